@@ -1,0 +1,1 @@
+// Keeps a library that may have no sources of its own yet a valid target.

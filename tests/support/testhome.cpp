@@ -1,0 +1,38 @@
+#include "testhome.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace tovik::test {
+
+namespace {
+QTemporaryDir &processRoot()
+{
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tovik-test-XXXXXX"));
+    return root;
+}
+} // namespace
+
+QString freshHome()
+{
+    static int counter = 0;
+    const QString home = processRoot().path() + QStringLiteral("/home%1").arg(++counter);
+    QDir().mkpath(home);
+    const QByteArray h = QFile::encodeName(home);
+    setenv("HOME", h.constData(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+    setenv("XDG_STATE_HOME", (h + "/.local/state").constData(), 1);
+    return home;
+}
+
+QString supportDir()
+{
+    const QByteArray dir = qgetenv("TOVIK_TEST_SUPPORT_DIR");
+    return dir.isEmpty() ? QString() : QFile::decodeName(dir);
+}
+
+} // namespace tovik::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtTest/qtest.h>
+
+namespace tovik::test {
+
+// Points HOME and the XDG folders at a new empty folder under this process's own
+// temporary folder and returns its path. Home is read per call everywhere, so a
+// test may call this again (in init()) for a fresh home per test function.
+QString freshHome();
+
+// Where the fake tools and other fixtures checked into tests/support live.
+QString supportDir();
+
+} // namespace tovik::test
+
+// QTEST_MAIN, but no code of the test (nor Qt) can read the real home first.
+#define TOVIK_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, tovik::test::freshHome(); QTEST_MAIN_SETUP())
+#define TOVIK_TEST_GUILESS_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, tovik::test::freshHome(); QTEST_QAPP_SETUP(QCoreApplication))
