@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+
+// Every wait, poll and period of the application in one value, so that tests can
+// shorten them all through one seam. Production code uses Timings{}.
+struct Timings
+{
+    using ms = std::chrono::milliseconds;
+
+    ms toolWatchdog{90'000};        // a one-shot tool run is ended after this
+    ms terminateGrace{2'000};       // SIGTERM, then SIGKILL after this
+    ms noticeLife{10'000};          // a notice is removed after this
+    ms trashQuietPeriod{12'000};    // our own moves raise no Trash notice for this long
+    ms freeSpaceInterval{30'000};   // free space of the home volume is re-read this often
+    ms quitPoll{120};               // the quit guard looks at the run this often
+    ms appQuitPoll{150};            // an application asked to quit is looked at this often...
+    int appQuitPolls = 20;          // ...at most this many times
+    ms networkTimeout{30'000};      // one update request may take this long
+    std::chrono::seconds updateCheckInterval{86'400}; // automatic update checks at most this often
+
+    bool operator==(const Timings &) const = default;
+};
