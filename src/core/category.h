@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+
+// One folder of a clean category.
+struct CatPath
+{
+    Q_GADGET
+    Q_PROPERTY(QUuid id MEMBER id)
+    Q_PROPERTY(QString p MEMBER p)
+    Q_PROPERTY(qint64 b MEMBER b)
+    Q_PROPERTY(bool prot MEMBER prot)
+    Q_PROPERTY(bool sudo MEMBER sudo)
+public:
+    QUuid id;
+    QString p;          // the folder with the home folder written as "~"
+    qint64 b = 0;       // bytes, as measure() counts them
+    bool prot = false;  // its last component is one of protectedNames()
+    bool sudo = false;
+
+    bool operator==(const CatPath &) const = default;
+};
+
+// One clean category; its name is its id.
+struct Category
+{
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString desc MEMBER desc)
+    Q_PROPERTY(int items MEMBER items)
+    Q_PROPERTY(bool sudo MEMBER sudo)
+    Q_PROPERTY(QList<CatPath> paths MEMBER paths)
+public:
+    QString id;
+    QString name;
+    QString desc;
+    int items = 0;
+    bool sudo = false;
+    QList<CatPath> paths; // largest first
+
+    qint64 total() const;
+
+    bool operator==(const Category &) const = default;
+};

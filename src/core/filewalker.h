@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct stat;
+
+// The one recursive walk behind every scan. Links inside the walk are never
+// followed; a folder that cannot be opened is skipped; a folder reached twice (a
+// bind mount) is walked once. Each folder is read in full and closed before its
+// subfolders are opened, so the depth of a tree never costs file descriptors.
+// Names stay raw bytes; a result turns one into text only when it keeps it.
+// Subfolders are shared among `workers` threads, so one huge child keeps every
+// core busy; the visitor is told which worker calls it, to keep per-worker sums.
+class FileWalker
+{
+public:
+    enum class Type : quint8 { Regular, Directory, Symlink, Other };
+    enum class Action : quint8 { Descend, Skip };
+
+    struct Entry
+    {
+        int dirFd = -1;            // the open parent folder, valid during the call
+        QByteArrayView dir;        // the parent folder's path
+        QByteArrayView name;
+        Type type = Type::Other;
+        int depth = 1;             // 1 for a child of the root
+        quint32 tags = 0;          // the parent folder's tags (see Visitor)
+        const struct stat *st = nullptr; // set for regular files when Options::statFiles
+
+        QByteArray path() const;
+    };
+
+    // Called for every entry of every walked folder. For a folder, Skip keeps the
+    // walk out of it; `tags` starts as the parent's and is what the folder's own
+    // entries will carry.
+    using Visitor = std::function<Action(int worker, const Entry &entry, quint32 &tags)>;
+
+    struct Options
+    {
+        int workers = 1;         // threads, the caller included
+        bool statFiles = true;   // lstat regular files (for their size)
+        bool followRoot = false; // the root itself may be a link to a folder
+        quint32 rootTags = 0;
+    };
+
+    // False when the root is not a folder that can be opened (nothing is visited).
+    static bool walk(const QString &root, const Options &options, const Visitor &visitor);
+
+    // The path as text, or nothing when its bytes do not survive the trip to text and
+    // back: such a name could not be found again by its text.
+    static std::optional<QString> pathText(QByteArrayView path);
+
+    // Tests make folders unreadable through this, not through permissions: it gets
+    // the absolute path and returns an open descriptor or -1.
+    using Opener = int (*)(int rootFd, const char *relative, const char *absolute);
+    static void setOpener(Opener opener); // nullptr restores the default
+};

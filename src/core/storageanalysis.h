@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/analyzeresult.h"
+#include "platform/clock.h"
+
+#include <QList>
+#include <QString>
+
+// The storage analysis behind the Analyze screen.
+struct AnalyzeScanner
+{
+    struct Location
+    {
+        QString label;
+        QString path; // absolute
+        bool oldDownloads = false; // only the items older than 90 days count
+
+        bool operator==(const Location &) const = default;
+    };
+
+    struct Capacity
+    {
+        qint64 available = 0;
+        qint64 total = 0;
+
+        bool operator==(const Capacity &) const = default;
+    };
+
+    struct Overview
+    {
+        AnalyzeResult result;
+        qint64 free = 0; // bytes available on the home volume
+
+        bool operator==(const Overview &) const = default;
+    };
+
+    // The eleven fixed places, built from the current home folder.
+    static QList<Location> locations();
+    static Overview scanOverview(const Clock &clock = systemClock());
+    static AnalyzeResult scanFolder(const QString &path);
+    // Of the home volume; 0 for both when it cannot be read.
+    static Capacity volumeCapacity();
+};
