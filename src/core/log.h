@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/logsink.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The activity log: one function per message, so that each message's wording, level
+// and category live in one place and callers pass only values. Callable from any
+// thread. No text is built for a level the sink has disabled. Every text argument is
+// written whole, unredacted.
+class Log
+{
+public:
+    // Tovik's own identifier, the subsystem of every line.
+    static inline const QString subsystem = QStringLiteral("org.tovik.Tovik");
+
+    struct Logger
+    {
+        QString subsystem;
+        QString category;
+    };
+    static const Logger &scan();
+    static const Logger &remove();
+    static const Logger &app();
+
+    // Sends every line to the given sink (which must outlive its use), or to syslog
+    // again when given nullptr; returns the sink used before. For tests.
+    static LogSink *setSink(LogSink *sink);
+
+    static void refused(const QString &path, const QString &reason);
+    static void failed(const QString &path, const QString &error);
+    static void purgeRefused(const QString &path, const QString &reason);
+    static void trashed(const QString &path, qint64 bytes);
+    static void alreadyGone(const QString &path);
+    static void purgedFromTrash(const QString &path);
+    static void trashFolderMissing();
+    static void bulkStarting(const QString &kind, qint64 paths, qint64 bytes);
+    static void bulkFinished(const QString &kind, qint64 moved, qint64 purged, qint64 problems);
+    static void bulkStopped(const QString &kind, qint64 removed, qint64 leftAlone);
+    static void previousRunUnfinished(const QString &record);
+    static void blockedByPrivacy(const QStringList &labels);
+    static void accessIntroShown(bool openedSettings);
+    static void updaterState(const std::optional<QString> &feed);
+    // The three outcomes of a finished update check.
+    static void updateAvailable(qint64 build);
+    static void updateCheckFailed(const QString &message);
+    static void updateCurrent();
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The fixed rules on what Tovik may touch. Pure functions over path texts; they read
+// only the current home folder, so they may run on any thread.
+
+// Why the path must not be touched, or nothing when it may be. Asked before a scan
+// offers a path and before any removal step touches one.
+std::optional<QString> safetyProblem(const QString &path);
+
+// The path exactly as safetyProblem() judged it: "~" expanded, "." components, doubled
+// and trailing slashes removed. Removal steps act on this text and nothing else.
+QString standardizedPath(const QString &path);
+
+// The places that are never touched themselves (what lies below them may be).
+QSet<QString> protectedPaths();
+
+// Whether one entry of the user's "Never touch these" list covers the path (the path
+// equals the entry or lies below it). The path is compared as given.
+bool exclusionCovers(const QString &entry, const QString &path);
+
+// Whether any entry covers the path; a leading "~" of the path is expanded first.
+bool isExcluded(const QString &path, const QStringList &entries);
+
+// Texts a tool may report where it has no name.
+const QSet<QString> &junkNames();
+
+// Whether a name reported from outside may be used as one component of a path.
+bool isSafeNameComponent(const QString &name);
+
+// The path with the home folder written as "~".
+QString abbreviatingHome(const QString &path);
+
+// "~" and "~/…" with the home folder; "~name" (another user's home) stays as it is.
+QString expandingTilde(const QString &path);

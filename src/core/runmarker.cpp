@@ -1,0 +1,51 @@
+#include "core/runmarker.h"
+
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+namespace {
+
+QString markerPath()
+{
+    return logsDir() + QStringLiteral("/in-progress.txt");
+}
+
+} // namespace
+
+void markRunStarted(const QString &kind, qint64 count)
+{
+    const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u'\t' + kind + u'\t'
+        + QString::number(count) + QStringLiteral(" paths\tpid ") + QString::number(qint64(getpid()))
+        + u'\n';
+    QDir().mkpath(logsDir());
+    // Written beside the marker and then renamed over it, so that a reader never sees
+    // half a line.
+    QSaveFile file(markerPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(line.toUtf8());
+        file.commit();
+    }
+}
+
+void markRunFinished()
+{
+    QFile::remove(markerPath());
+}
+
+std::optional<QString> readInterruptedRun()
+{
+    QFile file(markerPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}

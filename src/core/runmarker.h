@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The interrupted-run marker: "in-progress.txt" in logsDir() exists exactly while a
+// removal run is under way, so that a run cut short by a crash or a power loss is
+// reported at the next start. All failures are silent.
+
+// Writes "<UTC stamp>\t<kind>\t<count> paths\tpid <pid>\n" atomically, replacing any
+// earlier marker.
+void markRunStarted(const QString &kind, qint64 count);
+
+// Removes the marker; nothing happens when there is none.
+void markRunFinished();
+
+// The marker's line without surrounding blanks, or nothing when there is no marker
+// or it holds only blanks.
+std::optional<QString> readInterruptedRun();

@@ -1,0 +1,71 @@
+#include "platform/inisettingsstore.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+// The array's entries live in a group named after the key; "size" marks it as a list.
+const QString sizeKey = QStringLiteral("size");
+const QString entryKey = QStringLiteral("value");
+
+bool isList(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList;
+}
+
+} // namespace
+
+IniSettingsStore::IniSettingsStore(const QString &filePath)
+    : m_settings(filePath, QSettings::IniFormat)
+{
+}
+
+QString IniSettingsStore::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/tovik/tovik.conf");
+}
+
+QVariant IniSettingsStore::value(const QString &key) const
+{
+    if (m_settings.contains(key + u'/' + sizeKey)) {
+        QVariantList list;
+        const int size = m_settings.beginReadArray(key);
+        for (int i = 0; i < size; ++i) {
+            m_settings.setArrayIndex(i);
+            list.append(m_settings.value(entryKey));
+        }
+        m_settings.endArray();
+        return list;
+    }
+    return m_settings.value(key);
+}
+
+void IniSettingsStore::setValue(const QString &key, const QVariant &value)
+{
+    // Clears both a plain value and an earlier array under the key.
+    m_settings.remove(key);
+    if (!value.isValid())
+        return;
+    if (!isList(value)) {
+        m_settings.setValue(key, value);
+        return;
+    }
+    const QVariantList list = value.toList();
+    m_settings.beginWriteArray(key, int(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        m_settings.setArrayIndex(i);
+        m_settings.setValue(entryKey, list.at(i));
+    }
+    m_settings.endArray();
+}
+
+void IniSettingsStore::remove(const QString &key)
+{
+    m_settings.remove(key);
+}
+
+void IniSettingsStore::sync()
+{
+    m_settings.sync();
+}

@@ -1,0 +1,195 @@
+#include "core/pathsafety.h"
+
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QtTest>
+
+// The home folder appears in expectations as "H"; it is replaced before comparing.
+class TestPathSafety : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+
+    QString withHome(QString text) const
+    {
+        if (text.startsWith(u'H'))
+            text.replace(0, 1, m_home);
+        return text;
+    }
+
+private slots:
+    void init() { m_home = QDir::homePath(); }
+
+    void guard_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("problem"); // empty: allowed
+
+        const QString outside = QStringLiteral(" is outside the locations Tovik manages");
+        const QString container = QStringLiteral(" is a protected container");
+        QTest::addRow("empty") << "" << "empty path";
+        QTest::addRow("blanks") << " \t\n" << "empty path";
+        QTest::addRow("relative") << "Documents/x" << "not an absolute path";
+        QTest::addRow("blank before slash") << " /Applications/X.app" << "not an absolute path";
+        QTest::addRow("other user's tilde") << "~root/x" << "not an absolute path";
+        QTest::addRow("tilde Documents") << "~/Documents" << "H/Documents" + container;
+        QTest::addRow("tilde alone") << "~" << "H" + container;
+        QTest::addRow("home trailing slash") << "H/" << "H" + container;
+        QTest::addRow("root") << "/" << "/" + container;
+        QTest::addRow("Library Caches via dot") << "H/Library/./Caches" << "H/Library/Caches" + container;
+        QTest::addRow("Keychains doubled slash") << "H//Library/Keychains/" << "H/Library/Keychains" + container;
+        QTest::addRow("Trash") << "H/.Trash" << "H/.Trash" + container;
+        QTest::addRow("Applications") << "/Applications" << "/Applications" + container;
+        QTest::addRow("system library") << "/Library/Caches/x" << "/Library/Caches/x" + outside;
+        QTest::addRow("shared not apps") << "/Users/Shared/x" << "/Users/Shared/x" + outside;
+        QTest::addRow("home prefix sibling") << "HOld/x" << "HOld/x" + outside;
+        QTest::addRow("traversal inside home") << "H/Library/Caches/../../Documents" << "path traversal";
+        QTest::addRow("traversal at end") << "H/Library/Caches/.." << "path traversal";
+        QTest::addRow("traversal out of root") << "/../etc" << "path traversal";
+        QTest::addRow("NUL") << QStringLiteral("H/Library/Caches/a") + QChar(u'\0') + QStringLiteral("b")
+                             << "path contains a NUL character";
+        QTest::addRow("cache folder") << "~/Library/Caches/com.example.app" << "";
+        QTest::addRow("dots in a name") << "H/Library/Caches/..cache/x..y" << "";
+        QTest::addRow("app bundle") << "/Applications/Some.app" << "";
+        QTest::addRow("shared apps root") << "/Users/Shared/Applications" << "";
+        QTest::addRow("inside a protected folder") << "H/Downloads/setup.dmg" << "";
+    }
+
+    void guard()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, problem);
+        const std::optional<QString> answer = safetyProblem(withHome(path));
+        if (problem.isEmpty())
+            QCOMPARE(answer, std::nullopt);
+        else
+            QCOMPARE(answer.value_or(QStringLiteral("<allowed>")), withHome(problem));
+    }
+
+    void guardFollowsHomeAtEachCall()
+    {
+        const QString path = m_home + QStringLiteral("/Library/Caches/x");
+        QCOMPARE(safetyProblem(path), std::nullopt);
+        const QString otherHome = tovik::test::freshHome();
+        QVERIFY(safetyProblem(path).has_value());
+        QVERIFY(protectedPaths().contains(otherHome + QStringLiteral("/Library/Caches")));
+        QVERIFY(!protectedPaths().contains(m_home + QStringLiteral("/Library/Caches")));
+    }
+
+    void protectedPathsAreExact()
+    {
+        const QSet<QString> paths = protectedPaths();
+        QCOMPARE(paths.size(), 41);
+        QVERIFY(paths.contains(m_home + QStringLiteral("/Library/Saved Application State")));
+        QVERIFY(!paths.contains(m_home + QStringLiteral("/Library/Caches/x")));
+    }
+
+    void standardizedPathIsWhatTheGuardJudged()
+    {
+        QCOMPARE(standardizedPath(QStringLiteral("~/Library//Caches/./x/")), m_home + QStringLiteral("/Library/Caches/x"));
+    }
+
+    void exclusion_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("covered");
+
+        QTest::addRow("tilde entry, itself") << "~/Projects/" << "H/Projects" << true;
+        QTest::addRow("tilde entry, below") << "~/Projects/" << "H/Projects/app/build" << true;
+        QTest::addRow("name prefix only") << "~/Projects/" << "H/ProjectsOld" << false;
+        QTest::addRow("blanks around entry") << "  /tmp/x \n" << "/tmp/x/y" << true;
+        QTest::addRow("blank entry") << "   " << "/tmp" << false;
+        QTest::addRow("root entry") << "/" << "/tmp" << false;
+        QTest::addRow("double slash, root") << "//" << "/" << true;
+        QTest::addRow("double slash, double-slashed path") << "//" << "//x" << true;
+        QTest::addRow("double slash, plain path") << "//" << "/x" << false;
+        QTest::addRow("case differs") << "/tmp/X" << "/tmp/x" << false;
+        QTest::addRow("other user's tilde") << "~root" << "H" << false;
+    }
+
+    void exclusion()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, path);
+        QFETCH(bool, covered);
+        QCOMPARE(exclusionCovers(entry, withHome(path)), covered);
+    }
+
+    void isExcludedExpandsThePath()
+    {
+        const QStringList entries{QStringLiteral("/tmp/a"), m_home + QStringLiteral("/Projects")};
+        QVERIFY(isExcluded(QStringLiteral("~/Projects/x"), entries));
+        QVERIFY(isExcluded(QStringLiteral("/tmp/a"), entries));
+        QVERIFY(!isExcluded(QStringLiteral("/tmp/b"), entries));
+        QVERIFY(!isExcluded(QString(), {QStringLiteral("//")}));
+        QVERIFY(!isExcluded(QStringLiteral("/tmp/a"), {}));
+    }
+
+    void nameComponent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+
+        QTest::addRow("Unknown") << "Unknown" << false;
+        QTest::addRow("null in parentheses") << "(null)" << false;
+        QTest::addRow("blank") << "  " << false;
+        QTest::addRow("dot") << "." << false;
+        QTest::addRow("two words") << "unknown app" << true;
+        QTest::addRow("slash") << "a/b" << false;
+        QTest::addRow("leading dots") << "..hidden" << false;
+        QTest::addRow("blanks around") << "  Safari \n" << true;
+        QTest::addRow("line feed inside") << "Safari\nEvil" << false;
+        QTest::addRow("escape") << "Saf\x1b[2Jari" << false;
+        QTest::addRow("NUL") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") << false;
+        QTest::addRow("non-ASCII") << "Ünïcode Äpp" << true;
+    }
+
+    void nameComponent()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(isSafeNameComponent(name), safe);
+    }
+
+    void homeAbbreviation_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+
+        QTest::addRow("home") << "H" << "~";
+        QTest::addRow("below home") << "H/x" << "~/x";
+        QTest::addRow("sibling sharing the name") << "Hmore/x" << "Hmore/x";
+        QTest::addRow("elsewhere") << "/Applications/A.app" << "/Applications/A.app";
+    }
+
+    void homeAbbreviation()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        QCOMPARE(abbreviatingHome(withHome(path)), withHome(shown));
+    }
+
+    void tildeExpansion_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expanded");
+
+        QTest::addRow("tilde") << "~" << "H";
+        QTest::addRow("tilde slash") << "~/a b" << "H/a b";
+        QTest::addRow("other user") << "~root/x" << "~root/x";
+        QTest::addRow("tilde inside") << "/tmp/~/x" << "/tmp/~/x";
+    }
+
+    void tildeExpansion()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expanded);
+        QCOMPARE(expandingTilde(path), withHome(expanded));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestPathSafety)
+#include "tst_pathsafety.moc"
