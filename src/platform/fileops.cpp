@@ -1,0 +1,255 @@
+#include "fileops.h"
+
+#include "platform/uniquefd.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileId idOf(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+bool isPlainComponent(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+FileResult fromErrno()
+{
+    return {errno ? errno : EIO};
+}
+
+} // namespace
+
+QString FileResult::text() const
+{
+    if (error == 0)
+        return {};
+    if (error == FileOps::LinkOnPath)
+        return QStringLiteral("A folder on the way is a symbolic link");
+    if (error == ESTALE)
+        return QStringLiteral("The item was replaced by another one");
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+std::optional<std::pair<QString, QString>> FileOps::splitPath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return std::nullopt;
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
+    const QString name = trimmed.mid(slash + 1);
+    if (!isPlainComponent(name))
+        return std::nullopt;
+    const QString folder = slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+    return std::pair{folder, name};
+}
+
+int FileOps::openFolder(const QString &path, bool followLinks) const
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) {
+        errno = EINVAL;
+        return -1;
+    }
+    constexpr int pathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    if (followLinks)
+        return sysOpenAt(AT_FDCWD, QFile::encodeName(path).constData(), pathFlags, 0);
+
+    // The home folder may itself be reached through a link (a moved /home); that is
+    // the user's setup, not something a removal should refuse. Below it, nothing is followed.
+    const QString home = QDir::cleanPath(QDir::homePath());
+    QString anchor = QStringLiteral("/");
+    QString rest = path;
+    if (home != QLatin1String("/") && (path == home || path.startsWith(home + QLatin1Char('/')))) {
+        anchor = home;
+        rest = path.mid(home.size());
+    }
+    const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (!isPlainComponent(part)) {
+            errno = EINVAL;
+            return -1;
+        }
+    }
+    int fd = sysOpenAt(AT_FDCWD, QFile::encodeName(anchor).constData(), pathFlags, 0);
+    for (const QString &part : parts) {
+        if (fd < 0)
+            return -1;
+        const QByteArray name = QFile::encodeName(part);
+        const int next = sysOpenAt(fd, name.constData(), pathFlags | O_NOFOLLOW, 0);
+        int error = errno;
+        if (next < 0 && (error == ENOTDIR || error == ELOOP)) {
+            struct stat st;
+            if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                error = LinkOnPath;
+        }
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
+}
+
+std::optional<FileId> FileOps::identifyAt(int dirFd, const QString &name) const
+{
+    struct stat st;
+    if (!isPlainComponent(name)
+        || ::fstatat(dirFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return idOf(st);
+}
+
+std::optional<FileId> FileOps::identify(const QString &path) const
+{
+    const auto split = splitPath(path);
+    if (!split)
+        return std::nullopt;
+    const UniqueFd folder(openFolder(split->first));
+    if (!folder)
+        return std::nullopt;
+    return identifyAt(folder.get(), split->second);
+}
+
+int FileOps::openAt(int dirFd, const QString &name, int flags, mode_t mode) const
+{
+    if (!isPlainComponent(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return sysOpenAt(dirFd, QFile::encodeName(name).constData(), flags | O_CLOEXEC, mode);
+}
+
+FileResult FileOps::remove(const QString &path, std::optional<FileId> expected) const
+{
+    const auto split = splitPath(path);
+    if (!split)
+        return {EINVAL};
+    const UniqueFd folder(openFolder(split->first));
+    if (!folder)
+        return fromErrno();
+    return removeAt(folder.get(), split->second, expected);
+}
+
+FileResult FileOps::removeAt(int dirFd, const QString &name, std::optional<FileId> expected) const
+{
+    if (!isPlainComponent(name))
+        return {EINVAL};
+    const QByteArray n = QFile::encodeName(name);
+    struct stat st;
+    if (::fstatat(dirFd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return fromErrno();
+    if (expected && idOf(st) != *expected)
+        return {ESTALE};
+    if (!S_ISDIR(st.st_mode))
+        return sysUnlinkAt(dirFd, n.constData(), 0) == 0 ? FileResult{} : fromErrno();
+
+    const UniqueFd folder(sysOpenAt(dirFd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!folder)
+        return fromErrno();
+    struct stat opened;
+    if (::fstat(folder.get(), &opened) != 0)
+        return fromErrno();
+    if (idOf(opened) != idOf(st))
+        return {ESTALE}; // swapped between the lstat and the open
+    if (const FileResult emptied = emptyFolder(folder.get(), quint64(st.st_dev)); !emptied.ok())
+        return emptied;
+    return sysUnlinkAt(dirFd, n.constData(), AT_REMOVEDIR) == 0 ? FileResult{} : fromErrno();
+}
+
+// Removes everything inside the open folder. Goes on past a failing entry so that as
+// much as possible goes, and reports the first failure.
+FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
+{
+    QList<QByteArray> names;
+    {
+        const int listFd = ::dup(folderFd);
+        DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+        if (!dir) {
+            const FileResult failed = fromErrno();
+            if (listFd >= 0)
+                ::close(listFd);
+            return failed;
+        }
+        ::rewinddir(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+
+    FileResult first;
+    for (const QByteArray &name : names) {
+        struct stat st;
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && first.ok())
+                first = fromErrno();
+            continue;
+        }
+        FileResult result;
+        if (!S_ISDIR(st.st_mode)) {
+            result = sysUnlinkAt(folderFd, name.constData(), 0) == 0 ? FileResult{} : fromErrno();
+        } else if (quint64(st.st_dev) != device) {
+            result = {EXDEV}; // a mount point: what lies beyond is not ours to delete
+        } else {
+            result = removeAt(folderFd, QFile::decodeName(name), idOf(st));
+        }
+        if (!result.ok() && result.error != ENOENT && first.ok())
+            first = result;
+    }
+    return first;
+}
+
+FileResult FileOps::renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const
+{
+    if (!isPlainComponent(fromName) || !isPlainComponent(toName))
+        return {EINVAL};
+    return sysRenameAt(fromDirFd, QFile::encodeName(fromName).constData(), toDirFd,
+                       QFile::encodeName(toName).constData()) == 0
+               ? FileResult{}
+               : fromErrno();
+}
+
+FileResult FileOps::renameNoReplace(const QString &from, const QString &to) const
+{
+    const auto source = splitPath(from);
+    const auto target = splitPath(to);
+    if (!source || !target)
+        return {EINVAL};
+    const UniqueFd fromFolder(openFolder(source->first));
+    if (!fromFolder)
+        return fromErrno();
+    const UniqueFd toFolder(openFolder(target->first));
+    if (!toFolder)
+        return fromErrno();
+    return renameAt(fromFolder.get(), source->second, toFolder.get(), target->second);
+}
+
+int FileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const
+{
+    return ::openat(dirFd, name, flags, mode);
+}
+
+int FileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
+{
+    return ::unlinkat(dirFd, name, flags);
+}
+
+int FileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const
+{
+    return ::renameat2(fromDirFd, from, toDirFd, to, RENAME_NOREPLACE);
+}

@@ -1,0 +1,352 @@
+#include "trashbin.h"
+
+#include "platform/uniquefd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString infoSuffix = QStringLiteral(".trashinfo");
+constexpr int maxNameBytes = 255;
+constexpr int maxCandidates = 100000;
+
+// "Foo.app", then "Foo 2.app", "Foo 3.app"; a name that begins with its only dot
+// (".cache") keeps that dot as part of the base. Long names are cut so that the
+// .trashinfo name still fits the file system's limit.
+QString candidateName(const QString &name, int n)
+{
+    if (n == 1 && QFile::encodeName(name + infoSuffix).size() <= maxNameBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const QString suffix = n == 1 ? QString() : QStringLiteral(" %1").arg(n);
+    while (!base.isEmpty() && QFile::encodeName(base + suffix + ext + infoSuffix).size() > maxNameBytes)
+        base.chop(base.back().isLowSurrogate() && base.size() > 1 ? 2 : 1);
+    return base + suffix + ext;
+}
+
+QByteArray trashInfo(const QString &originalPath)
+{
+    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/")
+           + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8()
+           + "\n";
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Reads Path and DeletionDate of the [Trash Info] group; a relative Path is relative
+// to the folder that holds the Trash.
+void readInfo(const QString &infoPath, const QString &trashParent, TrashEntry &entry)
+{
+    QFile file(infoPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool inGroup = false;
+    for (const QByteArray &raw : file.read(64 * 1024).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == "[Trash Info]";
+        } else if (inGroup && line.startsWith("Path=")) {
+            const QString path = QUrl::fromPercentEncoding(line.mid(5));
+            entry.originalPath = path.startsWith(QLatin1Char('/')) ? path : trashParent + QLatin1Char('/') + path;
+        } else if (inGroup && line.startsWith("DeletionDate=")) {
+            entry.deletionDate = QDateTime::fromString(QString::fromUtf8(line.mid(13)), Qt::ISODate);
+        }
+    }
+}
+
+thread_local qint64 walkedBytes = 0; // nftw's callback has no context argument
+int addBytes(const char *, const struct stat *st, int, struct FTW *)
+{
+    walkedBytes += qint64(st->st_blocks) * 512;
+    return 0;
+}
+
+} // namespace
+
+struct TrashBin::Folders
+{
+    UniqueFd trash;
+    UniqueFd files;
+    UniqueFd info;
+};
+
+TrashBin::TrashBin(QString location, std::shared_ptr<const FileOps> ops)
+    : m_location(QDir::cleanPath(location)), m_ops(std::move(ops))
+{
+}
+
+QString TrashBin::defaultLocation()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString base = data.startsWith(QLatin1Char('/')) ? data : QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Trash");
+}
+
+// The Trash folder itself is configuration and may be reached through a link; files/
+// and info/ inside it are opened without following one.
+std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) const
+{
+    if (create && !QDir().mkpath(m_location)) {
+        *error = EACCES;
+        return std::nullopt;
+    }
+    UniqueFd trash(m_ops->openFolder(m_location, true));
+    if (!trash) {
+        *error = errno;
+        return std::nullopt;
+    }
+    auto open = [&](const char *name) {
+        int fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT && create) {
+            ::mkdirat(trash.get(), name, 0700);
+            fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        }
+        return UniqueFd(fd);
+    };
+    Folders folders{UniqueFd(), open("files"), UniqueFd()};
+    if (!folders.files) {
+        *error = errno;
+        return std::nullopt;
+    }
+    folders.info = open("info");
+    if (!folders.info && create) {
+        *error = errno;
+        return std::nullopt;
+    }
+    folders.trash = std::move(trash);
+    return folders;
+}
+
+TrashMove TrashBin::moveToTrash(const QString &path) const
+{
+    TrashMove move;
+    const auto split = FileOps::splitPath(path);
+    if (!split) {
+        move.error = {EINVAL};
+        return move;
+    }
+    const UniqueFd parent(m_ops->openFolder(split->first));
+    if (!parent) {
+        move.error = {errno};
+        if (errno == ENOENT)
+            move.status = TrashMove::Status::Absent;
+        return move;
+    }
+    const auto item = m_ops->identifyAt(parent.get(), split->second);
+    if (!item) {
+        move.error = {errno};
+        if (errno == ENOENT)
+            move.status = TrashMove::Status::Absent;
+        return move;
+    }
+    int error = 0;
+    const auto folders = openFolders(true, &error);
+    if (!folders) {
+        move.error = {error};
+        return move;
+    }
+    struct stat filesStat;
+    if (::fstat(folders->files.get(), &filesStat) != 0 || quint64(filesStat.st_dev) != item->device) {
+        move.error = {EXDEV}; // copying would not be a move; leave the item where it is
+        return move;
+    }
+
+    const QByteArray info = trashInfo(path);
+    for (int n = 1; n <= maxCandidates; ++n) {
+        const QString name = candidateName(split->second, n);
+        const QString infoName = name + infoSuffix;
+        UniqueFd infoFd(m_ops->openAt(folders->info.get(), infoName, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        if (!infoFd) {
+            if (errno == EEXIST)
+                continue;
+            move.error = {errno};
+            return move;
+        }
+        const bool written = writeAll(infoFd.get(), info);
+        const int writeError = errno;
+        infoFd.reset();
+        if (!written) {
+            m_ops->removeAt(folders->info.get(), infoName);
+            move.error = {writeError ? writeError : EIO};
+            return move;
+        }
+        const FileResult renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), name);
+        if (!renamed.ok()) {
+            m_ops->removeAt(folders->info.get(), infoName);
+            if (renamed.error == EEXIST)
+                continue; // a stray item without .trashinfo holds the name
+            move.error = renamed;
+            if (renamed.error == ENOENT)
+                move.status = TrashMove::Status::Absent;
+            return move;
+        }
+        move.status = TrashMove::Status::Moved;
+        move.landed = filesDir() + QLatin1Char('/') + name;
+        move.id = m_ops->identifyAt(folders->files.get(), name).value_or(*item);
+        return move;
+    }
+    move.error = {EEXIST};
+    return move;
+}
+
+std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
+{
+    const auto split = FileOps::splitPath(originalPath);
+    int error = 0;
+    const auto folders = split ? openFolders(true, &error) : std::nullopt;
+    if (!folders)
+        return std::nullopt;
+    const QByteArray info = trashInfo(originalPath);
+    for (int n = 1; n <= maxCandidates; ++n) {
+        const QString name = candidateName(split->second, n);
+        UniqueFd infoFd(m_ops->openAt(folders->info.get(), name + infoSuffix, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        if (!infoFd) {
+            if (errno == EEXIST)
+                continue;
+            return std::nullopt;
+        }
+        const bool written = writeAll(infoFd.get(), info);
+        infoFd.reset();
+        if (!written || m_ops->identifyAt(folders->files.get(), name)) {
+            m_ops->removeAt(folders->info.get(), name + infoSuffix);
+            if (!written)
+                return std::nullopt;
+            continue;
+        }
+        return TrashSlot{filesDir() + QLatin1Char('/') + name, infoDir() + QLatin1Char('/') + name + infoSuffix};
+    }
+    return std::nullopt;
+}
+
+void TrashBin::release(const TrashSlot &slot) const
+{
+    const auto name = landedName(slot.landed);
+    int error = 0;
+    const auto folders = name ? openFolders(false, &error) : std::nullopt;
+    if (folders && !m_ops->identifyAt(folders->files.get(), *name))
+        m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+}
+
+std::optional<QList<TrashEntry>> TrashBin::list() const
+{
+    int error = 0;
+    const auto folders = openFolders(false, &error);
+    if (!folders)
+        return error == ENOENT ? std::optional(QList<TrashEntry>()) : std::nullopt;
+    const int listFd = m_ops->openAt(folders->trash.get(), QStringLiteral("files"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return std::nullopt;
+    }
+    const QString trashParent = QFileInfo(m_location).path();
+    QList<TrashEntry> entries;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray raw(d->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        TrashEntry entry;
+        entry.name = QFile::decodeName(raw);
+        entry.path = filesDir() + QLatin1Char('/') + entry.name;
+        readInfo(infoDir() + QLatin1Char('/') + entry.name + infoSuffix, trashParent, entry);
+        entries.append(entry);
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+std::optional<QString> TrashBin::landedName(const QString &landed) const
+{
+    const QString prefix = filesDir() + QLatin1Char('/');
+    if (!landed.startsWith(prefix))
+        return std::nullopt;
+    const QString name = landed.mid(prefix.size());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    return name;
+}
+
+bool TrashBin::holds(const QString &path) const
+{
+    return landedName(path).has_value();
+}
+
+FileResult TrashBin::erase(const QString &landed, std::optional<FileId> expected) const
+{
+    const auto name = landedName(landed);
+    if (!name)
+        return {EPERM};
+    int error = 0;
+    const auto folders = openFolders(false, &error);
+    if (!folders)
+        return {error};
+    const FileResult removed = m_ops->removeAt(folders->files.get(), *name, expected);
+    if (removed.ok() || removed.error == ENOENT)
+        m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+    return removed;
+}
+
+FileResult TrashBin::putBack(const QString &landed, FileId expected, const QString &destination) const
+{
+    const auto name = landedName(landed);
+    const auto target = FileOps::splitPath(destination);
+    if (!name || !target)
+        return {EINVAL};
+    int error = 0;
+    const auto folders = openFolders(false, &error);
+    if (!folders)
+        return {error};
+    const auto current = m_ops->identifyAt(folders->files.get(), *name);
+    if (!current)
+        return {ENOENT};
+    if (*current != expected)
+        return {ESTALE};
+    const UniqueFd parent(m_ops->openFolder(target->first));
+    if (!parent)
+        return {errno};
+    if (const FileResult moved = m_ops->renameAt(folders->files.get(), *name, parent.get(), target->second); !moved.ok())
+        return moved;
+    if (m_ops->identifyAt(parent.get(), target->second) != expected) {
+        // Swapped inside the Trash between the check and the move: undo, keep nothing foreign.
+        m_ops->renameAt(parent.get(), target->second, folders->files.get(), *name);
+        return {ESTALE};
+    }
+    m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+    return {};
+}
+
+qint64 TrashBin::totalBytes() const
+{
+    walkedBytes = 0;
+    const QByteArray files = QFile::encodeName(filesDir());
+    if (::nftw(files.constData(), addBytes, 32, FTW_PHYS | FTW_MOUNT) != 0)
+        return walkedBytes;
+    struct stat self;
+    if (::lstat(files.constData(), &self) == 0)
+        walkedBytes -= qint64(self.st_blocks) * 512; // the files/ folder itself is not an item
+    return walkedBytes;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/fileops.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// One item in the Trash.
+struct TrashEntry
+{
+    QString name;          // its name in files/
+    QString path;          // files/<name>, absolute
+    QString originalPath;  // where it came from, per its .trashinfo; empty without one
+    QDateTime deletionDate; // as the .trashinfo states it (local time); invalid without one
+
+    bool operator==(const TrashEntry &) const = default;
+};
+
+// The outcome of moving one item to the Trash.
+struct TrashMove
+{
+    enum class Status { Moved, Absent, Failed };
+
+    Status status = Status::Failed;
+    FileResult error; // why it failed
+    QString landed;   // with Moved: where the item now is, files/<name>
+    FileId id;        // with Moved: the item that landed there
+
+    bool operator==(const TrashMove &) const = default;
+};
+
+// A name reserved in the Trash whose .trashinfo is already written: for a move made
+// by someone else (the privileged mover), who renames the item to `landed` without
+// replacing, and releases the slot when that fails.
+struct TrashSlot
+{
+    QString landed;
+    QString infoPath;
+
+    bool operator==(const TrashSlot &) const = default;
+};
+
+// The user's Trash in the freedesktop layout: items in files/, and for each an
+// info/<name>.trashinfo naming where it came from, so other clients (file managers,
+// trash-cli) list and restore what we put there and we count and empty what they did.
+//
+// Moving reserves the .trashinfo with O_EXCL and writes it before the item is renamed
+// into files/ without replacing anything: a crash at any point leaves the item either
+// in its place or in the Trash with its .trashinfo. Deleting for good and putting back
+// act only on an entry of files/ that is still the item recorded when it landed.
+//
+// All functions may run on any thread; the object holds nothing but its paths.
+class TrashBin
+{
+public:
+    explicit TrashBin(QString location = defaultLocation(),
+                      std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>());
+
+    // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash; read on each call.
+    static QString defaultLocation();
+
+    QString location() const { return m_location; }
+    QString filesDir() const { return m_location + QStringLiteral("/files"); }
+    QString infoDir() const { return m_location + QStringLiteral("/info"); }
+
+    // Moves the item itself (a link, not its target) into the Trash. Fails rather
+    // than copy when the item is on another file system than the Trash.
+    TrashMove moveToTrash(const QString &path) const;
+
+    std::optional<TrashSlot> reserve(const QString &originalPath) const;
+    void release(const TrashSlot &slot) const;
+
+    // The entries of files/, hidden ones included. An absent Trash is an empty one;
+    // none means the Trash exists but cannot be read.
+    std::optional<QList<TrashEntry>> list() const;
+
+    // Whether `path` names an entry directly inside files/.
+    bool holds(const QString &path) const;
+
+    // Deletes an entry of files/ for good with its .trashinfo; with `expected` only
+    // while it is still that item (ESTALE otherwise).
+    FileResult erase(const QString &landed, std::optional<FileId> expected = std::nullopt) const;
+
+    // Moves an entry back to `destination`, only while it is the `expected` item and
+    // never over anything now at the destination (EEXIST); drops its .trashinfo.
+    FileResult putBack(const QString &landed, FileId expected, const QString &destination) const;
+
+    // Allocated bytes of everything in files/, links counted as themselves.
+    qint64 totalBytes() const;
+
+private:
+    struct Folders;
+    std::optional<Folders> openFolders(bool create, int *error) const;
+    std::optional<QString> landedName(const QString &landed) const;
+
+    QString m_location;
+    std::shared_ptr<const FileOps> m_ops;
+};

@@ -1,0 +1,186 @@
+#include "platform/fileops.h"
+#include "support/faultyfileops.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <cerrno>
+
+using tovik::test::FaultyFileOps;
+using tovik::test::makeLink;
+using tovik::test::SentinelTree;
+using tovik::test::writeFile;
+
+class TestFileOps : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_home;
+    std::unique_ptr<SentinelTree> m_sentinel;
+
+    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
+    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+private slots:
+    void init()
+    {
+        m_home = tovik::test::freshHome();
+        m_sentinel = std::make_unique<SentinelTree>();
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void removeNeverFollows_data()
+    {
+        QTest::addColumn<QString>("layout"); // how the item is built
+        QTest::addRow("file") << "file";
+        QTest::addRow("nested folder") << "tree";
+        QTest::addRow("link to a file outside") << "link-file";
+        QTest::addRow("link to a folder outside") << "link-folder";
+        QTest::addRow("folder holding links outside") << "folder-of-links";
+        QTest::addRow("dangling link") << "dangling";
+    }
+    void removeNeverFollows()
+    {
+        QFETCH(QString, layout);
+        const QString item = home("item");
+        const QString s = m_sentinel->path();
+        if (layout == "file") {
+            writeFile(item);
+        } else if (layout == "tree") {
+            writeFile(item + "/a/b/c.txt");
+            writeFile(item + "/.hidden");
+            QDir().mkpath(item + "/empty");
+        } else if (layout == "link-file") {
+            makeLink(s + "/precious.txt", item);
+        } else if (layout == "link-folder") {
+            makeLink(s + "/folder", item);
+        } else if (layout == "folder-of-links") {
+            writeFile(item + "/own.txt");
+            makeLink(s + "/folder", item + "/to-folder");
+            makeLink(s + "/precious.txt", item + "/sub/to-file");
+            makeLink(s, item + "/sub/deeper/to-root");
+        } else {
+            makeLink(home("nowhere"), item);
+        }
+        writeFile(home("neighbour.txt"));
+
+        const FileResult result = FileOps().remove(item);
+        QVERIFY2(result.ok(), qPrintable(result.text()));
+        QVERIFY(!present(item));
+        QVERIFY(present(home("neighbour.txt")));
+    }
+
+    void refusesWhatItWasNotGiven_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::addRow("through a linked folder") << "linked/precious.txt" << int(FileOps::LinkOnPath);
+        QTest::addRow("through a linked folder, deeper") << "linked/folder/inner.bin" << int(FileOps::LinkOnPath);
+        QTest::addRow("dot-dot component") << "real/../linked" << EINVAL;
+        QTest::addRow("missing") << "real/none" << ENOENT;
+        QTest::addRow("missing parent") << "none/none" << ENOENT;
+    }
+    void refusesWhatItWasNotGiven()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        makeLink(m_sentinel->path(), home("linked"));
+        writeFile(home("real/x"));
+        QCOMPARE(FileOps().remove(home(path)).error, error);
+        QCOMPARE(FileOps().renameNoReplace(home(path), home("moved")).error, error);
+        QVERIFY(!FileOps().identify(home(path)));
+        QVERIFY(present(home("linked")));
+        QVERIFY(present(home("real/x")));
+    }
+
+    void removeOnlyTheExpectedItem()
+    {
+        writeFile(home("item"), "first");
+        const auto first = FileOps().identify(home("item"));
+        QVERIFY(first);
+        QFile::rename(home("item"), home("kept")); // kept alive so its inode is not reused
+        writeFile(home("item"), "second");
+        QCOMPARE(FileOps().remove(home("item"), first).error, ESTALE);
+        QVERIFY(present(home("item")));
+        QVERIFY(FileOps().remove(home("item"), FileOps().identify(home("item"))).ok());
+        QVERIFY(!present(home("item")));
+    }
+
+    void folderSwappedForLinkMidway()
+    {
+        // Between the lstat that sees a folder and the open of it, the folder becomes
+        // a link to the sentinel: the open must refuse, not descend.
+        writeFile(home("item/victim/inside.txt"));
+        FaultyFileOps ops;
+        bool swapped = false;
+        ops.before = [&](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call == FaultyFileOps::Call::Open && name == "victim" && !swapped) {
+                swapped = true;
+                QDir(home("item/victim")).removeRecursively();
+                makeLink(m_sentinel->path() + "/folder", home("item/victim"));
+            }
+        };
+        QVERIFY(!ops.remove(home("item")).ok());
+        QVERIFY(swapped);
+    }
+
+    void injectedFailureLeavesTheRest()
+    {
+        writeFile(home("item/keep-me"));
+        writeFile(home("item/gone-1"));
+        writeFile(home("item/sub/gone-2"));
+        FaultyFileOps ops;
+        ops.failOn(FaultyFileOps::Call::Unlink, "keep-me", EACCES);
+        const FileResult result = ops.remove(home("item"));
+        QCOMPARE(result.error, EACCES);
+        QVERIFY(!result.text().isEmpty());
+        QVERIFY(present(home("item/keep-me")));
+        QVERIFY(!present(home("item/gone-1")));
+        QVERIFY(!present(home("item/sub")));
+    }
+
+    void renameNeverReplaces()
+    {
+        writeFile(home("a"), "a");
+        writeFile(home("b"), "b");
+        QCOMPARE(FileOps().renameNoReplace(home("a"), home("b")).error, EEXIST);
+        QFile b(home("b"));
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), QByteArray("b"));
+        QVERIFY(FileOps().renameNoReplace(home("a"), home("c")).ok());
+        QVERIFY(!present(home("a")));
+        QVERIFY(present(home("c")));
+    }
+
+    void splitPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("plain") << "/a/b" << "/a" << "b";
+        QTest::addRow("trailing slash") << "/a/b/" << "/a" << "b";
+        QTest::addRow("top level") << "/a" << "/" << "a";
+        QTest::addRow("root") << "/" << "" << "";
+        QTest::addRow("relative") << "a/b" << "" << "";
+        QTest::addRow("ends in dot-dot") << "/a/.." << "" << "";
+    }
+    void splitPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const auto split = FileOps::splitPath(path);
+        QCOMPARE(split.has_value(), !name.isEmpty());
+        if (split) {
+            QCOMPARE(split->first, folder);
+            QCOMPARE(split->second, name);
+        }
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestFileOps)
+#include "tst_fileops.moc"

@@ -1,0 +1,301 @@
+#include "platform/trashbin.h"
+#include "support/faultyfileops.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cerrno>
+
+using tovik::test::FaultyFileOps;
+using tovik::test::makeLink;
+using tovik::test::SentinelTree;
+using tovik::test::writeFile;
+
+class TestTrashBin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_home;
+    std::unique_ptr<SentinelTree> m_sentinel;
+
+    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
+    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList infoFiles() const
+    {
+        return QDir(TrashBin().infoDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static bool haveTool(const char *name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+private slots:
+    void init()
+    {
+        m_home = tovik::test::freshHome();
+        m_sentinel = std::make_unique<SentinelTree>();
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void locationFollowsXdgDataHome()
+    {
+        QCOMPARE(TrashBin().location(), home(".local/share/Trash"));
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(TrashBin::defaultLocation(), home(".local/share/Trash"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home("data")));
+        QCOMPARE(TrashBin::defaultLocation(), home("data/Trash"));
+    }
+
+    void moveWritesInfoAndKeepsIdentity()
+    {
+        writeFile(home("dir with blank/naïve file.txt"), "payload");
+        const QString original = home("dir with blank/naïve file.txt");
+        const auto before = FileOps().identify(original);
+        const TrashMove move = TrashBin().moveToTrash(original);
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QCOMPARE(move.landed, TrashBin().filesDir() + "/naïve file.txt");
+        QCOMPARE(move.id, *before);
+        QVERIFY(!present(original));
+        QCOMPARE(read(move.landed), QByteArray("payload"));
+        const QByteArray info = read(TrashBin().infoDir() + "/naïve file.txt.trashinfo");
+        QVERIFY(info.startsWith("[Trash Info]\nPath=/"));
+        QVERIFY(info.contains("dir%20with%20blank/na%C3%AFve%20file.txt\n"));
+        QVERIFY(info.contains("\nDeletionDate=20"));
+
+        const auto entries = TrashBin().list();
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 1);
+        QCOMPARE(entries->first().originalPath, original);
+        QCOMPARE(entries->first().path, move.landed);
+        QVERIFY(entries->first().deletionDate.isValid());
+    }
+
+    void namesNeverReplaceOneAnother()
+    {
+        const TrashBin trash;
+        QStringList landed;
+        for (int i = 0; i < 3; ++i) {
+            writeFile(home("Foo.app"), QByteArray::number(i));
+            landed << QFileInfo(trash.moveToTrash(home("Foo.app")).landed).fileName();
+        }
+        // A stray item without .trashinfo holds a name too.
+        writeFile(trash.filesDir() + "/Bar");
+        writeFile(home("Bar"), "new");
+        landed << QFileInfo(trash.moveToTrash(home("Bar")).landed).fileName();
+        writeFile(home(".hidden"));
+        landed << QFileInfo(trash.moveToTrash(home(".hidden")).landed).fileName();
+        QCOMPARE(landed, QStringList({"Foo.app", "Foo 2.app", "Foo 3.app", "Bar 2", ".hidden"}));
+        QCOMPARE(read(trash.filesDir() + "/Foo.app"), QByteArray("0"));
+        QCOMPARE(read(trash.filesDir() + "/Bar"), QByteArray("data"));
+        QCOMPARE(infoFiles(), QStringList({".hidden.trashinfo", "Bar 2.trashinfo", "Foo 2.app.trashinfo",
+                                           "Foo 3.app.trashinfo", "Foo.app.trashinfo"}));
+    }
+
+    void longNameStillFits()
+    {
+        const QString name = QString(127, QChar(u'é')); // 254 bytes: fits, its .trashinfo name would not
+        writeFile(home(name));
+        const TrashMove move = TrashBin().moveToTrash(home(name));
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QVERIFY(QFile::encodeName(QFileInfo(move.landed).fileName() + ".trashinfo").size() <= 255);
+        QCOMPARE(infoFiles().size(), 1);
+    }
+
+    void whatDoesNotMove_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        using S = TrashMove::Status;
+        QTest::addRow("through a linked folder") << "linked/precious.txt" << int(S::Failed) << int(FileOps::LinkOnPath);
+        QTest::addRow("dot-dot") << "real/../real/x" << int(S::Failed) << EINVAL;
+        QTest::addRow("missing") << "real/none" << int(S::Absent) << ENOENT;
+        QTest::addRow("missing parent") << "none/x" << int(S::Absent) << ENOENT;
+        QTest::addRow("relative") << "" << int(S::Failed) << EINVAL;
+    }
+    void whatDoesNotMove()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(int, error);
+        makeLink(m_sentinel->path(), home("linked"));
+        writeFile(home("real/x"));
+        const TrashMove move = TrashBin().moveToTrash(path.isEmpty() ? QStringLiteral("rel/x") : home(path));
+        QCOMPARE(int(move.status), status);
+        QCOMPARE(move.error.error, error);
+        QVERIFY(move.landed.isEmpty());
+        QVERIFY(infoFiles().isEmpty());
+        QVERIFY(present(home("real/x")));
+    }
+
+    void linkMovesAsItself()
+    {
+        makeLink(m_sentinel->path() + "/folder", home("to-folder"));
+        const TrashMove move = TrashBin().moveToTrash(home("to-folder"));
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QVERIFY(QFileInfo(move.landed).isSymLink());
+        QVERIFY(TrashBin().erase(move.landed, move.id).ok());
+        QVERIFY(!present(move.landed));
+        QVERIFY(infoFiles().isEmpty());
+    }
+
+    void failuresLeaveNoTrace_data()
+    {
+        QTest::addColumn<int>("call");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addRow("rename refused") << int(FaultyFileOps::Call::Rename) << QByteArray("item");
+        QTest::addRow("info not writable") << int(FaultyFileOps::Call::Open) << QByteArray("item.trashinfo");
+    }
+    void failuresLeaveNoTrace()
+    {
+        QFETCH(int, call);
+        QFETCH(QByteArray, name);
+        writeFile(home("item"));
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call(call), name, EACCES);
+        const TrashMove move = TrashBin(TrashBin::defaultLocation(), ops).moveToTrash(home("item"));
+        QCOMPARE(move.status, TrashMove::Status::Failed);
+        QCOMPARE(move.error.error, EACCES);
+        QVERIFY(present(home("item")));
+        QVERIFY(infoFiles().isEmpty());
+        QVERIFY(QDir(TrashBin().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void listingOfAbsentOrUnreadableTrash()
+    {
+        const auto none = TrashBin().list();
+        QVERIFY(none && none->isEmpty());
+        QVERIFY(!present(TrashBin().location())); // listing creates nothing
+        QCOMPARE(TrashBin().totalBytes(), 0);
+
+        writeFile(TrashBin().filesDir() + "/.DS_Store");
+        writeFile(TrashBin().filesDir() + "/orphan/inside", QByteArray(10000, 'z'));
+        const auto two = TrashBin().list();
+        QVERIFY(two);
+        QCOMPARE(two->size(), 2);
+        QVERIFY(TrashBin().totalBytes() >= 10000);
+
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
+        QVERIFY(!TrashBin(TrashBin::defaultLocation(), ops).list());
+    }
+
+    void eraseOnlyWhatLanded()
+    {
+        const TrashBin trash;
+        writeFile(home("folder/own.txt"));
+        makeLink(m_sentinel->path(), home("folder/link-out"));
+        const TrashMove folder = trash.moveToTrash(home("folder"));
+        writeFile(home("file"));
+        const TrashMove file = trash.moveToTrash(home("file"));
+
+        // Swapped for another item of the same name: left alone, with its .trashinfo.
+        QVERIFY(QFile::rename(file.landed, home("kept")));
+        writeFile(file.landed, "someone else's");
+        QCOMPARE(trash.erase(file.landed, file.id).error, ESTALE);
+        QVERIFY(present(file.landed));
+        QVERIFY(infoFiles().contains("file.trashinfo"));
+
+        QCOMPARE(trash.erase(home("kept")).error, EPERM);                     // not in files/
+        QCOMPARE(trash.erase(trash.filesDir() + "/../info").error, EPERM);   // not an entry of files/
+        QCOMPARE(trash.erase(trash.filesDir()).error, EPERM);
+        QVERIFY(present(home("kept")));
+
+        QVERIFY(trash.erase(folder.landed, folder.id).ok());
+        QVERIFY(!present(folder.landed));
+        QCOMPARE(infoFiles(), QStringList({"file.trashinfo"}));
+    }
+
+    void putBackOnlyTheSameItemAndNeverOverNew()
+    {
+        const TrashBin trash;
+        writeFile(home("docs/report.txt"), "mine");
+        const TrashMove move = trash.moveToTrash(home("docs/report.txt"));
+
+        writeFile(home("docs/report.txt"), "new one");
+        QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, EEXIST);
+        QCOMPARE(read(home("docs/report.txt")), QByteArray("new one"));
+        QVERIFY(present(move.landed));
+        QVERIFY(QFile::remove(home("docs/report.txt")));
+
+        QCOMPARE(trash.putBack(move.landed, FileId{move.id.device, move.id.inode + 1}, home("docs/report.txt")).error,
+                 ESTALE);
+        QVERIFY(trash.putBack(move.landed, move.id, home("docs/report.txt")).ok());
+        QCOMPARE(read(home("docs/report.txt")), QByteArray("mine"));
+        QVERIFY(infoFiles().isEmpty());
+        QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, ENOENT);
+    }
+
+    void reservedSlotForAnotherMover()
+    {
+        const TrashBin trash;
+        writeFile(trash.filesDir() + "/App.app");
+        const auto slot = trash.reserve(home("App.app"));
+        QVERIFY(slot);
+        QCOMPARE(slot->landed, trash.filesDir() + "/App 2.app");
+        QVERIFY(present(slot->infoPath));
+        trash.release(*slot);
+        QVERIFY(!present(slot->infoPath));
+    }
+
+    void othersListAndRestoreWhatWeMoved()
+    {
+        if (!haveTool("trash-list") || !haveTool("trash-restore"))
+            QSKIP("trash-cli is not installed (scripts/setup installs it)");
+        writeFile(home("notes/a b.txt"), "words");
+        QCOMPARE(TrashBin().moveToTrash(home("notes/a b.txt")).status, TrashMove::Status::Moved);
+
+        QProcess list;
+        list.start("trash-list", {});
+        QVERIFY(list.waitForFinished(30000));
+        QVERIFY2(list.readAllStandardOutput().contains(QFile::encodeName(home("notes/a b.txt"))),
+                 "trash-list does not show the original path");
+
+        QProcess restore;
+        restore.setWorkingDirectory(m_home);
+        restore.start("trash-restore", {home("notes")});
+        restore.write("0\n");
+        restore.closeWriteChannel();
+        QVERIFY(restore.waitForFinished(30000));
+        QCOMPARE(read(home("notes/a b.txt")), QByteArray("words"));
+        QVERIFY(infoFiles().isEmpty());
+    }
+
+    void weCountAndEmptyWhatOthersMoved()
+    {
+        if (!haveTool("trash-put"))
+            QSKIP("trash-cli is not installed (scripts/setup installs it)");
+        writeFile(home("theirs/x.log"), "log");
+        writeFile(home("theirs/x.log.dir/inner"));
+        makeLink(m_sentinel->path() + "/precious.txt", home("theirs/x.log.dir/out"));
+        for (const char *name : {"theirs/x.log", "theirs/x.log.dir"}) {
+            QProcess put;
+            put.start("trash-put", {home(name)});
+            QVERIFY(put.waitForFinished(30000));
+            QCOMPARE(put.exitCode(), 0);
+        }
+        const auto entries = TrashBin().list();
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 2);
+        QStringList originals;
+        for (const TrashEntry &entry : *entries) {
+            originals << entry.originalPath;
+            QVERIFY(TrashBin().erase(entry.path).ok());
+        }
+        originals.sort();
+        QCOMPARE(originals, QStringList({home("theirs/x.log"), home("theirs/x.log.dir")}));
+        QVERIFY(TrashBin().list()->isEmpty());
+        QVERIFY(infoFiles().isEmpty());
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestTrashBin)
+#include "tst_trashbin.moc"

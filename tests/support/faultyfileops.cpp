@@ -1,0 +1,41 @@
+#include "faultyfileops.h"
+
+#include <cerrno>
+
+namespace tovik::test {
+
+bool FaultyFileOps::fails(Call call, const char *name) const
+{
+    for (const Fault &fault : m_faults) {
+        if (fault.call == call && fault.name == name) {
+            errno = fault.error;
+            return true;
+        }
+    }
+    return false;
+}
+
+int FaultyFileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const
+{
+    if (before)
+        before(Call::Open, QByteArray(name));
+    return fails(Call::Open, name) ? -1 : FileOps::sysOpenAt(dirFd, name, flags, mode);
+}
+
+int FaultyFileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
+{
+    if (before)
+        before(Call::Unlink, QByteArray(name));
+    return fails(Call::Unlink, name) ? -1 : FileOps::sysUnlinkAt(dirFd, name, flags);
+}
+
+int FaultyFileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const
+{
+    if (before)
+        before(Call::Rename, QByteArray(from));
+    if (fails(Call::Rename, from) || fails(Call::Rename, to))
+        return -1;
+    return FileOps::sysRenameAt(fromDirFd, from, toDirFd, to);
+}
+
+} // namespace tovik::test

@@ -1,0 +1,63 @@
+#include "sentinel.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovik::test {
+
+SentinelTree::SentinelTree() : m_dir(QDir::tempPath() + QStringLiteral("/tovik-sentinel-XXXXXX"))
+{
+    const QString root = m_dir.path();
+    writeFile(root + QStringLiteral("/precious.txt"), "do not touch");
+    writeFile(root + QStringLiteral("/folder/inner.bin"), QByteArray(5000, 'x'));
+    writeFile(root + QStringLiteral("/folder/deeper/leaf.txt"), "leaf");
+    makeLink(QStringLiteral("../precious.txt"), root + QStringLiteral("/folder/link-to-precious"));
+    m_initial = snapshot();
+}
+
+QByteArray SentinelTree::snapshot() const
+{
+    QStringList lines;
+    QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString line = path.mid(m_dir.path().size()) + QStringLiteral(" mode=%1 size=%2").arg(st.st_mode).arg(st.st_size);
+        if (S_ISLNK(st.st_mode)) {
+            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+        } else if (S_ISREG(st.st_mode)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                line += QStringLiteral(" sha=") + QString::fromLatin1(
+                            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+        lines.append(line);
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    QDir().mkpath(QFileInfo(link).path());
+    [[maybe_unused]] const int rc = ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData());
+}
+
+} // namespace tovik::test

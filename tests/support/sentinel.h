@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tovik::test {
+
+// A small tree outside every test home (files, a nested folder, a link) that removal
+// tests reach through links from inside the home. Whatever a test removes, the tree
+// must come out byte-identical: modes, contents and link targets.
+class SentinelTree
+{
+public:
+    SentinelTree();
+
+    QString path() const { return m_dir.path(); }
+    // A listing of every entry with its type, mode, size, content and link target.
+    QByteArray snapshot() const;
+    bool intact() const { return snapshot() == m_initial; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_initial;
+};
+
+// Writes `content` to `path`, creating the folders on the way.
+void writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("data"));
+// Makes a symbolic link at `link` pointing to `target`.
+void makeLink(const QString &target, const QString &link);
+
+} // namespace tovik::test
