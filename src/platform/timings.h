@@ -16,7 +16,7 @@ struct Timings
     ms quitPoll{120};               // the quit guard looks at the run this often
     ms appQuitPoll{150};            // an application asked to quit is looked at this often...
     int appQuitPolls = 20;          // ...at most this many times
-    ms networkTimeout{30'000};      // one update request may take this long
+    ms networkTimeout{60'000};      // one update request may stay silent this long
     std::chrono::seconds updateCheckInterval{86'400}; // automatic update checks at most this often
 
     bool operator==(const Timings &) const = default;

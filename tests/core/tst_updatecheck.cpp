@@ -254,7 +254,7 @@ private slots:
         server.serve(silentPath, TlsFeedServer::Response{"200 OK", {}, true});
 
         Timings quick;
-        quick.networkTimeout = std::chrono::milliseconds(300);
+        quick.networkTimeout = std::chrono::milliseconds(1500);
         UpdateChecker checker(quick);
         checker.setSslConfiguration(server.clientConfiguration());
         QSignalSpy spy(&checker, &UpdateChecker::finished);
