@@ -1,0 +1,101 @@
+#include "platform/runningapps.h"
+
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+// A fixture application whose executable is a copy of sleep(1), so the process's
+// executable really lies inside the bundle.
+QString makeBundle(const QString &root, const QString &name)
+{
+    const QString bin = root + u'/' + name + QStringLiteral("/Contents/MacOS");
+    QDir().mkpath(bin);
+    const QString exe = bin + QStringLiteral("/fixture");
+    QFile::copy(QStringLiteral("/usr/bin/sleep"), exe);
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return exe;
+}
+
+void startSleeping(QProcess &process, const QString &exe, bool ignoreTerm = false)
+{
+    process.setProgram(exe);
+    process.setArguments({QStringLiteral("60")});
+    if (ignoreTerm) // an ignored signal stays ignored across exec
+        process.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+    process.start();
+}
+} // namespace
+
+class TestRunningApps : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+
+private slots:
+    void findsOnlyProcessesInsideTheBundle()
+    {
+        const QString app = m_root.filePath("Fixture.app");
+        QProcess inside;
+        startSleeping(inside, makeBundle(m_root.path(), "Fixture.app"));
+        QProcess sibling; // a bundle whose name merely begins with the same text
+        startSleeping(sibling, makeBundle(m_root.path(), "Fixture.app2"));
+        QProcess outside;
+        startSleeping(outside, QStringLiteral("/usr/bin/sleep"));
+        QVERIFY(inside.waitForStarted() && sibling.waitForStarted() && outside.waitForStarted());
+
+        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().pid, int(inside.processId()));
+        QVERIFY(RunningApps::isRunning(app));
+        QVERIFY(!RunningApps::isRunning(m_root.filePath("Other.app")));
+
+        for (QProcess *p : {&inside, &sibling, &outside}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        QVERIFY(!RunningApps::isRunning(app));
+    }
+
+    void quitsWithSigterm()
+    {
+        const QString app = m_root.filePath("Polite.app");
+        QProcess process;
+        startSleeping(process, makeBundle(m_root.path(), "Polite.app"));
+        QVERIFY(process.waitForStarted());
+        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(!RunningApps::hasExited(found.first()));
+
+        QVERIFY(RunningApps::requestQuit(found.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(RunningApps::hasExited(found.first()), 20'000);
+        QTRY_COMPARE(process.state(), QProcess::NotRunning);
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
+    }
+
+    void aProcessIgnoringSigtermKeepsRunning()
+    {
+        const QString app = m_root.filePath("Stubborn.app");
+        QProcess process;
+        startSleeping(process, makeBundle(m_root.path(), "Stubborn.app"), true);
+        QVERIFY(process.waitForStarted());
+        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(RunningApps::requestQuit(found.first()));
+        QTest::qWait(300);
+        QVERIFY(!RunningApps::hasExited(found.first()));
+        process.kill();
+        QVERIFY(process.waitForFinished());
+        QTRY_VERIFY(RunningApps::hasExited(found.first()));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestRunningApps)
+#include "tst_runningapps.moc"
