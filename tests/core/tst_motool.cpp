@@ -1,0 +1,208 @@
+#include "support/testhome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+// Runs the bundled tool itself, as the application does, and reads what it prints.
+class TestMoTool : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString toolPath()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tovik/mo/bin/mo");
+    }
+
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(toolPath(), arguments);
+        process.closeWriteChannel();
+        Run result;
+        if (!process.waitForFinished(30'000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray infoPlist(const QByteArray &identifier, const QByteArray &name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+               "<plist version=\"1.0\"><dict>\n"
+               "<key>CFBundleDocumentTypes</key><array><dict><key>CFBundleName</key><string>Inner</string></dict></array>\n"
+               "<key>CFBundleIdentifier</key><string>" + identifier + "</string>\n"
+               "<key>CFBundleName</key><string>" + name + "</string>\n"
+               "</dict></plist>\n";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath()));
+    }
+
+    void badArgumentsGiveOneLineAndFail_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("mentions");
+        QTest::addRow("no command") << QStringList{} << "missing command";
+        QTest::addRow("unknown command") << QStringList{"clean"} << "\"clean\"";
+        QTest::addRow("uninstall without --list") << QStringList{"uninstall"} << "--list";
+        QTest::addRow("unknown uninstall option") << QStringList{"uninstall", "--list", "--all"} << "\"--all\"";
+        QTest::addRow("apps folder without value") << QStringList{"uninstall", "--list", "--user-apps"} << "--user-apps";
+        QTest::addRow("status without --json") << QStringList{"status", "--watch"} << "--json";
+        QTest::addRow("interval missing") << QStringList{"status", "--json", "--interval"} << "--interval";
+        QTest::addRow("interval zero") << QStringList{"status", "--json", "--interval", "0s"} << "\"0s\"";
+        QTest::addRow("interval negative") << QStringList{"status", "--json", "--interval", "-1s"} << "\"-1s\"";
+        QTest::addRow("interval in minutes") << QStringList{"status", "--json", "--interval", "5m"} << "\"5m\"";
+        QTest::addRow("interval beyond a day") << QStringList{"status", "--json", "--interval", "86401s"} << "86401";
+        QTest::addRow("line break in an argument")
+            << QStringList{"status", "--json", "--interval", "1\n2s"} << "\"1?2s\"";
+    }
+
+    void badArgumentsGiveOneLineAndFail()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, mentions);
+        const Run result = run(arguments);
+        QVERIFY(result.exitCode > 0);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.startsWith("mo: "), result.err.constData());
+        QVERIFY2(result.err.endsWith('\n') && result.err.count('\n') == 1, result.err.constData());
+        QVERIFY2(QString::fromUtf8(result.err).contains(mentions), result.err.constData());
+    }
+
+    void oneShotStatusPrintsOneSample()
+    {
+        const Run result = run({"status", "--json"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out.count('\n'), 1);
+        QJsonParseError error;
+        const QJsonDocument sample = QJsonDocument::fromJson(result.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(sample.isObject());
+    }
+
+    // The watch must not outlive its reader, even between two samples of a long
+    // interval. The output is a pipe of the test's own, because QProcess keeps its end
+    // of the output open until the child exits.
+    void watchEndsWhenOutputClosesOrOnTerminate_data()
+    {
+        QTest::addColumn<bool>("terminate");
+        QTest::addRow("output closed") << false;
+        QTest::addRow("SIGTERM") << true;
+    }
+
+    void watchEndsWhenOutputClosesOrOnTerminate()
+    {
+        QFETCH(bool, terminate);
+        int output[2];
+        QCOMPARE(::pipe2(output, O_CLOEXEC), 0);
+        QProcess process;
+        process.setChildProcessModifier([&output] { ::dup2(output[1], STDOUT_FILENO); });
+        process.start(toolPath(), {"status", "--json", "--watch", "--interval", "60s"});
+        process.closeWriteChannel();
+        ::close(output[1]);
+        QVERIFY(process.waitForStarted(10'000));
+
+        QByteArray firstLine;
+        QDeadlineTimer deadline(20'000);
+        while (!firstLine.contains('\n') && !deadline.hasExpired()) {
+            pollfd readable = {output[0], POLLIN, 0};
+            if (::poll(&readable, 1, 100) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(output[0], buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                firstLine.append(buffer, n);
+            }
+        }
+        QVERIFY(QJsonDocument::fromJson(firstLine.left(firstLine.indexOf('\n'))).isObject());
+
+        if (terminate)
+            process.terminate();
+        ::close(output[0]);
+        QVERIFY(process.waitForFinished(20'000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    void uninstallListsBundlesOfBothFolders()
+    {
+        QTemporaryDir fixture;
+        QVERIFY(fixture.isValid());
+        const QString system = fixture.filePath("system");
+        const QString user = QDir::homePath() + QStringLiteral("/Applications");
+        writeFile(system + "/Alpha.app/Contents/Info.plist", infoPlist("com.example.alpha", "Alpha"));
+        writeFile(system + "/Alpha.app/Contents/MacOS/alpha", QByteArray(200'000, 'a'));
+        writeFile(system + "/Utilities/Beta.app/Contents/Info.plist", infoPlist("org.example.beta", "Beta Tool"));
+        writeFile(system + "/Utilities/Deep/Gamma.app/Contents/Info.plist", infoPlist("deep", "Deep"));
+        writeFile(system + "/NoPlist.app/Contents/MacOS/x", "x");
+        writeFile(system + "/Alpha.app/Contents/Helpers/Inner.app/Contents/Info.plist", infoPlist("inner", "Inner"));
+        QVERIFY(QFile::link(system + "/Alpha.app", system + "/Linked.app"));
+        writeFile(user + "/Zeta Tool.app/Contents/Info.plist", "bplist00 not readable as XML");
+
+        const Run result = run({"uninstall", "--list", "--system-apps", system});
+        QCOMPARE(result.exitCode, 0);
+        QJsonParseError error;
+        const QJsonArray apps = QJsonDocument::fromJson(result.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+
+        QStringList paths;
+        for (const QJsonValue &app : apps)
+            paths << app[QStringLiteral("path")].toString();
+        QCOMPARE(paths, (QStringList{system + "/Alpha.app", system + "/Utilities/Beta.app", user + "/Zeta Tool.app"}));
+
+        QCOMPARE(apps[0][QStringLiteral("name")].toString(), QStringLiteral("Alpha"));
+        QCOMPARE(apps[0][QStringLiteral("bundle_id")].toString(), QStringLiteral("com.example.alpha"));
+        QCOMPARE(apps[0][QStringLiteral("source")].toString(), QStringLiteral("System"));
+        QCOMPARE(apps[1][QStringLiteral("name")].toString(), QStringLiteral("Beta Tool"));
+        QCOMPARE(apps[2][QStringLiteral("name")].toString(), QStringLiteral("Zeta Tool"));
+        QCOMPARE(apps[2][QStringLiteral("bundle_id")].toString(), QString());
+        QCOMPARE(apps[2][QStringLiteral("source")].toString(), QStringLiteral("User"));
+        QCOMPARE(apps[2][QStringLiteral("uninstall_name")].toString(), QStringLiteral("Zeta Tool"));
+        QVERIFY(apps[0][QStringLiteral("size")].toString().endsWith(QStringLiteral(" KB")));
+    }
+
+    void uninstallListOfMissingFoldersIsEmpty()
+    {
+        const Run result = run({"uninstall", "--list", "--system-apps", QDir::homePath() + "/none",
+                                "--user-apps", QDir::homePath() + "/none either"});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out.trimmed(), QByteArray("[]"));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestMoTool)
+#include "tst_motool.moc"

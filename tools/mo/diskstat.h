@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <string>
+#include <unordered_map>
+
+// The mounted disks with their use, and the read and write rates of the whole disks
+// between two readings of /proc/diskstats.
+class DiskStat
+{
+public:
+    void update(double elapsedSeconds);
+
+    QJsonArray disks();
+    QJsonObject io() const;
+
+    // Used share of the root file system, for the health score.
+    double rootUsedPercent() const { return m_rootUsedPercent; }
+
+private:
+    bool isExternal(const std::string &device);
+
+    unsigned long long m_readSectors = 0;
+    unsigned long long m_writtenSectors = 0;
+    bool m_haveCounters = false;
+    double m_readRate = 0;
+    double m_writeRate = 0;
+    double m_rootUsedPercent = 0;
+    std::unordered_map<std::string, bool> m_external;
+};

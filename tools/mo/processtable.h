@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonArray>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The processes in /proc, with the CPU time each used since the previous reading.
+class ProcessTable
+{
+public:
+    void update();
+    int count() const { return int(m_processes.size()); }
+
+    // The busiest processes, by CPU share of one core over elapsedSeconds.
+    QJsonArray top(int limit, double elapsedSeconds, long long memoryTotal) const;
+
+private:
+    struct Process
+    {
+        int pid = 0;
+        int ppid = 0;
+        std::string name;
+        unsigned long long ticks = 0;      // CPU time used since the previous reading
+        long long residentPages = 0;
+    };
+    struct Seen
+    {
+        unsigned long long startTime = 0; // tells a reused process id from the old one
+        unsigned long long ticks = 0;
+    };
+
+    std::vector<Process> m_processes;
+    std::unordered_map<int, Seen> m_seen;
+};
