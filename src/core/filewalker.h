@@ -50,13 +50,14 @@ public:
 
     // False when the root is not a folder that can be opened (nothing is visited).
     static bool walk(const QString &root, const Options &options, const Visitor &visitor);
+    static bool walk(const QByteArray &root, const Options &options, const Visitor &visitor);
 
     // The path as text, or nothing when its bytes do not survive the trip to text and
     // back: such a name could not be found again by its text.
     static std::optional<QString> pathText(QByteArrayView path);
 
-    // Tests make folders unreadable through this, not through permissions: it gets
-    // the absolute path and returns an open descriptor or -1.
-    using Opener = int (*)(int rootFd, const char *relative, const char *absolute);
-    static void setOpener(Opener opener); // nullptr restores the default
+    // Tests make folders unreadable through this, not through permissions (they run
+    // as root): a folder whose path it accepts behaves as one that cannot be opened.
+    using Refusal = bool (*)(QByteArrayView path);
+    static void setRefusal(Refusal refusal); // nullptr: nothing is refused
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 struct stat;
 
@@ -27,3 +30,10 @@ Measured measure(const QString &path);
 enum class SizeSource { Allocated, Logical };
 void setSizeSource(SizeSource source);
 qint64 statBytes(const struct stat &st);
+
+// Whole days from `modified` to `now`, truncated toward zero; never negative. A
+// missing date counts as `now`.
+int ageInDays(const QDateTime &now, const std::optional<QDateTime> &modified);
+// The content modification time of a path itself (a link is not followed).
+std::optional<QDateTime> modifiedAt(const QString &path);
+std::optional<QDateTime> modifiedAt(const struct stat &st);

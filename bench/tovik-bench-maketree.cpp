@@ -1,0 +1,65 @@
+// Makes a tree shaped like a JavaScript project's dependencies: packages holding
+// nested node_modules folders, many small files, and one package far larger than
+// the rest (so that a walk that splits only by top-level child leaves cores idle).
+// Usage: tovik-bench-maketree DIR [FILES]   (FILES defaults to 120000)
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <random>
+
+namespace {
+
+struct Maker
+{
+    std::mt19937 rng{20261214};
+    qint64 remaining = 0;
+    qint64 made = 0;
+    QByteArray data = QByteArray(70'000, 'x');
+
+    void file(const QString &path)
+    {
+        // Mostly small files, now and then a larger one; sizes rarely fall on a block.
+        std::uniform_int_distribution<int> small(40, 6000);
+        std::uniform_int_distribution<int> pick(0, 49);
+        const int size = pick(rng) == 0 ? 20'000 + small(rng) * 8 : small(rng);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(data.constData(), size);
+        --remaining;
+        ++made;
+    }
+
+    void package(const QString &dir, int depth, int files, int children)
+    {
+        QDir().mkpath(dir + QStringLiteral("/lib"));
+        for (int i = 0; i < files && remaining > 0; ++i)
+            file(dir + (i % 3 ? QStringLiteral("/lib/m%1.js") : QStringLiteral("/f%1.json")).arg(i));
+        if (depth == 0)
+            return;
+        for (int c = 0; c < children && remaining > 0; ++c)
+            package(dir + QStringLiteral("/node_modules/pkg%1").arg(c), depth - 1, files, children);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: tovik-bench-maketree DIR [FILES]\n";
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/node_modules");
+    Maker maker;
+    maker.remaining = argc > 2 ? QByteArray(argv[2]).toLongLong() : 120'000;
+    const qint64 total = maker.remaining;
+    // One giant package with a third of the files, then many ordinary ones.
+    maker.remaining = total / 3;
+    maker.package(root + QStringLiteral("/giant"), 4, 30, 8);
+    maker.remaining = total - maker.made;
+    for (int p = 0; maker.remaining > 0; ++p)
+        maker.package(root + QStringLiteral("/package%1").arg(p), 2, 12, 4);
+    QTextStream(stdout) << maker.made << " files under " << root << '\n';
+    return 0;
+}

@@ -1,0 +1,137 @@
+#include "cleanscan.h"
+
+#include "core/filewalker.h"
+#include "core/pathsafety.h"
+#include "core/sizes.h"
+#include "platform/parallelfor.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+CatPath catPath(const QString &fullPath, qint64 bytes)
+{
+    return CatPath{QUuid::createUuid(), abbreviatingHome(fullPath), bytes,
+                   protectedNames().contains(QFileInfo(fullPath).fileName()), false};
+}
+
+// Children of a table folder, hidden ones left out. A name that does not survive
+// the trip to text is left out too: its text would name some other file.
+QStringList visibleChildren(const QString &folder)
+{
+    QStringList children;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return children;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    while (const dirent *d = readdir(dir)) {
+        if (d->d_name[0] == '.')
+            continue;
+        if (const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name)))))
+            children.append(prefix + *name);
+    }
+    closedir(dir);
+    return children;
+}
+
+// The guard refuses the folder of another row that lies inside this one (the Go
+// build cache inside the caches), and our own log folder is never offered.
+bool offered(const QString &fullPath)
+{
+    if (safetyProblem(fullPath))
+        return false;
+    if (fullPath == logsDir())
+        return false;
+    const QString home = homePath();
+    for (const CleanCategoryRow &row : cleanCategoryTable())
+        if (!row.listChildren && fullPath == home + QLatin1Char('/') + row.folder)
+            return false;
+    return true;
+}
+
+} // namespace
+
+const QList<CleanCategoryRow> &cleanCategoryTable()
+{
+    static const QList<CleanCategoryRow> table{
+        {QStringLiteral("Xcode DerivedData"), QStringLiteral("Build intermediates Xcode recreates"),
+         QStringLiteral("Library/Developer/Xcode/DerivedData"), true},
+        {QStringLiteral("Xcode device support"), QStringLiteral("Symbols for iOS devices you've connected"),
+         QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"), true},
+        {QStringLiteral("Application caches"), QStringLiteral("App caches macOS rebuilds on demand"),
+         QStringLiteral("Library/Caches"), true},
+        {QStringLiteral("Application logs"), QStringLiteral("Diagnostic logs apps rewrite"),
+         QStringLiteral("Library/Logs"), true},
+        {QStringLiteral("Saved application state"), QStringLiteral("Window state apps recreate"),
+         QStringLiteral("Library/Saved Application State"), true},
+        {QStringLiteral("npm cache"), QStringLiteral("Downloaded npm packages"), QStringLiteral(".npm/_cacache"), false},
+        {QStringLiteral("Go build cache"), QStringLiteral("Compiled Go objects"), QStringLiteral("Library/Caches/go-build"),
+         false},
+    };
+    return table;
+}
+
+const QSet<QString> &protectedNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("CloudKit"), QStringLiteral("CloudDocs"), QStringLiteral("com.apple.cloudd"),
+        QStringLiteral("com.apple.bird"), QStringLiteral("com.apple.containermanagerd"),
+        QStringLiteral("com.apple.nsurlsessiond"), QStringLiteral("com.apple.Safari.SafeBrowsing"),
+        QStringLiteral("com.apple.iCloudHelper"), QStringLiteral("FamilyCircle"), QStringLiteral("Mail"),
+        QStringLiteral("Messages"), QStringLiteral("Keychains"),
+    };
+    return names;
+}
+
+std::optional<Category> scanCategory(const QString &name, const QString &detail, const QString &folder,
+                                     bool listChildren, qint64 minimumBytes)
+{
+    // The table folder itself may be a link to a folder; what lies inside is not followed.
+    struct stat st;
+    if (stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+
+    QList<CatPath> paths;
+    if (!listChildren) {
+        const qint64 bytes = measure(folder).bytes;
+        if (bytes >= minimumBytes && !safetyProblem(folder))
+            paths.append(catPath(folder, bytes));
+    } else {
+        const QStringList children = visibleChildren(folder);
+        std::vector<qint64> sizes(size_t(children.size()), 0);
+        parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]).bytes; });
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (sizes[size_t(i)] >= minimumBytes && offered(children[i]))
+                paths.append(catPath(children[i], sizes[size_t(i)]));
+        }
+    }
+
+    qint64 total = 0;
+    for (const CatPath &path : paths)
+        total += path.b;
+    if (paths.isEmpty() || total < minimumBytes)
+        return std::nullopt;
+    std::stable_sort(paths.begin(), paths.end(), [](const CatPath &a, const CatPath &b) { return a.b > b.b; });
+    return Category{name, name, detail, int(paths.size()), false, paths};
+}
+
+QList<Category> scanCleanCategories()
+{
+    const QString home = homePath();
+    QList<Category> categories;
+    for (const CleanCategoryRow &row : cleanCategoryTable()) {
+        if (auto category = scanCategory(row.name, row.desc, home + QLatin1Char('/') + row.folder, row.listChildren,
+                                         1'000'000))
+            categories.append(*category);
+    }
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const Category &a, const Category &b) { return a.total() > b.total(); });
+    return categories;
+}

@@ -1,0 +1,64 @@
+#include "installerscan.h"
+
+#include "core/filewalker.h"
+#include "core/sizes.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+QList<InstallerScanner::Source> InstallerScanner::sources()
+{
+    const QString home = homePath();
+    return {
+        {home + QStringLiteral("/Downloads"), QStringLiteral("Downloads")},
+        {home + QStringLiteral("/Desktop"), QStringLiteral("Desktop")},
+        {home + QStringLiteral("/Library/Caches/Homebrew/downloads"), QStringLiteral("Homebrew cache")},
+        {home + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs/Downloads"), QStringLiteral("iCloud Drive")},
+    };
+}
+
+const QSet<QString> &InstallerScanner::extensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("xip"),
+                                          QStringLiteral("iso")};
+    return extensions;
+}
+
+QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
+{
+    const QString home = homePath();
+    const QDateTime now = clock();
+    QList<InstallerItem> items;
+    for (const Source &source : sources()) {
+        DIR *dir = opendir(QFile::encodeName(source.path).constData());
+        if (!dir)
+            continue;
+        while (const dirent *d = readdir(dir)) {
+            if (d->d_name[0] == '.')
+                continue;
+            const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name))));
+            if (!name || !extensions().contains(QFileInfo(*name).suffix().toLower()))
+                continue;
+            // A package that is a folder, or a link, is not an installer file.
+            struct stat st;
+            if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            const qint64 bytes = statBytes(st);
+            if (bytes <= 0)
+                continue;
+            const QString path = source.path + QLatin1Char('/') + *name;
+            items.append(InstallerItem{QUuid::createUuid(), *name, source.label, bytes, ageInDays(now, modifiedAt(st)),
+                                       QString(path).replace(home, QStringLiteral("~"))});
+        }
+        closedir(dir);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const InstallerItem &a, const InstallerItem &b) { return a.b > b.b; });
+    return items;
+}

@@ -1,0 +1,419 @@
+#include "storageanalysis.h"
+
+#include "core/filewalker.h"
+#include "core/sizes.h"
+#include "platform/parallelfor.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace {
+
+constexpr qsizetype maxLargeFiles = 20;
+constexpr qint64 oldDownloadsAge = 7'776'000; // seconds, 90 days
+
+struct Hit
+{
+    QString path;
+    qint64 size = 0;
+};
+
+// What walking one place gave: at most maxLargeFiles hits, in no particular order.
+struct alignas(64) Walk
+{
+    qint64 bytes = 0;
+    qint64 files = 0;
+    std::vector<Hit> largest;
+
+    // Replaces the smallest hit (the first among equals), so that among files of one
+    // size the first found stay; the path text is made only for a file that stays.
+    template<typename PathFn>
+    void add(qint64 size, PathFn &&path)
+    {
+        bytes += size;
+        ++files;
+        auto smallest = largest.end();
+        if (qsizetype(largest.size()) >= maxLargeFiles) {
+            smallest = std::min_element(largest.begin(), largest.end(),
+                                        [](const Hit &a, const Hit &b) { return a.size < b.size; });
+            if (smallest->size >= size)
+                return;
+        }
+        const std::optional<QString> text = FileWalker::pathText(path());
+        if (!text)
+            return; // counted, but a path that cannot be written as text is never offered
+        if (smallest == largest.end())
+            largest.push_back({*text, size});
+        else
+            *smallest = {*text, size};
+    }
+
+    void merge(const Walk &other)
+    {
+        bytes += other.bytes;
+        files += other.files;
+        largest.insert(largest.end(), other.largest.begin(), other.largest.end());
+    }
+};
+
+void sortHits(std::vector<Hit> &hits)
+{
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.size > b.size; });
+}
+
+void keepLargest(Walk &walk)
+{
+    sortHits(walk.largest);
+    if (qsizetype(walk.largest.size()) > maxLargeFiles)
+        walk.largest.resize(size_t(maxLargeFiles));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    return QFile::encodeName(QDir::cleanPath(path));
+}
+
+// A folder is walked whole; anything else (a link included) is one file.
+Walk walkPath(const QByteArray &raw, bool followRoot)
+{
+    Walk walk;
+    struct stat st;
+    if ((followRoot ? stat(raw.constData(), &st) : lstat(raw.constData(), &st)) != 0)
+        return walk;
+    if (!S_ISDIR(st.st_mode)) {
+        walk.add(statBytes(st), [&] { return raw; });
+        return walk;
+    }
+    FileWalker::Options options;
+    options.workers = parallelWidth();
+    options.followRoot = followRoot;
+    std::vector<Walk> parts(size_t(options.workers));
+    FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
+        if (entry.st)
+            parts[size_t(worker)].add(statBytes(*entry.st), [&] { return entry.path(); });
+        return FileWalker::Action::Descend;
+    });
+    for (const Walk &part : parts)
+        walk.merge(part);
+    keepLargest(walk);
+    return walk;
+}
+
+struct Child
+{
+    QByteArray path; // raw: a name that is not valid text is still walked by its bytes
+    bool isDir = false;
+    std::optional<QDateTime> modified;
+};
+
+// Direct children, hidden ones included, as lstat sees them.
+std::vector<Child> children(const QString &folder)
+{
+    std::vector<Child> result;
+    DIR *dir = opendir(bytesOf(folder).constData());
+    if (!dir)
+        return result;
+    QByteArray prefix = bytesOf(folder);
+    if (!prefix.endsWith('/'))
+        prefix += '/';
+    while (const dirent *d = readdir(dir)) {
+        const char *n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        Child child;
+        struct stat st;
+        if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            child.isDir = S_ISDIR(st.st_mode);
+            child.modified = modifiedAt(st);
+        }
+        child.path = prefix + n;
+        result.push_back(std::move(child));
+    }
+    closedir(dir);
+    return result;
+}
+
+Walk walkOldDownloads(const QString &folder, const QDateTime &now)
+{
+    const QDateTime cutoff = now.addSecs(-oldDownloadsAge);
+    Walk walk;
+    for (const Child &child : children(folder)) {
+        if (child.modified && *child.modified < cutoff)
+            walk.merge(walkPath(child.path, false));
+    }
+    keepLargest(walk);
+    return walk;
+}
+
+
+// The places of the overview that lie inside the home folder are counted during one
+// walk of it: each such place gives its folder a tag bit, and every file adds to the
+// places whose bits its folder carries. A place reached through a link, or outside
+// the home folder, is walked by itself. Either way a place counts what walking it
+// alone would count.
+class OverviewWalk
+{
+public:
+    OverviewWalk(const QList<AnalyzeScanner::Location> &places, const QDateTime &now)
+        : m_places(places), m_cutoff(now.addSecs(-oldDownloadsAge)), m_walks(size_t(places.size()))
+    {
+    }
+
+    std::vector<Walk> run()
+    {
+        const QByteArray home = bytesOf(homePath());
+        const QByteArray realHome = realPath(home);
+        std::vector<int> alone;
+        for (int i = 0; i < m_places.size(); ++i) {
+            const QByteArray path = bytesOf(m_places[i].path);
+            if (path == home)
+                m_homeIndex = i;
+            else if (!realHome.isEmpty() && path.startsWith(home + '/')
+                     && realPath(path) == realHome + path.mid(home.size()))
+            {
+                m_riders.push_back({path, int(path.count('/') - home.count('/')), i});
+                if (m_places[i].oldDownloads) {
+                    m_oldIndex = i;
+                    m_downloadsDepth = m_riders.back().depth;
+                }
+            }
+            else
+                alone.push_back(i);
+        }
+        if (m_homeIndex < 0) { // nothing to ride on
+            for (const Rider &rider : m_riders)
+                alone.push_back(rider.index);
+            m_riders.clear();
+        }
+        const qsizetype jobs = qsizetype(alone.size()) + (m_homeIndex >= 0 ? 1 : 0);
+        parallelFor(jobs, [&](qsizetype job) {
+            if (job < qsizetype(alone.size()))
+                m_walks[size_t(alone[size_t(job)])] = walkAlone(m_places[alone[size_t(job)]]);
+            else
+                walkHome(home);
+        });
+        for (Walk &walk : m_walks)
+            keepLargest(walk);
+        return m_walks;
+    }
+
+private:
+    struct Rider
+    {
+        QByteArray path;
+        int depth = 0; // components below the home folder
+        int index = 0;
+    };
+
+    static constexpr quint32 inDownloads = 1u << 31;
+
+    static QByteArray realPath(const QByteArray &path)
+    {
+        char *resolved = realpath(path.constData(), nullptr);
+        QByteArray result = resolved ? QByteArray(resolved) : QByteArray();
+        free(resolved);
+        return result;
+    }
+
+    Walk walkAlone(const AnalyzeScanner::Location &place) const
+    {
+        if (place.oldDownloads)
+            return walkOldDownloads(place.path, m_cutoff.addSecs(oldDownloadsAge));
+        return walkPath(bytesOf(place.path), true);
+    }
+
+    bool isOld(const FileWalker::Entry &entry, const struct stat *known) const
+    {
+        struct stat st;
+        if (!known) {
+            const QByteArray name = entry.name.toByteArray();
+            if (fstatat(entry.dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return false;
+            known = &st;
+        }
+        return *modifiedAt(*known) < m_cutoff;
+    }
+
+    void walkHome(const QByteArray &home)
+    {
+        FileWalker::Options options;
+        options.workers = parallelWidth();
+        options.followRoot = true;
+        options.rootTags = 1u << m_homeIndex;
+        std::vector<std::vector<Walk>> parts(size_t(options.workers), std::vector<Walk>(m_walks.size()));
+        int maxDepth = 0;
+        for (const Rider &rider : m_riders)
+            maxDepth = qMax(maxDepth, rider.depth);
+
+        FileWalker::walk(home, options, [&](int worker, const FileWalker::Entry &entry, quint32 &tags) {
+            const bool inOldDownloads = (entry.tags & inDownloads) && entry.depth == m_downloadsDepth + 1;
+            if (entry.type == FileWalker::Type::Directory) {
+                if (entry.depth <= maxDepth)
+                    mark(entry, tags);
+                if (inOldDownloads && isOld(entry, nullptr))
+                    tags |= 1u << m_oldIndex;
+                return FileWalker::Action::Descend;
+            }
+            std::vector<Walk> &mine = parts[size_t(worker)];
+            if (entry.st) {
+                const qint64 size = statBytes(*entry.st);
+                quint32 bits = entry.tags & ~inDownloads;
+                if (inOldDownloads && isOld(entry, entry.st))
+                    bits |= 1u << m_oldIndex;
+                for (int i = 0; bits; ++i, bits >>= 1)
+                    if (bits & 1)
+                        mine[size_t(i)].add(size, [&] { return entry.path(); });
+            } else if (inOldDownloads) {
+                // A link or special file directly in Downloads is one item there, as
+                // walking that child alone would count it.
+                struct stat st;
+                const QByteArray name = entry.name.toByteArray();
+                if (fstatat(entry.dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                    && !S_ISDIR(st.st_mode) && *modifiedAt(st) < m_cutoff)
+                    mine[size_t(m_oldIndex)].add(statBytes(st), [&] { return entry.path(); });
+            }
+            return FileWalker::Action::Descend;
+        });
+        for (const std::vector<Walk> &part : parts)
+            for (size_t i = 0; i < part.size(); ++i)
+                if (i == size_t(m_homeIndex) || (entryRides(int(i))))
+                    m_walks[i].merge(part[i]);
+    }
+
+    bool entryRides(int index) const
+    {
+        return std::any_of(m_riders.begin(), m_riders.end(), [&](const Rider &r) { return r.index == index; });
+    }
+
+    void mark(const FileWalker::Entry &entry, quint32 &tags)
+    {
+        QByteArray path;
+        for (const Rider &rider : m_riders) {
+            if (rider.depth != entry.depth)
+                continue;
+            if (path.isEmpty())
+                path = entry.path();
+            if (path != rider.path)
+                continue;
+            if (m_places[rider.index].oldDownloads)
+                tags |= inDownloads;
+            else
+                tags |= 1u << rider.index;
+        }
+    }
+
+    const QList<AnalyzeScanner::Location> &m_places;
+    QDateTime m_cutoff;
+    std::vector<Walk> m_walks;
+    std::vector<Rider> m_riders;
+    int m_homeIndex = -1;
+    int m_oldIndex = -1;
+    int m_downloadsDepth = -1;
+};
+
+} // namespace
+
+QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
+{
+    const QString h = homePath();
+    return {
+        {QStringLiteral("Home"), h, false},
+        {QStringLiteral("User Library"), h + QStringLiteral("/Library"), false},
+        {QStringLiteral("Applications"), QStringLiteral("/Applications"), false},
+        {QStringLiteral("Xcode DerivedData"), h + QStringLiteral("/Library/Developer/Xcode/DerivedData"), false},
+        {QStringLiteral("Xcode Simulators"), h + QStringLiteral("/Library/Developer/CoreSimulator/Devices"), false},
+        {QStringLiteral("System Library"), QStringLiteral("/Library"), false},
+        {QStringLiteral("Old Downloads (90d+)"), h + QStringLiteral("/Downloads"), true},
+        {QStringLiteral("Gradle Cache"), h + QStringLiteral("/.gradle"), false},
+        {QStringLiteral("JetBrains Cache"), h + QStringLiteral("/Library/Caches/JetBrains"), false},
+        {QStringLiteral("System Logs"), h + QStringLiteral("/Library/Logs"), false},
+        {QStringLiteral("Homebrew Cache"), h + QStringLiteral("/Library/Caches/Homebrew"), false},
+    };
+}
+
+AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
+{
+    const std::vector<Child> kids = children(path);
+    std::vector<Walk> walks(kids.size());
+    parallelFor(qsizetype(kids.size()), [&](qsizetype i) { walks[size_t(i)] = walkPath(kids[size_t(i)].path, false); });
+
+    AnalyzeResult result;
+    result.path = path;
+    std::vector<Hit> hits;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const Walk &walk = walks[i];
+        result.totalSize += walk.bytes;
+        result.totalFiles += walk.files;
+        hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
+        // Counted either way; listed only when its path can be written as text.
+        if (const auto text = FileWalker::pathText(kids[i].path))
+            result.entries.append({QFileInfo(*text).fileName(), *text, walk.bytes, kids[i].isDir});
+    }
+    std::stable_sort(result.entries.begin(), result.entries.end(),
+                     [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
+    sortHits(hits);
+    for (const Hit &hit : hits) {
+        if (result.largeFiles.size() == maxLargeFiles)
+            break;
+        result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size});
+    }
+    return result;
+}
+
+AnalyzeScanner::Capacity AnalyzeScanner::volumeCapacity()
+{
+    struct statvfs vfs;
+    if (statvfs(QFile::encodeName(homePath()).constData(), &vfs) != 0)
+        return {};
+    return {qint64(vfs.f_bavail) * qint64(vfs.f_frsize), qint64(vfs.f_blocks) * qint64(vfs.f_frsize)};
+}
+
+AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
+{
+    QList<Location> existing;
+    for (const Location &location : locations()) {
+        struct stat st;
+        if (stat(bytesOf(location.path).constData(), &st) == 0)
+            existing.append(location);
+    }
+    const std::vector<Walk> walks = OverviewWalk(existing, clock()).run();
+
+    Overview overview;
+    AnalyzeResult &result = overview.result;
+    result.overview = true;
+    std::vector<Hit> hits;
+    for (qsizetype i = 0; i < existing.size(); ++i) {
+        const Walk &walk = walks[size_t(i)];
+        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true});
+        result.totalFiles += walk.files;
+        hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
+    }
+    std::stable_sort(result.entries.begin(), result.entries.end(),
+                     [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
+    sortHits(hits);
+    QSet<QString> seen;
+    for (const Hit &hit : hits) {
+        if (result.largeFiles.size() == maxLargeFiles)
+            break;
+        if (!seen.contains(hit.path)) {
+            seen.insert(hit.path);
+            result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size});
+        }
+    }
+    const Capacity capacity = volumeCapacity();
+    result.totalSize = qMax<qint64>(1, capacity.total - capacity.available);
+    overview.free = capacity.available;
+    return overview;
+}
