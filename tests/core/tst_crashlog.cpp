@@ -1,0 +1,202 @@
+#include "core/crashlog.h"
+
+#include "platform/paths.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+// Every crash happens in a child: this binary started again with TOVIK_CRASH_CHILD
+// naming what to do, so the runner itself never crashes.
+namespace {
+
+const char *const childVariable = "TOVIK_CRASH_CHILD";
+const char *const childHomeVariable = "TOVIK_CRASH_HOME";
+
+volatile int recursionLimit = INT_MAX;
+
+int overflowStack(int depth)
+{
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    if (depth > recursionLimit)
+        return 0;
+    return overflowStack(depth + 1) + frame[0];
+}
+
+QStringList numberedSymbols(int count)
+{
+    QStringList symbols;
+    for (int i = 0; i < count; ++i)
+        symbols.append(QStringLiteral("%1 frame").arg(i));
+    return symbols;
+}
+
+bool crashLogIsCloseOnExec()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(name)).symLinkTarget().endsWith(QStringLiteral("/crashes.log")))
+            return (fcntl(name.toInt(), F_GETFD) & FD_CLOEXEC) != 0;
+    }
+    return false;
+}
+
+void runChild(const QByteArray &mode)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    installCrashHandlers();
+    struct sigaction current{};
+    sigaction(SIGSEGV, nullptr, &current);
+    if (current.sa_handler == handleFatalSignal)
+        printf("handlers installed\n");
+    if (crashLogIsCloseOnExec())
+        printf("close-on-exec\n");
+    fflush(stdout);
+
+    if (mode == "raise-segv" || mode == "blocked-folder")
+        raise(SIGSEGV);
+    else if (mode == "raise-fpe")
+        raise(SIGFPE);
+    else if (mode == "null-write")
+        *static_cast<volatile int *>(nullptr) = 1;
+    else if (mode == "stack-overflow")
+        overflowStack(0);
+    else if (mode == "exception")
+        std::thread([] { throw std::runtime_error("disk on fire"); }).join();
+    else if (mode == "thrown-int")
+        std::thread([] { throw 42; }).join();
+    else if (mode == "record-40")
+        recordUncaughtException({QStringLiteral("RangeError"), std::nullopt, numberedSymbols(40)});
+    else if (mode == "record-3")
+        recordUncaughtException({QStringLiteral("RangeError"), QStringLiteral("index 9"), numberedSymbols(3)});
+    _exit(0);
+}
+
+} // namespace
+
+class TestCrashLog : public QObject
+{
+    Q_OBJECT
+
+    struct ChildResult
+    {
+        QProcess::ExitStatus status;
+        int code; // the signal number after a crash
+        QByteArray output;
+    };
+
+    static ChildResult runCrashChild(const QString &mode)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), mode);
+        environment.insert(QString::fromLatin1(childHomeVariable), QDir::homePath());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("-nocrashhandler"), QStringLiteral("crashChild")});
+        if (!child.waitForFinished(60'000)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput()};
+    }
+
+    static QByteArray crashLog()
+    {
+        QFile file(logsDir() + QStringLiteral("/crashes.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() { tovik::test::freshHome(); }
+
+    // Not a test of its own: the body of every child this test starts.
+    void crashChild()
+    {
+        const QByteArray mode = qgetenv(childVariable);
+        if (mode.isEmpty())
+            QSKIP("runs only as a crash child");
+        qputenv("HOME", qgetenv(childHomeVariable));
+        runChild(mode);
+    }
+
+    void records_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signal"); // 0: the child exits normally
+        QTest::addColumn<QString>("pattern");
+
+        const QString stamp = QStringLiteral("\\n=== \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ ===\\n");
+        QTest::addRow("raised SIGSEGV") << "raise-segv" << SIGSEGV << "\\n=== fatal signal 11 ===\\n";
+        QTest::addRow("raised SIGFPE") << "raise-fpe" << SIGFPE << "\\n=== fatal signal 8 ===\\n";
+        QTest::addRow("null write") << "null-write" << SIGSEGV << "\\n=== fatal signal 11 ===\\n";
+        QTest::addRow("stack overflow") << "stack-overflow" << SIGSEGV << "\\n=== fatal signal 11 ===\\n";
+        QTest::addRow("uncaught exception")
+            << "exception" << SIGABRT
+            << stamp + "uncaught exception: std::runtime_error\\nreason: disk on fire\\n([^\\n]+\\n){1,25}"
+                       "\\n=== fatal signal 6 ===\\n";
+        QTest::addRow("thrown int has no reason")
+            << "thrown-int" << SIGABRT
+            << stamp + "uncaught exception: int\\nreason: —\\n([^\\n]+\\n){1,25}\\n=== fatal signal 6 ===\\n";
+        QTest::addRow("40 symbols keep 25")
+            << "record-40" << 0 << stamp + "uncaught exception: RangeError\\nreason: —\\n(\\d+ frame\\n){25}";
+        QTest::addRow("3 symbols keep 3")
+            << "record-3" << 0 << stamp + "uncaught exception: RangeError\\nreason: index 9\\n0 frame\\n1 frame\\n2 frame\\n";
+    }
+
+    void records()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, signal);
+        QFETCH(QString, pattern);
+        const ChildResult child = runCrashChild(mode);
+        QVERIFY2(child.output.contains("handlers installed"), child.output);
+        QVERIFY2(child.output.contains("close-on-exec"), child.output);
+        QCOMPARE(child.status, signal ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(child.code, signal);
+        const QString log = QString::fromUtf8(crashLog());
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
+        QVERIFY2(whole.match(log).hasMatch(), qPrintable(log));
+    }
+
+    void signalRecordIsExactBytes()
+    {
+        QCOMPARE(runCrashChild(QStringLiteral("raise-segv")).code, SIGSEGV);
+        QCOMPARE(crashLog(), QByteArray("\n=== fatal signal 11 ===\n"));
+        QCOMPARE(crashLog().size(), 25);
+        // Appended, never truncated.
+        QCOMPARE(runCrashChild(QStringLiteral("raise-fpe")).code, SIGFPE);
+        QCOMPARE(crashLog(), QByteArray("\n=== fatal signal 11 ===\n\n=== fatal signal 8 ===\n"));
+    }
+
+    // A file where the log folder should be: the handlers still install, the crash
+    // still ends the process with its signal, and nothing is written anywhere.
+    void blockedLogFolderWritesNothing()
+    {
+        QVERIFY(QDir().mkpath(homePath() + QStringLiteral("/Library/Logs")));
+        QFile blocker(logsDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const ChildResult child = runCrashChild(QStringLiteral("blocked-folder"));
+        QVERIFY2(child.output.contains("handlers installed"), child.output);
+        QCOMPARE(child.status, QProcess::CrashExit);
+        QCOMPARE(child.code, SIGSEGV);
+        QCOMPARE(QFileInfo(logsDir()).size(), 0);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestCrashLog)
+#include "tst_crashlog.moc"

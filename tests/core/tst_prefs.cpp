@@ -1,0 +1,170 @@
+#include "core/prefs.h"
+
+#include "platform/inisettingsstore.h"
+#include "platform/memorysettingsstore.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QtTest>
+
+class TestPrefs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { tovik::test::freshHome(); }
+
+    void scalarReads_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored"); // invalid: absent
+        QTest::addColumn<QVariant>("read");
+
+        const QVariant absent;
+        QTest::addRow("poll absent") << Prefs::pollIntervalKey << absent << QVariant(1);
+        QTest::addRow("poll 0") << Prefs::pollIntervalKey << QVariant(0) << QVariant(1);
+        QTest::addRow("poll 7") << Prefs::pollIntervalKey << QVariant(7) << QVariant(7);
+        QTest::addRow("poll 500") << Prefs::pollIntervalKey << QVariant(500) << QVariant(60);
+        QTest::addRow("poll negative") << Prefs::pollIntervalKey << QVariant(-3) << QVariant(1);
+        QTest::addRow("poll huge") << Prefs::pollIntervalKey << QVariant(qint64(1) << 40) << QVariant(60);
+        QTest::addRow("poll as text") << Prefs::pollIntervalKey << QVariant("12") << QVariant(12);
+        QTest::addRow("poll not a number") << Prefs::pollIntervalKey << QVariant("soon") << QVariant(1);
+        QTest::addRow("poll a list") << Prefs::pollIntervalKey << QVariant(QStringList{"5"}) << QVariant(1);
+        QTest::addRow("threshold absent") << Prefs::diskThresholdKey << absent << QVariant(80);
+        QTest::addRow("threshold 0") << Prefs::diskThresholdKey << QVariant(0) << QVariant(1);
+        QTest::addRow("threshold 150") << Prefs::diskThresholdKey << QVariant(150) << QVariant(100);
+        QTest::addRow("touch id absent") << Prefs::requireTouchIDKey << absent << QVariant(true);
+        QTest::addRow("touch id false") << Prefs::requireTouchIDKey << QVariant(false) << QVariant(false);
+        QTest::addRow("keep in trash absent") << Prefs::keepInTrashKey << absent << QVariant(true);
+        QTest::addRow("keep in trash false") << Prefs::keepInTrashKey << QVariant(false) << QVariant(false);
+        QTest::addRow("keep in trash as INI text") << Prefs::keepInTrashKey << QVariant("false") << QVariant(false);
+        QTest::addRow("keep in trash garbage") << Prefs::keepInTrashKey << QVariant("perhaps") << QVariant(true);
+        QTest::addRow("theme absent") << Prefs::themeModeKey << absent << QVariant("system");
+        QTest::addRow("theme dark") << Prefs::themeModeKey << QVariant("dark") << QVariant("dark");
+        QTest::addRow("theme unknown") << Prefs::themeModeKey << QVariant("Dark") << QVariant("system");
+        QTest::addRow("theme a number") << Prefs::themeModeKey << QVariant(2) << QVariant("system");
+        QTest::addRow("intro absent") << Prefs::seenAccessIntroKey << absent << QVariant(false);
+        QTest::addRow("update check absent") << Prefs::lastUpdateCheckKey << absent << QVariant(0.0);
+        QTest::addRow("update check garbage") << Prefs::lastUpdateCheckKey << QVariant("x") << QVariant(0.0);
+        QTest::addRow("update check time") << Prefs::lastUpdateCheckKey << QVariant(1.7e9) << QVariant(1.7e9);
+    }
+
+    void scalarReads()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, read);
+        MemorySettingsStore store;
+        store.setValue(key, stored);
+        const Prefs prefs(store);
+        const QVariant value = key == Prefs::pollIntervalKey ? QVariant(prefs.pollInterval())
+            : key == Prefs::diskThresholdKey                 ? QVariant(prefs.diskThreshold())
+            : key == Prefs::requireTouchIDKey                ? QVariant(prefs.requireTouchID())
+            : key == Prefs::keepInTrashKey                   ? QVariant(prefs.keepInTrash())
+            : key == Prefs::themeModeKey                     ? QVariant(prefs.themeMode())
+            : key == Prefs::seenAccessIntroKey               ? QVariant(prefs.seenAccessIntro())
+                                                             : QVariant(prefs.lastUpdateCheck());
+        QCOMPARE(value, read);
+    }
+
+    void whitelistReads_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("read");
+
+        QTest::addRow("absent") << QVariant() << QStringList{};
+        QTest::addRow("empty texts dropped, blanks kept")
+            << QVariant(QStringList{"~/Projects", "", "/tmp/x", "  "})
+            << QStringList{"~/Projects", "/tmp/x", "  "};
+        QTest::addRow("duplicates kept in order")
+            << QVariant(QVariantList{"/b", "/a", "/b"}) << QStringList{"/b", "/a", "/b"};
+        QTest::addRow("a number poisons the list") << QVariant(QVariantList{"/tmp/x", 5}) << QStringList{};
+        QTest::addRow("a single text") << QVariant("/tmp/x") << QStringList{};
+    }
+
+    void whitelistReads()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, read);
+        MemorySettingsStore store;
+        store.setValue(Prefs::whitelistKey, stored);
+        QCOMPARE(Prefs(store).whitelist(), read);
+    }
+
+    void writesClampAndReplace()
+    {
+        MemorySettingsStore store;
+        Prefs prefs(store);
+        const Prefs copy = prefs; // copies share the store
+        prefs.setWhitelist({QString(), QStringLiteral("~/a")});
+        QCOMPARE(store.value(Prefs::whitelistKey), QVariant(QVariantList{QStringLiteral("~/a")}));
+        prefs.setPollInterval(0);
+        prefs.setDiskThreshold(101);
+        QCOMPARE(copy.pollInterval(), 1);
+        QCOMPARE(store.value(Prefs::diskThresholdKey), QVariant(100));
+        prefs.setLastUpdateCheck(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC).addMSecs(500));
+        QCOMPARE(copy.lastUpdateCheck(), 1'700'000'000.5);
+        prefs.setLastUpdateCheck(std::nullopt);
+        QCOMPARE(store.value(Prefs::lastUpdateCheckKey), QVariant(0));
+    }
+
+    // QSettings alone gives a one-entry list back as a plain text and drops an empty
+    // list; both must come back as lists through a real file.
+    void whitelistSurvivesTheIniFile_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addRow("none") << QStringList{};
+        QTest::addRow("one") << QStringList{"~/Projects"};
+        QTest::addRow("several with awkward texts")
+            << QStringList{"/tmp/a, b", "~/x=y", "  ", "/tmp/\"q\"", "/tmp/ü;#[s]"};
+    }
+
+    void whitelistSurvivesTheIniFile()
+    {
+        QFETCH(QStringList, entries);
+        const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
+        {
+            IniSettingsStore store(file);
+            store.setValue(Prefs::whitelistKey, QStringLiteral("an older plain value"));
+            Prefs(store).setWhitelist(entries);
+            store.sync();
+        }
+        IniSettingsStore reopened(file);
+        QVERIFY(reopened.contains(Prefs::whitelistKey));
+        QCOMPARE(Prefs(reopened).whitelist(), entries);
+    }
+
+    void scalarsSurviveTheIniFile()
+    {
+        const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
+        {
+            IniSettingsStore store(file);
+            Prefs prefs(store);
+            prefs.setWhitelist({QStringLiteral("/a"), QStringLiteral("/b")});
+            prefs.setWhitelist({QStringLiteral("/c")}); // a shorter list leaves no stale entries
+            prefs.setPollInterval(7);
+            prefs.setKeepInTrash(false);
+            prefs.setThemeMode(QStringLiteral("light"));
+            prefs.setLastUpdateCheck(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
+            store.sync();
+        }
+        IniSettingsStore reopened(file);
+        const Prefs prefs(reopened);
+        QCOMPARE(prefs.whitelist(), QStringList{QStringLiteral("/c")});
+        QCOMPARE(prefs.pollInterval(), 7);
+        QCOMPARE(prefs.keepInTrash(), false);
+        QCOMPARE(prefs.requireTouchID(), true);
+        QCOMPARE(prefs.themeMode(), QStringLiteral("light"));
+        QCOMPARE(prefs.lastUpdateCheck(), 1'700'000'000.0);
+        reopened.remove(Prefs::whitelistKey);
+        QVERIFY(!reopened.contains(Prefs::whitelistKey));
+    }
+
+    void defaultFileIsUnderTheConfigHome()
+    {
+        QVERIFY(IniSettingsStore::defaultFilePath().startsWith(QDir::homePath() + u'/'));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestPrefs)
+#include "tst_prefs.moc"

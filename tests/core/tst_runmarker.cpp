@@ -1,0 +1,101 @@
+#include "core/runmarker.h"
+
+#include "platform/paths.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <unistd.h>
+
+class TestRunMarker : public QObject
+{
+    Q_OBJECT
+
+    static QString markerPath() { return logsDir() + QStringLiteral("/in-progress.txt"); }
+
+    static void plant(const QByteArray &content)
+    {
+        QVERIFY(QDir().mkpath(logsDir()));
+        QFile file(markerPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+private slots:
+    void init() { tovik::test::freshHome(); }
+
+    void startedRunReadsBackAsItsLine()
+    {
+        QCOMPARE(readInterruptedRun(), std::nullopt);
+        markRunStarted(QStringLiteral("clean"), 12);
+        const std::optional<QString> line = readInterruptedRun();
+        QVERIFY(line);
+        const QRegularExpression shape(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\tclean\\t12 paths\\tpid %1$").arg(getpid()));
+        QVERIFY2(shape.match(*line).hasMatch(), qPrintable(*line));
+        QFile file(markerPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("pid " + QByteArray::number(getpid()) + '\n'));
+    }
+
+    void secondRunReplacesTheFirst()
+    {
+        markRunStarted(QStringLiteral("clean"), 12);
+        markRunStarted(QStringLiteral("empty trash"), 3);
+        const QString line = readInterruptedRun().value_or(QString());
+        QCOMPARE(line.count(u'\n'), 0);
+        QCOMPARE(line.split(u'\t').value(1), QStringLiteral("empty trash"));
+        QCOMPARE(line.split(u'\t').value(2), QStringLiteral("3 paths"));
+        // No temporary file is left beside the marker.
+        QCOMPARE(QDir(logsDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("in-progress.txt")});
+    }
+
+    void finishedRunLeavesNoMarker()
+    {
+        markRunFinished(); // nothing there: nothing happens
+        markRunStarted(QStringLiteral("purge"), 1);
+        markRunFinished();
+        QVERIFY(!QFile::exists(markerPath()));
+        QCOMPARE(readInterruptedRun(), std::nullopt);
+    }
+
+    void readsTrimmedContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("read"); // empty: no marker
+
+        QTest::addRow("blank lines only") << QByteArray("\n \n\t\n") << QString();
+        QTest::addRow("empty file") << QByteArray() << QString();
+        QTest::addRow("surrounding blanks") << QByteArray("\n  a\tb\t1 paths\tpid 2  \n\n")
+                                            << QStringLiteral("a\tb\t1 paths\tpid 2");
+        QTest::addRow("UTF-8 kind") << QByteArray("t\tnettoyé\t1 paths\tpid 2\n")
+                                    << QStringLiteral("t\tnettoyé\t1 paths\tpid 2");
+    }
+
+    void readsTrimmedContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, read);
+        plant(content);
+        QCOMPARE(readInterruptedRun(), read.isEmpty() ? std::nullopt : std::optional<QString>(read));
+    }
+
+    // A file where the log folder should be: every step fails quietly.
+    void blockedLogFolderIsSilent()
+    {
+        QVERIFY(QDir().mkpath(homePath() + QStringLiteral("/Library/Logs")));
+        QFile blocker(logsDir());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        markRunStarted(QStringLiteral("clean"), 1);
+        QCOMPARE(readInterruptedRun(), std::nullopt);
+        markRunFinished();
+        QVERIFY(QFileInfo(logsDir()).isFile());
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestRunMarker)
+#include "tst_runmarker.moc"
