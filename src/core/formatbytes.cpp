@@ -10,11 +10,16 @@ namespace {
 QString formatFixed(double value, const char *format)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const locale_t previous = uselocale(cLocale);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    uselocale(previous);
-    return QString::fromLatin1(buffer);
+    if (cLocale) {
+        const locale_t previous = uselocale(cLocale);
+        std::snprintf(buffer, sizeof buffer, format, value);
+        uselocale(previous);
+    } else {
+        std::snprintf(buffer, sizeof buffer, format, value);
+    }
+    // Digits and one separator only, so a locale's comma can safely become the point.
+    return QString::fromLatin1(buffer).replace(u',', u'.');
 }
 
 } // namespace
