@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t historyLength = 60;
+constexpr int addressRefreshEvery = 10; // readings
 
 bool isUp(const std::string &name)
 {
@@ -99,9 +100,12 @@ void NetworkStat::update(double elapsedSeconds)
     m_primed = true;
 }
 
-QJsonArray NetworkStat::interfaces() const
+QJsonArray NetworkStat::interfaces()
 {
-    const std::map<std::string, QString> ips = addresses();
+    // Addresses change seldom and asking for them is a round trip to the kernel.
+    if (m_addressAge++ % addressRefreshEvery == 0)
+        m_addresses = addresses();
+    const std::map<std::string, QString> &ips = m_addresses;
     QJsonArray out;
     for (const auto &[name, rates] : m_rates) {
         const auto ip = ips.find(name);

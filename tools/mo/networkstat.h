@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QString>
 #include <deque>
 #include <map>
 #include <string>
@@ -13,7 +14,7 @@ class NetworkStat
 public:
     void update(double elapsedSeconds);
 
-    QJsonArray interfaces() const;
+    QJsonArray interfaces();
     QJsonObject history() const;
 
 private:
@@ -33,4 +34,6 @@ private:
     std::deque<double> m_receivedHistory;
     std::deque<double> m_sentHistory;
     bool m_primed = false;
+    std::map<std::string, QString> m_addresses; // interface name to address
+    int m_addressAge = 0;
 };

@@ -5,12 +5,18 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::size_t maxCommandLength = 512;
+// Stat files kept open between readings, well inside the usual limit of 1024
+// descriptors; processes beyond it are opened and closed each time.
+constexpr std::size_t maxOpenStatFiles = 768;
 
 bool isProcessId(const char *name)
 {
@@ -37,6 +43,47 @@ QString commandLine(int pid, const std::string &name)
 
 } // namespace
 
+ProcessTable::~ProcessTable()
+{
+    for (const auto &[pid, seen] : m_seen) {
+        if (seen.statFile >= 0)
+            ::close(seen.statFile);
+    }
+}
+
+int ProcessTable::openStat(int procFolder, const char *pid, std::size_t openFiles)
+{
+    if (openFiles >= maxOpenStatFiles)
+        return -1;
+    char relative[300];
+    std::snprintf(relative, sizeof relative, "%s/stat", pid);
+    return ::openat(procFolder, relative, O_RDONLY | O_CLOEXEC);
+}
+
+std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view stat, Seen &now) const
+{
+    // "pid (name) state ppid ...": the name may hold blanks and brackets itself.
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
+    const std::vector<std::string_view> fields = splitFields(stat.substr(close + 1));
+    if (fields.size() < 22)
+        return std::nullopt;
+    Process process;
+    process.pid = int(toSigned(stat.substr(0, open)));
+    process.ppid = int(toSigned(fields[1]));
+    process.name = std::string(stat.substr(open + 1, close - open - 1));
+    process.residentPages = toSigned(fields[21]);
+    now.ticks = toUnsigned(fields[11]) + toUnsigned(fields[12]);
+    now.startTime = toUnsigned(fields[19]);
+    const auto before = m_seen.find(process.pid);
+    const bool known = before != m_seen.end() && before->second.startTime == now.startTime
+        && before->second.ticks <= now.ticks;
+    process.ticks = known ? now.ticks - before->second.ticks : now.ticks;
+    return process;
+}
+
 void ProcessTable::update()
 {
     std::unordered_map<int, Seen> seen;
@@ -44,35 +91,46 @@ void ProcessTable::update()
     DIR *dir = ::opendir("/proc");
     if (!dir)
         return;
+    char buffer[4096];
     while (const dirent *entry = ::readdir(dir)) {
         if (!isProcessId(entry->d_name))
             continue;
-        char relative[300];
-        std::snprintf(relative, sizeof relative, "%s/stat", entry->d_name);
-        const std::string stat = readSmallFileAt(::dirfd(dir), relative, 4096);
-        // "pid (name) state ppid ...": the name may hold blanks and brackets itself.
-        const std::size_t open = stat.find('(');
-        const std::size_t close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open)
+        const int pid = std::atoi(entry->d_name);
+        // A stat file kept open from the previous reading is read again from its
+        // start; opening and closing hundreds of them each second costs more than
+        // reading them. Once the process is gone, reading its file fails.
+        Seen now;
+        const auto before = m_seen.find(pid);
+        if (before != m_seen.end()) {
+            now.statFile = std::exchange(before->second.statFile, -1);
+        }
+        if (now.statFile < 0)
+            now.statFile = openStat(::dirfd(dir), entry->d_name, seen.size());
+        ssize_t length = -1;
+        if (now.statFile >= 0) {
+            length = ::pread(now.statFile, buffer, sizeof buffer, 0);
+        } else {
+            char relative[300];
+            std::snprintf(relative, sizeof relative, "%s/stat", entry->d_name);
+            const std::string text = readSmallFileAt(::dirfd(dir), relative, sizeof buffer);
+            length = ssize_t(text.copy(buffer, sizeof buffer));
+        }
+        std::optional<Process> process;
+        if (length > 0)
+            process = parseStat(std::string_view(buffer, std::size_t(length)), now);
+        if (!process) {
+            if (now.statFile >= 0)
+                ::close(now.statFile);
             continue;
-        const std::vector<std::string_view> fields = splitFields(std::string_view(stat).substr(close + 1));
-        if (fields.size() < 22)
-            continue;
-        Process process;
-        process.pid = int(toSigned(stat.substr(0, open)));
-        process.ppid = int(toSigned(fields[1]));
-        process.name = stat.substr(open + 1, close - open - 1);
-        const unsigned long long ticks = toUnsigned(fields[11]) + toUnsigned(fields[12]);
-        const unsigned long long startTime = toUnsigned(fields[19]);
-        process.residentPages = toSigned(fields[21]);
-        const auto before = m_seen.find(process.pid);
-        const bool known = before != m_seen.end() && before->second.startTime == startTime
-            && before->second.ticks <= ticks;
-        process.ticks = known ? ticks - before->second.ticks : ticks;
-        seen.emplace(process.pid, Seen{startTime, ticks});
-        m_processes.push_back(std::move(process));
+        }
+        seen.emplace(pid, now);
+        m_processes.push_back(std::move(*process));
     }
     ::closedir(dir);
+    for (const auto &[pid, gone] : m_seen) {
+        if (gone.statFile >= 0)
+            ::close(gone.statFile);
+    }
     m_seen = std::move(seen);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QJsonArray>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +11,11 @@
 class ProcessTable
 {
 public:
+    ProcessTable() = default;
+    ~ProcessTable();
+    ProcessTable(const ProcessTable &) = delete;
+    ProcessTable &operator=(const ProcessTable &) = delete;
+
     void update();
     int count() const { return int(m_processes.size()); }
 
@@ -28,7 +35,11 @@ private:
     {
         unsigned long long startTime = 0; // tells a reused process id from the old one
         unsigned long long ticks = 0;
+        int statFile = -1; // /proc/<pid>/stat kept open, or -1
     };
+
+    static int openStat(int procFolder, const char *pid, std::size_t openFiles);
+    std::optional<Process> parseStat(std::string_view stat, Seen &now) const;
 
     std::vector<Process> m_processes;
     std::unordered_map<int, Seen> m_seen;
