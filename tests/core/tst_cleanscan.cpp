@@ -1,0 +1,153 @@
+#include "core/cleanscan.h"
+#include "core/sizes.h"
+#include "support/filetree.h"
+#include "support/testhome.h"
+
+#include <QTest>
+
+using namespace tovik::test;
+
+namespace {
+struct Shown
+{
+    QString p;
+    qint64 b;
+    bool prot;
+    bool operator==(const Shown &) const = default;
+};
+
+QList<Shown> shown(const Category &category)
+{
+    QList<Shown> result;
+    for (const CatPath &path : category.paths)
+        result.append({path.p, path.b, path.prot});
+    return result;
+}
+
+const Category *named(const QList<Category> &categories, const QString &name)
+{
+    for (const Category &category : categories)
+        if (category.name == name)
+            return &category;
+    return nullptr;
+}
+} // namespace
+
+class TestCleanScan : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+
+private slots:
+    void init()
+    {
+        m_home = freshHome();
+        setSizeSource(SizeSource::Logical);
+    }
+
+    void cleanup() { setSizeSource(SizeSource::Allocated); }
+
+    void listsBigVisibleChildrenLargestFirst()
+    {
+        writeSized(m_home + "/Library/Caches/com.example.big/a", 5'000'000);
+        writeSized(m_home + "/Library/Caches/com.example.mid/a", 1'000'000);
+        writeSized(m_home + "/Library/Caches/com.example.small/a", 999'999);
+        writeSized(m_home + "/Library/Caches/.cache/a", 9'000'000);
+        writeSized(m_home + "/Library/Caches/CloudKit/a", 2'000'000);
+        writeSized(m_home + "/Library/Caches/loose-file", 3'000'000);
+
+        const QList<Category> categories = scanCleanCategories();
+        QCOMPARE(categories.size(), 1);
+        const Category &caches = categories.first();
+        QCOMPARE(caches.id, QStringLiteral("Application caches"));
+        QCOMPARE(caches.desc, QStringLiteral("App caches macOS rebuilds on demand"));
+        QCOMPARE(caches.items, 4);
+        QVERIFY(!caches.sudo);
+        QCOMPARE(shown(caches), (QList<Shown>{
+                                    {"~/Library/Caches/com.example.big", 5'000'000, false},
+                                    {"~/Library/Caches/loose-file", 3'000'000, false},
+                                    {"~/Library/Caches/CloudKit", 2'000'000, true},
+                                    {"~/Library/Caches/com.example.mid", 1'000'000, false},
+                                }));
+        QCOMPARE(caches.total(), 11'000'000);
+        QVERIFY(caches.paths[0].id != caches.paths[1].id);
+    }
+
+    void wholeFolderRowsMeetTheMinimumExactly_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("reported");
+        QTest::addRow("exactly the minimum") << qint64(1'000'000) << true;
+        QTest::addRow("one byte short") << qint64(999'999) << false;
+    }
+
+    void wholeFolderRowsMeetTheMinimumExactly()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, reported);
+        writeSized(m_home + "/.npm/_cacache/index/x", bytes / 2);
+        writeSized(m_home + "/.npm/_cacache/content/y", bytes - bytes / 2);
+        const QList<Category> categories = scanCleanCategories();
+        QCOMPARE(categories.size(), reported ? 1 : 0);
+        if (reported)
+            QCOMPARE(shown(categories.first()), (QList<Shown>{{"~/.npm/_cacache", bytes, false}}));
+    }
+
+    void nothingToReport()
+    {
+        // A table folder that is a file, or children that only together pass the minimum.
+        writeSized(m_home + "/Library/Logs", 5'000'000);
+        writeSized(m_home + "/Library/Saved Application State/a/x", 600'000);
+        writeSized(m_home + "/Library/Saved Application State/b/x", 600'000);
+        QCOMPARE(scanCleanCategories(), QList<Category>{});
+        QCOMPARE(scanCategory("x", "y", m_home + "/missing", true, 1), std::nullopt);
+    }
+
+    void equalTotalsKeepTableOrder()
+    {
+        writeSized(m_home + "/Library/Saved Application State/s/x", 2'000'000);
+        writeSized(m_home + "/Library/Developer/Xcode/DerivedData/d/x", 2'000'000);
+        writeSized(m_home + "/Library/Logs/l/x", 3'000'000);
+        QStringList names;
+        for (const Category &category : scanCleanCategories())
+            names << category.name;
+        QCOMPARE(names, (QStringList{"Application logs", "Xcode DerivedData", "Saved application state"}));
+    }
+
+    void neverOffersOneFolderTwiceNorOurOwnLogs()
+    {
+        writeSized(m_home + "/Library/Caches/go-build/x", 4'000'000);
+        writeSized(m_home + "/Library/Caches/org.app/x", 2'000'000);
+        writeSized(m_home + "/Library/Logs/Tovik/crashes.log", 2'000'000);
+        writeSized(m_home + "/Library/Logs/Other/x.log", 2'000'000);
+        const QList<Category> categories = scanCleanCategories();
+        QCOMPARE(shown(*named(categories, "Application caches")),
+                 (QList<Shown>{{"~/Library/Caches/org.app", 2'000'000, false}}));
+        QCOMPARE(shown(*named(categories, "Go build cache")),
+                 (QList<Shown>{{"~/Library/Caches/go-build", 4'000'000, false}}));
+        QCOMPARE(shown(*named(categories, "Application logs")),
+                 (QList<Shown>{{"~/Library/Logs/Other", 2'000'000, false}}));
+    }
+
+    void linksCountAsLinksAndRefusedPathsAreLeftOut()
+    {
+        const QString outside = freshHome(); // a folder the scan must not reach through a link
+        writeSized(outside + "/huge", 50'000'000);
+        m_home = freshHome();
+        writeSized(m_home + "/Library/Caches/real/x", 2'000'000);
+        makeLink(outside, m_home + "/Library/Caches/points-away");
+        QCOMPARE(shown(scanCleanCategories().first()), (QList<Shown>{{"~/Library/Caches/real", 2'000'000, false}}));
+
+        // Listing the Library itself: its "Caches" child is a protected place, and its
+        // bytes do not count toward the total either.
+        writeSized(m_home + "/Library/Extra/x", 1'500'000);
+        const auto library = scanCategory("n", "d", m_home + "/Library", true, 1'000'000);
+        QVERIFY(library);
+        QCOMPARE(shown(*library), (QList<Shown>{{"~/Library/Extra", 1'500'000, false}}));
+        QCOMPARE(library->total(), 1'500'000);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestCleanScan)
+#include "tst_cleanscan.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "sentinel.h" // makeLink
+
+namespace tovik::test {
+
+// Writes a file of exactly `bytes` bytes, making its folders first.
+void writeSized(const QString &path, qint64 bytes);
+// Makes a folder and its parents.
+void makeDir(const QString &path);
+// Sets the modification time of the path itself (a link is not followed).
+void setModified(const QString &path, const QDateTime &when);
+
+} // namespace tovik::test
