@@ -1,5 +1,6 @@
 #include "fileops.h"
 
+#include "platform/paths.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ int FileOps::openFolder(const QString &path, bool followLinks) const
 
     // The home folder may itself be reached through a link (a moved /home); that is
     // the user's setup, not something a removal should refuse. Below it, nothing is followed.
-    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString home = QDir::cleanPath(homePath());
     QString anchor = QStringLiteral("/");
     QString rest = path;
     if (home != QLatin1String("/") && (path == home || path.startsWith(home + QLatin1Char('/')))) {

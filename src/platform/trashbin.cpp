@@ -1,5 +1,6 @@
 #include "trashbin.h"
 
+#include "platform/paths.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -94,15 +95,14 @@ struct TrashBin::Folders
 };
 
 TrashBin::TrashBin(QString location, std::shared_ptr<const FileOps> ops)
-    : m_location(QDir::cleanPath(location)), m_ops(std::move(ops))
+    : m_location(QDir::cleanPath(location.isEmpty() ? trashDir() : location)), m_ops(std::move(ops))
 {
 }
 
-QString TrashBin::defaultLocation()
+bool TrashBin::available() const
 {
-    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString base = data.startsWith(QLatin1Char('/')) ? data : QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Trash");
+    int error = 0;
+    return openFolders(false, &error).has_value();
 }
 
 // The Trash folder itself is configuration and may be reached through a link; files/

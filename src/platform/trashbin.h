@@ -57,13 +57,13 @@ struct TrashSlot
 class TrashBin
 {
 public:
-    explicit TrashBin(QString location = defaultLocation(),
-                      std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>());
-
-    // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash; read on each call.
-    static QString defaultLocation();
+    // The user's Trash (trashDir()) unless told otherwise.
+    explicit TrashBin(QString location = {}, std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>());
 
     QString location() const { return m_location; }
+    const FileOps &ops() const { return *m_ops; }
+    // Whether files/ exists and can be opened.
+    bool available() const;
     QString filesDir() const { return m_location + QStringLiteral("/files"); }
     QString infoDir() const { return m_location + QStringLiteral("/info"); }
 

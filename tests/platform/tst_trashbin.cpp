@@ -48,10 +48,8 @@ private slots:
     void locationFollowsXdgDataHome()
     {
         QCOMPARE(TrashBin().location(), home(".local/share/Trash"));
-        qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(TrashBin::defaultLocation(), home(".local/share/Trash"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home("data")));
-        QCOMPARE(TrashBin::defaultLocation(), home("data/Trash"));
+        QCOMPARE(TrashBin().location(), home("data/Trash"));
     }
 
     void moveWritesInfoAndKeepsIdentity()
@@ -161,7 +159,7 @@ private slots:
         writeFile(home("item"));
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call(call), name, EACCES);
-        const TrashMove move = TrashBin(TrashBin::defaultLocation(), ops).moveToTrash(home("item"));
+        const TrashMove move = TrashBin({}, ops).moveToTrash(home("item"));
         QCOMPARE(move.status, TrashMove::Status::Failed);
         QCOMPARE(move.error.error, EACCES);
         QVERIFY(present(home("item")));
@@ -185,7 +183,7 @@ private slots:
 
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
-        QVERIFY(!TrashBin(TrashBin::defaultLocation(), ops).list());
+        QVERIFY(!TrashBin({}, ops).list());
     }
 
     void eraseOnlyWhatLanded()
