@@ -295,6 +295,14 @@ bool TrashBin::holds(const QString &path) const
     return landedName(path).has_value();
 }
 
+std::optional<FileId> TrashBin::identify(const QString &landed) const
+{
+    const auto name = landedName(landed);
+    int error = 0;
+    const auto folders = name ? openFolders(false, &error) : std::nullopt;
+    return folders ? m_ops->identifyAt(folders->files.get(), *name) : std::nullopt;
+}
+
 FileResult TrashBin::erase(const QString &landed, std::optional<FileId> expected) const
 {
     const auto name = landedName(landed);

@@ -80,6 +80,8 @@ public:
 
     // Whether `path` names an entry directly inside files/.
     bool holds(const QString &path) const;
+    // Which item that entry of files/ is; none when there is none.
+    std::optional<FileId> identify(const QString &landed) const;
 
     // Deletes an entry of files/ for good with its .trashinfo; with `expected` only
     // while it is still that item (ESTALE otherwise).

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/trashattempt.h"
+
+#include <QList>
+#include <QStringList>
+
+// What one removal run did, handed to its completion.
+struct BulkResult
+{
+    QList<TrashOutcome> outcomes; // one per attempted item, in order
+    qint64 purged = 0;            // deleted for good in the deletion phase
+    QStringList problems;         // of the deletion phase, in order
+    qint64 freed = 0;             // bytes of the moved items
+    bool purgePhaseRan = false;   // the Trash was off at launch and still off at the end
+
+    qint64 movedCount() const;
+    // The texts of the refused and failed outcomes, in order.
+    QStringList skippedTexts() const;
+
+    bool operator==(const BulkResult &) const = default;
+};
+
+// The outcome of deleting landed items for good.
+struct PurgeResult
+{
+    qint64 purged = 0;
+    QStringList problems;
+
+    bool operator==(const PurgeResult &) const = default;
+};

@@ -1,0 +1,20 @@
+#include "displaytext.h"
+
+#include <QList>
+#include <QTextBoundaryFinder>
+
+QString middleTruncated(const QString &text)
+{
+    QList<qsizetype> starts; // where each grapheme cluster begins
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
+        starts.append(at);
+    if (starts.size() <= 58)
+        return text;
+    return text.left(starts.at(24)) + QStringLiteral("…") + text.mid(starts.at(starts.size() - 31));
+}
+
+QString countedNoun(qint64 count, const QString &noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/fileops.h"
+
+#include <QString>
+
+#include <optional>
+
+// What became of one path given to a removal.
+struct TrashOutcome
+{
+    enum class Kind { moved, refused, failed, alreadyAbsent };
+
+    Kind kind = Kind::alreadyAbsent;
+    qint64 bytes = 0; // with moved: measured just before the move
+    QString text;     // with refused: the guard's reason; with failed: the system's message
+
+    static TrashOutcome moved(qint64 bytes) { return {Kind::moved, bytes, {}}; }
+    static TrashOutcome refused(const QString &reason) { return {Kind::refused, 0, reason}; }
+    static TrashOutcome failed(const QString &message) { return {Kind::failed, 0, message}; }
+    static TrashOutcome alreadyAbsent() { return {}; }
+
+    bool operator==(const TrashOutcome &) const = default;
+};
+
+// Where a moved item landed in the Trash, and which item it was, so that a later
+// step deletes or puts back only that item.
+struct TrashLanding
+{
+    QString path;
+    FileId id;
+
+    bool operator==(const TrashLanding &) const = default;
+};
+
+struct TrashAttempt
+{
+    TrashOutcome outcome;
+    std::optional<TrashLanding> landed; // only with moved
+
+    bool operator==(const TrashAttempt &) const = default;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/bulkresult.h"
+#include "model/trashattempt.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TrashBin;
+struct TrashEntry;
+
+// The single steps of every removal, shared by the bulk runs and the uninstall. They
+// touch no model and block: run them in the removal pool, one at a time.
+
+// Guards, measures and moves one path ("~" allowed) to the Trash, logging the outcome.
+// Acts on exactly the path the guard approved, standardized.
+TrashAttempt trashAttempt(const QString &path, const TrashBin &trash);
+
+// Deletes for good the items a run moved, each only while it is still inside the
+// Trash's files/ and still the item that landed there.
+PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &trash);
+
+// Deletes one Trash entry for good with its .trashinfo; none, or the error text.
+std::optional<QString> purgeTrashItem(const TrashEntry &entry, const TrashBin &trash);

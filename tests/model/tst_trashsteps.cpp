@@ -1,0 +1,212 @@
+#include "core/log.h"
+#include "model/displaytext.h"
+#include "model/trashsteps.h"
+#include "platform/capturinglogsink.h"
+#include "platform/trashbin.h"
+#include "support/faultyfileops.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+using tovik::test::FaultyFileOps;
+using tovik::test::makeLink;
+using tovik::test::SentinelTree;
+using tovik::test::writeFile;
+using Kind = TrashOutcome::Kind;
+
+Q_DECLARE_METATYPE(TrashOutcome::Kind)
+
+class TestTrashSteps : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_home;
+    std::unique_ptr<SentinelTree> m_sentinel;
+    CapturingLogSink m_log;
+
+    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
+    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+    bool logged(const QString &line) const
+    {
+        for (const auto &entry : m_log.entries()) {
+            if (entry.line == line)
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        m_home = tovik::test::freshHome();
+        m_sentinel = std::make_unique<SentinelTree>();
+        m_log.clear();
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void safetyMatrix_data()
+    {
+        QTest::addColumn<QString>("path"); // relative to the home unless absolute or "~"
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("file") << "Library/Caches/app/file.bin" << Kind::moved << "";
+        QTest::addRow("folder") << "Library/Caches/app/folder" << Kind::moved << "";
+        QTest::addRow("tilde path") << "~/Library/Caches/app/tilde.bin" << Kind::moved << "";
+        QTest::addRow("link moves as itself") << "Library/Caches/app/link-out" << Kind::moved << "";
+        QTest::addRow("protected container") << "Library/Caches" << Kind::refused << "/Library/Caches is a protected container";
+        QTest::addRow("outside managed places") << "SENTINEL/precious.txt" << Kind::refused << " is outside the locations Tovik manages";
+        QTest::addRow("dot-dot") << "Library/Caches/app/../../../x" << Kind::refused << "path traversal";
+        QTest::addRow("through a linked folder") << "Library/Caches/app/linked/precious.txt" << Kind::failed
+                                                 << "A folder on the way is a symbolic link";
+        QTest::addRow("dangling link") << "Library/Caches/app/dangling" << Kind::alreadyAbsent << "";
+        QTest::addRow("missing") << "Library/Caches/app/none" << Kind::alreadyAbsent << "";
+    }
+    void safetyMatrix()
+    {
+        QFETCH(QString, path);
+        QFETCH(Kind, kind);
+        QFETCH(QString, text);
+        const QString app = home("Library/Caches/app");
+        writeFile(app + "/file.bin");
+        writeFile(app + "/tilde.bin");
+        writeFile(app + "/folder/inner/x");
+        makeLink(m_sentinel->path() + "/folder", app + "/folder/inner/out");
+        makeLink(m_sentinel->path() + "/precious.txt", app + "/link-out");
+        makeLink(m_sentinel->path(), app + "/linked");
+        makeLink(app + "/nowhere", app + "/dangling");
+        if (path.startsWith("SENTINEL"))
+            path.replace("SENTINEL", m_sentinel->path());
+        else if (!path.startsWith("~"))
+            path = home(path);
+
+        const TrashBin trash;
+        const TrashAttempt attempt = trashAttempt(path, trash);
+        QCOMPARE(attempt.outcome.kind, kind);
+        if (text.isEmpty())
+            QVERIFY(attempt.outcome.text.isEmpty());
+        else
+            QVERIFY2(attempt.outcome.text.endsWith(text), qPrintable(attempt.outcome.text));
+        QCOMPARE(attempt.landed.has_value(), kind == Kind::moved);
+        const auto listed = trash.list();
+        QCOMPARE(listed->size(), kind == Kind::moved ? 1 : 0);
+        if (kind == Kind::moved) {
+            QCOMPARE(attempt.landed->path, listed->first().path);
+            QCOMPARE(trash.identify(attempt.landed->path), attempt.landed->id);
+            QCOMPARE(listed->first().originalPath, QString(path).replace("~", m_home));
+            QVERIFY(logged(QStringLiteral("trashed %1 (%2 bytes)").arg(listed->first().originalPath).arg(attempt.outcome.bytes)));
+        }
+        if (kind == Kind::refused)
+            QVERIFY(logged(QStringLiteral("refused %1: %2").arg(path, attempt.outcome.text)));
+        if (kind == Kind::alreadyAbsent)
+            QVERIFY(logged(QStringLiteral("already gone %1").arg(path)));
+        // Everything else in the folder is where it was.
+        for (const char *other : {"file.bin", "folder/inner/x", "linked", "dangling"}) {
+            if (!path.endsWith(other) && !(path.endsWith("folder") && QByteArray(other).startsWith("folder")))
+                QVERIFY2(present(app + "/" + other), other);
+        }
+    }
+
+    void purgeOnlyWhatLandedInsideTheTrash()
+    {
+        const TrashBin trash;
+        QList<TrashLanding> landed;
+        for (const char *name : {"a", "b", "swapped", "vanished"}) {
+            writeFile(home(name));
+            landed.append(*trashAttempt(home(name), trash).landed);
+        }
+        writeFile(home("folder/own"));
+        makeLink(m_sentinel->path(), home("folder/link-out"));
+        makeLink(m_sentinel->path() + "/precious.txt", home("folder/deep/file-link"));
+        landed.append(*trashAttempt(home("folder"), trash).landed);
+
+        QVERIFY(QFile::rename(trash.filesDir() + "/swapped", home("kept-alive")));
+        writeFile(trash.filesDir() + "/swapped", "someone else's");
+        QVERIFY(QFile::remove(trash.filesDir() + "/vanished"));
+        writeFile(home("outside"));
+        landed.append({home("outside"), *FileOps().identify(home("outside"))});
+
+        const PurgeResult result = purgeFromTrash(landed, trash);
+        QCOMPARE(result.purged, 3); // a, b, folder
+        QCOMPARE(result.problems, QStringList({"swapped was not in the Trash", "outside was not in the Trash"}));
+        QVERIFY(present(trash.filesDir() + "/swapped"));
+        QVERIFY(present(home("outside")));
+        QVERIFY(present(home("kept-alive")));
+        const auto rest = trash.list();
+        QCOMPARE(rest->size(), 1);
+        QCOMPARE(QDir(trash.infoDir()).entryList(QDir::Files), QStringList({"swapped.trashinfo"}));
+        QVERIFY(logged(QStringLiteral("purge refused %1: outside %2").arg(home("outside"), trash.filesDir())));
+        QVERIFY(logged(QStringLiteral("already gone %1").arg(trash.filesDir() + "/vanished")));
+    }
+
+    void purgeFailures()
+    {
+        QCOMPARE(purgeFromTrash({}, TrashBin()), PurgeResult());
+        QVERIFY(m_log.entries().isEmpty());
+
+        const PurgeResult noTrash = purgeFromTrash({{home("x"), {}}}, TrashBin());
+        QCOMPARE(noTrash.problems, QStringList({"Couldn't locate the Trash folder"}));
+        QVERIFY(logged("could not locate the Trash folder; nothing purged"));
+
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call::Unlink, "locked", EPERM);
+        const TrashBin trash({}, ops);
+        writeFile(home("locked"));
+        const TrashAttempt attempt = trashAttempt(home("locked"), trash);
+        const PurgeResult failed = purgeFromTrash({*attempt.landed}, trash);
+        QCOMPARE(failed.purged, 0);
+        QCOMPARE(failed.problems, QStringList({FileResult{EPERM}.text()}));
+        QVERIFY(present(attempt.landed->path));
+
+        const auto entries = trash.list();
+        QCOMPARE(purgeTrashItem(entries->first(), trash), std::optional(FileResult{EPERM}.text()));
+        QCOMPARE(purgeTrashItem(entries->first(), TrashBin()), std::nullopt);
+        QVERIFY(!present(attempt.landed->path));
+    }
+
+    void moveFailureIsReported()
+    {
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call::Rename, "busy", EBUSY);
+        writeFile(home("busy"));
+        const TrashAttempt attempt = trashAttempt(home("busy"), TrashBin({}, ops));
+        QCOMPARE(attempt.outcome, TrashOutcome::failed(FileResult{EBUSY}.text()));
+        QVERIFY(logged(QStringLiteral("failed %1: %2").arg(home("busy"), FileResult{EBUSY}.text())));
+        QVERIFY(present(home("busy")));
+    }
+
+    void middleTruncated_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString s58 = QString(58, 'a');
+        QTest::addRow("58 stays whole") << s58 << s58;
+        QTest::addRow("59 is cut") << QString(24, 'h') + QString(4, 'm') + QString(31, 't')
+                                   << QString(24, 'h') + "…" + QString(31, 't');
+        const QString e = QStringLiteral("e\u0301"); // one character the user sees, two code units
+        QTest::addRow("combining accents count once") << e.repeated(58) << e.repeated(58);
+        const QString emoji = QStringLiteral("👍🏽");
+        QTest::addRow("emoji count once") << emoji.repeated(59) << emoji.repeated(24) + "…" + emoji.repeated(31);
+    }
+    void middleTruncated()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::middleTruncated(text), shown);
+    }
+
+    void countedNoun()
+    {
+        QCOMPARE(::countedNoun(0, "item"), "0 items");
+        QCOMPARE(::countedNoun(1, "item"), "1 item");
+        QCOMPARE(::countedNoun(2, "app"), "2 apps");
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestTrashSteps)
+#include "tst_trashsteps.moc"
