@@ -1,0 +1,93 @@
+#include "core/uninstallapp.h"
+#include "support/testhome.h"
+
+#include <QTest>
+
+#include <limits>
+
+class TestUninstallApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytesFromSizeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addRow("GB with a fraction") << "1.5 GB" << Q_INT64_C(1500000000);
+        QTest::addRow("KB") << "200 KB" << Q_INT64_C(200000);
+        QTest::addRow("TB") << "3 TB" << Q_INT64_C(3000000000000);
+        QTest::addRow("half a MB") << "0.5 MB" << Q_INT64_C(500000);
+        QTest::addRow("lower-case unit") << "1.5 gb" << Q_INT64_C(1500000000);
+        QTest::addRow("no blank before the unit") << "12KB" << Q_INT64_C(12000);
+        QTest::addRow("blanks, tabs and no-break spaces around") << "\t\u00a0 2 MB \u00a0\t" << Q_INT64_C(2000000);
+        QTest::addRow("unknown unit B") << "7 B" << Q_INT64_C(7);
+        QTest::addRow("unknown unit bytes") << "7 bytes" << Q_INT64_C(7);
+        QTest::addRow("binary unit counts as bytes") << "7 GiB" << Q_INT64_C(7);
+        QTest::addRow("no unit") << "42" << Q_INT64_C(42);
+        QTest::addRow("empty") << "" << Q_INT64_C(0);
+        QTest::addRow("dashes") << "--" << Q_INT64_C(0);
+        QTest::addRow("unit alone") << "GB" << Q_INT64_C(0);
+        QTest::addRow("two points") << "1.2.3 MB" << Q_INT64_C(0);
+        QTest::addRow("point alone") << ". MB" << Q_INT64_C(0);
+        QTest::addRow("comma ends the number") << "1,5 GB" << Q_INT64_C(1);
+        QTest::addRow("non-ASCII digits") << "\u0661\u0662 MB" << Q_INT64_C(0);
+        QTest::addRow("line break is not trimmed") << "\n5 MB" << Q_INT64_C(0);
+        QTest::addRow("truncated toward zero") << "1.0000000009 KB" << Q_INT64_C(1000);
+        QTest::addRow("beyond the range") << "99999999999 TB" << std::numeric_limits<qint64>::max();
+    }
+    void bytesFromSizeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, bytes);
+        QCOMPARE(::bytesFromSizeText(text), bytes);
+    }
+
+    void idJoinsBundleAndPath()
+    {
+        UninstallApp a{.bundleID = "com.x", .path = "/Applications/X.app"};
+        UninstallApp b{.bundleID = "com.x", .path = "/Users/Shared/Applications/X.app"};
+        QCOMPARE(a.id(), QStringLiteral("com.x/Applications/X.app"));
+        QVERIFY(a.id() != b.id());
+    }
+
+    void decodeKeepsOrderAndLeavesLaterFieldsEmpty()
+    {
+        QString error;
+        const auto apps = decodeUninstallList(
+            R"([{"name":"Zed","bundle_id":"z","source":"brew","uninstall_name":"zed","path":"/A/Zed.app","size":"1 MB","version":"9"},
+                {"name":"Arc","bundle_id":"a","source":"app","uninstall_name":"arc","path":"/A/Arc.app","size":"--"}])",
+            &error);
+        QVERIFY2(apps, qPrintable(error));
+        QCOMPARE(apps->size(), 2);
+        QCOMPARE(apps->at(0).name, QStringLiteral("Zed"));
+        QCOMPARE(apps->at(0).uninstallName, QStringLiteral("zed"));
+        QVERIFY(!apps->at(0).version); // never read from the wire
+        QCOMPARE(apps->at(1).size, QStringLiteral("--"));
+    }
+
+    void decodeFailsTheWholeList_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("second item lacks a key")
+            << QByteArray(R"([{"name":"a","bundle_id":"a","source":"s","uninstall_name":"u","path":"/p","size":"1"},{"name":"b"}])")
+            << QStringLiteral("No value for key \"[1].bundle_id\"");
+        QTest::addRow("null value")
+            << QByteArray(R"([{"name":"a","bundle_id":null,"source":"s","uninstall_name":"u","path":"/p","size":"1"}])")
+            << QStringLiteral("Expected a string for key \"[0].bundle_id\" but found null");
+        QTest::addRow("item not an object") << QByteArray("[1]") << QStringLiteral("Expected an object at [0]");
+        QTest::addRow("object, not array") << QByteArray("{}") << QStringLiteral("Expected an array of applications");
+    }
+    void decodeFailsTheWholeList()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        QString actual;
+        QVERIFY(!decodeUninstallList(json, &actual));
+        QCOMPARE(actual, error);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestUninstallApp)
+#include "tst_uninstallapp.moc"
