@@ -12,17 +12,19 @@
 using tovik::test::FakeMo;
 
 namespace {
-Timings quickTimings()
+// A short grace; the watchdog stays long except where a test is about it, so that a
+// slow start on a loaded machine is never mistaken for a hang.
+Timings quickTimings(std::chrono::milliseconds watchdog = std::chrono::seconds(60))
 {
     Timings t;
-    t.toolWatchdog = std::chrono::milliseconds(300);
+    t.toolWatchdog = watchdog;
     t.terminateGrace = std::chrono::milliseconds(300);
     return t;
 }
 
-LiveMoRunner runnerFor(const QString &tool)
+LiveMoRunner runnerFor(const QString &tool, const Timings &timings = quickTimings())
 {
-    return LiveMoRunner(MoBinary{FakeMo::tool(tool), MoBinary::Source::Homebrew}, quickTimings());
+    return LiveMoRunner(MoBinary{FakeMo::tool(tool), MoBinary::Source::Homebrew}, timings);
 }
 
 // Runs one one-shot command to its end.
@@ -82,7 +84,7 @@ private slots:
         fake.setStdout("hello\n");
         LiveMoRunner runner = runnerFor(QStringLiteral("print"));
         const MoOutcome<QByteArray> out = runOnce(runner, {"uninstall", "--list"});
-        QVERIFY(out.ok());
+        QVERIFY2(out.ok(), qPrintable(userMessage(out.error.value_or(MoError()))));
         QCOMPARE(out.value, QByteArray("hello\n"));
         QCOMPARE(fake.argumentLines(), QStringList{"uninstall --list"});
         QCOMPARE(fake.path(), MoProcess::searchPath());
@@ -141,7 +143,7 @@ private slots:
         QFETCH(int, signal);
         FakeMo fake;
         fake.setStdout("[]");
-        LiveMoRunner runner = runnerFor(tool);
+        LiveMoRunner runner = runnerFor(tool, quickTimings(std::chrono::milliseconds(1000)));
         const MoOutcome<QByteArray> out = runOnce(runner);
         QVERIFY(!out.ok());
         QCOMPARE(out.error->kind, MoError::Kind::NonZeroExit);

@@ -45,8 +45,11 @@ private slots:
 
     void idJoinsBundleAndPath()
     {
-        UninstallApp a{.bundleID = "com.x", .path = "/Applications/X.app"};
-        UninstallApp b{.bundleID = "com.x", .path = "/Users/Shared/Applications/X.app"};
+        UninstallApp a;
+        a.bundleID = "com.x";
+        a.path = "/Applications/X.app";
+        UninstallApp b = a;
+        b.path = "/Users/Shared/Applications/X.app";
         QCOMPARE(a.id(), QStringLiteral("com.x/Applications/X.app"));
         QVERIFY(a.id() != b.id());
     }
