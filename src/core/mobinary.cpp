@@ -1,7 +1,7 @@
 #include "core/mobinary.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "platform/paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,7 +23,7 @@ MoBinary MoBinary::resolve(const QString &resourcesDir, const QStringList &packa
 
 MoBinary MoBinary::resolve()
 {
-    return resolve(moResourcesDir(), packageManagerPaths());
+    return resolve(resourcesDir(), packageManagerPaths());
 }
 
 const MoBinary &MoBinary::current()
@@ -88,12 +88,4 @@ std::optional<QString> detectToolVersion(const MoBinary &binary, const QString &
         break;
     }
     return std::nullopt;
-}
-
-QString moResourcesDir()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tovik"));
-    return QFileInfo(dir).isDir() ? dir : QString();
 }

@@ -35,6 +35,3 @@ bool isExecutableFile(const QString &path);
 // The version of the located tool: our own copy's `mo/VERSION` (unless empty or
 // "bundled"), or the piece after "mo" in the target of a package manager's link.
 std::optional<QString> detectToolVersion(const MoBinary &binary, const QString &resourcesDir);
-
-// The files shipped with the application (`<executable dir>/../share/tovik`).
-QString moResourcesDir();

@@ -51,7 +51,7 @@ StreamRun streamOnce(LiveMoRunner &runner)
     StatusStream *stream = runner.statusStream(1, &owner);
     QObject::connect(stream, &StatusStream::sampleReceived, [&](const StatusResult &s) { run.samples.append(s); });
     QObject::connect(stream, &StatusStream::finished, [&](const std::optional<MoError> &e) { run.end = e; });
-    QTest::qWaitFor([&] { return run.end.has_value(); }, 10'000);
+    (void)QTest::qWaitFor([&] { return run.end.has_value(); }, 10'000);
     return run;
 }
 } // namespace

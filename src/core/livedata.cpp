@@ -1,0 +1,320 @@
+#include "core/livedata.h"
+
+#include "core/artifactscan.h"
+#include "core/cleanscan.h"
+#include "core/leftoverscan.h"
+#include "core/livemorunner.h"
+#include "core/statusstream.h"
+#include "platform/paths.h"
+#include "platform/pools.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+LiveData::Scanners withLiveScanners(LiveData::Scanners s)
+{
+    if (!s.clean)
+        s.clean = [] { return scanCleanCategories(); };
+    if (!s.projects)
+        s.projects = [] { return scanProjects(); };
+    if (!s.residue)
+        s.residue = [](const UninstallApp &app, const QList<UninstallApp> &among) { return residueRows(app, among); };
+    if (!s.overview)
+        s.overview = [] { return AnalyzeScanner::scanOverview(); };
+    if (!s.folder)
+        s.folder = [](const QString &path) { return AnalyzeScanner::scanFolder(path); };
+    if (!s.enrich)
+        s.enrich = [](const QList<UninstallApp> &apps) { return enrichApps(apps); };
+    return s;
+}
+
+void finished(const std::function<void()> &done)
+{
+    if (done)
+        done();
+}
+} // namespace
+
+LiveData::LiveData(QObject *parent) : LiveData(Seams{}, parent) {}
+
+LiveData::LiveData(Seams seams, QObject *parent)
+    : QObject(parent), m_scanners(withLiveScanners(std::move(seams.scanners)))
+{
+    const MoBinary binary = seams.binary.value_or(MoBinary::current());
+    m_runner = seams.runner ? seams.runner : std::make_shared<LiveMoRunner>(binary);
+    m_moSource = binary.source;
+    m_moAvailable = binary.source != MoBinary::Source::NotFound;
+    m_moVersion = seams.moVersion ? *seams.moVersion : detectToolVersion(binary, resourcesDir());
+}
+
+LiveData::~LiveData()
+{
+    // The stream is our child; deleting it ends its tool without waiting.
+    if (m_statusTask)
+        m_statusTask->disconnect(this);
+}
+
+// The application list.
+
+void LiveData::setApps(const Loadable<QList<UninstallApp>> &apps)
+{
+    m_apps = apps;
+    emit appsChanged();
+}
+
+void LiveData::setSelectedAppID(const std::optional<QString> &id)
+{
+    if (m_selectedAppID == id)
+        return;
+    m_selectedAppID = id;
+    emit selectedAppIDChanged();
+}
+
+void LiveData::setCheckedApps(const QSet<QString> &ids)
+{
+    if (m_checkedApps == ids)
+        return;
+    m_checkedApps = ids;
+    emit checkedAppsChanged();
+}
+
+void LiveData::setResidue(const Loadable<QList<ResidueRow>> &residue)
+{
+    m_residue = residue;
+    emit residueChanged();
+}
+
+void LiveData::resetApps()
+{
+    setApps(Loadable<QList<UninstallApp>>::idle());
+}
+
+void LiveData::loadApps(std::function<void()> done)
+{
+    if (m_apps.isLoaded() || m_apps.isLoading()) {
+        finished(done);
+        return;
+    }
+    const quint64 generation = ++m_appsGen;
+    setApps(Loadable<QList<UninstallApp>>::loading());
+    m_runner->uninstallList(this, [this, generation, done](const MoOutcome<QList<UninstallApp>> &out) {
+        if (!out.ok()) {
+            if (generation == m_appsGen)
+                setApps(Loadable<QList<UninstallApp>>::failed(userMessage(*out.error)));
+            finished(done);
+            return;
+        }
+        QtConcurrent::run(utilityPool(), [enrich = m_scanners.enrich, apps = out.value] {
+            return appsLargestFirst(enrich(apps));
+        }).then(this, [this, generation, done](const QList<UninstallApp> &apps) {
+            publishApps(generation, apps);
+            finished(done);
+        });
+    });
+}
+
+void LiveData::publishApps(quint64 generation, QList<UninstallApp> apps)
+{
+    if (generation != m_appsGen)
+        return;
+    setApps(Loadable<QList<UninstallApp>>::loaded(apps));
+    QSet<QString> listed;
+    for (const UninstallApp &app : apps)
+        listed.insert(app.id());
+    setCheckedApps(m_checkedApps & listed);
+    if ((m_selectedAppID && listed.contains(*m_selectedAppID)) || apps.isEmpty())
+        return;
+    setSelectedAppID(apps.first().id());
+    loadResidue(apps.first());
+}
+
+void LiveData::loadResidue(const UninstallApp &app, std::function<void()> done)
+{
+    const QString key = app.id();
+    setResidue(Loadable<QList<ResidueRow>>::loading());
+    const QList<UninstallApp> among = m_apps.isLoaded() ? m_apps.value() : QList<UninstallApp>();
+    QtConcurrent::run(defaultPool(), [scan = m_scanners.residue, app, among] { return scan(app, among); })
+        .then(this, [this, key, done](const QList<ResidueRow> &rows) {
+            if (m_selectedAppID == key)
+                setResidue(Loadable<QList<ResidueRow>>::loaded(rows));
+            finished(done);
+        });
+}
+
+void LiveData::loadResidueFor(const QString &appID)
+{
+    for (const UninstallApp &app : m_apps.value()) {
+        if (app.id() == appID) {
+            loadResidue(app);
+            return;
+        }
+    }
+}
+
+void LiveData::setChecked(const QStringList &ids, bool checked)
+{
+    QSet<QString> next = m_checkedApps;
+    for (const QString &id : ids) {
+        if (checked)
+            next.insert(id);
+        else
+            next.remove(id);
+    }
+    setCheckedApps(next);
+}
+
+void LiveData::toggleChecked(const QString &id)
+{
+    setChecked({id}, !m_checkedApps.contains(id));
+}
+
+void LiveData::clickApp(const QString &id, const QStringList &visibleIDs, bool shift)
+{
+    const qsizetype anchorAt = m_pickAnchor ? visibleIDs.indexOf(*m_pickAnchor) : -1;
+    const qsizetype clickedAt = visibleIDs.indexOf(id);
+    if (shift && anchorAt >= 0 && clickedAt >= 0) {
+        const qsizetype from = std::min(anchorAt, clickedAt);
+        const qsizetype to = std::max(anchorAt, clickedAt);
+        setChecked(visibleIDs.mid(from, to - from + 1), true);
+    } else {
+        toggleChecked(id);
+    }
+    m_pickAnchor = id;
+}
+
+// Storage analysis.
+
+void LiveData::setAnalyze(const Loadable<AnalyzeResult> &analyze)
+{
+    m_analyze = analyze;
+    emit analyzeChanged();
+}
+
+void LiveData::setAnalyzePath(const QString &path)
+{
+    if (m_analyzePath == path)
+        return;
+    m_analyzePath = path;
+    emit analyzePathChanged();
+}
+
+void LiveData::setAnalyzeFree(qint64 bytes)
+{
+    if (m_analyzeFree == bytes)
+        return;
+    m_analyzeFree = bytes;
+    emit analyzeFreeChanged();
+}
+
+void LiveData::analyze(const QVariant &path, std::function<void()> done)
+{
+    if (!path.isNull() && path.isValid())
+        setAnalyzePath(path.toString());
+    const QString place = m_analyzePath;
+    setAnalyze(Loadable<AnalyzeResult>::loading());
+    if (place.isEmpty()) {
+        QtConcurrent::run(defaultPool(), m_scanners.overview)
+            .then(this, [this, place, done](const AnalyzeScanner::Overview &overview) {
+                if (m_analyzePath == place) {
+                    setAnalyzeFree(overview.free);
+                    setAnalyze(Loadable<AnalyzeResult>::loaded(overview.result));
+                }
+                finished(done);
+            });
+        return;
+    }
+    QtConcurrent::run(defaultPool(), [scan = m_scanners.folder, place] { return scan(place); })
+        .then(this, [this, place, done](const AnalyzeResult &result) {
+            if (m_analyzePath == place)
+                setAnalyze(Loadable<AnalyzeResult>::loaded(result));
+            finished(done);
+        });
+}
+
+// Clean categories and projects.
+
+void LiveData::setClean(const Loadable<QList<Category>> &clean)
+{
+    m_clean = clean;
+    emit cleanChanged();
+}
+
+void LiveData::setPurge(const Loadable<QList<Project>> &purge)
+{
+    m_purge = purge;
+    emit purgeChanged();
+}
+
+void LiveData::loadClean(bool force, std::function<void()> done)
+{
+    if (!force && m_clean.isLoaded()) {
+        finished(done);
+        return;
+    }
+    const quint64 generation = ++m_cleanGen;
+    setClean(Loadable<QList<Category>>::loading());
+    QtConcurrent::run(defaultPool(), m_scanners.clean).then(this, [this, generation, done](const QList<Category> &cats) {
+        if (generation == m_cleanGen)
+            setClean(Loadable<QList<Category>>::loaded(cats));
+        finished(done);
+    });
+}
+
+void LiveData::loadPurge(bool force, std::function<void()> done)
+{
+    if (!force && m_purge.isLoaded()) {
+        finished(done);
+        return;
+    }
+    const quint64 generation = ++m_purgeGen;
+    setPurge(Loadable<QList<Project>>::loading());
+    QtConcurrent::run(defaultPool(), m_scanners.projects).then(this, [this, generation, done](const QList<Project> &projects) {
+        if (generation == m_purgeGen)
+            setPurge(Loadable<QList<Project>>::loaded(projects));
+        finished(done);
+    });
+}
+
+// What QML reads.
+
+QVariantMap LiveData::appsVariant() const
+{
+    return loadableToVariant(m_apps, [](const QList<UninstallApp> &apps) { return QVariant(gadgetList(apps)); });
+}
+
+void LiveData::setSelectedAppIDVariant(const QVariant &id)
+{
+    setSelectedAppID(id.isNull() || !id.isValid() ? std::nullopt : std::optional<QString>(id.toString()));
+}
+
+QStringList LiveData::checkedAppsList() const
+{
+    QStringList ids(m_checkedApps.cbegin(), m_checkedApps.cend());
+    ids.sort();
+    return ids;
+}
+
+void LiveData::setCheckedAppsList(const QStringList &ids)
+{
+    setCheckedApps(QSet<QString>(ids.cbegin(), ids.cend()));
+}
+
+QVariantMap LiveData::residueVariant() const
+{
+    return loadableToVariant(m_residue, [](const QList<ResidueRow> &rows) { return QVariant(gadgetList(rows)); });
+}
+
+QVariantMap LiveData::analyzeVariant() const
+{
+    return loadableToVariant(m_analyze, [](const AnalyzeResult &result) { return QVariant::fromValue(result); });
+}
+
+QVariantMap LiveData::cleanVariant() const
+{
+    return loadableToVariant(m_clean, [](const QList<Category> &cats) { return QVariant(gadgetList(cats)); });
+}
+
+QVariantMap LiveData::purgeVariant() const
+{
+    return loadableToVariant(m_purge, [](const QList<Project> &projects) { return QVariant(gadgetList(projects)); });
+}

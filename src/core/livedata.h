@@ -1,0 +1,244 @@
+#pragma once
+
+#include "core/analyzeresult.h"
+#include "core/category.h"
+#include "core/loadable.h"
+#include "core/mobinary.h"
+#include "core/morunner.h"
+#include "core/project.h"
+#include "core/residuerow.h"
+#include "core/statusresult.h"
+#include "core/statusstream.h"
+#include "core/storageanalysis.h"
+#include "core/uninstallapp.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+// What the application learns from the disk and from the outside tool: the
+// installed applications with their selection and check marks, the leftovers of the
+// selected one, the storage analysis, the clean categories, the build-artifact
+// projects and the live status stream. Lives on the GUI thread; blocking work runs
+// in the pools and its result is applied here, only if no newer request for the
+// same result started meanwhile.
+//
+// QML reads each Loadable as {state, value, message} (see loadableToVariant) and
+// every optional as null when absent.
+class LiveData : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(bool moAvailable READ moAvailable CONSTANT)
+    Q_PROPERTY(QVariant moVersion READ moVersionVariant CONSTANT)
+    Q_PROPERTY(QString moSource READ moSource CONSTANT)
+
+    Q_PROPERTY(QVariant status READ statusVariant NOTIFY statusChanged)
+    Q_PROPERTY(QVariant statusError READ statusErrorVariant NOTIFY statusErrorChanged)
+    Q_PROPERTY(QList<double> cpuSeries READ cpuSeries NOTIFY cpuSeriesChanged)
+    Q_PROPERTY(QList<double> memSeries READ memSeries NOTIFY memSeriesChanged)
+    Q_PROPERTY(bool statusRunning READ statusRunning NOTIFY statusTaskChanged)
+    Q_PROPERTY(int statusRefs READ statusRefs WRITE setStatusRefs NOTIFY statusRefsChanged)
+    Q_PROPERTY(int pollInterval READ pollInterval WRITE setPollInterval NOTIFY pollIntervalChanged)
+
+    Q_PROPERTY(QVariantMap apps READ appsVariant NOTIFY appsChanged)
+    Q_PROPERTY(QVariant selectedAppID READ selectedAppIDVariant WRITE setSelectedAppIDVariant NOTIFY selectedAppIDChanged)
+    Q_PROPERTY(QStringList checkedApps READ checkedAppsList WRITE setCheckedAppsList NOTIFY checkedAppsChanged)
+    Q_PROPERTY(QVariantMap residue READ residueVariant NOTIFY residueChanged)
+    Q_PROPERTY(QVariantMap analyze READ analyzeVariant NOTIFY analyzeChanged)
+    Q_PROPERTY(QString analyzePath READ analyzePath NOTIFY analyzePathChanged)
+    Q_PROPERTY(qint64 analyzeFree READ analyzeFree NOTIFY analyzeFreeChanged)
+    Q_PROPERTY(QVariantMap clean READ cleanVariant NOTIFY cleanChanged)
+    Q_PROPERTY(QVariantMap purge READ purgeVariant NOTIFY purgeChanged)
+
+public:
+    // The work LiveData hands to the pools, replaceable so that tests can seed
+    // results without scanning. Empty functions mean the real scanners.
+    struct Scanners
+    {
+        std::function<QList<Category>()> clean;
+        std::function<QList<Project>()> projects;
+        std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residue;
+        std::function<AnalyzeScanner::Overview()> overview;
+        std::function<AnalyzeResult(const QString &)> folder;
+        std::function<QList<UninstallApp>(const QList<UninstallApp> &)> enrich;
+    };
+
+    struct Seams
+    {
+        std::shared_ptr<MoRunner> runner;  // null: a LiveMoRunner for the located tool
+        std::optional<MoBinary> binary;    // none: MoBinary::current()
+        std::optional<std::optional<QString>> moVersion; // none: detectToolVersion()
+        Scanners scanners;
+    };
+
+    static constexpr int kSeriesLength = 60;
+
+    explicit LiveData(QObject *parent = nullptr);
+    LiveData(Seams seams, QObject *parent = nullptr);
+    ~LiveData() override;
+
+    MoRunner &runner() const { return *m_runner; }
+    bool moAvailable() const { return m_moAvailable; }
+    const std::optional<QString> &moVersion() const { return m_moVersion; }
+    QString moSource() const { return sourceName(m_moSource); }
+
+    // The status stream.
+    const std::optional<StatusResult> &status() const { return m_status; }
+    const std::optional<QString> &statusError() const { return m_statusError; }
+    const QList<double> &cpuSeries() const { return m_cpuSeries; }
+    const QList<double> &memSeries() const { return m_memSeries; }
+    StatusStream *statusTask() const { return m_statusTask; }
+    bool statusRunning() const { return m_statusTask != nullptr; }
+    quint64 statusGen() const { return m_statusGen; }
+    int statusRefs() const { return m_statusRefs; }
+    void setStatusRefs(int refs);
+    int pollInterval() const { return m_pollInterval; }
+    void setPollInterval(int seconds);
+
+    // Starts a stream when none runs and somebody holds it.
+    Q_INVOKABLE void startStatus();
+    // Drops one hold; the last one stops the stream and ends the tool.
+    Q_INVOKABLE void releaseStatus();
+    // A view coming on screen: one more hold, and the stream starts if needed.
+    Q_INVOKABLE void holdStatus();
+    // The restart control: ends the running stream and starts a new one.
+    Q_INVOKABLE void restartStatus();
+    // Ends the running stream (if any) and forgets it.
+    void cancelStatusTask();
+
+    // The installed applications.
+    const Loadable<QList<UninstallApp>> &apps() const { return m_apps; }
+    void setApps(const Loadable<QList<UninstallApp>> &apps);
+    const std::optional<QString> &selectedAppID() const { return m_selectedAppID; }
+    void setSelectedAppID(const std::optional<QString> &id);
+    const QSet<QString> &checkedApps() const { return m_checkedApps; }
+    void setCheckedApps(const QSet<QString> &ids);
+    const std::optional<QString> &pickAnchor() const { return m_pickAnchor; }
+    const Loadable<QList<ResidueRow>> &residue() const { return m_residue; }
+    void setResidue(const Loadable<QList<ResidueRow>> &residue);
+    quint64 appsGen() const { return m_appsGen; }
+
+    // Loads the list unless it is loaded or loading; `done` runs when this request
+    // has ended (at once when there was nothing to do).
+    Q_INVOKABLE void loadApps() { loadApps({}); }
+    void loadApps(std::function<void()> done);
+    // Forgets the list, so that the next loadApps() asks the tool again.
+    Q_INVOKABLE void resetApps();
+    void loadResidue(const UninstallApp &app, std::function<void()> done = {});
+    // The same for the listed application with this id; nothing when it is not listed.
+    Q_INVOKABLE void loadResidueFor(const QString &appID);
+    Q_INVOKABLE void setChecked(const QStringList &ids, bool checked);
+    Q_INVOKABLE void toggleChecked(const QString &id);
+    // A click on a check box; with Shift, from the last clicked row to this one.
+    Q_INVOKABLE void clickApp(const QString &id, const QStringList &visibleIDs, bool shift);
+
+    // Storage analysis. A string path is analysed (the empty string is the
+    // overview); null or nothing analyses the current place again.
+    const Loadable<AnalyzeResult> &analyzeResult() const { return m_analyze; }
+    QString analyzePath() const { return m_analyzePath; }
+    qint64 analyzeFree() const { return m_analyzeFree; }
+    Q_INVOKABLE void analyze(const QVariant &path = QVariant()) { analyze(path, {}); }
+    void analyze(const QVariant &path, std::function<void()> done);
+
+    // Clean categories and build-artifact projects.
+    const Loadable<QList<Category>> &clean() const { return m_clean; }
+    const Loadable<QList<Project>> &purge() const { return m_purge; }
+    quint64 cleanGen() const { return m_cleanGen; }
+    quint64 purgeGen() const { return m_purgeGen; }
+    Q_INVOKABLE void loadClean(bool force) { loadClean(force, {}); }
+    void loadClean(bool force, std::function<void()> done);
+    Q_INVOKABLE void loadPurge(bool force) { loadPurge(force, {}); }
+    void loadPurge(bool force, std::function<void()> done);
+
+signals:
+    void statusChanged();
+    void statusErrorChanged();
+    void cpuSeriesChanged();
+    void memSeriesChanged();
+    void statusTaskChanged();
+    void statusRefsChanged();
+    void pollIntervalChanged();
+    void appsChanged();
+    void selectedAppIDChanged();
+    void checkedAppsChanged();
+    void residueChanged();
+    void analyzeChanged();
+    void analyzePathChanged();
+    void analyzeFreeChanged();
+    void cleanChanged();
+    void purgeChanged();
+
+private:
+    void statusSample(const StatusResult &sample);
+    void streamEnded(quint64 generation, const std::optional<MoError> &error);
+    void pollIntervalChangedFrom(int previous);
+    void setStatusTask(StatusStream *task);
+    void setStatusError(const std::optional<QString> &error);
+    void publishApps(quint64 generation, QList<UninstallApp> apps);
+    void setAnalyze(const Loadable<AnalyzeResult> &analyze);
+    void setAnalyzePath(const QString &path);
+    void setAnalyzeFree(qint64 bytes);
+    void setClean(const Loadable<QList<Category>> &clean);
+    void setPurge(const Loadable<QList<Project>> &purge);
+
+    QVariant moVersionVariant() const { return optionalVariant(m_moVersion); }
+    QVariant statusVariant() const { return optionalVariant(m_status); }
+    QVariant statusErrorVariant() const { return optionalVariant(m_statusError); }
+    QVariantMap appsVariant() const;
+    QVariant selectedAppIDVariant() const { return optionalVariant(m_selectedAppID); }
+    void setSelectedAppIDVariant(const QVariant &id);
+    QStringList checkedAppsList() const;
+    void setCheckedAppsList(const QStringList &ids);
+    QVariantMap residueVariant() const;
+    QVariantMap analyzeVariant() const;
+    QVariantMap cleanVariant() const;
+    QVariantMap purgeVariant() const;
+
+    std::shared_ptr<MoRunner> m_runner;
+    Scanners m_scanners;
+    bool m_moAvailable = false;
+    MoBinary::Source m_moSource = MoBinary::Source::NotFound;
+    std::optional<QString> m_moVersion;
+
+    std::optional<StatusResult> m_status;
+    std::optional<QString> m_statusError;
+    QList<double> m_cpuSeries;
+    QList<double> m_memSeries;
+    QPointer<StatusStream> m_statusTask;
+    quint64 m_statusGen = 0;
+    int m_statusRefs = 0;
+    int m_pollInterval = 1;
+
+    Loadable<QList<UninstallApp>> m_apps;
+    std::optional<QString> m_selectedAppID;
+    QSet<QString> m_checkedApps;
+    Loadable<QList<ResidueRow>> m_residue;
+    quint64 m_appsGen = 0;
+    std::optional<QString> m_pickAnchor;
+
+    Loadable<AnalyzeResult> m_analyze;
+    QString m_analyzePath;
+    qint64 m_analyzeFree = 0;
+
+    Loadable<QList<Category>> m_clean;
+    Loadable<QList<Project>> m_purge;
+    quint64 m_cleanGen = 0;
+    quint64 m_purgeGen = 0;
+};
+
+// The application list's extra fields, read from each bundle (run in a pool).
+QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps);
+// The bundle's short version, else its bundle version (each trimmed, if not blank).
+std::optional<QString> appVersion(const QString &bundlePath);
+// Largest first by the tool's size text; equal sizes keep the tool's order.
+QList<UninstallApp> appsLargestFirst(QList<UninstallApp> apps);
