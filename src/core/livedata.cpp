@@ -247,30 +247,29 @@ void LiveData::setPurge(const Loadable<QList<Project>> &purge)
 
 void LiveData::loadClean(bool force, std::function<void()> done)
 {
-    if (!force && m_clean.isLoaded()) {
-        finished(done);
-        return;
-    }
-    const quint64 generation = ++m_cleanGen;
-    setClean(Loadable<QList<Category>>::loading());
-    QtConcurrent::run(defaultPool(), m_scanners.clean).then(this, [this, generation, done](const QList<Category> &cats) {
-        if (generation == m_cleanGen)
-            setClean(Loadable<QList<Category>>::loaded(cats));
-        finished(done);
-    });
+    loadScan(m_clean, m_cleanGen, force, m_scanners.clean, &LiveData::setClean, std::move(done));
 }
 
 void LiveData::loadPurge(bool force, std::function<void()> done)
 {
-    if (!force && m_purge.isLoaded()) {
+    loadScan(m_purge, m_purgeGen, force, m_scanners.projects, &LiveData::setPurge, std::move(done));
+}
+
+template <typename T>
+void LiveData::loadScan(const Loadable<QList<T>> &field, quint64 &generationCounter, bool force,
+                        const std::function<QList<T>()> &scan, void (LiveData::*set)(const Loadable<QList<T>> &),
+                        std::function<void()> done)
+{
+    // Only a loaded result is kept without force; one that is still loading starts over.
+    if (!force && field.isLoaded()) {
         finished(done);
         return;
     }
-    const quint64 generation = ++m_purgeGen;
-    setPurge(Loadable<QList<Project>>::loading());
-    QtConcurrent::run(defaultPool(), m_scanners.projects).then(this, [this, generation, done](const QList<Project> &projects) {
-        if (generation == m_purgeGen)
-            setPurge(Loadable<QList<Project>>::loaded(projects));
+    const quint64 generation = ++generationCounter;
+    (this->*set)(Loadable<QList<T>>::loading());
+    QtConcurrent::run(defaultPool(), scan).then(this, [this, &generationCounter, generation, set, done](const QList<T> &items) {
+        if (generation == generationCounter)
+            (this->*set)(Loadable<QList<T>>::loaded(items));
         finished(done);
     });
 }
@@ -301,7 +300,21 @@ void LiveData::setCheckedAppsList(const QStringList &ids)
 
 QVariantMap LiveData::residueVariant() const
 {
-    return loadableToVariant(m_residue, [](const QList<ResidueRow> &rows) { return QVariant(gadgetList(rows)); });
+    return loadableToVariant(m_residue, [](const QList<ResidueRow> &rows) {
+        QVariantList out;
+        for (const ResidueRow &row : rows) {
+            out.append(QVariantMap{
+                {QStringLiteral("id"), row.id.toString(QUuid::WithoutBraces)},
+                {QStringLiteral("loc"), row.loc},
+                {QStringLiteral("n"), row.n},
+                {QStringLiteral("b"), row.b},
+                {QStringLiteral("p"), row.p},
+                {QStringLiteral("shared"), row.shared},
+                {QStringLiteral("sharedWith"), optionalVariant(row.sharedWith)},
+            });
+        }
+        return QVariant(out);
+    });
 }
 
 QVariantMap LiveData::analyzeVariant() const

@@ -190,6 +190,10 @@ private:
     void setAnalyzeFree(qint64 bytes);
     void setClean(const Loadable<QList<Category>> &clean);
     void setPurge(const Loadable<QList<Project>> &purge);
+    template <typename T>
+    void loadScan(const Loadable<QList<T>> &field, quint64 &generationCounter, bool force,
+                  const std::function<QList<T>()> &scan, void (LiveData::*set)(const Loadable<QList<T>> &),
+                  std::function<void()> done);
 
     QVariant moVersionVariant() const { return optionalVariant(m_moVersion); }
     QVariant statusVariant() const { return optionalVariant(m_status); }

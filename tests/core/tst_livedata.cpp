@@ -194,6 +194,9 @@ private slots:
         QCOMPARE(*live.selectedAppID(), apps.first().id());
         QTRY_VERIFY(live.residue().isLoaded());
         QCOMPARE(live.residue().value().first().loc, QStringLiteral("Big"));
+        const QVariantMap row = live.property("residue").toMap().value("value").toList().first().toMap();
+        QCOMPARE(row.value("loc").toString(), QStringLiteral("Big"));
+        QVERIFY(row.value("sharedWith").isNull());
 
         const QVariantMap shown = live.property("apps").toMap();
         QCOMPARE(shown.value("state").toString(), QStringLiteral("loaded"));
