@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/pools.h"
 
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -58,12 +59,14 @@ LiveData::~LiveData()
 
 void LiveData::setApps(const Loadable<QList<UninstallApp>> &apps)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_apps = apps;
     emit appsChanged();
 }
 
 void LiveData::setSelectedAppID(const std::optional<QString> &id)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_selectedAppID == id)
         return;
     m_selectedAppID = id;
@@ -72,6 +75,7 @@ void LiveData::setSelectedAppID(const std::optional<QString> &id)
 
 void LiveData::setCheckedApps(const QSet<QString> &ids)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_checkedApps == ids)
         return;
     m_checkedApps = ids;
@@ -80,6 +84,7 @@ void LiveData::setCheckedApps(const QSet<QString> &ids)
 
 void LiveData::setResidue(const Loadable<QList<ResidueRow>> &residue)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_residue = residue;
     emit residueChanged();
 }
@@ -153,6 +158,7 @@ void LiveData::loadResidueFor(const QString &appID)
 
 void LiveData::setChecked(const QStringList &ids, bool checked)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     QSet<QString> next = m_checkedApps;
     for (const QString &id : ids) {
         if (checked)
@@ -186,12 +192,14 @@ void LiveData::clickApp(const QString &id, const QStringList &visibleIDs, bool s
 
 void LiveData::setAnalyze(const Loadable<AnalyzeResult> &analyze)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_analyze = analyze;
     emit analyzeChanged();
 }
 
 void LiveData::setAnalyzePath(const QString &path)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_analyzePath == path)
         return;
     m_analyzePath = path;
@@ -200,6 +208,7 @@ void LiveData::setAnalyzePath(const QString &path)
 
 void LiveData::setAnalyzeFree(qint64 bytes)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_analyzeFree == bytes)
         return;
     m_analyzeFree = bytes;
@@ -235,12 +244,14 @@ void LiveData::analyze(const QVariant &path, std::function<void()> done)
 
 void LiveData::setClean(const Loadable<QList<Category>> &clean)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_clean = clean;
     emit cleanChanged();
 }
 
 void LiveData::setPurge(const Loadable<QList<Project>> &purge)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     m_purge = purge;
     emit purgeChanged();
 }

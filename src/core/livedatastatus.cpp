@@ -2,10 +2,13 @@
 
 #include "core/statusstream.h"
 
+#include <QThread>
+
 // The live status stream: one tool process while at least one view holds it.
 
 void LiveData::setStatusRefs(int refs)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     refs = std::max(refs, 0);
     if (m_statusRefs == refs)
         return;
@@ -15,6 +18,7 @@ void LiveData::setStatusRefs(int refs)
 
 void LiveData::setPollInterval(int seconds)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_pollInterval == seconds)
         return;
     const int previous = m_pollInterval;
@@ -34,6 +38,7 @@ void LiveData::pollIntervalChangedFrom(int previous)
 
 void LiveData::setStatusTask(StatusStream *task)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_statusTask == task)
         return;
     m_statusTask = task;
@@ -42,6 +47,7 @@ void LiveData::setStatusTask(StatusStream *task)
 
 void LiveData::setStatusError(const std::optional<QString> &error)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (m_statusError == error)
         return;
     m_statusError = error;
