@@ -1,0 +1,56 @@
+import QtQuick
+import Tovik
+
+// The large blurred symbol drifting slowly behind each screen. The blur is done in C++
+// (image://symblur) because the software renderer has no blur effect.
+Item {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property string screen
+    property bool drift: false
+    readonly property string symbol: symbolFor(screen)
+
+    function symbolFor(screenId) {
+        switch (screenId) {
+        case "home": return "externaldrive.fill"
+        case "clean": return "wand.and.sparkles"
+        case "purge": return "hammer.fill"
+        case "installer": return "opticaldisc.fill"
+        case "uninstall": return "square.grid.2x2.fill"
+        case "analyze": return "chart.pie.fill"
+        case "status": return "waveform.path.ecg"
+        case "settings": return "gearshape.fill"
+        default: return "sparkles"
+        }
+    }
+
+    clip: true
+    enabled: false
+    Component.onCompleted: drift = true
+
+    // Position along the swing: 0 is the resting pose, 1 the drifted one.
+    property real phase: 0
+    SequentialAnimation on phase {
+        running: root.drift && root.visible
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 11000; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1; to: 0; duration: 11000; easing.type: Easing.InOutQuad }
+    }
+
+    Image {
+        id: glyph
+        objectName: "backdropSymbol"
+        readonly property int glyphSize: 460
+        readonly property int blurRadius: 48
+        source: "image://symblur/" + root.symbol + "/" + root.p.accent.toString().substring(1)
+                + "/" + glyphSize + "/" + blurRadius
+        asynchronous: true
+        cache: true
+        // The image carries padding for the blur around the 460-point glyph; the glyph
+        // itself sits in the top trailing corner, moved and turned along the swing.
+        x: root.width - width + (80 + 70 * root.phase) + (width - glyphSize) / 2
+        y: -(width - glyphSize) / 2 + (-80 + 90 * root.phase)
+        rotation: -14 + 12 * root.phase
+    }
+}

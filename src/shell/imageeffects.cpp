@@ -1,0 +1,165 @@
+#include "imageeffects.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <vector>
+
+namespace ImageEffects {
+
+QImage noiseTile(int side)
+{
+    QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return {};
+    QRandomGenerator *random = QRandomGenerator::system();
+    for (int y = 0; y < side; ++y) {
+        uchar *row = image.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            const auto v = uchar(random->bounded(256));
+            row[4 * x] = v;
+            row[4 * x + 1] = v;
+            row[4 * x + 2] = v;
+            row[4 * x + 3] = 255;
+        }
+    }
+    return image;
+}
+
+QImage softLightOverlay(const QImage &greyTile)
+{
+    if (greyTile.isNull())
+        return {};
+    QImage grey = greyTile.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage out(grey.size(), QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *src = grey.constScanLine(y);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            const int v = src[4 * x];
+            // Soft light with a level v moves the base towards white above the middle
+            // grey and towards black below it, by about twice the distance from it.
+            const int strength = std::min(255, std::abs(v - 128) * 2);
+            const uchar level = v >= 128 ? uchar(strength) : 0; // premultiplied white or black
+            dst[4 * x] = level;
+            dst[4 * x + 1] = level;
+            dst[4 * x + 2] = level;
+            dst[4 * x + 3] = uchar(strength);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void boxPass(std::vector<int> &line, std::vector<int> &scratch, int radius)
+{
+    const int n = int(line.size());
+    const int window = 2 * radius + 1;
+    long sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += (i >= 0 && i < n) ? line[i] : 0;
+    for (int i = 0; i < n; ++i) {
+        scratch[i] = int(sum / window);
+        const int out = i - radius;
+        const int in = i + radius + 1;
+        if (out >= 0)
+            sum -= line[out];
+        if (in < n)
+            sum += line[in];
+    }
+    line.swap(scratch);
+}
+
+} // namespace
+
+void blur(QImage &image, double sigma)
+{
+    if (image.isNull() || sigma <= 0)
+        return;
+    if (image.format() != QImage::Format_RGBA8888_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // Three box passes of this radius come close to a Gaussian of the given sigma.
+    const int radius = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 0.25) - 0.5)));
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<int> line, scratch;
+    for (int channel = 0; channel < 4; ++channel) {
+        line.resize(w);
+        scratch.resize(w);
+        for (int y = 0; y < h; ++y) {
+            uchar *row = image.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                line[x] = row[4 * x + channel];
+            for (int pass = 0; pass < 3; ++pass)
+                boxPass(line, scratch, radius);
+            for (int x = 0; x < w; ++x)
+                row[4 * x + channel] = uchar(line[x]);
+        }
+        line.resize(h);
+        scratch.resize(h);
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                line[y] = image.constScanLine(y)[4 * x + channel];
+            for (int pass = 0; pass < 3; ++pass)
+                boxPass(line, scratch, radius);
+            for (int y = 0; y < h; ++y)
+                image.scanLine(y)[4 * x + channel] = uchar(line[y]);
+        }
+    }
+}
+
+int shadowPadding(int blurRadius)
+{
+    // The drop shadows are specified by blur radius; half of it serves as the sigma,
+    // and three sigmas hold all that is visible.
+    return int(std::ceil(1.5 * std::max(0, blurRadius)));
+}
+
+QImage shadowPatch(int cornerRadius, int blurRadius)
+{
+    cornerRadius = std::clamp(cornerRadius, 0, 200);
+    blurRadius = std::clamp(blurRadius, 0, 200);
+    const int pad = shadowPadding(blurRadius);
+    const int inner = 2 * cornerRadius + 6;
+    const int side = inner + 2 * pad;
+    QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(pad, pad, inner, inner), cornerRadius, cornerRadius);
+    }
+    blur(image, blurRadius / 2.0);
+    return image;
+}
+
+QImage blurredSymbol(const QString &svgPath, const QColor &color, int size, int blurRadius)
+{
+    size = std::clamp(size, 1, 2048);
+    blurRadius = std::clamp(blurRadius, 0, 200);
+    const int pad = shadowPadding(blurRadius);
+    QImage image(size + 2 * pad, size + 2 * pad, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(svgPath);
+    if (renderer.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(pad, pad, size, size));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    blur(image, blurRadius / 2.0);
+    return image;
+}
+
+} // namespace ImageEffects

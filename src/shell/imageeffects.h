@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+// Pixel work behind the image providers, done in C++ so that grain, shadows and
+// blurred symbols also appear on the software renderer, which has no shader effects.
+namespace ImageEffects {
+
+// side × side opaque grey pixels, each level drawn uniformly from the system random
+// source; an empty image only if the bitmap cannot be allocated.
+QImage noiseTile(int side);
+
+// The grey tile turned into pixels that, drawn with ordinary blending, lighten where
+// the grain is bright and darken where it is dark, as a soft-light blend of the grey
+// tile would: the renderer offers no soft-light blend mode of its own.
+QImage softLightOverlay(const QImage &greyTile);
+
+// Gaussian-like blur (three box passes) of a premultiplied image, in place.
+void blur(QImage &image, double sigma);
+
+// A nine-patch of a black rounded rectangle's blurred shadow: the corners are
+// shadowPadding(blur) + cornerRadius + 2 pixels wide, the middle 2 pixels stretch.
+QImage shadowPatch(int cornerRadius, int blurRadius);
+int shadowPadding(int blurRadius);
+
+// A monochrome SVG drawn at size × size pixels in colour, blurred, with room around
+// it for the blur.
+QImage blurredSymbol(const QString &svgPath, const QColor &color, int size, int blurRadius);
+
+} // namespace ImageEffects

@@ -1,0 +1,80 @@
+#include "imageproviders.h"
+
+#include "imageeffects.h"
+#include "symbolicons.h"
+
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+
+namespace {
+
+constexpr int grainSide = 140;
+
+class NoiseProvider : public QQuickImageProvider
+{
+public:
+    NoiseProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString &, QSize *size, const QSize &) override
+    {
+        // One tile per process, shared by every overlay.
+        static const QImage tile = [] {
+            QImage made = ImageEffects::softLightOverlay(ImageEffects::noiseTile(grainSide));
+            if (made.isNull()) {
+                made = QImage(grainSide, grainSide, QImage::Format_RGBA8888_Premultiplied);
+                made.fill(Qt::transparent);
+            }
+            return made;
+        }();
+        *size = tile.size();
+        return tile;
+    }
+};
+
+class ShadowProvider : public QQuickImageProvider
+{
+public:
+    ShadowProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        const QStringList parts = id.split(QLatin1Char('/'));
+        const int corner = parts.value(0).toInt();
+        const int blur = parts.value(1).toInt();
+        QImage image = ImageEffects::shadowPatch(corner, blur);
+        *size = image.size();
+        return image;
+    }
+};
+
+class SymbolBlurProvider : public QQuickImageProvider
+{
+public:
+    SymbolBlurProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        const QStringList parts = id.split(QLatin1Char('/'));
+        const QString symbol = parts.value(0);
+        const QColor color = QColor::fromString(QLatin1Char('#') + parts.value(1));
+        const int side = parts.value(2).toInt();
+        const int blur = parts.value(3).toInt();
+        QImage image = ImageEffects::blurredSymbol(SymbolIcons::filePath(symbol),
+                                                   color.isValid() ? color : QColor(Qt::gray),
+                                                   side, blur);
+        *size = image.size();
+        return image;
+    }
+};
+
+} // namespace
+
+void installImageProviders(QQmlEngine &engine)
+{
+    if (!engine.imageProvider(QStringLiteral("noise")))
+        engine.addImageProvider(QStringLiteral("noise"), new NoiseProvider);
+    if (!engine.imageProvider(QStringLiteral("shadow")))
+        engine.addImageProvider(QStringLiteral("shadow"), new ShadowProvider);
+    if (!engine.imageProvider(QStringLiteral("symblur")))
+        engine.addImageProvider(QStringLiteral("symblur"), new SymbolBlurProvider);
+}

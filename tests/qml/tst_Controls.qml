@@ -1,0 +1,143 @@
+import QtQuick
+import QtTest
+import Tovik
+
+Item {
+    id: scene
+    width: 600
+    height: 400
+
+    Column {
+        id: holder
+        spacing: 10
+        PillButton { id: accentPill; title: "Scan"; role: PillRole.Accent }
+        PillButton { id: neutralPill; title: "Cancel"; role: PillRole.Neutral }
+        PillButton { id: redPill; title: "Delete"; role: PillRole.Destructive }
+        PillButton { id: disabledPill; title: "Off"; enabled: false }
+        LinkButton { id: plainLink; title: "Open Settings" }
+        LinkButton { id: hoverLink; title: "Stop"; hoverColor: "#ff0000" }
+        CheckBox { id: box }
+        Chevron { id: chevron }
+        Mascot { id: mascot; symbol: "sparkles"; width: 200; height: 120 }
+    }
+
+    Item {
+        id: lightScope
+        x: 400
+        EnvironmentValues.palette: Palettes.light
+        Item {
+            PillButton { id: lightNeutral; role: PillRole.Neutral; title: "Light" }
+        }
+    }
+
+    SignalSpy { id: accentClicks; target: accentPill; signalName: "clicked" }
+    SignalSpy { id: disabledClicks; target: disabledPill; signalName: "clicked" }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.*/)
+            mouseMove(scene, scene.width - 1, scene.height - 1)
+            accentClicks.clear()
+            disabledClicks.clear()
+        }
+
+        function test_paletteDefaultsToDarkAndInherits() {
+            compare(accentPill.p, Palettes.dark)
+            compare(lightNeutral.p, Palettes.light)
+            lightScope.EnvironmentValues.palette = Palettes.dark
+            compare(lightNeutral.p, Palettes.dark)
+            lightScope.EnvironmentValues.palette = Palettes.light
+            compare(lightNeutral.p, Palettes.light)
+        }
+
+        function test_neutralPillInBothSchemes() {
+            let darkText = findChild(neutralPill, "pillText")
+            compare(darkText.color, Qt.rgba(1, 1, 1, 1))
+            compare(findChild(neutralPill, "pillFill").color, Palettes.dark.btn)
+            let lightText = findChild(lightNeutral, "pillText")
+            compare(lightText.color, Qt.rgba(0, 0, 0, 1))
+            compare(findChild(lightNeutral, "pillFill").color, Palettes.light.btn)
+            compare(findChild(redPill, "pillText").color, Qt.rgba(1, 1, 1, 1))
+        }
+
+        function test_hoverAndPressSwitchAtOnce_data() {
+            return [
+                { tag: "accent", pill: accentPill, base: "accent", hover: "accentHover" },
+                { tag: "neutral", pill: neutralPill, base: "btn", hover: "btnHover" },
+                { tag: "destructive", pill: redPill, base: "red", hover: "redHover" },
+            ]
+        }
+        function test_hoverAndPressSwitchAtOnce(data) {
+            let fill = findChild(data.pill, "pillFill")
+            compare(fill.color, Palettes.dark[data.base])
+            mouseMove(data.pill, data.pill.width / 2, data.pill.height / 2)
+            // No waiting: the colour must have switched by the time the move returns.
+            verify(data.pill.hovered)
+            compare(fill.color, Palettes.dark[data.hover])
+            compare(data.pill.cursorShape, Qt.PointingHandCursor)
+            mousePress(data.pill, data.pill.width / 2, data.pill.height / 2)
+            compare(fill.opacity, 0.72)
+            compare(findChild(data.pill, "pillText").opacity, 0.72)
+            mouseRelease(data.pill, data.pill.width / 2, data.pill.height / 2)
+            compare(fill.opacity, 1)
+            mouseMove(scene, scene.width - 1, scene.height - 1)
+            compare(fill.color, Palettes.dark[data.base])
+        }
+
+        function test_enabledPillClicks() {
+            mouseClick(accentPill)
+            compare(accentClicks.count, 1)
+        }
+
+        function test_disabledPillShowsArrowAndIgnoresClicks() {
+            compare(disabledPill.cursorShape, Qt.ArrowCursor)
+            mouseMove(disabledPill, 5, 5)
+            compare(disabledPill.cursorShape, Qt.ArrowCursor)
+            mouseClick(disabledPill)
+            compare(disabledClicks.count, 0)
+            // A disabled pill keeps its colours; dimming is the caller's business.
+            compare(findChild(disabledPill, "pillFill").color, Palettes.dark.accent)
+            compare(disabledPill.opacity, 1)
+        }
+
+        function test_linkHoverColour() {
+            let plain = findChild(plainLink, "linkText")
+            mouseMove(plainLink, 3, 3)
+            compare(plain.color, Palettes.dark.accent)
+            let red = findChild(hoverLink, "linkText")
+            compare(red.color, Palettes.dark.accent)
+            mouseMove(hoverLink, 3, 3)
+            compare(red.color, Qt.color("#ff0000"))
+        }
+
+        function test_checkBox() {
+            box.on = false
+            compare(box.color, Qt.rgba(0, 0, 0, 0))
+            compare(box.border.color, Palettes.dark.label3)
+            compare(box.border.width, 1.4)
+            box.on = true
+            compare(box.color, Palettes.dark.accent)
+            compare(box.border.color, Palettes.dark.accent)
+        }
+
+        function test_chevronTurnsDownWhenOpen() {
+            chevron.open = false
+            compare(chevron.rotation, 0)
+            chevron.open = true
+            compare(chevron.rotation, 90)
+        }
+
+        function test_mascotFillsTheSmallerSide() {
+            compare(mascot.side, 120)
+            fuzzyCompare(mascot.symbolSize, 69.6, 0.001)
+            let symbol = findChild(mascot, "mascotSymbol")
+            compare(symbol.color, Palettes.dark.accent)
+            let centre = symbol.mapToItem(mascot, symbol.width / 2, symbol.height / 2)
+            compare(centre.x, 100)
+            compare(centre.y, 60)
+        }
+    }
+}
