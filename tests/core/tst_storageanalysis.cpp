@@ -1,0 +1,146 @@
+#include "core/sizes.h"
+#include "core/storageanalysis.h"
+#include "support/filetree.h"
+#include "support/testhome.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tovik::test;
+
+namespace {
+const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+constexpr qint64 day = 86'400;
+
+QHash<QString, qint64> sizesByLabel(const AnalyzeResult &result)
+{
+    QHash<QString, qint64> sizes;
+    for (const AnalyzeEntry &entry : result.entries)
+        sizes.insert(entry.name, entry.size);
+    return sizes;
+}
+
+QStringList largePaths(const AnalyzeResult &result)
+{
+    QStringList paths;
+    for (const LargeFile &file : result.largeFiles)
+        paths << file.path;
+    return paths;
+}
+} // namespace
+
+class TestStorageAnalysis : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+
+    void file(const QString &relative, qint64 bytes, qint64 secondsAgo = 0)
+    {
+        writeSized(m_home + '/' + relative, bytes);
+        setModified(m_home + '/' + relative, now.addSecs(-secondsAgo));
+    }
+
+private slots:
+    void init()
+    {
+        m_home = freshHome();
+        setSizeSource(SizeSource::Logical);
+    }
+
+    void cleanup() { setSizeSource(SizeSource::Allocated); }
+
+    void overviewEqualsWalkingEachPlaceAlone()
+    {
+        file("Library/Caches/JetBrains/idx", 3'000'000);
+        file("Library/Logs/app.log", 40'000);
+        file("Library/Developer/Xcode/DerivedData/p/o", 700'000);
+        file("Documents/report", 2'000'000);
+        file(".cache/x", 10'000);
+        file("Downloads/new.zip", 500'000, 89 * day);
+        file("Downloads/old.zip", 600'000, 91 * day);
+        file("Downloads/oldfolder/fresh.bin", 800'000);
+        setModified(m_home + "/Downloads/oldfolder", now.addSecs(-100 * day));
+        makeLink(m_home + "/Documents/report", m_home + "/Downloads/oldlink");
+        setModified(m_home + "/Downloads/oldlink", now.addSecs(-200 * day));
+        // A place reached through a link is walked by itself, through the link.
+        QTemporaryDir outside;
+        const QString elsewhere = outside.path();
+        writeSized(elsewhere + "/gradle.bin", 90'000);
+        makeLink(elsewhere, m_home + "/.gradle");
+
+        const AnalyzeScanner::Overview overview = AnalyzeScanner::scanOverview([] { return now; });
+        const AnalyzeResult &result = overview.result;
+        QVERIFY(result.overview);
+        QCOMPARE(result.path, QString());
+        const QHash<QString, qint64> sizes = sizesByLabel(result);
+        QCOMPARE(sizes.value("Home"), measure(m_home).bytes);
+        QCOMPARE(sizes.value("User Library"), measure(m_home + "/Library").bytes);
+        QCOMPARE(sizes.value("JetBrains Cache"), 3'000'000);
+        QCOMPARE(sizes.value("System Logs"), 40'000);
+        QCOMPARE(sizes.value("Xcode DerivedData"), 700'000);
+        QCOMPARE(sizes.value("Old Downloads (90d+)"), 600'000 + 800'000 + fileBytes(m_home + "/Downloads/oldlink"));
+        QCOMPARE(sizes.value("Gradle Cache"), 90'000);
+        QVERIFY(!sizes.contains("Homebrew Cache"));
+        QVERIFY(!sizes.contains("Xcode Simulators"));
+        const qint64 homeFiles = measure(m_home).items;
+        QCOMPARE(result.totalFiles, homeFiles + measure(m_home + "/Library").items + 1 + 1 + 1 + 3 + 1);
+        for (qsizetype i = 1; i < result.entries.size(); ++i)
+            QVERIFY(result.entries[i - 1].size >= result.entries[i].size);
+
+        // Found through Home and User Library and JetBrains, listed once.
+        QCOMPARE(largePaths(result).count(m_home + "/Library/Caches/JetBrains/idx"), 1);
+        QCOMPARE(largePaths(result).first(), m_home + "/Library/Caches/JetBrains/idx");
+        QVERIFY(largePaths(result).contains(elsewhere + "/gradle.bin") == false); // Gradle's path is the link's
+        QVERIFY(largePaths(result).contains(m_home + "/.gradle/gradle.bin"));
+
+        const AnalyzeScanner::Capacity capacity = AnalyzeScanner::volumeCapacity();
+        QVERIFY(capacity.total > 0);
+        QCOMPARE(overview.free, capacity.available);
+        QVERIFY(qAbs(result.totalSize - (capacity.total - capacity.available)) < 64 * 1024 * 1024);
+    }
+
+    void folderAnalysisListsChildrenLargestFirst()
+    {
+        file("p/sub/a", 3'000);
+        file("p/sub/b", 4'000);
+        file("p/file", 5'000);
+        file("p/.hidden/c", 100);
+        file("p/empty-file", 0);
+        makeLink("/", m_home + "/p/root-link");
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(m_home + "/p");
+        QVERIFY(!result.overview);
+        QCOMPARE(result.path, m_home + "/p");
+        QCOMPARE(result.entries.size(), 5);
+        QCOMPARE(result.entries[0], (AnalyzeEntry{"sub", m_home + "/p/sub", 7'000, true}));
+        QCOMPARE(result.entries[1], (AnalyzeEntry{"file", m_home + "/p/file", 5'000, false}));
+        QCOMPARE(result.entries[2], (AnalyzeEntry{".hidden", m_home + "/p/.hidden", 100, true}));
+        QCOMPARE(result.entries[3].name.isEmpty(), false);
+        const qint64 linkBytes = fileBytes(m_home + "/p/root-link");
+        QCOMPARE(result.totalSize, 12'100 + linkBytes);
+        QCOMPARE(result.totalFiles, 6); // a, b, file, c, empty-file, and the link as one item
+        QCOMPARE(largePaths(result).mid(0, 3),
+                 (QStringList{m_home + "/p/file", m_home + "/p/sub/b", m_home + "/p/sub/a"}));
+    }
+
+    void unreadableFolderGivesNothing()
+    {
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(m_home + "/missing");
+        QCOMPARE(result.entries.size(), 0);
+        QCOMPARE(result.totalSize, 0);
+    }
+
+    void keepsTwentyLargestFiles()
+    {
+        for (int i = 0; i < 25; ++i)
+            file(QStringLiteral("p/same/f%1").arg(i), 1'000);
+        file("p/same/big", 9'000);
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(m_home + "/p");
+        QCOMPARE(result.largeFiles.size(), 20);
+        QCOMPARE(result.largeFiles.first().name, QStringLiteral("big"));
+        QCOMPARE(result.totalFiles, 26);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestStorageAnalysis)
+#include "tst_storageanalysis.moc"
