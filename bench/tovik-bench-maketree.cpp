@@ -1,7 +1,8 @@
 // Makes a tree shaped like a JavaScript project's dependencies: packages holding
 // nested node_modules folders, many small files, and one package far larger than
 // the rest (so that a walk that splits only by top-level child leaves cores idle).
-// Usage: tovik-bench-maketree DIR [FILES]   (FILES defaults to 120000)
+// Usage: tovik-bench-maketree DIR [FILES [empty]]   (FILES defaults to 120000; with
+// "empty" every file is empty, for the memory figure where only the count matters)
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -16,6 +17,7 @@ struct Maker
     qint64 remaining = 0;
     qint64 made = 0;
     QByteArray data = QByteArray(70'000, 'x');
+    bool empty = false;
 
     void file(const QString &path)
     {
@@ -24,7 +26,7 @@ struct Maker
         std::uniform_int_distribution<int> pick(0, 49);
         const int size = pick(rng) == 0 ? 20'000 + small(rng) * 8 : small(rng);
         QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
+        if (f.open(QIODevice::WriteOnly) && !empty)
             f.write(data.constData(), size);
         --remaining;
         ++made;
@@ -53,6 +55,7 @@ int main(int argc, char **argv)
     const QString root = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/node_modules");
     Maker maker;
     maker.remaining = argc > 2 ? QByteArray(argv[2]).toLongLong() : 120'000;
+    maker.empty = argc > 3 && QByteArray(argv[3]) == "empty";
     const qint64 total = maker.remaining;
     // One giant package with a third of the files, then many ordinary ones.
     maker.remaining = total / 3;

@@ -39,18 +39,14 @@ class TestArtifactScan : public QObject
 
     void artifact(const QString &path, qint64 bytes, qint64 secondsAgo = 0)
     {
-        writeSized(path + "/content", bytes);
+        writeAged(path + "/content", bytes, now);
         setModified(path, now.addSecs(-secondsAgo));
     }
 
 private slots:
-    void init()
-    {
-        m_home = freshHome();
-        setSizeSource(SizeSource::Logical);
-    }
-
-    void cleanup() { setSizeSource(SizeSource::Allocated); }
+    // Thresholds are met to the byte, whatever the file system's block size.
+    void initTestCase() { setSizeSource(SizeSource::Logical); }
+    void init() { m_home = freshHome(); }
 
     void findsArtifactsWithTheirProjectAndAge()
     {

@@ -40,13 +40,9 @@ class TestCleanScan : public QObject
     QString m_home;
 
 private slots:
-    void init()
-    {
-        m_home = freshHome();
-        setSizeSource(SizeSource::Logical);
-    }
-
-    void cleanup() { setSizeSource(SizeSource::Allocated); }
+    // Thresholds are met to the byte, whatever the file system's block size.
+    void initTestCase() { setSizeSource(SizeSource::Logical); }
+    void init() { m_home = freshHome(); }
 
     void listsBigVisibleChildrenLargestFirst()
     {

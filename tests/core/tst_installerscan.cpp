@@ -37,18 +37,13 @@ class TestInstallerScan : public QObject
 
     void file(const QString &relative, qint64 bytes, qint64 secondsAgo = 0)
     {
-        writeSized(m_home + '/' + relative, bytes);
-        setModified(m_home + '/' + relative, now.addSecs(-secondsAgo));
+        writeAged(m_home + '/' + relative, bytes, now.addSecs(-secondsAgo));
     }
 
 private slots:
-    void init()
-    {
-        m_home = freshHome();
-        setSizeSource(SizeSource::Logical);
-    }
-
-    void cleanup() { setSizeSource(SizeSource::Allocated); }
+    // Thresholds are met to the byte, whatever the file system's block size.
+    void initTestCase() { setSizeSource(SizeSource::Logical); }
+    void init() { m_home = freshHome(); }
 
     void findsInstallerFilesOnly()
     {

@@ -40,4 +40,10 @@ void setModified(const QString &path, const QDateTime &when)
         qFatal("cannot set the time of %s", qPrintable(path));
 }
 
+void writeAged(const QString &path, qint64 bytes, const QDateTime &modified)
+{
+    writeSized(path, bytes);
+    setModified(path, modified);
+}
+
 } // namespace tovik::test

@@ -11,6 +11,8 @@ namespace tovik::test {
 void writeSized(const QString &path, qint64 bytes);
 // Makes a folder and its parents.
 void makeDir(const QString &path);
+// writeSized, then setModified.
+void writeAged(const QString &path, qint64 bytes, const QDateTime &modified);
 // Sets the modification time of the path itself (a link is not followed).
 void setModified(const QString &path, const QDateTime &when);
 
