@@ -1,0 +1,471 @@
+#pragma once
+
+#include "core/category.h"
+#include "core/diskaccess.h"
+#include "core/installeritem.h"
+#include "core/loadable.h"
+#include "core/prefs.h"
+#include "core/project.h"
+#include "model/analyzeundorecord.h"
+#include "model/appmodelseams.h"
+#include "model/bulkprogress.h"
+#include "model/reclaimrow.h"
+#include "model/toast.h"
+#include "model/toastmodel.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class DesktopServices;
+class LiveData;
+class SystemAppearance;
+class TrashWatch;
+class UpdateController;
+
+// The one model behind every screen, the shell and the tray panel. Lives on the GUI
+// thread for the life of the process. Its concerns are split over several files:
+// appmodel_state.cpp (start-up, settings, theme, navigation, exclusions, access),
+// appmodel_selection.cpp (sort keys, search texts, selections),
+// appmodel_scans.cpp (scans, totals, reclaim summaries),
+// appmodel_notices.cpp (notices, the Trash and free-space monitor, interrupted runs),
+// and the removal and uninstall files of their own developers.
+//
+// QML reads every field and every derived list or total as a property; lists of
+// records come as lists of gadgets, an absent optional as null. Every derived value
+// notifies through derivedChanged() whenever one of its inputs changes.
+class AppModel : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
+
+    Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
+    Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
+    Q_PROPERTY(QString colorScheme READ colorSchemeText NOTIFY colorSchemeChanged)
+    Q_PROPERTY(QVariantMap sel READ selVariant NOTIFY selChanged)
+    Q_PROPERTY(QVariant openCat READ openCatVariant WRITE setOpenCatVariant NOTIFY openCatChanged)
+    Q_PROPERTY(QStringList projPicked READ projPickedList NOTIFY projPickedChanged)
+    Q_PROPERTY(QStringList instPicked READ instPickedList NOTIFY instPickedChanged)
+    Q_PROPERTY(QVariantList installerList READ installerListVariant NOTIFY installerListChanged)
+    Q_PROPERTY(QVariantMap installerState READ installerStateVariant NOTIFY installerStateChanged)
+    Q_PROPERTY(QVariant resOpen READ resOpenVariant WRITE setResOpenVariant NOTIFY resOpenChanged)
+    Q_PROPERTY(QStringList trashed READ trashedList NOTIFY trashedChanged)
+    Q_PROPERTY(QVariant sheet READ sheetVariant WRITE setSheetVariant NOTIFY sheetChanged)
+    Q_PROPERTY(int poll READ poll WRITE setPoll NOTIFY pollChanged)
+    Q_PROPERTY(int threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
+    Q_PROPERTY(bool touchid READ touchid WRITE setTouchid NOTIFY touchidChanged)
+    Q_PROPERTY(bool keepInTrash READ keepInTrash WRITE setKeepInTrash NOTIFY keepInTrashChanged)
+    Q_PROPERTY(QStringList whitelist READ whitelist WRITE setWhitelist NOTIFY whitelistChanged)
+    Q_PROPERTY(QString wlDraft READ wlDraft WRITE setWlDraft NOTIFY wlDraftChanged)
+    Q_PROPERTY(bool prefsLoaded READ prefsLoaded NOTIFY prefsLoadedChanged)
+    Q_PROPERTY(QVariantList blockedLocations READ blockedLocationsVariant NOTIFY blockedLocationsChanged)
+    Q_PROPERTY(bool showAccessIntro READ showAccessIntro NOTIFY showAccessIntroChanged)
+    Q_PROPERTY(QVariantMap sort READ sortVariant NOTIFY sortChanged)
+    Q_PROPERTY(QVariantMap query READ queryVariant NOTIFY queryChanged)
+    Q_PROPERTY(QVariant liveCats READ liveCatsVariant NOTIFY liveCatsChanged)
+    Q_PROPERTY(QVariantMap pickAnchor READ pickAnchorVariant NOTIFY pickAnchorChanged)
+    Q_PROPERTY(qint64 freeSpace READ freeSpace NOTIFY freeSpaceChanged)
+    Q_PROPERTY(qint64 volumeTotal READ volumeTotal NOTIFY volumeTotalChanged)
+    Q_PROPERTY(qint64 trashBytes READ trashBytes NOTIFY trashBytesChanged)
+    Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
+    Q_PROPERTY(bool trashUnreadable READ trashUnreadable NOTIFY trashUnreadableChanged)
+    Q_PROPERTY(bool didJustTrash READ didJustTrash NOTIFY didJustTrashChanged)
+    Q_PROPERTY(QVariant bulk READ bulkVariant NOTIFY bulkChanged)
+    Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY cancelRequestedChanged)
+    Q_PROPERTY(QVariant liveProjects READ liveProjectsVariant NOTIFY liveProjectsChanged)
+    Q_PROPERTY(qint64 cleanFreed READ cleanFreed NOTIFY cleanFreedChanged)
+    Q_PROPERTY(qint64 purgeFreed READ purgeFreed NOTIFY purgeFreedChanged)
+
+    // Derived values: recomputed at each read, notified by derivedChanged().
+    Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
+    Q_PROPERTY(QVariant exclusionError READ exclusionErrorVariant NOTIFY derivedChanged)
+    Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 selectedCleanBytes READ selectedCleanBytes NOTIFY derivedChanged)
+    Q_PROPERTY(QString cleanFootnote READ cleanFootnote NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList pickedInstallers READ pickedInstallersVariant NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 pickedInstallerBytes READ pickedInstallerBytes NOTIFY derivedChanged)
+    Q_PROPERTY(bool allInstallersPicked READ allInstallersPicked NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList visibleProjects READ visibleProjectsVariant NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList pickedProjects READ pickedProjectsVariant NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 pickedProjectBytes READ pickedProjectBytes NOTIFY derivedChanged)
+    Q_PROPERTY(bool allProjectsPicked READ allProjectsPicked NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 cleanTotals READ cleanTotals NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList purgeProjects READ purgeProjectsVariant NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 purgeBytes READ purgeBytes NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 installerBytes READ installerBytes NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 reclaimableBytes READ reclaimableBytes NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList reclaimRows READ reclaimRowsVariant NOTIFY derivedChanged)
+    Q_PROPERTY(qint64 cleanPurgeTotal READ cleanPurgeTotal NOTIFY derivedChanged)
+
+public:
+    enum class ThemeMode { system, light, dark };
+    Q_ENUM(ThemeMode)
+    enum class ColorScheme { light, dark };
+    Q_ENUM(ColorScheme)
+    enum class SortKey { sizeDesc, sizeAsc, nameAsc, ageDesc, ageAsc };
+    Q_ENUM(SortKey)
+
+    using Toast = ::Toast;
+    using BulkProgress = ::BulkProgress;
+    using ReclaimRow = ::ReclaimRow;
+    using AnalyzeUndoRecord = ::AnalyzeUndoRecord;
+    using InstallerState = Loadable<std::monostate>;
+
+    // The store must outlive the model. Runs the whole start-up sequence.
+    explicit AppModel(Prefs prefs, AppModelSeams seams = {}, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    static QString themeModeName(ThemeMode mode);
+    static std::optional<ThemeMode> themeModeFromName(const QString &raw);
+    static QString sortKeyName(SortKey key);
+    static std::optional<SortKey> sortKeyFromName(const QString &raw);
+    static QStringList allSortKeyNames();
+    static QString projectKey(const Project &project) { return project.key(); }
+
+    // ---- fields ----
+    LiveData *live() const { return m_live; }
+    UpdateController *updates() const { return m_updates; }
+    ToastModel *toastModel() const { return m_toasts; }
+    const QList<Toast> &toasts() const { return m_toasts->toasts(); }
+    Prefs &prefs() { return m_prefs; }
+    const AppModelSeams &seams() const { return m_seams; }
+
+    QString screen() const { return m_screen; }
+    ThemeMode themeMode() const { return m_themeMode; }
+    QString themeModeText() const { return themeModeName(m_themeMode); }
+    bool systemIsDark() const { return m_systemIsDark; }
+    ColorScheme colorScheme() const;
+    QString colorSchemeText() const;
+    const QHash<QString, bool> &sel() const { return m_sel; }
+    std::optional<QString> openCat() const { return m_openCat; }
+    const QSet<QString> &projPicked() const { return m_projPicked; }
+    const QSet<QString> &instPicked() const { return m_instPicked; }
+    const QList<InstallerItem> &installerList() const { return m_installerList; }
+    const InstallerState &installerState() const { return m_installerState; }
+    std::optional<QString> resOpen() const { return m_resOpen; }
+    const QSet<QString> &trashed() const { return m_trashed; }
+    std::optional<QString> sheet() const { return m_sheet; }
+    int poll() const { return m_poll; }
+    int threshold() const { return m_threshold; }
+    bool touchid() const { return m_touchid; }
+    bool keepInTrash() const { return m_keepInTrash; }
+    QStringList whitelist() const { return m_whitelist; }
+    QString wlDraft() const { return m_wlDraft; }
+    bool prefsLoaded() const { return m_prefsLoaded; }
+    const QList<DiskAccess::Location> &blockedLocations() const { return m_blockedLocations; }
+    bool showAccessIntro() const { return m_showAccessIntro; }
+    quint64 installerGen() const { return m_installerGen; }
+    const QHash<QString, SortKey> &sort() const { return m_sort; }
+    const QHash<QString, QString> &query() const { return m_query; }
+    const std::optional<QList<Category>> &liveCats() const { return m_liveCats; }
+    const QHash<QString, QString> &pickAnchor() const { return m_pickAnchor; }
+    qint64 freeSpace() const { return m_freeSpace; }
+    qint64 volumeTotal() const { return m_volumeTotal; }
+    qint64 trashBytes() const { return m_trashBytes; }
+    int trashCount() const { return m_trashCount; }
+    quint64 trashGen() const { return m_trashGen; }
+    bool trashUnreadable() const { return m_trashUnreadable; }
+    bool didJustTrash() const { return m_didJustTrash; }
+    const std::optional<BulkProgress> &bulk() const { return m_bulk; }
+    bool cancelRequested() const { return m_cancelRequested; }
+    const std::optional<QList<Project>> &liveProjects() const { return m_liveProjects; }
+    const QHash<QUuid, AnalyzeUndoRecord> &analyzeUndos() const { return m_analyzeUndos; }
+    qint64 cleanFreed() const { return m_cleanFreed; }
+    qint64 purgeFreed() const { return m_purgeFreed; }
+
+    // Plain setters: notify only on a change.
+    void setScreen(const QString &screen);
+    void setSystemIsDark(bool dark);
+    void setOpenCat(const std::optional<QString> &id);
+    void setResOpen(const std::optional<QString> &label);
+    void setSheet(const std::optional<QString> &kind);
+    void setWlDraft(const QString &draft);
+    void setSel(const QHash<QString, bool> &sel);
+    void setProjPicked(const QSet<QString> &picked);
+    void setInstPicked(const QSet<QString> &picked);
+    void setInstallerList(const QList<InstallerItem> &items);
+    void setInstallerState(const InstallerState &state); // notifies at every assignment
+    void setLiveCats(const std::optional<QList<Category>> &cats);
+    void setLiveProjects(const std::optional<QList<Project>> &projects);
+    void setTrashed(const QSet<QString> &paths);
+    void setBulk(const std::optional<BulkProgress> &bulk); // notifies at every assignment
+    void setCancelRequested(bool requested);
+    void setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos);
+    void setCleanFreed(qint64 bytes);
+    void setPurgeFreed(qint64 bytes);
+
+    // The six settings: their change handlers save (and poll reaches the status
+    // stream) at every assignment, also of an equal value; observers hear only changes.
+    void setThemeMode(ThemeMode mode);
+    void setPoll(int seconds);
+    void setThreshold(int percent);
+    void setTouchid(bool on);
+    void setKeepInTrash(bool on);
+    void setWhitelist(const QStringList &entries);
+
+    // ---- state, settings, theme, navigation (appmodel_state.cpp) ----
+    void loadPrefs();
+    Q_INVOKABLE void savePrefs();
+    void setTheme(ThemeMode mode);
+    Q_INVOKABLE void setTheme(const QString &raw); // an unknown text changes nothing
+    bool systemAppearanceIsDark();
+    void themeChanged();
+    Q_INVOKABLE void go(const QString &screen);
+    QString pollLabel() const;
+    std::optional<QString> exclusionError() const;
+    static std::optional<QString> exclusionProblem(const QString &draft, const QStringList &existing);
+    Q_INVOKABLE void addExclusion();
+    Q_INVOKABLE void removeExclusion(const QString &entry);
+    void maybeShowAccessIntro();
+    void probeAccess();
+    Q_INVOKABLE void recheckAccess();
+    Q_INVOKABLE void dismissAccessIntro(bool openSettings);
+    Q_INVOKABLE void revealInFinder(const QString &path);
+
+    // ---- sort keys, search texts, selections (appmodel_selection.cpp) ----
+    SortKey sortKey(const QString &screen) const; // sizeDesc when the screen has none
+    Q_INVOKABLE QString sortKeyText(const QString &screen) const;
+    void setSortKey(const QString &screen, SortKey key);
+    Q_INVOKABLE void setSortKey(const QString &screen, const QString &raw); // unknown text: nothing
+    Q_INVOKABLE QString queryText(const QString &screen) const;
+    Q_INVOKABLE void setQuery(const QString &screen, const QString &text);
+
+    Q_INVOKABLE void clickCategory(const QString &id, const QStringList &order, bool shift);
+    Q_INVOKABLE void toggleCategory(const QString &id);
+    Q_INVOKABLE void setAllCategoriesSelected(bool on);
+    Q_INVOKABLE bool isCategorySelected(const QString &id) const { return m_sel.value(id, false); }
+    int selectedCategoryCount() const;
+    QList<Category> cleanCategories() const;
+    QList<CatPath> selectedCategoryPaths() const;
+    qint64 selectedCleanBytes() const;
+    QString cleanFootnote() const;
+
+    void clickInstaller(const InstallerItem &item, const QList<InstallerItem> &order, bool shift);
+    // The same by path, for views: the displayed rows as their paths, looked up in installerList.
+    Q_INVOKABLE void clickInstaller(const QString &path, const QStringList &orderPaths, bool shift);
+    void toggleInstallerPick(const InstallerItem &item);
+    Q_INVOKABLE void toggleInstallerPick(const QString &path);
+    QList<InstallerItem> pickedInstallers() const;
+    qint64 pickedInstallerBytes() const;
+    bool allInstallersPicked() const;
+    Q_INVOKABLE void setAllInstallersPicked(bool on);
+
+    void clickProject(const Project &project, const QList<Project> &order, bool shift);
+    // The same by project key, for views: the displayed rows as their keys, looked up in liveProjects.
+    Q_INVOKABLE void clickProject(const QString &key, const QStringList &orderKeys, bool shift);
+    void setProjectPicked(const Project &project, bool on);
+    Q_INVOKABLE void setProjectPicked(const QString &key, bool on);
+    QList<Project> visibleProjects() const;
+    QList<Project> pickedProjects() const;
+    qint64 pickedProjectBytes() const;
+    bool allProjectsPicked() const;
+    Q_INVOKABLE void setAllProjectsPicked(bool on);
+
+    bool isRemovable(const CatPath &path) const;
+    bool isCleanable(const Category &category) const;
+    bool isExcludedKey(const QString &pathOrKey) const;
+
+    // ---- scans, totals, reclaim summaries (appmodel_scans.cpp) ----
+    // The done callbacks run on the GUI thread once the result (if still current) is applied.
+    void rescanClean(bool force, std::function<void()> done);
+    Q_INVOKABLE void rescanClean(bool force) { rescanClean(force, {}); }
+    Q_INVOKABLE void startCleanScan();
+    void rescanPurge(bool force, std::function<void()> done);
+    Q_INVOKABLE void rescanPurge(bool force) { rescanPurge(force, {}); }
+    Q_INVOKABLE void scanInstallers();
+    void loadInstallers(quint64 gen);
+    Q_INVOKABLE void scanAll();
+    Q_INVOKABLE void refreshAll();
+    Q_INVOKABLE void rescanReclaimable();
+    qint64 cleanTotals() const;
+    QList<Project> purgeProjects() const;
+    qint64 purgeBytes() const;
+    qint64 installerBytes() const;
+    qint64 reclaimableBytes() const;
+    QList<ReclaimRow> reclaimRows() const;
+    qint64 cleanPurgeTotal() const;
+
+    // ---- notices, Trash and free-space monitor (appmodel_notices.cpp) ----
+    // Appends the notice and removes it once its life is over (or earlier by the user).
+    QUuid postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle = {},
+                    std::function<void()> action = {});
+    // For views (the Status screen's alert): kind is "info", "warning" or "success".
+    Q_INVOKABLE QString postNotice(const QString &kind, const QString &text);
+    void autoDismiss(const QUuid &id);
+    void dismissToast(const QUuid &id);
+    Q_INVOKABLE void dismissToast(const QString &id);
+    // Runs the notice's action; the view dismisses the notice afterwards.
+    Q_INVOKABLE void runToastAction(const QString &id);
+    void startMonitors();
+    Q_INVOKABLE void refreshFreeSpace();
+    Q_INVOKABLE void refreshTrash();
+    void measureTrash(const QStringList &items, quint64 gen);
+    void trashChanged();
+    Q_INVOKABLE void askEmptyTrash();
+    void markJustTrashed();
+    void checkInterruptedRun();
+    Q_INVOKABLE void showLogFolder();
+
+    // ---- removal runs, emptying the Trash, Analyze undo (their own files) ----
+    // ---- uninstalling applications (its own files) ----
+
+signals:
+    void screenChanged();
+    void themeModeChanged();
+    void systemIsDarkChanged();
+    void colorSchemeChanged();
+    void selChanged();
+    void openCatChanged();
+    void projPickedChanged();
+    void instPickedChanged();
+    void installerListChanged();
+    void installerStateChanged();
+    void resOpenChanged();
+    void trashedChanged();
+    void sheetChanged();
+    void pollChanged();
+    void thresholdChanged();
+    void touchidChanged();
+    void keepInTrashChanged();
+    void whitelistChanged();
+    void wlDraftChanged();
+    void prefsLoadedChanged();
+    void blockedLocationsChanged();
+    void showAccessIntroChanged();
+    void sortChanged();
+    void queryChanged();
+    void liveCatsChanged();
+    void pickAnchorChanged();
+    void freeSpaceChanged();
+    void volumeTotalChanged();
+    void trashBytesChanged();
+    void trashCountChanged();
+    void trashGenChanged();
+    void trashUnreadableChanged();
+    void didJustTrashChanged();
+    void bulkChanged();
+    void cancelRequestedChanged();
+    void liveProjectsChanged();
+    void analyzeUndosChanged();
+    void cleanFreedChanged();
+    void purgeFreedChanged();
+    void derivedChanged();
+
+private:
+    // QML faces of the fields above.
+    QVariantMap selVariant() const;
+    QVariant openCatVariant() const;
+    void setOpenCatVariant(const QVariant &value);
+    QStringList projPickedList() const;
+    QStringList instPickedList() const;
+    QVariantList installerListVariant() const;
+    QVariantMap installerStateVariant() const;
+    QVariant resOpenVariant() const;
+    void setResOpenVariant(const QVariant &value);
+    QStringList trashedList() const;
+    QVariant sheetVariant() const;
+    void setSheetVariant(const QVariant &value);
+    QVariantList blockedLocationsVariant() const;
+    QVariantMap sortVariant() const;
+    QVariantMap queryVariant() const;
+    QVariant liveCatsVariant() const;
+    QVariantMap pickAnchorVariant() const;
+    QVariant bulkVariant() const;
+    QVariant liveProjectsVariant() const;
+    QVariant exclusionErrorVariant() const;
+    QVariantList cleanCategoriesVariant() const;
+    QVariantList selectedCategoryPathsVariant() const;
+    QVariantList pickedInstallersVariant() const;
+    QVariantList visibleProjectsVariant() const;
+    QVariantList pickedProjectsVariant() const;
+    QVariantList purgeProjectsVariant() const;
+    QVariantList reclaimRowsVariant() const;
+
+    void fillDefaultSeams();
+    // The links to LiveData and UpdateController (appmodel_live.cpp).
+    void createLive();
+    void createUpdates();
+    void handPollToLive();
+    void checkUpdatesIfDue();
+    // LiveData's loads; done runs on the GUI thread once the request has ended.
+    void liveLoadClean(bool force, std::function<void()> done);
+    void liveLoadPurge(bool force, std::function<void()> done);
+    void liveLoadApps();
+    void connectDerived();
+    void setPrefsLoaded(bool loaded);
+    void setBlockedLocations(const QList<DiskAccess::Location> &locations);
+    void setShowAccessIntro(bool shown);
+    std::optional<QString> anchorFor(const QString &screen) const;
+    void setPickAnchor(const QString &screen, const QString &anchor);
+    void setFreeSpace(qint64 bytes);
+    void setVolumeTotal(qint64 bytes);
+    void setTrashBytes(qint64 bytes);
+    void setTrashCount(int count);
+    void setTrashUnreadable(bool unreadable);
+    void setDidJustTrash(bool on);
+    void emitColorSchemeIfChanged(ColorScheme before);
+    void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
+    const QList<Category> *loadedClean() const;
+    const QList<Project> *loadedPurge() const;
+
+    AppModelSeams m_seams;
+    LiveData *m_live = nullptr;
+    UpdateController *m_updates = nullptr;
+    ToastModel *m_toasts = nullptr;
+    TrashWatch *m_trashWatch = nullptr;
+    class QTimer *m_freeSpaceTimer = nullptr;
+
+    QString m_screen = QStringLiteral("home");
+    ThemeMode m_themeMode = ThemeMode::system;
+    bool m_systemIsDark = true;
+    QHash<QString, bool> m_sel;
+    std::optional<QString> m_openCat;
+    QSet<QString> m_projPicked;
+    QSet<QString> m_instPicked;
+    QList<InstallerItem> m_installerList;
+    InstallerState m_installerState;
+    std::optional<QString> m_resOpen;
+    QSet<QString> m_trashed;
+    std::optional<QString> m_sheet;
+    int m_poll = 1;
+    int m_threshold = 80;
+    bool m_touchid = true;
+    bool m_keepInTrash = true;
+    QStringList m_whitelist;
+    QString m_wlDraft;
+    Prefs m_prefs;
+    bool m_prefsLoaded = false;
+    QList<DiskAccess::Location> m_blockedLocations;
+    bool m_showAccessIntro = false;
+    quint64 m_installerGen = 0;
+    QHash<QString, SortKey> m_sort;
+    QHash<QString, QString> m_query;
+    std::optional<QList<Category>> m_liveCats;
+    QHash<QString, QString> m_pickAnchor;
+    qint64 m_freeSpace = 0;
+    qint64 m_volumeTotal = 0;
+    qint64 m_trashBytes = 0;
+    int m_trashCount = 0;
+    quint64 m_trashGen = 0;
+    bool m_trashUnreadable = false;
+    bool m_didJustTrash = false;
+    std::optional<BulkProgress> m_bulk;
+    bool m_cancelRequested = false;
+    std::optional<QList<Project>> m_liveProjects;
+    QHash<QUuid, AnalyzeUndoRecord> m_analyzeUndos;
+    qint64 m_cleanFreed = 0;
+    qint64 m_purgeFreed = 0;
+};

@@ -1,0 +1,113 @@
+#include "appmodel.h"
+
+#include "core/crashlog.h"
+#include "core/installerscan.h"
+#include "core/sizes.h"
+#include "platform/desktopservices.h"
+#include "platform/paths.h"
+#include "platform/systemappearance.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <dirent.h>
+
+namespace {
+// The entries of the Trash's files/ folder, hidden ones included. A Trash that was
+// never used has no folder yet: that is an empty Trash, not an unreadable one.
+std::optional<QStringList> listTrashFolder()
+{
+    const QString folder = trashDir() + QStringLiteral("/files");
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        if (errno == ENOENT)
+            return QStringList();
+        return std::nullopt;
+    }
+    QStringList entries;
+    while (const dirent *entry = readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        entries.append(folder + QLatin1Char('/') + QFile::decodeName(name));
+    }
+    closedir(dir);
+    return entries;
+}
+} // namespace
+
+void AppModel::fillDefaultSeams()
+{
+    if (!m_seams.clock)
+        m_seams.clock = systemClock();
+    if (!m_seams.installerScan)
+        m_seams.installerScan = [clock = m_seams.clock] { return InstallerScanner::scan(clock); };
+    if (!m_seams.accessProbe)
+        m_seams.accessProbe = [] { return DiskAccess::blockedLocations(); };
+    if (!m_seams.volumeCapacity)
+        m_seams.volumeCapacity = [] { return AnalyzeScanner::volumeCapacity(); };
+    if (!m_seams.listTrash)
+        m_seams.listTrash = listTrashFolder;
+    if (!m_seams.entryBytes)
+        m_seams.entryBytes = [](const QString &path) { return measure(path).bytes; };
+    if (!m_seams.installCrashHandlers)
+        m_seams.installCrashHandlers = installCrashHandlers;
+    if (!m_seams.appearance)
+        m_seams.appearance = new SystemAppearance(this);
+    if (!m_seams.desktop)
+        m_seams.desktop = new DesktopServices(this);
+}
+
+void AppModel::setSheet(const std::optional<QString> &kind)
+{
+    if (m_sheet == kind)
+        return;
+    m_sheet = kind;
+    emit sheetChanged();
+}
+
+void AppModel::setTrashed(const QSet<QString> &paths)
+{
+    if (m_trashed == paths)
+        return;
+    m_trashed = paths;
+    emit trashedChanged();
+}
+
+void AppModel::setBulk(const std::optional<BulkProgress> &bulk)
+{
+    m_bulk = bulk;
+    emit bulkChanged();
+}
+
+void AppModel::setCancelRequested(bool requested)
+{
+    if (m_cancelRequested == requested)
+        return;
+    m_cancelRequested = requested;
+    emit cancelRequestedChanged();
+}
+
+void AppModel::setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos)
+{
+    if (m_analyzeUndos == undos)
+        return;
+    m_analyzeUndos = undos;
+    emit analyzeUndosChanged();
+}
+
+void AppModel::setCleanFreed(qint64 bytes)
+{
+    if (m_cleanFreed == bytes)
+        return;
+    m_cleanFreed = bytes;
+    emit cleanFreedChanged();
+}
+
+void AppModel::setPurgeFreed(qint64 bytes)
+{
+    if (m_purgeFreed == bytes)
+        return;
+    m_purgeFreed = bytes;
+    emit purgeFreedChanged();
+}

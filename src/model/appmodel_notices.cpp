@@ -1,0 +1,223 @@
+#include "appmodel.h"
+
+#include "core/log.h"
+#include "core/runmarker.h"
+#include "model/trashwatch.h"
+#include "platform/desktopservices.h"
+#include "platform/paths.h"
+#include "platform/pools.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+QUuid AppModel::postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle,
+                          std::function<void()> action)
+{
+    Toast toast;
+    toast.kind = kind;
+    toast.text = text;
+    toast.actionTitle = std::move(actionTitle);
+    toast.action = std::move(action);
+    const QUuid id = toast.id;
+    m_toasts->append(std::move(toast));
+    autoDismiss(id);
+    return id;
+}
+
+QString AppModel::postNotice(const QString &kind, const QString &text)
+{
+    BannerKind banner = BannerKind::info;
+    if (kind == QLatin1String("warning"))
+        banner = BannerKind::warning;
+    else if (kind == QLatin1String("success"))
+        banner = BannerKind::success;
+    return postToast(banner, text).toString(QUuid::WithoutBraces);
+}
+
+void AppModel::autoDismiss(const QUuid &id)
+{
+    // A notice the user closed earlier is simply not found any more.
+    QTimer::singleShot(m_seams.timings.noticeLife, this, [this, id] { dismissToast(id); });
+}
+
+void AppModel::dismissToast(const QUuid &id)
+{
+    m_toasts->remove(id);
+}
+
+void AppModel::dismissToast(const QString &id)
+{
+    dismissToast(QUuid::fromString(id));
+}
+
+void AppModel::runToastAction(const QString &id)
+{
+    const Toast *toast = m_toasts->find(QUuid::fromString(id));
+    if (!toast || !toast->action)
+        return;
+    // The action may post or dismiss notices, which would move the record under us.
+    const std::function<void()> action = toast->action;
+    action();
+}
+
+void AppModel::setFreeSpace(qint64 bytes)
+{
+    if (m_freeSpace == bytes)
+        return;
+    m_freeSpace = bytes;
+    emit freeSpaceChanged();
+}
+
+void AppModel::setVolumeTotal(qint64 bytes)
+{
+    if (m_volumeTotal == bytes)
+        return;
+    m_volumeTotal = bytes;
+    emit volumeTotalChanged();
+}
+
+void AppModel::setTrashBytes(qint64 bytes)
+{
+    if (m_trashBytes == bytes)
+        return;
+    m_trashBytes = bytes;
+    emit trashBytesChanged();
+    emit derivedChanged();
+}
+
+void AppModel::setTrashCount(int count)
+{
+    if (m_trashCount == count)
+        return;
+    m_trashCount = count;
+    emit trashCountChanged();
+    emit derivedChanged();
+}
+
+void AppModel::setTrashUnreadable(bool unreadable)
+{
+    if (m_trashUnreadable == unreadable)
+        return;
+    m_trashUnreadable = unreadable;
+    emit trashUnreadableChanged();
+    emit derivedChanged();
+}
+
+void AppModel::setDidJustTrash(bool on)
+{
+    if (m_didJustTrash == on)
+        return;
+    m_didJustTrash = on;
+    emit didJustTrashChanged();
+}
+
+void AppModel::startMonitors()
+{
+    refreshFreeSpace();
+    refreshTrash();
+    m_freeSpaceTimer = new QTimer(this);
+    m_freeSpaceTimer->setInterval(m_seams.timings.freeSpaceInterval);
+    connect(m_freeSpaceTimer, &QTimer::timeout, this, &AppModel::refreshFreeSpace);
+    m_freeSpaceTimer->start();
+    // The freedesktop Trash keeps its items in files/; the folder may not exist until
+    // something is first trashed, and the watch waits for it.
+    m_trashWatch = new TrashWatch(trashDir() + QStringLiteral("/files"), this);
+    connect(m_trashWatch, &TrashWatch::changed, this, &AppModel::trashChanged);
+}
+
+void AppModel::refreshFreeSpace()
+{
+    const AnalyzeScanner::Capacity capacity = m_seams.volumeCapacity();
+    setFreeSpace(capacity.available);
+    setVolumeTotal(capacity.total);
+}
+
+void AppModel::refreshTrash()
+{
+    const std::optional<QStringList> entries = m_seams.listTrash();
+    if (!entries) {
+        setTrashUnreadable(true);
+        setTrashCount(0);
+        setTrashBytes(0);
+        return;
+    }
+    setTrashUnreadable(false);
+    setTrashCount(int(entries->size()));
+    ++m_trashGen;
+    emit trashGenChanged();
+    const quint64 gen = m_trashGen;
+    const QStringList items = *entries;
+    QTimer::singleShot(0, this, [this, items, gen] { measureTrash(items, gen); });
+}
+
+void AppModel::measureTrash(const QStringList &items, quint64 gen)
+{
+    const auto entryBytes = m_seams.entryBytes;
+    QtConcurrent::run(defaultPool(), [items, entryBytes] {
+        qint64 sum = 0;
+        for (const QString &item : items)
+            sum += entryBytes(item);
+        return sum;
+    }).then(this, [this, gen](qint64 sum) {
+        // A newer listing has started since; its own sum follows.
+        if (m_trashGen == gen)
+            setTrashBytes(sum);
+    });
+}
+
+void AppModel::trashChanged()
+{
+    const int before = m_trashCount;
+    refreshTrash();
+    refreshFreeSpace();
+    if (m_trashCount > before && !m_didJustTrash) {
+        QPointer<AppModel> self(this);
+        postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."),
+                  QStringLiteral("Empty Trash"), [self] {
+                      if (self)
+                          self->askEmptyTrash();
+                  });
+    }
+}
+
+void AppModel::askEmptyTrash()
+{
+    if (m_trashCount >= 1)
+        setSheet(QStringLiteral("emptytrash"));
+}
+
+void AppModel::markJustTrashed()
+{
+    setDidJustTrash(true);
+    // Every move waits on its own; the first wait to end closes the quiet period.
+    QTimer::singleShot(m_seams.timings.trashQuietPeriod, this, [this] { setDidJustTrash(false); });
+}
+
+void AppModel::checkInterruptedRun()
+{
+    const std::optional<QString> record = readInterruptedRun();
+    if (!record)
+        return;
+    markRunFinished();
+    Log::previousRunUnfinished(*record);
+    const QStringList fields = record->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+    const QString kind = fields.size() >= 2 ? fields.at(1) : QStringLiteral("removal");
+    Toast toast;
+    toast.kind = BannerKind::warning;
+    toast.text = QStringLiteral("A previous %1 run didn't finish. Some items may have been removed and others not.")
+                     .arg(kind);
+    toast.actionTitle = QStringLiteral("Show log");
+    QPointer<AppModel> self(this);
+    toast.action = [self] {
+        if (self)
+            self->showLogFolder();
+    };
+    // This one stays until the user closes it.
+    m_toasts->append(std::move(toast));
+}
+
+void AppModel::showLogFolder()
+{
+    m_seams.desktop->openFolder(logsDir());
+}

@@ -1,0 +1,207 @@
+#include "appmodel.h"
+
+#include "model/sumbytes.h"
+#include "platform/pools.h"
+
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+void AppModel::setInstallerList(const QList<InstallerItem> &items)
+{
+    if (m_installerList == items)
+        return;
+    m_installerList = items;
+    emit installerListChanged();
+    emit derivedChanged();
+}
+
+void AppModel::setInstallerState(const InstallerState &state)
+{
+    m_installerState = state;
+    emit installerStateChanged();
+}
+
+void AppModel::setLiveCats(const std::optional<QList<Category>> &cats)
+{
+    if (m_liveCats == cats)
+        return;
+    m_liveCats = cats;
+    emit liveCatsChanged();
+    emit derivedChanged();
+}
+
+void AppModel::setLiveProjects(const std::optional<QList<Project>> &projects)
+{
+    if (m_liveProjects == projects)
+        return;
+    m_liveProjects = projects;
+    emit liveProjectsChanged();
+    emit derivedChanged();
+}
+
+void AppModel::rescanClean(bool force, std::function<void()> done)
+{
+    liveLoadClean(force, [this, done = std::move(done)] {
+        if (const QList<Category> *cats = loadedClean()) {
+            setLiveCats(*cats);
+            QHash<QString, bool> kept;
+            for (const Category &category : *cats) {
+                if (m_sel.value(category.id, false))
+                    kept.insert(category.id, true);
+            }
+            setSel(kept);
+            setOpenCat(std::nullopt);
+        }
+        if (done)
+            done();
+    });
+}
+
+void AppModel::startCleanScan()
+{
+    setScreen(QStringLiteral("clean"));
+    setSheet(std::nullopt);
+    setLiveCats(std::nullopt);
+    setCleanFreed(0);
+    QTimer::singleShot(0, this, [this] { rescanClean(true); });
+}
+
+void AppModel::rescanPurge(bool force, std::function<void()> done)
+{
+    if (force)
+        setPurgeFreed(0);
+    liveLoadPurge(force, [this, done = std::move(done)] {
+        if (const QList<Project> *projects = loadedPurge()) {
+            setLiveProjects(*projects);
+            QSet<QString> kept;
+            for (const Project &project : *projects) {
+                if (m_projPicked.contains(project.key()))
+                    kept.insert(project.key());
+            }
+            setProjPicked(kept);
+        }
+        if (done)
+            done();
+    });
+}
+
+void AppModel::scanInstallers()
+{
+    QTimer::singleShot(0, this, &AppModel::recheckAccess);
+    const quint64 gen = ++m_installerGen;
+    setInstallerState(InstallerState::loading());
+    QTimer::singleShot(0, this, [this, gen] { loadInstallers(gen); });
+}
+
+void AppModel::loadInstallers(quint64 gen)
+{
+    QtConcurrent::run(defaultPool(), m_seams.installerScan).then(this, [this, gen](const QList<InstallerItem> &items) {
+        // A newer scan has started since: its result is the one to show.
+        if (m_installerGen != gen)
+            return;
+        setInstallerList(items);
+        setInstPicked({});
+        setInstallerState(InstallerState::loaded({}));
+    });
+}
+
+void AppModel::scanAll()
+{
+    QTimer::singleShot(0, this, &AppModel::recheckAccess);
+    scanInstallers();
+    QTimer::singleShot(0, this, [this] { rescanClean(true); });
+    QTimer::singleShot(0, this, [this] { rescanPurge(true); });
+    QTimer::singleShot(0, this, [this] { liveLoadApps(); });
+}
+
+void AppModel::refreshAll()
+{
+    QTimer::singleShot(0, this, [this] { rescanClean(false); });
+    QTimer::singleShot(0, this, [this] { rescanPurge(false); });
+    scanInstallers();
+    refreshFreeSpace();
+    refreshTrash();
+}
+
+void AppModel::rescanReclaimable()
+{
+    scanInstallers();
+    refreshFreeSpace();
+    refreshTrash();
+    QTimer::singleShot(0, this, [this] { rescanClean(true); });
+    QTimer::singleShot(0, this, [this] { rescanPurge(true); });
+}
+
+qint64 AppModel::cleanTotals() const
+{
+    qint64 sum = 0;
+    if (const QList<Category> *cats = loadedClean()) {
+        for (const Category &category : *cats) {
+            for (const CatPath &path : category.paths)
+                sum += isRemovable(path) ? path.b : 0;
+        }
+    }
+    return sum;
+}
+
+QList<Project> AppModel::purgeProjects() const
+{
+    QList<Project> kept;
+    if (const QList<Project> *projects = loadedPurge()) {
+        for (const Project &project : *projects) {
+            if (!isExcludedKey(project.key()))
+                kept.append(project);
+        }
+    }
+    return kept;
+}
+
+qint64 AppModel::purgeBytes() const
+{
+    return sumBytes(purgeProjects());
+}
+
+qint64 AppModel::installerBytes() const
+{
+    return sumBytes(m_installerList);
+}
+
+qint64 AppModel::reclaimableBytes() const
+{
+    return cleanTotals() + purgeBytes() + installerBytes() + (m_trashUnreadable ? 0 : m_trashBytes);
+}
+
+QList<ReclaimRow> AppModel::reclaimRows() const
+{
+    int cleanCount = 0;
+    if (const QList<Category> *cats = loadedClean()) {
+        // The same rule as the Clean screen's list, applied to what LiveData holds.
+        cleanCount = int(std::count_if(cats->cbegin(), cats->cend(),
+                                       [this](const Category &category) { return isCleanable(category); }));
+    }
+    return {
+        {QStringLiteral("clean"), QStringLiteral("Caches"), QStringLiteral("sparkles"), cleanTotals(), cleanCount,
+         QStringLiteral("category"), QStringLiteral("clean")},
+        {QStringLiteral("purge"), QStringLiteral("Build artifacts"), QStringLiteral("folder.badge.minus"), purgeBytes(),
+         int(purgeProjects().size()), QStringLiteral("project"), QStringLiteral("purge")},
+        {QStringLiteral("installer"), QStringLiteral("Installers"), QStringLiteral("shippingbox.fill"),
+         installerBytes(), int(m_installerList.size()), QStringLiteral("file"), QStringLiteral("installer")},
+        {QStringLiteral("trash"), QStringLiteral("Trash"), QStringLiteral("trash.fill"),
+         m_trashUnreadable ? 0 : m_trashBytes, m_trashUnreadable ? 0 : m_trashCount, QStringLiteral("item"),
+         std::nullopt},
+    };
+}
+
+qint64 AppModel::cleanPurgeTotal() const
+{
+    qint64 sum = 0;
+    for (const Category &category : m_liveCats.value_or(QList<Category>())) {
+        for (const CatPath &path : category.paths)
+            sum += isRemovable(path) ? 0 : path.b;
+    }
+    if (const QList<Project> *projects = loadedPurge()) {
+        for (const Project &project : *projects)
+            sum += isExcludedKey(project.key()) ? project.b : 0;
+    }
+    return sum;
+}

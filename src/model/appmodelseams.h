@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/analyzeresult.h"
+#include "core/diskaccess.h"
+#include "core/installeritem.h"
+#include "core/storageanalysis.h"
+#include "platform/clock.h"
+#include "platform/timings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class DesktopServices;
+class SystemAppearance;
+
+// Everything AppModel reaches outside itself, so that tests (and the screens' tests)
+// can run it without touching the disk, the desktop or the tool. Empty functions and
+// null objects mean the real thing; the model fills them in when it is made.
+struct AppModelSeams
+{
+    // Run on a pool thread.
+    std::function<QList<InstallerItem>()> installerScan;
+    std::function<QList<DiskAccess::Location>()> accessProbe;
+    // Run on the GUI thread.
+    std::function<AnalyzeScanner::Capacity()> volumeCapacity;
+    // The absolute paths of the Trash's entries, hidden ones included; none when the
+    // folder exists but cannot be listed. A Trash that does not exist yet is empty.
+    std::function<std::optional<QStringList>()> listTrash;
+    // The bytes of one Trash entry; run on a pool thread.
+    std::function<qint64(const QString &)> entryBytes;
+    std::function<void()> installCrashHandlers;
+
+    // Owned by the caller when given, else made by (and owned by) the model.
+    SystemAppearance *appearance = nullptr;
+    DesktopServices *desktop = nullptr;
+
+    Timings timings{};
+    Clock clock;
+};

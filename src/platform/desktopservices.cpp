@@ -1,0 +1,57 @@
+#include "desktopservices.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QProcess>
+
+DesktopServices::DesktopServices(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void DesktopServices::openUrl(const QUrl &url)
+{
+    if (m_opener && m_opener(url))
+        return;
+    QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
+
+void DesktopServices::revealItem(const QString &path)
+{
+    if (callFileManager(QStringLiteral("ShowItems"), path))
+        return;
+    // Without a file manager on the bus, its folder is the nearest we can show.
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void DesktopServices::openFolder(const QString &path)
+{
+    if (callFileManager(QStringLiteral("ShowFolders"), path))
+        return;
+    openUrl(QUrl::fromLocalFile(path));
+}
+
+void DesktopServices::setUrlOpener(std::function<bool(const QUrl &)> opener)
+{
+    m_opener = std::move(opener);
+}
+
+bool DesktopServices::callFileManager(const QString &method, const QString &path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    // The file manager is usually started on demand, so an activatable name counts too.
+    if (!bus.interface()->isServiceRegistered(service)
+        && !bus.interface()->activatableServiceNames().value().contains(service))
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), method);
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    // Not awaited: the file manager may take its time to start, and the answer changes nothing.
+    return bus.send(call);
+}

@@ -1,0 +1,23 @@
+#include "modelfakes.h"
+
+namespace tovik::test {
+
+AppModelSeams ModelRig::seams()
+{
+    AppModelSeams s;
+    s.installerScan = [this] { return installers; };
+    s.accessProbe = [this, probes = probes] {
+        ++*probes;
+        return blocked;
+    };
+    s.volumeCapacity = [this] { return capacity; };
+    s.installCrashHandlers = [] {};
+    s.appearance = &appearance;
+    s.desktop = &desktop;
+    s.timings.noticeLife = std::chrono::milliseconds(300);
+    s.timings.trashQuietPeriod = std::chrono::milliseconds(400);
+    s.timings.freeSpaceInterval = std::chrono::milliseconds(100);
+    return s;
+}
+
+} // namespace tovik::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/prefs.h"
+#include "model/appmodelseams.h"
+#include "platform/desktopservices.h"
+#include "platform/settingsstore.h"
+#include "platform/systemappearance.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+
+namespace tovik::test {
+
+// An appearance the test sets; themeChanged() is emitted by changeTo().
+class FakeAppearance : public SystemAppearance
+{
+public:
+    bool dark = false;
+    bool isDark() override { return dark; }
+    void changeTo(bool isDark)
+    {
+        dark = isDark;
+        reportThemeChange();
+    }
+};
+
+// Records what would have been opened or shown instead of doing it.
+class FakeDesktop : public DesktopServices
+{
+public:
+    QList<QUrl> openedUrls;
+    QStringList revealed;
+    QStringList openedFolders;
+    void openUrl(const QUrl &url) override { openedUrls.append(url); }
+    void revealItem(const QString &path) override { revealed.append(path); }
+    void openFolder(const QString &path) override { openedFolders.append(path); }
+};
+
+// A settings store that keeps values in memory and counts every write by key.
+class RecordingStore : public SettingsStore
+{
+public:
+    QHash<QString, QVariant> values;
+    QStringList writes; // keys, in the order written
+
+    QVariant value(const QString &key) const override { return values.value(key); }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        writes.append(key);
+        if (value.isValid())
+            values.insert(key, value);
+        else
+            values.remove(key);
+    }
+    void remove(const QString &key) override
+    {
+        writes.append(key);
+        values.remove(key);
+    }
+};
+
+// Seams for an AppModel that touches neither the desktop nor the real disk scans:
+// scans answer what the test puts in, notices and quiet periods are short, no crash
+// handlers. The Trash is the test home's own freedesktop Trash.
+struct ModelRig
+{
+    RecordingStore store;
+    FakeAppearance appearance;
+    FakeDesktop desktop;
+    QList<InstallerItem> installers;
+    QList<DiskAccess::Location> blocked;
+    AnalyzeScanner::Capacity capacity{1000, 5000};
+    std::shared_ptr<std::atomic<int>> probes = std::make_shared<std::atomic<int>>(0);
+
+    AppModelSeams seams();
+};
+
+} // namespace tovik::test
