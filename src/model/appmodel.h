@@ -6,6 +6,7 @@
 #include "core/loadable.h"
 #include "core/prefs.h"
 #include "core/project.h"
+#include "core/updatecontroller.h"
 #include "model/analyzeundorecord.h"
 #include "model/appmodelseams.h"
 #include "model/bulkprogress.h"
@@ -30,7 +31,6 @@ class DesktopServices;
 class LiveData;
 class SystemAppearance;
 class TrashWatch;
-class UpdateController;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. Its concerns are split over several files:
@@ -47,6 +47,7 @@ class AppModel : public QObject
 {
     Q_OBJECT
 
+    Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)

@@ -6,35 +6,9 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/systemappearance.h"
+#include "platform/trashbin.h"
 
-#include <QDir>
 
-#include <cerrno>
-#include <dirent.h>
-
-namespace {
-// The entries of the Trash's files/ folder, hidden ones included. A Trash that was
-// never used has no folder yet: that is an empty Trash, not an unreadable one.
-std::optional<QStringList> listTrashFolder()
-{
-    const QString folder = trashDir() + QStringLiteral("/files");
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir) {
-        if (errno == ENOENT)
-            return QStringList();
-        return std::nullopt;
-    }
-    QStringList entries;
-    while (const dirent *entry = readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        entries.append(folder + QLatin1Char('/') + QFile::decodeName(name));
-    }
-    closedir(dir);
-    return entries;
-}
-} // namespace
 
 void AppModel::fillDefaultSeams()
 {
@@ -47,7 +21,15 @@ void AppModel::fillDefaultSeams()
     if (!m_seams.volumeCapacity)
         m_seams.volumeCapacity = [] { return AnalyzeScanner::volumeCapacity(); };
     if (!m_seams.listTrash)
-        m_seams.listTrash = listTrashFolder;
+        m_seams.listTrash = [] () -> std::optional<QStringList> {
+            const std::optional<QList<TrashEntry>> entries = TrashBin().list();
+            if (!entries)
+                return std::nullopt;
+            QStringList paths;
+            for (const TrashEntry &entry : *entries)
+                paths.append(entry.path);
+            return paths;
+        };
     if (!m_seams.entryBytes)
         m_seams.entryBytes = [](const QString &path) { return measure(path).bytes; };
     if (!m_seams.installCrashHandlers)
@@ -56,6 +38,8 @@ void AppModel::fillDefaultSeams()
         m_seams.appearance = new SystemAppearance(this);
     if (!m_seams.desktop)
         m_seams.desktop = new DesktopServices(this);
+    if (m_seams.resourcesDir.isEmpty())
+        m_seams.resourcesDir = resourcesDir();
 }
 
 void AppModel::setSheet(const std::optional<QString> &kind)

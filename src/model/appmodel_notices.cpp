@@ -6,6 +6,7 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
+#include "platform/trashbin.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -122,7 +123,7 @@ void AppModel::startMonitors()
     m_freeSpaceTimer->start();
     // The freedesktop Trash keeps its items in files/; the folder may not exist until
     // something is first trashed, and the watch waits for it.
-    m_trashWatch = new TrashWatch(trashDir() + QStringLiteral("/files"), this);
+    m_trashWatch = new TrashWatch(TrashBin().filesDir(), this);
     connect(m_trashWatch, &TrashWatch::changed, this, &AppModel::trashChanged);
 }
 

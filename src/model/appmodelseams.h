@@ -38,6 +38,9 @@ struct AppModelSeams
     SystemAppearance *appearance = nullptr;
     DesktopServices *desktop = nullptr;
 
+    // Where UpdateConfig is read from; empty means the shipped resources folder.
+    QString resourcesDir;
+
     Timings timings{};
     Clock clock;
 };
