@@ -1,5 +1,7 @@
 #include "modelfakes.h"
 
+#include <QFileInfo>
+
 namespace tovik::test {
 
 AppModelSeams ModelRig::seams()
@@ -11,6 +13,7 @@ AppModelSeams ModelRig::seams()
         return blocked;
     };
     s.volumeCapacity = [this] { return capacity; };
+    s.entryBytes = [](const QString &path) { return QFileInfo(path).size(); };
     s.installCrashHandlers = [] {};
     s.appearance = &appearance;
     s.desktop = &desktop;

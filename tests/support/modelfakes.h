@@ -66,7 +66,8 @@ public:
 
 // Seams for an AppModel that touches neither the desktop nor the real disk scans:
 // scans answer what the test puts in, notices and quiet periods are short, no crash
-// handlers. The Trash is the test home's own freedesktop Trash.
+// handlers. The Trash is the test home's own freedesktop Trash; its entries count
+// their plain file size.
 struct ModelRig
 {
     RecordingStore store;
