@@ -1,0 +1,52 @@
+#include "platform/desktopservices.h"
+#include "platform/systemappearance.h"
+
+#include "support/testhome.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Without a desktop portal (no session bus here) the fallback decides, and the
+// shell's theme events come through as changes.
+class TestSystemAppearance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tovik-test-bus"); }
+
+    void fallbackDecidesWithoutPortal()
+    {
+        SystemAppearance appearance;
+        QCOMPARE(appearance.isDark(), false);
+        bool dark = true;
+        appearance.setFallback([&dark] { return dark; });
+        QCOMPARE(appearance.isDark(), true);
+        dark = false;
+        QCOMPARE(appearance.isDark(), false);
+
+        QSignalSpy changed(&appearance, &SystemAppearance::themeChanged);
+        appearance.reportThemeChange();
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void urlsGoToTheInstalledOpener()
+    {
+        DesktopServices desktop;
+        QList<QUrl> opened;
+        desktop.setUrlOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        desktop.openUrl(QUrl(QStringLiteral("https://example.org/a")));
+        // No file manager on the bus: the item's folder is opened instead.
+        desktop.revealItem(QStringLiteral("/tmp/some/file.txt"));
+        desktop.openFolder(QStringLiteral("/tmp/logs"));
+        QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/a")),
+                                      QUrl::fromLocalFile(QStringLiteral("/tmp/some")),
+                                      QUrl::fromLocalFile(QStringLiteral("/tmp/logs"))}));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestSystemAppearance)
+#include "tst_systemappearance.moc"
