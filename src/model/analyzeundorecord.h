@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/trashattempt.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -10,7 +12,7 @@ struct AnalyzeUndoRecord
     QString name;      // shown in notices
     QString path;      // where it came from, as the screen gave it
     qint64 bytes = 0;  // the size the screen reported
-    QString trashedTo; // where it landed in the Trash
+    TrashLanding trashedTo; // where it landed in the Trash, and which item it was
 
     bool operator==(const AnalyzeUndoRecord &) const = default;
 };

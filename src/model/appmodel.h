@@ -3,6 +3,7 @@
 #include "core/category.h"
 #include "core/diskaccess.h"
 #include "core/installeritem.h"
+#include "core/livedata.h"
 #include "core/loadable.h"
 #include "core/prefs.h"
 #include "core/project.h"
@@ -10,6 +11,7 @@
 #include "model/analyzeundorecord.h"
 #include "model/appmodelseams.h"
 #include "model/bulkprogress.h"
+#include "model/bulkresult.h"
 #include "model/reclaimrow.h"
 #include "model/toast.h"
 #include "model/toastmodel.h"
@@ -28,7 +30,6 @@
 #include <variant>
 
 class DesktopServices;
-class LiveData;
 class SystemAppearance;
 class TrashWatch;
 
@@ -47,6 +48,7 @@ class AppModel : public QObject
 {
     Q_OBJECT
 
+    Q_PROPERTY(LiveData *live READ live CONSTANT)
     Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
 
@@ -123,6 +125,9 @@ public:
     using BulkProgress = ::BulkProgress;
     using ReclaimRow = ::ReclaimRow;
     using AnalyzeUndoRecord = ::AnalyzeUndoRecord;
+    using TrashAttempt = ::TrashAttempt;
+    using TrashOutcome = ::TrashOutcome;
+    using BulkResult = ::BulkResult;
     using InstallerState = Loadable<std::monostate>;
 
     // The store must outlive the model. Runs the whole start-up sequence.

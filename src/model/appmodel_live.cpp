@@ -1,9 +1,13 @@
 #include "appmodel.h"
 
+#include "core/livedata.h"
 #include "platform/desktopservices.h"
 
-// Stand-ins until LiveData and UpdateController are in.
-void AppModel::createLive() {}
+void AppModel::createLive()
+{
+    m_live = new LiveData(m_seams.live, this);
+}
+
 void AppModel::createUpdates()
 {
     UpdateController::Seams seams;
@@ -12,14 +16,45 @@ void AppModel::createUpdates()
     seams.openUrl = [desktop = m_seams.desktop](const QUrl &url) { desktop->openUrl(url); };
     m_updates = new UpdateController(m_seams.resourcesDir, std::move(seams), this);
 }
-void AppModel::handPollToLive() {}
+
+void AppModel::handPollToLive()
+{
+    m_live->setPollInterval(m_poll);
+}
+
 void AppModel::checkUpdatesIfDue()
 {
     m_updates->checkIfDue(m_prefs.d(), m_seams.timings.updateCheckInterval);
 }
-void AppModel::connectDerived() {}
-void AppModel::liveLoadClean(bool, std::function<void()> done) { if (done) done(); }
-void AppModel::liveLoadPurge(bool, std::function<void()> done) { if (done) done(); }
-void AppModel::liveLoadApps() {}
-const QList<Category> *AppModel::loadedClean() const { return nullptr; }
-const QList<Project> *AppModel::loadedPurge() const { return nullptr; }
+
+void AppModel::connectDerived()
+{
+    // The totals read LiveData's results directly, so they follow them too.
+    connect(m_live, &LiveData::cleanChanged, this, &AppModel::derivedChanged);
+    connect(m_live, &LiveData::purgeChanged, this, &AppModel::derivedChanged);
+}
+
+void AppModel::liveLoadClean(bool force, std::function<void()> done)
+{
+    m_live->loadClean(force, std::move(done));
+}
+
+void AppModel::liveLoadPurge(bool force, std::function<void()> done)
+{
+    m_live->loadPurge(force, std::move(done));
+}
+
+void AppModel::liveLoadApps()
+{
+    m_live->loadApps();
+}
+
+const QList<Category> *AppModel::loadedClean() const
+{
+    return m_live->clean().isLoaded() ? &m_live->clean().value() : nullptr;
+}
+
+const QList<Project> *AppModel::loadedPurge() const
+{
+    return m_live->purge().isLoaded() ? &m_live->purge().value() : nullptr;
+}

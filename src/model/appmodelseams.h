@@ -3,6 +3,7 @@
 #include "core/analyzeresult.h"
 #include "core/diskaccess.h"
 #include "core/installeritem.h"
+#include "core/livedata.h"
 #include "core/storageanalysis.h"
 #include "platform/clock.h"
 #include "platform/timings.h"
@@ -37,6 +38,9 @@ struct AppModelSeams
     // Owned by the caller when given, else made by (and owned by) the model.
     SystemAppearance *appearance = nullptr;
     DesktopServices *desktop = nullptr;
+
+    // LiveData's own seams: its tool runner and scanners.
+    LiveData::Seams live;
 
     // Where UpdateConfig is read from; empty means the shipped resources folder.
     QString resourcesDir;
