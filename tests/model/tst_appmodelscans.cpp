@@ -11,35 +11,6 @@
 using namespace tovik::test;
 
 namespace {
-CatPath catPath(const QString &p, qint64 b, bool prot = false)
-{
-    CatPath path;
-    path.id = QUuid::createUuid();
-    path.p = p;
-    path.b = b;
-    path.prot = prot;
-    return path;
-}
-
-Category category(const QString &id, QList<CatPath> paths)
-{
-    Category cat;
-    cat.id = cat.name = id;
-    cat.items = int(paths.size());
-    cat.paths = std::move(paths);
-    return cat;
-}
-
-Project project(const QString &p, const QString &artifact, qint64 b)
-{
-    Project project;
-    project.id = QUuid::createUuid();
-    project.p = p;
-    project.artifact = artifact;
-    project.b = b;
-    return project;
-}
-
 // What the fake scanners answer; changed by the test between scans.
 struct FakeDisk
 {

@@ -10,46 +10,6 @@
 using namespace tovik::test;
 
 namespace {
-CatPath catPath(const QString &p, qint64 b, bool prot = false)
-{
-    CatPath path;
-    path.id = QUuid::createUuid();
-    path.p = p;
-    path.b = b;
-    path.prot = prot;
-    return path;
-}
-
-Category category(const QString &id, QList<CatPath> paths)
-{
-    Category cat;
-    cat.id = id;
-    cat.name = id;
-    cat.items = int(paths.size());
-    cat.paths = std::move(paths);
-    return cat;
-}
-
-Project project(const QString &p, const QString &artifact, qint64 b)
-{
-    Project project;
-    project.id = QUuid::createUuid();
-    project.p = p;
-    project.artifact = artifact;
-    project.b = b;
-    return project;
-}
-
-InstallerItem installer(const QString &folder, const QString &name, qint64 b)
-{
-    InstallerItem item;
-    item.id = QUuid::createUuid();
-    item.name = name;
-    item.b = b;
-    item.p = folder + QLatin1Char('/') + name;
-    return item;
-}
-
 QStringList selected(const AppModel &model)
 {
     QStringList ids;

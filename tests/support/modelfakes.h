@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/category.h"
+#include "core/installeritem.h"
 #include "core/prefs.h"
+#include "core/project.h"
 #include "model/appmodelseams.h"
 #include "platform/desktopservices.h"
 #include "platform/settingsstore.h"
@@ -63,6 +66,12 @@ public:
         values.remove(key);
     }
 };
+
+// Records as the scanners would report them.
+CatPath catPath(const QString &p, qint64 b, bool prot = false);
+Category category(const QString &id, QList<CatPath> paths);
+Project project(const QString &p, const QString &artifact, qint64 b);
+InstallerItem installer(const QString &folder, const QString &name, qint64 b);
 
 // Seams for an AppModel that touches neither the desktop nor the real disk scans:
 // scans answer what the test puts in, notices and quiet periods are short, no crash
