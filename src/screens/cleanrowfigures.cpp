@@ -1,0 +1,105 @@
+#include "screens/cleanrowfigures.h"
+
+#include "core/formatbytes.h"
+#include "core/pathsafety.h"
+#include "screens/reclaimtexts.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr int shownPaths = 15;
+
+QList<int> graphemeStarts(const QString &text)
+{
+    QList<int> starts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int at = finder.position(); at >= 0 && at < text.size(); at = finder.toNextBoundary())
+        starts.append(at);
+    return starts;
+}
+
+CleanPathLine pathLine(const CatPath &path)
+{
+    CleanPathLine line;
+    line.id = path.id.toString(QUuid::WithoutBraces);
+    line.text = displayPath(path.p);
+    line.textRole = path.prot ? QStringLiteral("label3") : QStringLiteral("label2");
+    if (path.prot) {
+        line.state = QStringLiteral("Protected");
+        line.stateRole = QStringLiteral("green");
+    } else if (path.sudo) {
+        line.state = QStringLiteral("Needs password");
+        line.stateRole = QStringLiteral("label3");
+    }
+    line.size = formatBytes(path.b);
+    return line;
+}
+
+} // namespace
+
+bool isRemovablePath(const CatPath &path, const QStringList &whitelist)
+{
+    return !path.prot && !isExcluded(path.p, whitelist);
+}
+
+QString displayPath(const QString &path)
+{
+    const QList<int> starts = graphemeStarts(path);
+    if (starts.size() <= 58)
+        return path;
+    return path.left(starts.at(24)) + QChar(0x2026) + path.mid(starts.at(starts.size() - 31));
+}
+
+CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whitelist,
+                                bool selected, bool open, bool isLast)
+{
+    CleanRowFigures row;
+    row.id = category.id;
+    row.name = category.name;
+    row.desc = category.desc;
+    row.sudo = category.sudo;
+    row.isSelected = selected;
+    row.isOpen = open;
+    row.isLast = isLast;
+    for (const CatPath &path : category.paths) {
+        row.totalBytes += path.b;
+        if (isRemovablePath(path, whitelist))
+            row.removableBytes += path.b;
+    }
+    row.protectedBytes = row.totalBytes - row.removableBytes;
+    row.allProtected = row.totalBytes > 0 && row.removableBytes == 0;
+
+    row.nameRole = selected ? QStringLiteral("label") : QStringLiteral("label2");
+    row.sizeText = formatBytes(row.removableBytes);
+    row.sizeRole = row.allProtected ? QStringLiteral("label3")
+        : selected                  ? QStringLiteral("label")
+                                    : QStringLiteral("label2");
+    if (row.protectedBytes >= 1) {
+        row.protectedText = row.allProtected
+            ? QStringLiteral("All ") + formatBytes(row.totalBytes) + QStringLiteral(" protected")
+            : formatBytes(row.protectedBytes) + QStringLiteral(" protected");
+    }
+    row.checkValue = selectionValue(row.allProtected, selected, row.removableBytes);
+    row.checkHint = row.allProtected ? QString()
+                                     : QStringLiteral("Include this category in the next clean");
+    row.summaryLabel = category.name + QStringLiteral(", ") + category.desc + QStringLiteral(", ")
+        + formatBytes(row.removableBytes)
+        + (row.protectedBytes < 1 ? QStringLiteral(" removable")
+                                  : QStringLiteral(" removable, ") + formatBytes(row.protectedBytes)
+                                        + QStringLiteral(" protected"));
+    row.summaryHint = open ? QStringLiteral("Hides the list of paths")
+                           : QStringLiteral("Shows the list of paths");
+
+    if (open) {
+        const qsizetype shown = qMin<qsizetype>(category.paths.size(), shownPaths);
+        for (qsizetype i = 0; i < shown; ++i)
+            row.pathLines.append(pathLine(category.paths.at(i)));
+        const qsizetype more = category.paths.size() - shownPaths;
+        if (more >= 1) {
+            row.moreLine = QStringLiteral("+ ") + QString::number(more) + QStringLiteral(" smaller path")
+                + (more == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", also included");
+        }
+    }
+    return row;
+}

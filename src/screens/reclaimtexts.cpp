@@ -1,0 +1,86 @@
+#include "screens/reclaimtexts.h"
+
+#include "core/formatbytes.h"
+
+QString countedNoun(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + u' ' + (n == 1 ? singular : plural);
+}
+
+QString actionTitle(const QString &verb, qint64 selectedBytes)
+{
+    return verb + u' ' + formatBytes(selectedBytes);
+}
+
+QString selectAllTitle(bool allSelected)
+{
+    return allSelected ? QStringLiteral("Deselect all") : QStringLiteral("Select all");
+}
+
+QString selectionValue(bool isProtected, bool selected, qint64 bytes)
+{
+    if (isProtected)
+        return QStringLiteral("Protected, cannot be selected");
+    if (selected)
+        return QStringLiteral("Selected, ") + formatBytes(bytes) + QStringLiteral(" will be deleted");
+    return QStringLiteral("Not selected");
+}
+
+QString accessibleDescription(const QString &value, const QString &hint)
+{
+    return hint.isEmpty() ? value : value + QStringLiteral(". ") + hint;
+}
+
+QString cleanSubtitle(bool keepInTrash)
+{
+    return keepInTrash
+        ? QStringLiteral("Caches and build artifacts your Mac rebuilds on its own. These go to the "
+                         "Trash, so you can put them back.")
+        : QStringLiteral("Caches and build artifacts your Mac rebuilds on its own. Cleaning deletes "
+                         "them for good, so the space comes back straight away.");
+}
+
+QString cleanSelectionCount(int selected, int listed)
+{
+    return QString::number(selected) + QStringLiteral(" of ")
+        + countedNoun(listed, QStringLiteral("category"), QStringLiteral("categories"))
+        + QStringLiteral(" selected");
+}
+
+QString purgeFootnote(bool keepInTrash)
+{
+    return keepInTrash ? QStringLiteral("Moved to the Trash, your next build will recreate them.")
+                       : QStringLiteral("Removed for good, your next build will recreate them.");
+}
+
+QString purgeCountLine(int picked, qint64 pickedBytes)
+{
+    if (pickedBytes < 1)
+        return {};
+    return countedNoun(picked, QStringLiteral("project"), QStringLiteral("projects"))
+        + QStringLiteral(" selected");
+}
+
+bool isRecent(const Project &project)
+{
+    return project.age < 7;
+}
+
+QString purgeDetailLine(const Project &project)
+{
+    const QString age = QString::number(project.age);
+    return isRecent(project)
+        ? project.artifact + QStringLiteral(" · modified ") + age + QStringLiteral(" days ago")
+        : project.artifact + QStringLiteral(" · ") + age + QStringLiteral(" days old");
+}
+
+QString installerDetailLine(const InstallerItem &item)
+{
+    return item.src + QStringLiteral(" · ") + QString::number(item.age) + QStringLiteral(" days old");
+}
+
+QString installerCountLine(int picked, qint64 pickedBytes)
+{
+    return countedNoun(picked, QStringLiteral("file"), QStringLiteral("files"))
+        + QStringLiteral(" selected · ") + formatBytes(pickedBytes);
+}
