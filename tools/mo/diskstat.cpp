@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -72,9 +73,14 @@ QJsonArray DiskStat::disks()
             return;
         const std::string device = unescapeMountField(fields[0]);
         const std::string mount = unescapeMountField(fields[1]);
-        struct statvfs vfs;
-        if (!seen.insert(device).second || ::statvfs(mount.c_str(), &vfs) != 0 || vfs.f_blocks == 0)
+        // A file bind-mounted from a disk (a container's /etc/hosts) is not a disk.
+        struct stat target;
+        if (seen.count(device) || ::stat(mount.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
             return;
+        struct statvfs vfs;
+        if (::statvfs(mount.c_str(), &vfs) != 0 || vfs.f_blocks == 0)
+            return;
+        seen.insert(device);
         const long long total = (long long)(vfs.f_blocks) * (long long)(vfs.f_frsize);
         const long long used = (long long)(vfs.f_blocks - vfs.f_bfree) * (long long)(vfs.f_frsize);
         const double percent = 100.0 * double(used) / double(total);
