@@ -1,14 +1,16 @@
+#include "core/mobinary.h"
+#include "core/statusresult.h"
+#include "core/uninstallapp.h"
 #include "support/testhome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,7 +24,21 @@ class TestMoTool : public QObject
 private:
     static QString toolPath()
     {
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tovik/mo/bin/mo");
+        return moResourcesDir() + QStringLiteral("/mo/bin/mo");
+    }
+
+    // Reads whole lines from a running tool until it has printed `count` of them.
+    static QList<QByteArray> readLines(QProcess &process, int count)
+    {
+        QList<QByteArray> lines;
+        QDeadlineTimer deadline(30'000);
+        while (lines.size() < count && !deadline.hasExpired()) {
+            if (process.canReadLine())
+                lines.append(process.readLine());
+            else if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning)
+                break;
+        }
+        return lines;
     }
 
     struct Run
@@ -103,15 +119,67 @@ private slots:
         QVERIFY2(QString::fromUtf8(result.err).contains(mentions), result.err.constData());
     }
 
-    void oneShotStatusPrintsOneSample()
+    // The tool is found where the application looks for its own copy, with its version.
+    void toolIsTheBundledCopy()
     {
-        const Run result = run({"status", "--json"});
-        QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out.count('\n'), 1);
-        QJsonParseError error;
-        const QJsonDocument sample = QJsonDocument::fromJson(result.out, &error);
-        QCOMPARE(error.error, QJsonParseError::NoError);
-        QVERIFY(sample.isObject());
+        const MoBinary binary = MoBinary::resolve(moResourcesDir(), {});
+        QCOMPARE(binary.source, MoBinary::Source::AppBundle);
+        QCOMPARE(QFileInfo(binary.path).canonicalFilePath(), QFileInfo(toolPath()).canonicalFilePath());
+        QFile versionFile(moResourcesDir() + QStringLiteral("/mo/VERSION"));
+        QVERIFY(versionFile.open(QIODevice::ReadOnly));
+        const QString version = QString::fromUtf8(versionFile.readAll()).trimmed();
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(detectToolVersion(binary, moResourcesDir()), std::optional<QString>(version));
+        QVERIFY(QFileInfo::exists(moResourcesDir() + QStringLiteral("/mo/LICENSE")));
+    }
+
+    void everySampleDecodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("samples");
+        QTest::addRow("one shot") << QStringList{"status", "--json"} << 1;
+        QTest::addRow("watch") << QStringList{"status", "--json", "--watch", "--interval", "1s"} << 3;
+    }
+
+    void everySampleDecodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, samples);
+        QProcess process;
+        process.start(toolPath(), arguments);
+        process.closeWriteChannel();
+        const QList<QByteArray> lines = readLines(process, samples);
+        process.terminate();
+        QVERIFY(process.waitForFinished(20'000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(lines.size(), samples);
+        if (samples == 1)
+            QVERIFY(process.readAllStandardOutput().isEmpty()); // one sample, then the end
+
+        QDateTime previous;
+        for (const QByteArray &line : lines) {
+            QString error;
+            const std::optional<StatusResult> sample = decodeStatusResult(line.trimmed(), &error);
+            QVERIFY2(sample, qPrintable(error + QStringLiteral(": ") + QString::fromUtf8(line)));
+            QVERIFY(!previous.isValid() || sample->collectedAt > previous);
+            previous = sample->collectedAt;
+            QVERIFY(qAbs(sample->collectedAt.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+            QVERIFY(sample->uptimeSeconds > 0 && !sample->uptime.isEmpty());
+            QVERIFY(sample->procs > 0);
+            QVERIFY(sample->healthScore >= 0 && sample->healthScore <= 100);
+            QVERIFY(sample->cpu.usage >= 0 && sample->cpu.usage <= 100);
+            QCOMPARE(sample->cpu.perCore.size(), sample->cpu.logicalCPU);
+            QVERIFY(sample->cpu.coreCount >= 1 && sample->cpu.coreCount <= sample->cpu.logicalCPU);
+            QVERIFY(sample->memory.total > 0 && sample->memory.used <= sample->memory.total);
+            QVERIFY(sample->memory.usedPercent >= 0 && sample->memory.usedPercent <= 100);
+            QVERIFY(std::any_of(sample->disks.cbegin(), sample->disks.cend(),
+                                [](const Disk &disk) { return disk.mount == u"/" && disk.total > 0; }));
+            QVERIFY(sample->topProcesses && !sample->topProcesses->isEmpty());
+            QVERIFY(sample->topProcesses->size() <= 10);
+            // What this platform has no source for stays absent rather than made up.
+            QVERIFY(!sample->gpu && !sample->sensors && !sample->bluetooth);
+            QVERIFY(sample->processAlerts.isEmpty());
+        }
     }
 
     // The watch must not outlive its reader, even between two samples of a long
@@ -148,7 +216,8 @@ private slots:
                 firstLine.append(buffer, n);
             }
         }
-        QVERIFY(QJsonDocument::fromJson(firstLine.left(firstLine.indexOf('\n'))).isObject());
+        QString error;
+        QVERIFY2(decodeStatusResult(firstLine.left(firstLine.indexOf('\n')), &error), qPrintable(error));
 
         if (terminate)
             process.terminate();
@@ -175,24 +244,28 @@ private slots:
 
         const Run result = run({"uninstall", "--list", "--system-apps", system});
         QCOMPARE(result.exitCode, 0);
-        QJsonParseError error;
-        const QJsonArray apps = QJsonDocument::fromJson(result.out, &error).array();
-        QCOMPARE(error.error, QJsonParseError::NoError);
+        QString error;
+        const std::optional<QList<UninstallApp>> apps = decodeUninstallList(result.out, &error);
+        QVERIFY2(apps, qPrintable(error));
 
         QStringList paths;
-        for (const QJsonValue &app : apps)
-            paths << app[QStringLiteral("path")].toString();
+        for (const UninstallApp &app : *apps)
+            paths << app.path;
         QCOMPARE(paths, (QStringList{system + "/Alpha.app", system + "/Utilities/Beta.app", user + "/Zeta Tool.app"}));
 
-        QCOMPARE(apps[0][QStringLiteral("name")].toString(), QStringLiteral("Alpha"));
-        QCOMPARE(apps[0][QStringLiteral("bundle_id")].toString(), QStringLiteral("com.example.alpha"));
-        QCOMPARE(apps[0][QStringLiteral("source")].toString(), QStringLiteral("System"));
-        QCOMPARE(apps[1][QStringLiteral("name")].toString(), QStringLiteral("Beta Tool"));
-        QCOMPARE(apps[2][QStringLiteral("name")].toString(), QStringLiteral("Zeta Tool"));
-        QCOMPARE(apps[2][QStringLiteral("bundle_id")].toString(), QString());
-        QCOMPARE(apps[2][QStringLiteral("source")].toString(), QStringLiteral("User"));
-        QCOMPARE(apps[2][QStringLiteral("uninstall_name")].toString(), QStringLiteral("Zeta Tool"));
-        QVERIFY(apps[0][QStringLiteral("size")].toString().endsWith(QStringLiteral(" KB")));
+        const UninstallApp &alpha = apps->at(0);
+        QCOMPARE(alpha.name, QStringLiteral("Alpha"));
+        QCOMPARE(alpha.bundleID, QStringLiteral("com.example.alpha"));
+        QCOMPARE(alpha.source, QStringLiteral("System"));
+        QCOMPARE(alpha.uninstallName, QStringLiteral("Alpha"));
+        const qint64 bytes = bytesFromSizeText(alpha.size);
+        QVERIFY2(bytes >= 200'000 && bytes < 300'000, qPrintable(alpha.size));
+        QCOMPARE(apps->at(1).name, QStringLiteral("Beta Tool"));
+        // A property list that is not XML leaves the folder name and no identifier.
+        const UninstallApp &zeta = apps->at(2);
+        QCOMPARE(zeta.name, QStringLiteral("Zeta Tool"));
+        QCOMPARE(zeta.bundleID, QString());
+        QCOMPARE(zeta.source, QStringLiteral("User"));
     }
 
     void uninstallListOfMissingFoldersIsEmpty()
@@ -200,7 +273,10 @@ private slots:
         const Run result = run({"uninstall", "--list", "--system-apps", QDir::homePath() + "/none",
                                 "--user-apps", QDir::homePath() + "/none either"});
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out.trimmed(), QByteArray("[]"));
+        QString error;
+        const std::optional<QList<UninstallApp>> apps = decodeUninstallList(result.out, &error);
+        QVERIFY2(apps, qPrintable(error));
+        QVERIFY(apps->isEmpty());
     }
 };
 
