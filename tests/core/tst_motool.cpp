@@ -1,6 +1,7 @@
 #include "core/mobinary.h"
 #include "core/statusresult.h"
 #include "core/uninstallapp.h"
+#include "platform/paths.h"
 #include "support/testhome.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ class TestMoTool : public QObject
 private:
     static QString toolPath()
     {
-        return moResourcesDir() + QStringLiteral("/mo/bin/mo");
+        return resourcesDir() + QStringLiteral("/mo/bin/mo");
     }
 
     // Reads whole lines from a running tool until it has printed `count` of them.
@@ -122,15 +123,15 @@ private slots:
     // The tool is found where the application looks for its own copy, with its version.
     void toolIsTheBundledCopy()
     {
-        const MoBinary binary = MoBinary::resolve(moResourcesDir(), {});
+        const MoBinary binary = MoBinary::resolve(resourcesDir(), {});
         QCOMPARE(binary.source, MoBinary::Source::AppBundle);
         QCOMPARE(QFileInfo(binary.path).canonicalFilePath(), QFileInfo(toolPath()).canonicalFilePath());
-        QFile versionFile(moResourcesDir() + QStringLiteral("/mo/VERSION"));
+        QFile versionFile(resourcesDir() + QStringLiteral("/mo/VERSION"));
         QVERIFY(versionFile.open(QIODevice::ReadOnly));
         const QString version = QString::fromUtf8(versionFile.readAll()).trimmed();
         QVERIFY(!version.isEmpty());
-        QCOMPARE(detectToolVersion(binary, moResourcesDir()), std::optional<QString>(version));
-        QVERIFY(QFileInfo::exists(moResourcesDir() + QStringLiteral("/mo/LICENSE")));
+        QCOMPARE(detectToolVersion(binary, resourcesDir()), std::optional<QString>(version));
+        QVERIFY(QFileInfo::exists(resourcesDir() + QStringLiteral("/mo/LICENSE")));
     }
 
     void everySampleDecodes_data()
