@@ -1,0 +1,77 @@
+#include "adminretry.h"
+
+#include "core/pathsafety.h"
+#include "model/uninstallrun.h"
+#include "platform/pools.h"
+
+#include <QFile>
+#include <QtConcurrent>
+
+#include <climits>
+#include <cstdlib>
+
+AdminRetry::AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent)
+    : QObject(parent), m_apps(std::move(apps)), m_others(std::move(others)), m_steps(std::move(steps))
+{
+}
+
+void AdminRetry::start()
+{
+    nextApp();
+}
+
+std::optional<QString> AdminRetry::approvedSource(const QString &path)
+{
+    if (safetyProblem(path))
+        return std::nullopt;
+    const QString standardized = standardizedPath(path);
+    const qsizetype slash = standardized.lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    const QString parent = slash == 0 ? QStringLiteral("/") : standardized.left(slash);
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(parent).constData(), resolved))
+        return std::nullopt;
+    QString source = QFile::decodeName(resolved);
+    if (!source.endsWith(u'/'))
+        source += u'/';
+    source += standardized.mid(slash + 1);
+    if (safetyProblem(source))
+        return std::nullopt;
+    return standardizedPath(source);
+}
+
+void AdminRetry::nextApp()
+{
+    if (++m_index >= m_apps.size()) {
+        emit finished(m_apps, m_stillFailed);
+        return;
+    }
+    QtConcurrent::run(defaultPool(), [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
+        return scan(app, others);
+    }).then(this, [this](const QList<ResidueRow> &rows) {
+        m_paths = UninstallRun::withoutExcluded(UninstallRun::pathsToRemove(m_apps.at(m_index), rows),
+                                                m_steps.whitelist());
+        nextPath();
+    });
+}
+
+void AdminRetry::nextPath()
+{
+    while (!m_paths.isEmpty()) {
+        const QString path = m_paths.takeFirst();
+        if (!UninstallRun::existsAt(path))
+            continue;
+        const std::optional<QString> source = approvedSource(path);
+        if (!source)
+            continue; // refused: no prompt, nothing logged
+        QtConcurrent::run(defaultPool(), [move = m_steps.privilegedMove, source = *source] {
+            return move(source);
+        }).then(this, [this](bool) { nextPath(); });
+        return;
+    }
+    const UninstallApp &app = m_apps.at(m_index);
+    if (UninstallRun::existsAt(app.path))
+        m_stillFailed.append(app);
+    nextApp();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/leftoverscan.h"
+#include "core/residuerow.h"
+#include "core/uninstallapp.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The administrator retry of an uninstall: for each application, strictly one after
+// another, its unshared leftovers found again, excluded paths set aside, and each
+// remaining item that still exists moved to the Trash with administrator rights, one
+// prompt per item. Lives on the GUI thread; scans and moves run in the default pool.
+class AdminRetry : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Steps
+    {
+        // The exclusion list as it is at the moment of asking.
+        std::function<QStringList()> whitelist;
+        // Moves one approved, resolved path into the Trash with administrator rights.
+        // Runs on a pool thread and may wait for the user at the system's prompt.
+        std::function<bool(const QString &source)> privilegedMove;
+        // The application's leftovers among the others; runs on a pool thread.
+        std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
+            &::residueRows;
+    };
+
+    AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
+
+    void start();
+
+    // The path the privileged move may act on: the guard approves the path as given
+    // and again with its parent folder resolved, and the resolved form is what moves.
+    // None when either look refuses it (or the parent cannot be resolved).
+    static std::optional<QString> approvedSource(const QString &path);
+
+signals:
+    void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed);
+
+private:
+    void nextApp();
+    void nextPath();
+
+    QList<UninstallApp> m_apps;
+    QList<UninstallApp> m_others;
+    Steps m_steps;
+    qsizetype m_index = -1;
+    QStringList m_paths;
+    QList<UninstallApp> m_stillFailed;
+};

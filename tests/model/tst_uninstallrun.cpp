@@ -1,0 +1,342 @@
+#include "core/log.h"
+#include "core/pathsafety.h"
+#include "model/adminretry.h"
+#include "model/uninstallrun.h"
+#include "platform/capturinglogsink.h"
+#include "platform/privilegedmover.h"
+
+#include "support/faultyfileops.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+using namespace tovik::test;
+
+namespace {
+UninstallApp appAt(const QString &name, const QString &bundleID, const QString &path)
+{
+    UninstallApp app;
+    app.name = name;
+    app.bundleID = bundleID;
+    app.path = path;
+    app.source = QStringLiteral("user");
+    app.size = QStringLiteral("1 MB");
+    return app;
+}
+
+// The leftovers scan's rules for the places these fixtures use: the bundle (never
+// shared), the cache named by bundle identifier and the support folder named by name.
+QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp> &among)
+{
+    auto sharer = [&](auto same) {
+        return std::any_of(among.cbegin(), among.cend(),
+                           [&](const UninstallApp &other) { return other.id() != app.id() && same(other); });
+    };
+    const bool byID = sharer([&](const UninstallApp &o) { return o.bundleID == app.bundleID; });
+    const bool byName = sharer([&](const UninstallApp &o) { return o.name == app.name; });
+    const QString library = QDir::homePath() + QStringLiteral("/Library/");
+    const QList<std::pair<QString, bool>> places{
+        {app.path, false},
+        {library + QStringLiteral("Caches/") + app.bundleID, byID},
+        {library + QStringLiteral("Application Support/") + app.name, byName},
+    };
+    QList<ResidueRow> rows;
+    for (const auto &[path, shared] : places) {
+        if (QFileInfo::exists(path))
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}});
+    }
+    return rows;
+}
+
+QStringList trashNames(const TrashBin &trash)
+{
+    return QDir(trash.filesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(UninstallRun::Outcome)
+
+class TestUninstallRun : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+    CapturingLogSink m_log;
+    std::unique_ptr<SentinelTree> m_sentinel;
+    UninstallApp m_alpha;
+    UninstallApp m_beta;
+
+    QString home(const QString &relative) const { return m_home + u'/' + relative; }
+    TrashBin trash(std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>()) const
+    {
+        return TrashBin(home(QStringLiteral(".local/share/Trash")), std::move(ops));
+    }
+
+    // Alpha and Beta share a bundle identifier, so Alpha's cache (named by it) is
+    // Beta's too; each has support files of its own. Alpha's support folder holds a
+    // link to the sentinel tree outside the home.
+    void makeFixtures()
+    {
+        m_alpha = appAt("Alpha", "com.example.shared", home("Applications/Alpha.app"));
+        m_beta = appAt("Beta", "com.example.shared", home("Applications/Beta.app"));
+        writeFile(home("Applications/Alpha.app/Contents/Info.plist"), QByteArray(3000, 'a'));
+        writeFile(home("Applications/Beta.app/Contents/Info.plist"), QByteArray(3000, 'b'));
+        writeFile(home("Library/Caches/com.example.shared/cache.db"), QByteArray(5000, 'c'));
+        writeFile(home("Library/Application Support/Alpha/state.json"), QByteArray(2000, 's'));
+        writeFile(home("Library/Application Support/Beta/state.json"), QByteArray(2000, 't'));
+        makeLink(m_sentinel->path(), home("Library/Application Support/Alpha/elsewhere"));
+    }
+
+    UninstallRun::Steps steps(const TrashBin &bin, QStringList whitelist = {}, QList<bool> keep = {true},
+                              int *marks = nullptr)
+    {
+        UninstallRun::Steps s;
+        s.timings.appQuitPoll = std::chrono::milliseconds(20);
+        // The first answer is the setting at the start, the last one holds from then on.
+        auto answers = std::make_shared<QList<bool>>(keep);
+        s.keepInTrash = [answers] { return answers->size() > 1 ? answers->takeFirst() : answers->first(); };
+        s.whitelist = [whitelist] { return whitelist; };
+        s.markJustTrashed = [marks] {
+            if (marks)
+                ++*marks;
+        };
+        s.removeAppFiles = [bin](const QStringList &paths, bool purge) {
+            return UninstallRun::removeAppFiles(paths, purge, bin);
+        };
+        s.residueRows = &fixtureRows;
+        return s;
+    }
+
+    UninstallRun::Outcome run(const QList<UninstallApp> &apps, const QList<UninstallApp> &others,
+                              UninstallRun::Steps s)
+    {
+        UninstallRun run(apps, others, std::move(s));
+        QSignalSpy spy(&run, &UninstallRun::finished);
+        run.start();
+        if (spy.isEmpty() && !spy.wait(30'000))
+            return {};
+        return spy.first().first().value<UninstallRun::Outcome>();
+    }
+
+    // Starts a copy of sleep(1) from inside the bundle, so the bundle has a running instance.
+    void startInside(QProcess &process, const UninstallApp &app, bool ignoreTerm)
+    {
+        const QString exe = app.path + QStringLiteral("/Contents/MacOS/") + app.name;
+        QDir().mkpath(QFileInfo(exe).path());
+        QFile::copy(QStringLiteral("/usr/bin/sleep"), exe);
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process.setProgram(exe);
+        process.setArguments({QStringLiteral("60")});
+        if (ignoreTerm)
+            process.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
+        process.start();
+        QVERIFY(process.waitForStarted());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<UninstallRun::Outcome>();
+        Log::setSink(&m_log);
+    }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+
+    void init()
+    {
+        m_home = freshHome();
+        m_log.clear();
+        m_sentinel = std::make_unique<SentinelTree>();
+        makeFixtures();
+    }
+
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void sharedLeftoverStays()
+    {
+        int marks = 0;
+        const TrashBin bin = trash();
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, {}, {true}, &marks));
+
+        QCOMPARE(outcome.given, 1);
+        QVERIFY(outcome.failed.isEmpty());
+        QCOMPARE(marks, 1);
+        QVERIFY(!QFileInfo::exists(m_alpha.path));
+        QVERIFY(!QFileInfo::exists(home("Library/Application Support/Alpha")));
+        QCOMPARE(trashNames(bin), (QStringList{"Alpha", "Alpha.app"}));
+        // Beta's own files and the cache both applications use are untouched.
+        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
+        QVERIFY(QFileInfo::exists(home("Library/Application Support/Beta/state.json")));
+        QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+    }
+
+    // The Trash is left only when it was off at the start and is still off.
+    void trashSettingIsCapturedAtStart_data()
+    {
+        QTest::addColumn<QList<bool>>("keep");
+        QTest::addColumn<bool>("deleted");
+        QTest::addRow("kept in Trash") << QList<bool>{true} << false;
+        QTest::addRow("Trash off throughout") << QList<bool>{false} << true;
+        QTest::addRow("switched on during the run") << QList<bool>{false, true} << false;
+        QTest::addRow("switched off during the run") << QList<bool>{true, false} << false;
+    }
+
+    void trashSettingIsCapturedAtStart()
+    {
+        QFETCH(QList<bool>, keep);
+        QFETCH(bool, deleted);
+        const TrashBin bin = trash();
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, {}, keep));
+        QVERIFY(outcome.failed.isEmpty());
+        QVERIFY(!QFileInfo::exists(m_alpha.path));
+        QCOMPARE(trashNames(bin).isEmpty(), deleted);
+        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
+    }
+
+    void excludedBundleFailsAndTheRetrySetsItAsideAgain()
+    {
+        const QStringList whitelist{QStringLiteral("~/Applications/Alpha.app")};
+        const TrashBin bin = trash();
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, whitelist));
+
+        QCOMPARE(outcome.failed, QList<UninstallApp>{m_alpha});
+        QVERIFY(outcome.notQuit.isEmpty()); // it was not running
+        QVERIFY(QFileInfo::exists(m_alpha.path));
+        QCOMPARE(trashNames(bin), QStringList{"Alpha"}); // its own support files went
+        const CapturingLogSink::Entry refused{"remove", LogLevel::Error,
+                                              "refused ~/Applications/Alpha.app: excluded in Settings"};
+        QVERIFY(m_log.entries().contains(refused));
+
+        m_log.clear();
+        QStringList prompted;
+        AdminRetry retry({m_alpha}, {m_beta},
+                         {[whitelist] { return whitelist; },
+                          [&prompted](const QString &source) {
+                              prompted.append(source);
+                              return true;
+                          },
+                          &fixtureRows});
+        QSignalSpy spy(&retry, &AdminRetry::finished);
+        retry.start();
+        QVERIFY(spy.wait(30'000));
+        QCOMPARE(spy.first().at(1).value<QList<UninstallApp>>(), QList<UninstallApp>{m_alpha});
+        QVERIFY(prompted.isEmpty());
+        QVERIFY(m_log.entries().contains(refused));
+        QVERIFY(QFileInfo::exists(m_alpha.path));
+    }
+
+    void runningInstanceIsAskedToQuit_data()
+    {
+        QTest::addColumn<bool>("ignoresTerm");
+        QTest::addColumn<bool>("moveFails");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("notQuit");
+        QTest::addRow("quits, bundle moved") << false << false << false << false;
+        QTest::addRow("keeps running, bundle moved anyway") << true << false << false << false;
+        QTest::addRow("keeps running, bundle stays") << true << true << true << true;
+        QTest::addRow("quits, bundle stays") << false << true << true << false;
+    }
+
+    void runningInstanceIsAskedToQuit()
+    {
+        QFETCH(bool, ignoresTerm);
+        QFETCH(bool, moveFails);
+        QFETCH(bool, failed);
+        QFETCH(bool, notQuit);
+
+        QProcess process;
+        startInside(process, m_alpha, ignoresTerm);
+        auto ops = std::make_shared<FaultyFileOps>();
+        if (moveFails)
+            ops->failOn(FaultyFileOps::Call::Rename, "Alpha.app", EACCES);
+        UninstallRun::Steps s = steps(trash(ops));
+
+        QElapsedTimer clock;
+        clock.start();
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, s);
+        if (ignoresTerm) // twenty waits before the run goes on
+            QVERIFY(clock.elapsed() >= 20 * s.timings.appQuitPoll.count());
+        else
+            QCOMPARE(process.state(), QProcess::NotRunning);
+
+        QCOMPARE(outcome.failed, failed ? QList<UninstallApp>{m_alpha} : QList<UninstallApp>{});
+        QCOMPARE(outcome.notQuit, notQuit ? QList<UninstallApp>{m_alpha} : QList<UninstallApp>{});
+        process.kill();
+        process.waitForFinished();
+    }
+
+    void noUnsharedRowMeansTheBundleAlone()
+    {
+        const UninstallApp ghost = appAt("Ghost", "unknown", home("Applications/Ghost.app"));
+        QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), QStringList{ghost.path});
+        ResidueRow shared;
+        shared.p = QStringLiteral("~/Library/Caches/x");
+        shared.shared = true;
+        QCOMPARE(UninstallRun::pathsToRemove(ghost, {shared}), QStringList{ghost.path});
+    }
+
+    void retryMovesHostileNamesAsTwoOperands()
+    {
+        const QString name = QStringLiteral("-x $(touch pwned) `id` \"q\" 'q'\nline.app");
+        const UninstallApp hostile = appAt("Hostile", "com.example.hostile", home("Applications/") + name);
+        writeFile(hostile.path + QStringLiteral("/Contents/Info.plist"), QByteArray(3000, 'h'));
+        const QString log = home("runner.log");
+        qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(log));
+        qunsetenv("FAKE_PKEXEC_MODE");
+        const TrashBin bin = trash();
+        const PrivilegedMover mover(bin, supportDir() + QStringLiteral("/fake-pkexec"));
+
+        AdminRetry retry({hostile}, {m_alpha, m_beta},
+                         {[] { return QStringList(); },
+                          [mover](const QString &source) { return mover.moveToTrash(source); },
+                          &fixtureRows});
+        QSignalSpy spy(&retry, &AdminRetry::finished);
+        retry.start();
+        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
+        QVERIFY(!QFileInfo::exists(hostile.path));
+        QCOMPARE(trashNames(bin), QStringList{name});
+
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> fields = file.readAll().split('\0');
+        fields.removeLast();
+        QCOMPARE(fields, (QList<QByteArray>{"/usr/bin/mv", "-n", "-T", "--", QFile::encodeName(hostile.path),
+                                            QFile::encodeName(bin.filesDir() + u'/' + name)}));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
+    }
+
+    void approvedSource_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // empty: refused; H stands for the home
+        QTest::addRow("plain") << "H/Applications/A.app" << "H/Applications/A.app";
+        QTest::addRow("tilde") << "~/Applications/A.app" << "H/Applications/A.app";
+        QTest::addRow("doubled slash") << "H/Applications//A.app" << "H/Applications/A.app";
+        QTest::addRow("through a link out of the managed places") << "H/Applications/out/A.app" << QString();
+        QTest::addRow("outside") << "/System/Library/A.app" << QString();
+        QTest::addRow("traversal") << "H/Applications/../A.app" << QString();
+        QTest::addRow("missing parent") << "H/Nowhere/A.app" << QString();
+    }
+
+    void approvedSource()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        path.replace(u'H', m_home);
+        expected.replace(u'H', m_home);
+        QDir().mkpath(home("Applications"));
+        makeLink(m_sentinel->path(), home("Applications/out"));
+        QCOMPARE(AdminRetry::approvedSource(path).value_or(QString()), expected);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestUninstallRun)
+#include "tst_uninstallrun.moc"
