@@ -1,3 +1,4 @@
+#include "core/leftoverscan.h"
 #include "core/log.h"
 #include "core/pathsafety.h"
 #include "model/adminretry.h"
@@ -163,7 +164,9 @@ private slots:
     {
         int marks = 0;
         const TrashBin bin = trash();
-        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, {}, {true}, &marks));
+        UninstallRun::Steps s = steps(bin, {}, {true}, &marks);
+        s.residueRows = &::residueRows; // the real leftovers scan decides what is shared
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, s);
 
         QCOMPARE(outcome.given, 1);
         QVERIFY(outcome.failed.isEmpty());
@@ -225,7 +228,7 @@ private slots:
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
-        QVERIFY(spy.wait(30'000));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
         QCOMPARE(spy.first().at(1).value<QList<UninstallApp>>(), QList<UninstallApp>{m_alpha});
         QVERIFY(prompted.isEmpty());
         QVERIFY(m_log.entries().contains(refused));
@@ -299,7 +302,7 @@ private slots:
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
-        QVERIFY(spy.wait(30'000));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
         QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
         QVERIFY(!QFileInfo::exists(hostile.path));
         QCOMPARE(trashNames(bin), QStringList{name});
