@@ -7,6 +7,7 @@
 #include "core/loadable.h"
 #include "core/prefs.h"
 #include "core/project.h"
+#include "core/uninstallapp.h"
 #include "core/updatecontroller.h"
 #include "model/analyzeundorecord.h"
 #include "model/appmodelseams.h"
@@ -112,6 +113,7 @@ class AppModel : public QObject
     Q_PROPERTY(qint64 reclaimableBytes READ reclaimableBytes NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList reclaimRows READ reclaimRowsVariant NOTIFY derivedChanged)
     Q_PROPERTY(qint64 cleanPurgeTotal READ cleanPurgeTotal NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantList selectedApps READ selectedAppsVariant NOTIFY derivedChanged)
 
 public:
     enum class ThemeMode { system, light, dark };
@@ -326,7 +328,15 @@ public:
     Q_INVOKABLE void showLogFolder();
 
     // ---- removal runs, emptying the Trash, Analyze undo (their own files) ----
-    // ---- uninstalling applications (its own files) ----
+    // ---- uninstalling applications (appmodel_uninstall.cpp) ----
+    // The checked applications of the loaded list, in list order.
+    QList<UninstallApp> selectedApps() const;
+    // Takes the checked applications out of the list at once and uninstalls them one
+    // after another; failed ones come back at the end of the list.
+    Q_INVOKABLE void startUninstall();
+    void uninstall(const QList<UninstallApp> &apps);
+    // The action of the "Authenticate…" notice.
+    void retryUninstallAsAdmin(const QList<UninstallApp> &apps);
 
 signals:
     void screenChanged();
@@ -399,6 +409,7 @@ private:
     QVariantList pickedProjectsVariant() const;
     QVariantList purgeProjectsVariant() const;
     QVariantList reclaimRowsVariant() const;
+    QVariantList selectedAppsVariant() const;
 
     void fillDefaultSeams();
     // The links to LiveData and UpdateController (appmodel_live.cpp).

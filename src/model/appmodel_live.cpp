@@ -32,6 +32,9 @@ void AppModel::connectDerived()
     // The totals read LiveData's results directly, so they follow them too.
     connect(m_live, &LiveData::cleanChanged, this, &AppModel::derivedChanged);
     connect(m_live, &LiveData::purgeChanged, this, &AppModel::derivedChanged);
+    // The applications the uninstall confirmation lists.
+    connect(m_live, &LiveData::appsChanged, this, &AppModel::derivedChanged);
+    connect(m_live, &LiveData::checkedAppsChanged, this, &AppModel::derivedChanged);
 }
 
 void AppModel::liveLoadClean(bool force, std::function<void()> done)

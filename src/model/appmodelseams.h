@@ -6,6 +6,7 @@
 #include "core/livedata.h"
 #include "core/storageanalysis.h"
 #include "platform/clock.h"
+#include "platform/fileops.h"
 #include "platform/timings.h"
 
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopServices;
@@ -41,6 +43,12 @@ struct AppModelSeams
 
     // LiveData's own seams: its tool runner and scanners.
     LiveData::Seams live;
+
+    // The uninstall's file operations (tests make them fail); null means the real ones.
+    std::shared_ptr<const FileOps> fileOps;
+    // Moves one approved path into the Trash with administrator rights, on a pool
+    // thread; empty means pkexec through PrivilegedMover.
+    std::function<bool(const QString &source)> privilegedMove;
 
     // Where UpdateConfig is read from; empty means the shipped resources folder.
     QString resourcesDir;
