@@ -1,6 +1,7 @@
 #include "core/leftoverscan.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
+#include "support/appfixture.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -29,18 +30,6 @@ QList<Shown> shown(const QList<ResidueRow> &rows)
         result.append({row.loc, row.n, row.b, row.p, row.sharedWith});
     }
     return result;
-}
-
-UninstallApp app(const QString &name, const QString &bundleID, const QString &path)
-{
-    UninstallApp a;
-    a.name = name;
-    a.bundleID = bundleID;
-    a.path = path;
-    a.source = QStringLiteral("user");
-    a.uninstallName = name;
-    a.size = QStringLiteral("1 MB");
-    return a;
 }
 } // namespace
 
@@ -71,7 +60,7 @@ private slots:
         writeSized(m_lib + "Cookies/com.example.editor.binarycookies", 700);
         writeSized(m_lib + "Application Support/Editor/db", 900);
         makeDir(m_lib + "Logs/Editor"); // exists, but empty
-        const UninstallApp editor = app("Editor", "com.example.editor", bundle);
+        const UninstallApp editor = appFixture("Editor", "com.example.editor", bundle);
         QCOMPARE(shown(residueRows(editor, {editor})),
                  (QList<Shown>{
                      {"Application bundle", 1, 40'000, "~/Applications/Editor.app", std::nullopt},
@@ -86,7 +75,7 @@ private slots:
     void anEmptyBundleIsStillListed()
     {
         makeDir(m_home + "/Applications/Empty.app");
-        const UninstallApp empty = app("Empty", "com.example.empty", m_home + "/Applications/Empty.app");
+        const UninstallApp empty = appFixture("Empty", "com.example.empty", m_home + "/Applications/Empty.app");
         QCOMPARE(shown(residueRows(empty, {})),
                  (QList<Shown>{{"Application bundle", 1, 0, "~/Applications/Empty.app", std::nullopt}}));
     }
@@ -97,9 +86,9 @@ private slots:
         writeSized(m_home + "/Applications/Copy/A.app/x", 100);
         writeSized(m_lib + "Caches/com.example.a/x", 300);
         writeSized(m_lib + "Logs/A/x", 200);
-        const UninstallApp first = app("A", "com.example.a", m_home + "/Applications/A.app");
-        const UninstallApp copy = app("A copy", "com.example.a", m_home + "/Applications/Copy/A.app");
-        const UninstallApp namesake = app("A", "org.other.a", m_home + "/Applications/Other.app");
+        const UninstallApp first = appFixture("A", "com.example.a", m_home + "/Applications/A.app");
+        const UninstallApp copy = appFixture("A copy", "com.example.a", m_home + "/Applications/Copy/A.app");
+        const UninstallApp namesake = appFixture("A", "org.other.a", m_home + "/Applications/Other.app");
         QCOMPARE(shown(residueRows(first, {first, copy, namesake})),
                  (QList<Shown>{
                      {"Caches", 1, 300, "~/Library/Caches/com.example.a", QStringLiteral("A copy")},
@@ -134,7 +123,7 @@ private slots:
         const QString outside = QFileInfo(m_home).path() + "/Outside.app";
         writeSized(outside + "/x", 10);
         QStringList found;
-        for (const ResidueRow &row : residueRows(app(name, bundleID, outside), {}))
+        for (const ResidueRow &row : residueRows(appFixture(name, bundleID, outside), {}))
             found << row.loc;
         QCOMPARE(found, labels);
     }

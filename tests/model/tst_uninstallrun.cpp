@@ -6,6 +6,7 @@
 #include "platform/capturinglogsink.h"
 #include "platform/privilegedmover.h"
 
+#include "support/appfixture.h"
 #include "support/faultyfileops.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
@@ -22,17 +23,6 @@
 using namespace tovik::test;
 
 namespace {
-UninstallApp appAt(const QString &name, const QString &bundleID, const QString &path)
-{
-    UninstallApp app;
-    app.name = name;
-    app.bundleID = bundleID;
-    app.path = path;
-    app.source = QStringLiteral("user");
-    app.size = QStringLiteral("1 MB");
-    return app;
-}
-
 // The leftovers scan's rules for the places these fixtures use: the bundle (never
 // shared), the cache named by bundle identifier and the support folder named by name.
 QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp> &among)
@@ -86,8 +76,8 @@ class TestUninstallRun : public QObject
     // link to the sentinel tree outside the home.
     void makeFixtures()
     {
-        m_alpha = appAt("Alpha", "com.example.shared", home("Applications/Alpha.app"));
-        m_beta = appAt("Beta", "com.example.shared", home("Applications/Beta.app"));
+        m_alpha = appFixture("Alpha", "com.example.shared", home("Applications/Alpha.app"));
+        m_beta = appFixture("Beta", "com.example.shared", home("Applications/Beta.app"));
         writeFile(home("Applications/Alpha.app/Contents/Info.plist"), QByteArray(3000, 'a'));
         writeFile(home("Applications/Beta.app/Contents/Info.plist"), QByteArray(3000, 'b'));
         writeFile(home("Library/Caches/com.example.shared/cache.db"), QByteArray(5000, 'c'));
@@ -277,7 +267,7 @@ private slots:
 
     void noUnsharedRowMeansTheBundleAlone()
     {
-        const UninstallApp ghost = appAt("Ghost", "unknown", home("Applications/Ghost.app"));
+        const UninstallApp ghost = appFixture("Ghost", "unknown", home("Applications/Ghost.app"));
         QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), QStringList{ghost.path});
         ResidueRow shared;
         shared.p = QStringLiteral("~/Library/Caches/x");
@@ -288,7 +278,7 @@ private slots:
     void retryMovesHostileNamesAsTwoOperands()
     {
         const QString name = QStringLiteral("-x $(touch pwned) `id` \"q\" 'q'\nline.app");
-        const UninstallApp hostile = appAt("Hostile", "com.example.hostile", home("Applications/") + name);
+        const UninstallApp hostile = appFixture("Hostile", "com.example.hostile", home("Applications/") + name);
         writeFile(hostile.path + QStringLiteral("/Contents/Info.plist"), QByteArray(3000, 'h'));
         const QString log = home("runner.log");
         qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(log));
