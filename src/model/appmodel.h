@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@
 #include <variant>
 
 class DesktopServices;
+class BulkRun;
 class SystemAppearance;
 class TrashWatch;
 
@@ -327,7 +329,34 @@ public:
     void checkInterruptedRun();
     Q_INVOKABLE void showLogFolder();
 
-    // ---- removal runs, emptying the Trash, Analyze undo (their own files) ----
+    // ---- confirmation (appmodel_confirm.cpp) ----
+    Q_INVOKABLE void ask(const QString &kind);
+    Q_INVOKABLE void confirm();
+    // Asks the running removal run to stop before its next item; emptying the Trash
+    // only shows "Stopping…".
+    Q_INVOKABLE void cancelRun();
+
+    // ---- removal runs of Clean, Purge and Installers (appmodel_runs.cpp, bulkrun.cpp) ----
+    void startErase();
+    void startPurge();
+    void startInstallerRemoval();
+    void removeInstaller(const InstallerItem &item);
+    Q_INVOKABLE void removeInstaller(const QString &path); // by the item's path in installerList
+    // Launches one run, shown in bulk before it returns; false (and nothing starts)
+    // while another run is active. done gets the result on the GUI thread.
+    bool runBulk(const QString &kind, const QString &title, const QStringList &paths, qint64 bytes,
+                 std::function<void(const BulkResult &)> done);
+    void reportBulkResult(const BulkResult &result);
+    Q_INVOKABLE void openTrash();
+
+    // ---- emptying the Trash (appmodel_emptytrash.cpp, emptytrashrun.cpp) ----
+    Q_INVOKABLE void emptyTrash();
+
+    // ---- Analyze removal with undo (appmodel_analyzeundo.cpp) ----
+    void trashAnalyzeItem(const LargeFile &file);
+    Q_INVOKABLE void trashAnalyzeItem(const QString &name, const QString &path, qint64 size);
+    void putBack(const AnalyzeUndoRecord &record);
+
     // ---- uninstalling applications (appmodel_uninstall.cpp) ----
     // The checked applications of the loaded list, in list order.
     QList<UninstallApp> selectedApps() const;
@@ -437,6 +466,11 @@ private:
     void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
     const QList<Category> *loadedClean() const;
     const QList<Project> *loadedPurge() const;
+
+    // Removal runs (appmodel_runs.cpp).
+    void takeInstallers(const QSet<QString> &paths);
+    void completeInstallerRun(const BulkResult &result);
+    QPointer<BulkRun> m_bulkTask; // the current or most recent run
 
     AppModelSeams m_seams;
     LiveData *m_live = nullptr;

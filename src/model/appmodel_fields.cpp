@@ -30,6 +30,8 @@ void AppModel::fillDefaultSeams()
                 paths.append(entry.path);
             return paths;
         };
+    if (!m_seams.trash)
+        m_seams.trash = std::make_shared<TrashBin>();
     if (!m_seams.entryBytes)
         m_seams.entryBytes = [](const QString &path) { return measure(path).bytes; };
     if (!m_seams.installCrashHandlers)

@@ -19,6 +19,7 @@
 
 class DesktopServices;
 class SystemAppearance;
+class TrashBin;
 
 // Everything AppModel reaches outside itself, so that tests (and the screens' tests)
 // can run it without touching the disk, the desktop or the tool. Empty functions and
@@ -52,6 +53,9 @@ struct AppModelSeams
 
     // Where UpdateConfig is read from; empty means the shipped resources folder.
     QString resourcesDir;
+
+    // Every move to the Trash, deletion for good and put-back of the removal runs.
+    std::shared_ptr<const TrashBin> trash;
 
     Timings timings{};
     Clock clock;

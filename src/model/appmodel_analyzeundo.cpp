@@ -1,0 +1,106 @@
+// The Analyze screen's single moves to the Trash, and putting them back. Both are one
+// rename each and run on the GUI thread; they always leave the item in the Trash,
+// whatever the Trash setting says, so that every move can be undone.
+
+#include "model/appmodel.h"
+
+#include "core/formatbytes.h"
+#include "core/log.h"
+#include "core/pathsafety.h"
+#include "platform/trashbin.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+void AppModel::trashAnalyzeItem(const LargeFile &file)
+{
+    const QString &name = file.name;
+    const QString &path = file.path;
+    if (m_trashed.contains(path))
+        return;
+    if (const auto reason = safetyProblem(path)) {
+        postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + *reason);
+        return;
+    }
+    if (isExcluded(path, m_whitelist)) {
+        Log::refused(path, QStringLiteral("excluded in Settings"));
+        postToast(BannerKind::warning, name + QStringLiteral(" is in your \"Never touch these\" list."));
+        return;
+    }
+    const QString target = standardizedPath(path);
+    if (!QFileInfo::exists(target)) {
+        postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
+        return;
+    }
+    const TrashMove move = m_seams.trash->moveToTrash(target);
+    if (move.status == TrashMove::Status::Absent) {
+        postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
+        return;
+    }
+    if (move.status == TrashMove::Status::Failed) {
+        postToast(BannerKind::warning,
+                  QStringLiteral("Couldn't move ") + name + QStringLiteral(" to the Trash: ") + move.error.text());
+        return;
+    }
+    QSet<QString> trashed = m_trashed;
+    trashed.insert(path);
+    setTrashed(trashed);
+    markJustTrashed();
+
+    const AnalyzeUndoRecord record{QUuid::createUuid(), name, path, file.size, TrashLanding{move.landed, move.id}};
+    QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
+    undos.insert(record.id, record);
+    setAnalyzeUndos(undos);
+    postToast(BannerKind::success, QStringLiteral("Moved ") + formatBytes(file.size) + QStringLiteral(" to the Trash"),
+              QStringLiteral("Undo"), [self = QPointer(this), record] {
+                  if (self)
+                      self->putBack(record);
+              });
+}
+
+void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64 size)
+{
+    trashAnalyzeItem(LargeFile{name, path, size});
+}
+
+void AppModel::putBack(const AnalyzeUndoRecord &wanted)
+{
+    const auto found = m_analyzeUndos.constFind(wanted.id);
+    if (found == m_analyzeUndos.constEnd()) {
+        postToast(BannerKind::info, QStringLiteral("That item can no longer be put back"));
+        return;
+    }
+    const AnalyzeUndoRecord record = *found;
+    const QString destination = standardizedPath(record.path);
+    // Only the item that landed counts: another one under its name in the Trash is not it.
+    if (m_seams.trash->identify(record.trashedTo.path) != record.trashedTo.id) {
+        QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
+        undos.remove(record.id);
+        setAnalyzeUndos(undos);
+        postToast(BannerKind::warning,
+                  record.name + QStringLiteral(" is no longer in the Trash, so it can't be put back"));
+        return;
+    }
+    const QString taken = QStringLiteral("Something else is already at ") + record.path + QStringLiteral(", so ")
+                          + record.name + QStringLiteral(" stayed in the Trash");
+    if (m_seams.trash->ops().exists(destination)) {
+        postToast(BannerKind::warning, taken);
+        return;
+    }
+    const FileResult moved = m_seams.trash->putBack(record.trashedTo.path, record.trashedTo.id, destination);
+    if (moved.error == EEXIST) { // arrived between the look and the move
+        postToast(BannerKind::warning, taken);
+        return;
+    }
+    if (!moved.ok()) {
+        postToast(BannerKind::warning,
+                  QStringLiteral("Couldn't put ") + record.name + QStringLiteral(" back: ") + moved.text());
+        return;
+    }
+    QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
+    undos.remove(record.id);
+    setAnalyzeUndos(undos);
+    QSet<QString> trashed = m_trashed;
+    trashed.remove(record.path);
+    setTrashed(trashed);
+}

@@ -1,0 +1,166 @@
+// The launchers of the Clean, Purge and Installers removals, the one run they share,
+// and the notices that sum a run up.
+
+#include "model/appmodel.h"
+
+#include "core/formatbytes.h"
+#include "model/bulkrun.h"
+#include "model/displaytext.h"
+#include "platform/desktopservices.h"
+#include "platform/trashbin.h"
+
+#include <QPointer>
+
+namespace {
+const QString removingInstaller = QStringLiteral("Removing installer");
+} // namespace
+
+bool AppModel::runBulk(const QString &kind, const QString &title, const QStringList &paths, qint64 bytes,
+                       std::function<void(const BulkResult &)> done)
+{
+    if (m_bulk)
+        return false;
+    auto *run = new BulkRun(this, m_seams.trash, kind, title, paths, bytes);
+    m_bulkTask = run;
+    connect(run, &BulkRun::finished, this, [done = std::move(done)](const BulkResult &result) {
+        if (done)
+            done(result);
+    });
+    // The run shows itself in bulk before start() returns, so a second launch in the
+    // same turn of the event loop finds it active.
+    run->start();
+    return true;
+}
+
+void AppModel::startErase()
+{
+    QStringList paths;
+    for (const CatPath &path : selectedCategoryPaths())
+        paths.append(path.p);
+    if (paths.isEmpty() || m_bulk)
+        return;
+    runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), paths, selectedCleanBytes(),
+            [self = QPointer(this)](const BulkResult &result) {
+                if (!self)
+                    return;
+                self->reportBulkResult(result);
+                self->refreshFreeSpace();
+                self->setLiveCats(std::nullopt);
+                self->rescanClean(true);
+            });
+}
+
+void AppModel::startPurge()
+{
+    QStringList paths;
+    for (const Project &project : pickedProjects())
+        paths.append(project.key());
+    if (paths.isEmpty() || m_bulk)
+        return;
+    runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), paths, pickedProjectBytes(),
+            [self = QPointer(this)](const BulkResult &result) {
+                if (!self)
+                    return;
+                self->reportBulkResult(result);
+                self->refreshFreeSpace();
+                self->setLiveProjects(std::nullopt);
+                self->rescanPurge(true);
+            });
+}
+
+void AppModel::startInstallerRemoval()
+{
+    const QList<InstallerItem> picked = pickedInstallers();
+    QStringList paths;
+    for (const InstallerItem &item : picked)
+        paths.append(item.p);
+    if (paths.isEmpty() || m_bulk)
+        return;
+    const qint64 bytes = pickedInstallerBytes();
+    const QSet<QString> gone(paths.cbegin(), paths.cend());
+    takeInstallers(gone);
+    runBulk(QStringLiteral("installers"), QStringLiteral("Removing installers"), paths, bytes,
+            [self = QPointer(this)](const BulkResult &result) {
+                if (self)
+                    self->completeInstallerRun(result);
+            });
+}
+
+void AppModel::removeInstaller(const InstallerItem &item)
+{
+    if (m_bulk)
+        return;
+    takeInstallers({item.p});
+    runBulk(QStringLiteral("installer"), removingInstaller, {item.p}, item.b,
+            [self = QPointer(this)](const BulkResult &result) {
+                if (self)
+                    self->completeInstallerRun(result);
+            });
+}
+
+void AppModel::removeInstaller(const QString &path)
+{
+    for (const InstallerItem &item : std::as_const(m_installerList)) {
+        if (item.p == path) {
+            removeInstaller(item);
+            return;
+        }
+    }
+}
+
+// The items leave the list before any file is touched; the list is not scanned again.
+void AppModel::takeInstallers(const QSet<QString> &paths)
+{
+    QList<InstallerItem> rest;
+    for (const InstallerItem &item : std::as_const(m_installerList)) {
+        if (!paths.contains(item.p))
+            rest.append(item);
+    }
+    setInstallerList(rest);
+    setInstPicked(m_instPicked - paths);
+}
+
+void AppModel::completeInstallerRun(const BulkResult &result)
+{
+    reportBulkResult(result);
+    refreshFreeSpace();
+}
+
+void AppModel::reportBulkResult(const BulkResult &result)
+{
+    const qint64 moved = result.movedCount();
+    const QStringList skipped = result.skippedTexts();
+    const QString freed = formatBytes(result.freed);
+    const QString item = QStringLiteral("item");
+    // Whether the items went for good is what the run did, not what the setting says now.
+    if (moved >= 1 && !result.purgePhaseRan) {
+        postToast(BannerKind::success, QStringLiteral("Moved ") + freed + QStringLiteral(" to the Trash"),
+                  QStringLiteral("Open Trash"), [self = QPointer(this)] {
+                      if (self)
+                          self->openTrash();
+                  });
+    } else if (moved >= 1 && result.purged == moved) {
+        postToast(BannerKind::success, QStringLiteral("Deleted ") + freed + QStringLiteral(" permanently"));
+    } else if (moved >= 1) {
+        postToast(BannerKind::success, QStringLiteral("Cleaned ") + freed + QStringLiteral(", ")
+                                           + countedNoun(moved - result.purged, item)
+                                           + QStringLiteral(" left in the Trash"));
+    }
+    if (const qsizetype k = skipped.size(); k >= 1) {
+        postToast(BannerKind::warning, QStringLiteral("Skipped ") + countedNoun(k, item) + QStringLiteral(": ")
+                                           + (k == 1 ? skipped.first()
+                                                     : QString::number(k) + QStringLiteral(" paths couldn't be removed")));
+    }
+    if (const qsizetype c = result.problems.size(); c >= 1) {
+        postToast(BannerKind::warning, QStringLiteral("Left in the Trash: ")
+                                           + (c == 1 ? result.problems.first()
+                                                     : QString::number(c) + QStringLiteral(" items couldn't be emptied")));
+    }
+    if (!result.outcomes.isEmpty() && moved == 0 && skipped.isEmpty())
+        postToast(BannerKind::info, QStringLiteral("Nothing to remove, those items were already gone"));
+}
+
+void AppModel::openTrash()
+{
+    m_seams.desktop->openUrl(QUrl(QStringLiteral("trash:///")));
+}

@@ -1,0 +1,121 @@
+#include "bulkrun.h"
+
+#include "core/log.h"
+#include "core/pathsafety.h"
+#include "core/runmarker.h"
+#include "model/appmodel.h"
+#include "model/displaytext.h"
+#include "model/trashsteps.h"
+#include "platform/pools.h"
+#include "platform/trashbin.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+BulkRun::BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
+                 QStringList paths, qint64 bytes)
+    : QObject(model), m_model(model), m_trash(std::move(trash)), m_kind(std::move(kind)),
+      m_title(std::move(title)), m_paths(std::move(paths)), m_bytes(bytes)
+{
+}
+
+void BulkRun::start()
+{
+    const QStringList whitelist = m_model->whitelist();
+    for (const QString &path : std::as_const(m_paths)) {
+        if (isExcluded(path, whitelist))
+            Log::refused(path, QStringLiteral("excluded in Settings"));
+        else
+            m_kept.append(path);
+    }
+    // Captured now: a run deletes for good only what the user launched it to delete.
+    m_purgeAtLaunch = !m_model->keepInTrash();
+    m_model->setBulk(BulkProgress{m_title, int(m_kept.size()), 0, QString()});
+    Log::bulkStarting(m_kind, m_kept.size(), m_bytes);
+    markRunStarted(m_kind, m_kept.size());
+    nextItem();
+}
+
+void BulkRun::nextItem()
+{
+    const qsizetype index = m_attempts.size();
+    if (index == m_kept.size()) {
+        endMainPhase();
+        return;
+    }
+    if (m_cancelled || m_model->cancelRequested()) {
+        m_stopped = true;
+        endMainPhase();
+        return;
+    }
+    const QString path = m_kept.at(index);
+    BulkProgress progress = m_model->bulk().value_or(BulkProgress{m_title, int(m_kept.size()), int(index), {}});
+    progress.current = middleTruncated(path);
+    m_model->setBulk(progress);
+    QtConcurrent::run(removalPool(), [trash = m_trash, path] { return trashAttempt(path, *trash); })
+        .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
+}
+
+void BulkRun::itemDone(const TrashAttempt &attempt)
+{
+    m_attempts.append(attempt);
+    // At each move, not once at the end: the Trash watch sees the first item land
+    // long before the run ends, and must not take it for someone else's.
+    if (attempt.outcome.kind == TrashOutcome::Kind::moved)
+        m_model->markJustTrashed();
+    if (auto progress = m_model->bulk()) {
+        progress->done = int(m_attempts.size());
+        m_model->setBulk(progress);
+    }
+    nextItem();
+}
+
+void BulkRun::endMainPhase()
+{
+    QList<TrashLanding> landed;
+    for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
+        if (attempt.landed)
+            landed.append(*attempt.landed);
+    }
+    if (!m_purgeAtLaunch || m_model->keepInTrash()) {
+        finish({}, false);
+        return;
+    }
+    const int total = int(landed.size());
+    m_model->setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), total, 0, QString()});
+    QtConcurrent::run(removalPool(), [trash = m_trash, landed] { return purgeFromTrash(landed, *trash); })
+        .then(this, [this, total](const PurgeResult &purge) {
+            if (auto progress = m_model->bulk()) {
+                progress->done = total;
+                m_model->setBulk(progress);
+            }
+            finish(purge, true);
+        });
+}
+
+void BulkRun::finish(const PurgeResult &purge, bool purgePhaseRan)
+{
+    BulkResult result;
+    for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
+        result.outcomes.append(attempt.outcome);
+        if (attempt.outcome.kind == TrashOutcome::Kind::moved)
+            result.freed += attempt.outcome.bytes;
+    }
+    result.purged = purge.purged;
+    result.problems = purge.problems;
+    result.purgePhaseRan = purgePhaseRan;
+
+    m_model->setBulk(std::nullopt);
+    const qint64 moved = result.movedCount();
+    Log::bulkFinished(m_kind, moved, result.purged, result.skippedTexts().size() + result.problems.size());
+    markRunFinished();
+    if (m_stopped) {
+        const qint64 leftAlone = m_kept.size() - m_attempts.size();
+        Log::bulkStopped(m_kind, moved, leftAlone);
+        m_model->postToast(BannerKind::info, QStringLiteral("Stopped. ") + countedNoun(moved, QStringLiteral("item"))
+                                                 + QStringLiteral(" already removed, ") + QString::number(leftAlone)
+                                                 + QStringLiteral(" left alone."));
+    }
+    m_model->setCancelRequested(false);
+    emit finished(result);
+    deleteLater();
+}

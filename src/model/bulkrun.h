@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/bulkresult.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class AppModel;
+class TrashBin;
+
+// One removal run of Clean, Purge or Installers as a state machine on the GUI thread:
+// each item is moved in the removal pool and its result applied here before the next
+// one starts; a stop is looked at only before an item starts. When the Trash was off
+// at launch and is still off after the last item, the items this run moved are then
+// deleted for good. The interrupted-run marker exists from launch to the end.
+//
+// Made and started by AppModel::runBulk(), which holds it until it has finished; it
+// deletes itself afterwards.
+class BulkRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
+            QStringList paths, qint64 bytes);
+
+    // Sets the exclusions aside, shows the progress, writes the start line and the
+    // marker, all before it returns, then starts the first item.
+    void start();
+    // Stops before the next item; the item in hand is always finished.
+    void cancel() { m_cancelled = true; }
+
+signals:
+    void finished(const BulkResult &result);
+
+private:
+    void nextItem();
+    void itemDone(const TrashAttempt &attempt);
+    void endMainPhase();
+    void finish(const PurgeResult &purge, bool purgePhaseRan);
+
+    AppModel *m_model;
+    std::shared_ptr<const TrashBin> m_trash;
+    QString m_kind;
+    QString m_title;
+    QStringList m_paths;
+    qint64 m_bytes = 0;
+    QStringList m_kept;
+    QList<TrashAttempt> m_attempts;
+    bool m_purgeAtLaunch = false;
+    bool m_cancelled = false;
+    bool m_stopped = false;
+};

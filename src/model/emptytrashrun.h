@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/trashbin.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class AppModel;
+
+// Emptying the Trash as a state machine on the GUI thread: every listed entry is
+// deleted for good in the removal pool, one after another. It cannot be stopped.
+// Made and started by AppModel::emptyTrash(); it deletes itself when done.
+class EmptyTrashRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    EmptyTrashRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QList<TrashEntry> entries);
+
+    void start() { nextItem(); }
+
+private:
+    void nextItem();
+    void finish();
+
+    AppModel *m_model;
+    std::shared_ptr<const TrashBin> m_trash;
+    QList<TrashEntry> m_entries;
+    qsizetype m_index = 0;
+    qint64 m_removed = 0;
+    QStringList m_failures;
+};

@@ -1,0 +1,185 @@
+#include "model/appmodel.h"
+
+#include "core/log.h"
+#include "core/runmarker.h"
+#include "platform/capturinglogsink.h"
+#include "platform/trashbin.h"
+#include "support/faultyfileops.h"
+#include "support/modelfakes.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace tovik::test;
+
+class TestEmptyTrash : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+    std::unique_ptr<ModelRig> m_rig;
+    std::unique_ptr<SentinelTree> m_sentinel;
+    std::shared_ptr<FaultyFileOps> m_ops;
+    CapturingLogSink m_log;
+
+    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
+    std::unique_ptr<AppModel> makeModel()
+    {
+        AppModelSeams seams = m_rig->seams();
+        seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
+        return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
+    }
+    QStringList texts(const AppModel &model) const
+    {
+        QStringList all;
+        for (const Toast &toast : model.toasts())
+            all.append(toast.text);
+        return all;
+    }
+    bool logged(const QString &line) const
+    {
+        for (const auto &entry : m_log.entries()) {
+            if (entry.line == line)
+                return true;
+        }
+        return false;
+    }
+    void trash(const QString &rel)
+    {
+        QCOMPARE(TrashBin().moveToTrash(home(rel)).status, TrashMove::Status::Moved);
+    }
+    QStringList leftInTrash() const
+    {
+        QStringList all = QDir(TrashBin().filesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        all += QDir(TrashBin().infoDir()).entryList(QDir::Files | QDir::Hidden);
+        all.sort();
+        return all;
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        m_home = freshHome();
+        m_rig = std::make_unique<ModelRig>();
+        m_rig->store.values.insert(Prefs::seenAccessIntroKey, true);
+        m_sentinel = std::make_unique<SentinelTree>();
+        m_ops = std::make_shared<FaultyFileOps>();
+        m_log.clear();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_sentinel->intact());
+        QVERIFY(!readInterruptedRun());
+    }
+
+    void emptiesEverythingButNeverFollowsLinks()
+    {
+        makeLink(m_sentinel->path() + "/precious.txt", home("file-link"));
+        makeLink(m_sentinel->path(), home("folder-link"));
+        writeFile(home("folder/own"));
+        makeLink(m_sentinel->path() + "/folder", home("folder/sub/link-out"));
+        writeFile(home(".hidden"));
+        for (const char *name : {"file-link", "folder-link", "folder", ".hidden"})
+            trash(name);
+        writeFile(TrashBin().filesDir() + "/no-info"); // put there by hand, without .trashinfo
+        auto model = makeModel();
+        QTRY_COMPARE(model->trashCount(), 5);
+
+        QStringList currents;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (model->bulk() && !model->bulk()->current.isEmpty() && !currents.contains(model->bulk()->current))
+                currents.append(model->bulk()->current);
+        });
+        model->ask("emptytrash");
+        model->confirm();
+        QVERIFY(model->bulk());
+        QCOMPARE(model->bulk()->title, QStringLiteral("Emptying the Trash"));
+        QCOMPARE(model->bulk()->total, 5);
+        QVERIFY(readInterruptedRun().value_or(QString()).contains("\tempty trash\t5 paths"));
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(texts(*model).last(), QStringLiteral("Trash emptied."));
+        QCOMPARE(leftInTrash(), QStringList());
+        QCOMPARE(currents.size(), 5);
+        QVERIFY(currents.contains(".hidden"));
+        QTRY_COMPARE(model->trashCount(), 0);
+        QVERIFY(logged("empty trash finished: 5 moved, 5 purged, 0 problems"));
+    }
+
+    void failuresAreCountedAndTheRestGoes_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("locked");
+        QTest::addColumn<QString>("notice");
+        QTest::addRow("one of five") << 5 << 1 << "Emptied 4 items, 1 could not be removed.";
+        QTest::addRow("one of two") << 2 << 1 << "Emptied 1 item, 1 could not be removed.";
+        QTest::addRow("two of two") << 2 << 2 << "Emptied 0 items, 2 could not be removed.";
+    }
+    void failuresAreCountedAndTheRestGoes()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, locked);
+        QFETCH(QString, notice);
+        for (int i = 0; i < entries; ++i) {
+            const QString name = QStringLiteral("e%1").arg(i);
+            writeFile(home(name));
+            trash(name);
+            if (i < locked)
+                m_ops->failOn(FaultyFileOps::Call::Unlink, name.toUtf8(), EPERM);
+        }
+        auto model = makeModel();
+        model->emptyTrash();
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(texts(*model).last(), notice);
+        QCOMPARE(QDir(TrashBin().filesDir()).entryList(QDir::Files).size(), locked);
+        QVERIFY(logged(QStringLiteral("failed %1: %2").arg(TrashBin().filesDir() + "/e0", FileResult{EPERM}.text())));
+    }
+
+    void nothingToEmpty()
+    {
+        auto model = makeModel();
+        model->emptyTrash();
+        QCOMPARE(texts(*model), QStringList{"The Trash is already empty."});
+        QVERIFY(!model->bulk());
+
+        writeFile(home("x"));
+        trash("x");
+        m_ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
+        model->emptyTrash();
+        QCOMPARE(texts(*model).last(), QStringLiteral("Tovik can't read the Trash. Grant Full Disk Access in System Settings."));
+        QVERIFY(logged("blocked by privacy settings: Trash"));
+        QVERIFY(!readInterruptedRun());
+    }
+
+    void cannotBeStoppedAndRefusesOthers()
+    {
+        for (const char *name : {"a", "b", "c"}) {
+            writeFile(home(name));
+            trash(name);
+        }
+        writeFile(home("Library/Caches/x/y"));
+        auto model = makeModel();
+        bool asked = false;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (!asked && model->bulk() && model->bulk()->done == 1) {
+                asked = true;
+                model->cancelRun();
+                model->emptyTrash();
+                QVERIFY(!model->runBulk("clean", "Removing caches", {home("Library/Caches/x")}, 1, {}));
+            }
+        });
+        model->emptyTrash();
+        QTRY_VERIFY(!model->bulk());
+        QVERIFY(asked);
+        QCOMPARE(texts(*model), QStringList{"Trash emptied."});
+        QVERIFY(!model->cancelRequested());
+        QVERIFY(QFileInfo::exists(home("Library/Caches/x/y")));
+    }
+};
+
+TOVIK_TEST_MAIN(TestEmptyTrash)
+#include "tst_emptytrash.moc"

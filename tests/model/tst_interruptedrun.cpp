@@ -1,0 +1,155 @@
+#include "model/appmodel.h"
+
+#include "core/runmarker.h"
+#include "platform/trashbin.h"
+#include "support/faultyfileops.h"
+#include "support/modelfakes.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace tovik::test;
+
+namespace {
+constexpr int itemCount = 8;
+const char *childHomeVar = "TOVIK_CHILD_HOME";
+const char *childPauseVar = "TOVIK_CHILD_PAUSE"; // the child's line at which it waits to be killed
+
+QString itemPath(const QString &home, int i)
+{
+    return home + QStringLiteral("/Library/Caches/app/item%1").arg(i);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// A removal run killed with SIGKILL leaves every item either in its place or in the
+// Trash with its .trashinfo, and the next start reports the run. The run happens in a
+// child process: this same test binary, running only childRun().
+class TestInterruptedRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void childRun()
+    {
+        const QString home = qEnvironmentVariable(childHomeVar);
+        if (home.isEmpty())
+            QSKIP("runs only as the child of killedMidRun");
+        const QByteArray h = QFile::encodeName(home);
+        qputenv("HOME", h);
+        qputenv("XDG_DATA_HOME", h + "/.local/share");
+        const QByteArray pause = qgetenv(childPauseVar);
+
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->before = [pause](FaultyFileOps::Call call, const QByteArray &name) {
+            const bool info = call == FaultyFileOps::Call::Open && name.endsWith(".trashinfo");
+            const bool rename = call == FaultyFileOps::Call::Rename && name.startsWith("item");
+            if (!info && !rename)
+                return;
+            const QByteArray line = (info ? "info " : "rename ") + name;
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            if (line == pause)
+                QThread::sleep(60);
+            else if (pause.isEmpty() && rename)
+                QThread::msleep(500); // slow enough to be killed while it runs on
+        };
+        ModelRig rig;
+        rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+        AppModelSeams seams = rig.seams();
+        seams.trash = std::make_shared<TrashBin>(QString(), ops);
+        AppModel model(Prefs(rig.store), std::move(seams));
+        QStringList paths;
+        for (int i = 0; i < itemCount; ++i)
+            paths.append(itemPath(home, i));
+        bool done = false;
+        QVERIFY(model.runBulk("clean", "Removing caches", paths, 0, [&](const BulkResult &) { done = true; }));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    }
+
+    void killedMidRun_data()
+    {
+        QTest::addColumn<QByteArray>("killAt"); // the child's line after which it is killed
+        QTest::addColumn<bool>("waits");        // the child waits there, else it runs on
+        QTest::addColumn<int>("moved");         // items in the Trash afterwards, when it waits
+        QTest::addRow("before an item's .trashinfo") << QByteArray("info item4.trashinfo") << true << 4;
+        QTest::addRow("between .trashinfo and rename") << QByteArray("rename item4") << true << 4;
+        QTest::addRow("first item") << QByteArray("rename item0") << true << 0;
+        QTest::addRow("running on") << QByteArray("rename item2") << false << -1;
+    }
+    void killedMidRun()
+    {
+        QFETCH(QByteArray, killAt);
+        QFETCH(bool, waits);
+        QFETCH(int, moved);
+        const QString home = freshHome();
+        for (int i = 0; i < itemCount; ++i)
+            writeFile(itemPath(home, i) + "/content", QByteArray::number(i));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(childHomeVar, home);
+        env.insert(childPauseVar, waits ? QString::fromLatin1(killAt) : QString());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
+        QVERIFY(child.waitForStarted(30000));
+        QByteArray seen;
+        while (!seen.contains(killAt + "\n")) {
+            QVERIFY2(child.state() == QProcess::Running || child.bytesAvailable() > 0,
+                     seen.constData());
+            child.waitForReadyRead(200);
+            seen += child.readAllStandardOutput();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // Every item is in its place or in the Trash with a .trashinfo naming its place.
+        const TrashBin trash;
+        const auto entries = trash.list();
+        QVERIFY(entries);
+        int inTrash = 0;
+        for (int i = 0; i < itemCount; ++i) {
+            const QString original = itemPath(home, i);
+            const bool inPlace = QFileInfo::exists(original + "/content");
+            const auto landed = std::find_if(entries->cbegin(), entries->cend(),
+                                             [&](const TrashEntry &e) { return e.originalPath == original; });
+            QVERIFY2(inPlace != (landed != entries->cend()), qPrintable(original));
+            if (landed != entries->cend()) {
+                ++inTrash;
+                QCOMPARE(readAll(landed->path + "/content"), QByteArray::number(i));
+            }
+        }
+        QCOMPARE(entries->size(), inTrash); // nothing in files/ without its .trashinfo
+        if (waits)
+            QCOMPARE(inTrash, moved);
+
+        const std::optional<QString> marker = readInterruptedRun();
+        QVERIFY(marker);
+        QVERIFY(marker->contains(QStringLiteral("\tclean\t%1 paths\tpid ").arg(itemCount)));
+
+        ModelRig rig;
+        rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+        AppModel next(Prefs(rig.store), rig.seams());
+        QCOMPARE(next.toasts().size(), 1);
+        QCOMPARE(next.toasts().first().text,
+                 QStringLiteral("A previous clean run didn't finish. Some items may have been removed and others not."));
+        QVERIFY(!readInterruptedRun());
+    }
+};
+
+TOVIK_TEST_MAIN(TestInterruptedRun)
+#include "tst_interruptedrun.moc"

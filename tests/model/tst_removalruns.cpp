@@ -1,0 +1,412 @@
+#include "model/appmodel.h"
+
+#include "core/log.h"
+#include "core/runmarker.h"
+#include "platform/capturinglogsink.h"
+#include "platform/trashbin.h"
+#include "support/faultyfileops.h"
+#include "support/modelfakes.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tovik::test;
+using Kind = TrashOutcome::Kind;
+
+Q_DECLARE_METATYPE(BulkResult)
+
+// The removal runs of Clean, Purge and Installers, and the confirmation that starts them.
+class TestRemovalRuns : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+    std::unique_ptr<ModelRig> m_rig;
+    std::unique_ptr<SentinelTree> m_sentinel;
+    std::shared_ptr<FaultyFileOps> m_ops;
+    CapturingLogSink m_log;
+
+    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
+    QString cache(const QString &rel) const { return home("Library/Caches/" + rel); }
+    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
+
+    std::unique_ptr<AppModel> makeModel()
+    {
+        AppModelSeams seams = m_rig->seams();
+        seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
+        seams.timings.trashQuietPeriod = std::chrono::hours(1); // only the run's own notices
+        return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
+    }
+    QStringList texts(const AppModel &model) const
+    {
+        QStringList all;
+        for (const Toast &toast : model.toasts())
+            all.append(toast.text);
+        return all;
+    }
+    bool logged(const QString &line) const
+    {
+        for (const auto &entry : m_log.entries()) {
+            if (entry.line == line)
+                return true;
+        }
+        return false;
+    }
+    // Runs to the end and gives the result.
+    BulkResult run(AppModel &model, const QStringList &paths, const QString &kind = QStringLiteral("clean"))
+    {
+        std::optional<BulkResult> result;
+        bool started = model.runBulk(kind, QStringLiteral("Removing caches"), paths, 123,
+                                     [&result, &model](const BulkResult &r) {
+                                         result = r;
+                                         model.reportBulkResult(r);
+                                     });
+        if (!started)
+            return {};
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
+        return result.value_or(BulkResult());
+    }
+    QList<Kind> kinds(const BulkResult &result) const
+    {
+        QList<Kind> all;
+        for (const TrashOutcome &o : result.outcomes)
+            all.append(o.kind);
+        return all;
+    }
+    QStringList trashNames() const
+    {
+        QStringList names;
+        for (const TrashEntry &e : TrashBin().list().value_or(QList<TrashEntry>()))
+            names.append(e.name);
+        names.sort();
+        return names;
+    }
+    QStringList infoNames() const
+    {
+        return QDir(TrashBin().infoDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        m_home = freshHome();
+        m_rig = std::make_unique<ModelRig>();
+        m_rig->store.values.insert(Prefs::seenAccessIntroKey, true);
+        m_sentinel = std::make_unique<SentinelTree>();
+        m_ops = std::make_shared<FaultyFileOps>();
+        m_log.clear();
+    }
+    void cleanup()
+    {
+        QVERIFY(m_sentinel->intact());
+        QVERIFY(!readInterruptedRun());
+    }
+
+    void safetyMatrixInOneRun()
+    {
+        writeFile(cache("app/file.bin"), QByteArray(3000, 'f'));
+        writeFile(cache("app/folder/a/b"));
+        makeLink(m_sentinel->path(), cache("app/folder/out"));
+        writeFile(cache("app/excluded/keep"));
+        makeLink(m_sentinel->path(), cache("app/linked"));
+        makeLink(cache("app/nowhere"), cache("app/dangling"));
+        auto model = makeModel();
+        model->setWhitelist({QStringLiteral("~/Library/Caches/app/excluded")});
+        const QStringList paths{
+            QStringLiteral("~/Library/Caches/app/file.bin"),
+            cache("app/folder"),
+            cache("app/excluded"),
+            home("Library/Caches"),
+            m_sentinel->path() + "/precious.txt",
+            cache("app/../app/file.bin"),
+            cache("app/linked/precious.txt"),
+            cache("app/dangling"),
+            cache("app/missing"),
+        };
+        const auto before = QDir(cache("app")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        const BulkResult result = run(*model, paths);
+        QCOMPARE(kinds(result), (QList<Kind>{Kind::moved, Kind::moved, Kind::refused, Kind::refused, Kind::refused,
+                                             Kind::failed, Kind::alreadyAbsent, Kind::alreadyAbsent}));
+        QCOMPARE(trashNames(), (QStringList{"file.bin", "folder"}));
+        QCOMPARE(infoNames(), (QStringList{"file.bin.trashinfo", "folder.trashinfo"}));
+        QVERIFY(present(cache("app/excluded/keep")));
+        QVERIFY(present(cache("app/linked")));
+        QVERIFY(present(cache("app/dangling")));
+        QVERIFY(present(home("Library/Caches")));
+        QCOMPARE(QDir(cache("app")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+                 before.size() - 2);
+        QVERIFY(logged(QStringLiteral("refused %1: excluded in Settings").arg(cache("app/excluded"))));
+        QVERIFY(logged(QStringLiteral("clean starting: 8 paths, 123 bytes")));
+        QVERIFY(logged(QStringLiteral("clean finished: 2 moved, 0 purged, 4 problems")));
+        QCOMPARE(texts(*model).at(1), QStringLiteral("Skipped 4 items: 4 paths couldn't be removed"));
+        QVERIFY(texts(*model).first().startsWith("Moved "));
+        QCOMPARE(model->toasts().first().actionTitle, std::optional<QString>("Open Trash"));
+        QVERIFY(!model->bulk());
+    }
+
+    void trashOffDeletesOnlyWhatLanded()
+    {
+        writeFile(home("Library/Caches/others/theirs"));
+        QCOMPARE(TrashBin().moveToTrash(home("Library/Caches/others/theirs")).status, TrashMove::Status::Moved);
+        writeFile(cache("one/file"));
+        writeFile(cache("two/folder/own"));
+        makeLink(m_sentinel->path() + "/folder", cache("two/folder/link-out"));
+        writeFile(cache("three/file"));
+        // While the third item moves, the first one in the Trash is swapped for another
+        // item of the same name: that one is not ours to delete.
+        m_ops->before = [this](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call == FaultyFileOps::Call::Rename && name == "three") {
+                const QString landed = TrashBin().filesDir() + "/one";
+                QFile::rename(landed, home("kept-alive"));
+                writeFile(landed + "/stranger");
+            }
+        };
+        auto model = makeModel();
+        model->setKeepInTrash(false);
+        const BulkResult result = run(*model, {cache("one"), cache("two"), cache("three")});
+        QVERIFY(result.purgePhaseRan);
+        QCOMPARE(result.purged, 2);
+        QCOMPARE(result.problems, QStringList{"one was not in the Trash"});
+        QCOMPARE(trashNames(), (QStringList{"one", "theirs"}));
+        QCOMPARE(infoNames(), (QStringList{"one.trashinfo", "theirs.trashinfo"}));
+        QVERIFY(present(TrashBin().filesDir() + "/one/stranger"));
+        QCOMPARE(texts(*model).size(), 2);
+        QVERIFY(texts(*model).at(0).startsWith("Cleaned "));
+        QVERIFY(texts(*model).at(0).endsWith(", 1 item left in the Trash"));
+        QCOMPARE(texts(*model).at(1), QStringLiteral("Left in the Trash: one was not in the Trash"));
+    }
+
+    void settingFlippedMidRun_data()
+    {
+        QTest::addColumn<bool>("keepAtLaunch");
+        QTest::addRow("off at launch, on midway: kept") << false;
+        QTest::addRow("on at launch, off midway: kept") << true;
+    }
+    void settingFlippedMidRun()
+    {
+        QFETCH(bool, keepAtLaunch);
+        for (const char *name : {"a", "b", "c"})
+            writeFile(cache(name));
+        auto model = makeModel();
+        model->setKeepInTrash(keepAtLaunch);
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (model->bulk() && model->bulk()->done == 1)
+                model->setKeepInTrash(!keepAtLaunch);
+        });
+        const BulkResult result = run(*model, {cache("a"), cache("b"), cache("c")});
+        QVERIFY(!result.purgePhaseRan);
+        QCOMPARE(trashNames(), (QStringList{"a", "b", "c"}));
+        QVERIFY(texts(*model).first().startsWith("Moved "));
+        QVERIFY(texts(*model).first().endsWith(" to the Trash"));
+    }
+
+    void stopBetweenItems()
+    {
+        QStringList paths;
+        for (int i = 1; i <= 5; ++i) {
+            writeFile(cache(QStringLiteral("item%1").arg(i)));
+            paths.append(cache(QStringLiteral("item%1").arg(i)));
+        }
+        auto model = makeModel();
+        model->setKeepInTrash(false);
+        QStringList titles;
+        bool asked = false;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (!model->bulk())
+                return;
+            titles.append(model->bulk()->title);
+            if (!asked && model->bulk()->current.endsWith("item3") && model->bulk()->done == 2) {
+                asked = true;
+                model->cancelRun();
+                model->cancelRun();
+            }
+        });
+        const BulkResult result = run(*model, paths);
+        QCOMPARE(result.outcomes.size(), 3);
+        QCOMPARE(result.purged, 3); // what moved before the stop still goes for good
+        QVERIFY(titles.contains(QStringLiteral("Stopping…")));
+        QVERIFY(present(paths.at(3)));
+        QVERIFY(present(paths.at(4)));
+        QCOMPARE(texts(*model).first(), QStringLiteral("Stopped. 3 items already removed, 2 left alone."));
+        QVERIFY(logged(QStringLiteral("clean stopped by the user: 3 removed, 2 left alone")));
+        QVERIFY(!model->cancelRequested());
+        QVERIFY(trashNames().isEmpty());
+    }
+
+    void stopDuringTheLastItemFinishesNormally()
+    {
+        writeFile(cache("only"));
+        auto model = makeModel();
+        bool asked = false;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (!asked && model->bulk() && !model->bulk()->current.isEmpty() && model->bulk()->done == 0) {
+                asked = true;
+                model->cancelRun();
+            }
+        });
+        const BulkResult result = run(*model, {cache("only")});
+        QCOMPARE(kinds(result), QList<Kind>{Kind::moved});
+        QVERIFY(!texts(*model).join('\n').contains("Stopped."));
+        QVERIFY(!model->cancelRequested());
+    }
+
+    void oneRunAtATime()
+    {
+        writeFile(cache("a"));
+        writeFile(cache("b"));
+        auto model = makeModel();
+        std::optional<BulkResult> first;
+        QVERIFY(model->runBulk("clean", "Removing caches", {cache("a"), cache("b")}, 1,
+                               [&](const BulkResult &r) { first = r; }));
+        QVERIFY(model->bulk());
+        QVERIFY(!model->runBulk("purge", "Removing build artifacts", {cache("b")}, 1, {}));
+        model->cancelRun(); // the first item is under way and finishes; the second is left
+        QTRY_VERIFY(first.has_value());
+        QCOMPARE(first->outcomes.size(), 1);
+        QVERIFY(!present(cache("a")));
+        QVERIFY(present(cache("b")));
+        QCOMPARE(texts(*model), QStringList{"Stopped. 1 item already removed, 1 left alone."});
+    }
+
+    void everythingExcluded()
+    {
+        auto model = makeModel();
+        model->setWhitelist({QStringLiteral("~/Library/Caches")});
+        model->setKeepInTrash(false);
+        bool markerSeen = false;
+        QStringList titles;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            markerSeen = markerSeen || readInterruptedRun().has_value();
+            if (model->bulk())
+                titles.append(model->bulk()->title);
+        });
+        const BulkResult result = run(*model, {cache("a"), cache("b")});
+        QVERIFY(result.outcomes.isEmpty());
+        QVERIFY(markerSeen);
+        QVERIFY(titles.contains(QStringLiteral("Emptying the Trash")));
+        QVERIFY(logged(QStringLiteral("refused %1: excluded in Settings").arg(cache("b"))));
+        QVERIFY(texts(*model).isEmpty());
+    }
+
+    void injectedMoveFailure()
+    {
+        writeFile(cache("locked"));
+        m_ops->failOn(FaultyFileOps::Call::Rename, "locked", EACCES);
+        auto model = makeModel();
+        const BulkResult result = run(*model, {cache("locked")});
+        QCOMPARE(result.outcomes, QList<TrashOutcome>{TrashOutcome::failed(FileResult{EACCES}.text())});
+        QCOMPARE(texts(*model), QStringList{"Skipped 1 item: " + FileResult{EACCES}.text()});
+        QVERIFY(present(cache("locked")));
+        QVERIFY(infoNames().isEmpty());
+    }
+
+    void summaryNotices_data()
+    {
+        QTest::addColumn<BulkResult>("result");
+        QTest::addColumn<QStringList>("expected");
+        const auto moved = TrashOutcome::moved(1500);
+        QTest::addRow("kept") << BulkResult{{moved, moved}, 0, {}, 3000, false}
+                              << QStringList{"Moved 3 KB to the Trash"};
+        QTest::addRow("deleted") << BulkResult{{moved}, 1, {}, 1500, true} << QStringList{"Deleted 2 KB permanently"};
+        QTest::addRow("partly deleted")
+            << BulkResult{{moved, moved}, 1, {"x was not in the Trash"}, 3000, true}
+            << QStringList{"Cleaned 3 KB, 1 item left in the Trash", "Left in the Trash: x was not in the Trash"};
+        QTest::addRow("none deleted")
+            << BulkResult{{moved, moved}, 0, {"p1", "p2"}, 3000, true}
+            << QStringList{"Cleaned 3 KB, 2 items left in the Trash", "Left in the Trash: 2 items couldn't be emptied"};
+        QTest::addRow("one skipped") << BulkResult{{TrashOutcome::refused("path traversal")}, 0, {}, 0, false}
+                                     << QStringList{"Skipped 1 item: path traversal"};
+        QTest::addRow("two skipped")
+            << BulkResult{{TrashOutcome::refused("r"), TrashOutcome::failed("f"), TrashOutcome::alreadyAbsent()}, 0, {}, 0, false}
+            << QStringList{"Skipped 2 items: 2 paths couldn't be removed"};
+        QTest::addRow("all gone") << BulkResult{{TrashOutcome::alreadyAbsent()}, 0, {}, 0, false}
+                                  << QStringList{"Nothing to remove, those items were already gone"};
+        QTest::addRow("no attempts") << BulkResult{} << QStringList{};
+    }
+    void summaryNotices()
+    {
+        QFETCH(BulkResult, result);
+        QFETCH(QStringList, expected);
+        auto model = makeModel();
+        model->reportBulkResult(result);
+        QCOMPARE(texts(*model), expected);
+    }
+
+    void openTrashAction()
+    {
+        auto model = makeModel();
+        model->reportBulkResult(BulkResult{{TrashOutcome::moved(1)}, 0, {}, 1, false});
+        model->runToastAction(model->toasts().first().id.toString());
+        QCOMPARE(m_rig->desktop.openedUrls, QList<QUrl>{QUrl("trash:///")});
+    }
+
+    void askAndConfirm()
+    {
+        writeFile(cache("c1/x"));
+        auto model = makeModel();
+        CatPath zero{QUuid::createUuid(), "~/Library/Caches/c0", 0, false, false};
+        CatPath real{QUuid::createUuid(), "~/Library/Caches/c1", 2'000'000, false, false};
+        model->setLiveCats(QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}});
+        model->setSel({{"Empty", true}});
+        model->ask("erase");
+        QCOMPARE(model->sheet(), std::nullopt); // sums to 0 bytes
+        model->ask("purge");
+        model->ask("installer");
+        QCOMPARE(model->sheet(), std::nullopt);
+        model->ask("emptytrash");
+        QCOMPARE(model->sheet(), std::optional<QString>("emptytrash"));
+        model->setSel({{"Real", true}});
+        model->ask("erase");
+        QCOMPARE(model->sheet(), std::optional<QString>("erase"));
+
+        model->confirm();
+        QCOMPARE(model->sheet(), std::nullopt);
+        QVERIFY(model->bulk());
+        QCOMPARE(model->bulk()->title, QStringLiteral("Removing caches"));
+        // A second confirmation while the run works closes the card and starts nothing.
+        model->ask("erase");
+        model->confirm();
+        QCOMPARE(model->sheet(), std::nullopt);
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(trashNames(), QStringList{"c1"});
+        model->cancelRun(); // without a run: nothing
+        QVERIFY(!model->cancelRequested());
+    }
+
+    void installersLeaveTheListFirst()
+    {
+        writeFile(home("Downloads/a.dmg"));
+        writeFile(home("Downloads/b.pkg"));
+        writeFile(home("Downloads/c.zip"));
+        auto model = makeModel();
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg"};
+        const InstallerItem b{QUuid::createUuid(), "b.pkg", "Downloads", 20, 1, "~/Downloads/b.pkg"};
+        const InstallerItem c{QUuid::createUuid(), "c.zip", "Downloads", 30, 1, "~/Downloads/c.zip"};
+        model->setInstallerList({a, b, c});
+        model->setInstPicked({a.p, c.p});
+        model->ask("installer");
+        model->confirm();
+        QCOMPARE(model->installerList(), QList<InstallerItem>{b});
+        QVERIFY(model->instPicked().isEmpty());
+        QTRY_VERIFY(!model->bulk());
+
+        model->setKeepInTrash(false); // a single removal has no card and follows the setting
+        model->removeInstaller(b.p);
+        QVERIFY(model->installerList().isEmpty());
+        QCOMPARE(model->bulk()->title, QStringLiteral("Removing installer"));
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(trashNames(), (QStringList{"a.dmg", "c.zip"}));
+        QVERIFY(!present(home("Downloads/b.pkg")));
+        QVERIFY(texts(*model).last().startsWith("Deleted "));
+    }
+};
+
+TOVIK_TEST_MAIN(TestRemovalRuns)
+#include "tst_removalruns.moc"
