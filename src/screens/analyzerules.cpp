@@ -1,0 +1,112 @@
+#include "screens/analyzerules.h"
+
+#include "core/formatbytes.h"
+#include "screens/namecompare.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isUnderHome(const QString &path, const QString &home)
+{
+    if (home.isEmpty() || home == u'/')
+        return false;
+    return path == home || path.startsWith(home + u'/');
+}
+
+} // namespace
+
+QString AnalyzeRules::shownPath(const QString &path, const QString &home)
+{
+    return isUnderHome(path, home) ? u'~' + path.mid(home.size()) : path;
+}
+
+QList<Crumb> AnalyzeRules::crumbs(const QString &analyzePath, const QString &home)
+{
+    QList<Crumb> out{{QStringLiteral("Computer"), QString()}};
+    if (analyzePath.isEmpty())
+        return out;
+    const bool underHome = isUnderHome(analyzePath, home);
+    const QString rest = underHome ? analyzePath.mid(home.size()) : analyzePath;
+    QString acc;
+    if (underHome) {
+        acc = home;
+        out.append({QStringLiteral("~"), home});
+    }
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        acc += u'/' + part;
+        out.append({part, acc});
+    }
+    return out;
+}
+
+QString AnalyzeRules::loadingText(const QString &analyzePath, const QString &home)
+{
+    const QString place = analyzePath.isEmpty() ? QStringLiteral("your Mac") : shownPath(analyzePath, home);
+    return QStringLiteral("Scanning ") + place + QStringLiteral("… this can take a moment.");
+}
+
+QString AnalyzeRules::statsText(const QString &analyzePath, const AnalyzeResult &result, qint64 freeSpace,
+                                const QLocale &locale)
+{
+    if (analyzePath.isEmpty())
+        return formatBytes(freeSpace) + QStringLiteral(" free");
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return formatBytes(result.totalSize) + QStringLiteral(" · ") + grouped.toString(result.totalFiles)
+        + QStringLiteral(" files");
+}
+
+QList<AnalyzeEntry> AnalyzeRules::sortedEntries(const QList<AnalyzeEntry> &entries, const QString &sortKey)
+{
+    QList<AnalyzeEntry> out = entries;
+    if (sortKey == QLatin1String("Smallest first")) {
+        std::stable_sort(out.begin(), out.end(), [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size < b.size; });
+    } else if (sortKey == QLatin1String("Name")) {
+        const NameCompare byName;
+        std::stable_sort(out.begin(), out.end(),
+                         [&](const AnalyzeEntry &a, const AnalyzeEntry &b) { return byName(a.name, b.name); });
+    } else {
+        std::stable_sort(out.begin(), out.end(), [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
+    }
+    return out;
+}
+
+double AnalyzeRules::barWidth(qint64 size, const QList<AnalyzeEntry> &entries)
+{
+    qint64 largest = 1;
+    if (!entries.isEmpty()) {
+        largest = std::max_element(entries.begin(), entries.end(), [](const AnalyzeEntry &a, const AnalyzeEntry &b) {
+                      return a.size < b.size;
+                  })->size;
+    }
+    return double(size) * kBarWidth / double(std::max<qint64>(largest, 1));
+}
+
+QString AnalyzeRules::shareText(qint64 size, qint64 totalSize)
+{
+    const double share = totalSize >= 1 ? double(size) / double(totalSize) * 100 : 0;
+    return QString::asprintf("%.1f%%", share);
+}
+
+QString AnalyzeRules::sortLabel(const QString &storedKey)
+{
+    return storedKey.isEmpty() ? QStringLiteral("Largest first") : storedKey;
+}
+
+QList<LargeFile> AnalyzeRules::shownLargeFiles(const QList<LargeFile> &files)
+{
+    return files.mid(0, kShownLargeFiles);
+}
+
+QString AnalyzeRules::largeFileAccessibleName(const LargeFile &file, bool trashed)
+{
+    if (trashed)
+        return file.name + QStringLiteral(" is in the Trash");
+    return QStringLiteral("Move ") + file.name + QStringLiteral(" to the Trash, ") + formatBytes(file.size);
+}
+
+QString AnalyzeRules::largeFileAccessibleHint(bool trashed)
+{
+    return trashed ? QString() : QStringLiteral("You can put it back from the Trash");
+}

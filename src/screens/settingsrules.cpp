@@ -1,0 +1,120 @@
+#include "screens/settingsrules.h"
+
+#include <cmath>
+
+QString SettingsRules::trashExplanation(bool keepInTrash)
+{
+    return keepInTrash ? QStringLiteral("Clean, Purge, Installers and Uninstall put things in the Trash, where you can "
+                                        "put them back. The space comes back when you empty it.")
+                       : QStringLiteral("Clean, Purge, Installers and Uninstall remove things for good. Nothing goes "
+                                        "to the Trash and nothing can be undone.");
+}
+
+QString SettingsRules::trashAccessibilityValue(bool keepInTrash)
+{
+    return keepInTrash ? QStringLiteral("On, removals are recoverable") : QStringLiteral("Off, removals are permanent");
+}
+
+bool SettingsRules::addBlocked(const QString &draft, const std::optional<QString> &error)
+{
+    return error.has_value() || draft.isEmpty();
+}
+
+int SettingsRules::sliderValue(double position, int minimum, int maximum)
+{
+    if (!std::isfinite(position))
+        return minimum;
+    const double truncated = std::trunc(position);
+    if (truncated < minimum)
+        return minimum;
+    if (truncated > maximum)
+        return maximum;
+    return int(truncated);
+}
+
+QString SettingsRules::thresholdText(int threshold)
+{
+    return QString::number(threshold) + u'%';
+}
+
+QString SettingsRules::updateStatusText(bool configured, bool checking, const UpdateCheckResult &last)
+{
+    const QString noFeed = QStringLiteral("This build has no update feed, so it will not check for updates.");
+    if (!configured)
+        return noFeed;
+    if (checking)
+        return QStringLiteral("Checking for updates…");
+    switch (last.kind()) {
+    case UpdateCheckResult::Kind::Available: {
+        const UpdateManifest offer = last.manifest();
+        QString text = QStringLiteral("Tovik ") + offer.version + QStringLiteral(" is available.");
+        if (offer.notes)
+            text += u' ' + *offer.notes;
+        return text;
+    }
+    case UpdateCheckResult::Kind::Failed:
+        return last.message();
+    case UpdateCheckResult::Kind::UpToDate:
+        return QStringLiteral("Up to date. Checked daily, and verified before anything is offered.");
+    case UpdateCheckResult::Kind::NotConfigured:
+        break;
+    }
+    return noFeed;
+}
+
+UpdateButton SettingsRules::updateButton(bool checking, const UpdateCheckResult &last)
+{
+    if (last.kind() == UpdateCheckResult::Kind::Available)
+        return {QStringLiteral("Download"), true, true};
+    return {checking ? QStringLiteral("Checking…") : QStringLiteral("Check now"), false, !checking};
+}
+
+QString SettingsRules::toolVersionText(const std::optional<QString> &moVersion)
+{
+    return moVersion.value_or(QStringLiteral("an unknown version"));
+}
+
+QString SettingsRules::toolNotice(const std::optional<QString> &moVersion)
+{
+    return QStringLiteral("Tovik runs the mo command-line tool to read and clean your Mac. mo is free software under "
+                          "the GNU General Public License v3. Tovik ships mo ")
+        + toolVersionText(moVersion)
+        + QStringLiteral(" with one change: its launcher was patched to resolve paths from inside the app bundle "
+                         "instead of Homebrew.");
+}
+
+QString SettingsRules::toolSourceNotice(const std::optional<QString> &moVersion)
+{
+    return QStringLiteral("The complete corresponding source, mo ") + toolVersionText(moVersion)
+        + QStringLiteral(" plus Tovik's patch, is available from the source link.");
+}
+
+QString SettingsRules::toolLine(const std::optional<QString> &moVersion, const QString &source)
+{
+    QString label = QStringLiteral("Not found");
+    if (source == QLatin1String("appBundle"))
+        label = QStringLiteral("Bundled");
+    else if (source == QLatin1String("homebrew"))
+        label = QStringLiteral("Homebrew");
+    return QStringLiteral("mo ") + toolVersionText(moVersion) + QStringLiteral(" · ") + label
+        + QStringLiteral(" (modified) · GPL-3.0");
+}
+
+std::optional<QUrl> SettingsRules::toolSourceUrl(const std::optional<QString> &moVersion)
+{
+    const QString text = moVersion
+        ? QLatin1String(kToolSourcePrefix) + QString::fromLatin1(QUrl::toPercentEncoding(*moVersion))
+        : QString::fromLatin1(kToolProjectPage);
+    const QUrl url(text, QUrl::StrictMode);
+    const QUrl expected(QString::fromLatin1(kToolProjectPage));
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host() != expected.host())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> SettingsRules::toolLicenseUrl(const QString &resourcesDir)
+{
+    if (resourcesDir.isEmpty())
+        return std::nullopt;
+    return QUrl::fromLocalFile(resourcesDir + QStringLiteral("/mo/LICENSE"));
+}
