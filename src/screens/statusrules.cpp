@@ -26,7 +26,8 @@ QList<StatusTile> StatusRules::tiles(const StatusResult &sample, qint64 freeSpac
     return {
         {QStringLiteral("Health"), QString::number(sample.healthScore), QStringLiteral("/ 100"), sample.healthScoreMsg},
         {QStringLiteral("CPU"), QString::asprintf("%.0f", cpu.usage), QStringLiteral("%"),
-         QString::asprintf("Load %.2f · %.2f · %.2f", cpu.load1, cpu.load5, cpu.load15)},
+         QStringLiteral("Load ") + QString::asprintf("%.2f", cpu.load1) + QStringLiteral(" · ")
+             + QString::asprintf("%.2f", cpu.load5) + QStringLiteral(" · ") + QString::asprintf("%.2f", cpu.load15)},
         {QStringLiteral("Memory"), QString::asprintf("%.1f", double(mem.used) / kGB),
          QStringLiteral("of ") + QString::number(memTotal) + QStringLiteral(" GB"), pressureText(mem)},
         {QStringLiteral("Free space"), QString::asprintf("%.0f", double(freeSpace) / kGB), QStringLiteral("GB"),

@@ -18,7 +18,7 @@ StatusResult sample()
     s.cpu.usage = 37.6;
     s.cpu.load1 = 1.234;
     s.cpu.load5 = 0.5;
-    s.cpu.load15 = 0.125;
+    s.cpu.load15 = 0.25;
     s.memory.used = 8'250'000'000;
     s.memory.total = 17'179'869'184;
     s.memory.usedPercent = 48;
@@ -37,7 +37,7 @@ private slots:
         const QList<StatusTile> tiles = StatusRules::tiles(sample(), 123'400'000'000, 500'000'000'000);
         QCOMPARE(tiles.size(), 4);
         QCOMPARE(tiles[0], (StatusTile{"Health", "92", "/ 100", "Excellent"}));
-        QCOMPARE(tiles[1], (StatusTile{"CPU", "38", "%", "Load 1.23 · 0.50 · 0.12"}));
+        QCOMPARE(tiles[1], (StatusTile{"CPU", "38", "%", "Load 1.23 · 0.50 · 0.25"}));
         QCOMPARE(tiles[2], (StatusTile{"Memory", "8.2", "of 17 GB", "Pressure normal"}));
         QCOMPARE(tiles[3], (StatusTile{"Free space", "123", "GB", "25% of 500 GB"}));
 

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Layouts
+import Tovik
+
+// One folder or file of the analysed place; a folder opens when clicked.
+PointerButtonStyle {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    required property var modelData
+    signal open(string path)
+
+    objectName: "entry:" + modelData.name
+    height: 52
+    leftPadding: 18
+    rightPadding: 18
+    onClicked: if (modelData.isDir) root.open(modelData.path)
+
+    background: Item {
+        HoverFill {
+            base: "transparent"
+            hover: root.p.cardHover
+            radius: 0
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: root.p.sep2
+        }
+    }
+    contentItem: RowLayout {
+        spacing: 16
+        SymbolIcon {
+            Layout.preferredWidth: 16
+            name: root.modelData.isDir ? "folder.fill" : "doc.fill"
+            size: 12
+            color: root.modelData.isDir ? root.p.accent : root.p.label3
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.modelData.name
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            font: Fonts.of(13.5, Font.Medium)
+            color: root.p.label
+        }
+        Item {
+            Layout.preferredWidth: 120
+            Layout.preferredHeight: 5
+            Rectangle {
+                width: 120
+                height: 5
+                radius: 2.5
+                color: root.p.sep
+            }
+            Rectangle {
+                objectName: "barFill"
+                width: root.modelData.barWidth
+                height: 5
+                radius: 2.5
+                color: root.p.accent
+            }
+        }
+        Text {
+            objectName: "shareText"
+            Layout.preferredWidth: 46
+            horizontalAlignment: Text.AlignRight
+            text: root.modelData.shareText
+            font: Fonts.digits(12.5)
+            color: root.p.label3
+        }
+        Text {
+            objectName: "sizeText"
+            Layout.preferredWidth: 82
+            horizontalAlignment: Text.AlignRight
+            text: root.modelData.sizeText
+            font: Fonts.digits(13.5, Font.DemiBold)
+            color: root.p.label
+        }
+        Chevron {
+            open: false
+            size: 14
+            color: root.p.label3
+            opacity: root.modelData.isDir ? 1 : 0
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
+import Tovik
+
+// A titled slider with its value text; every position it reports while moving is
+// handed on at once through moved().
+Column {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property string title
+    property string valueText
+    property real from
+    property real to
+    property real value
+    signal moved(real position)
+
+    spacing: 11
+
+    RowLayout {
+        width: root.width
+        Text {
+            text: root.title
+            font: Fonts.of(13)
+            color: root.p.label2
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "valueText"
+            text: root.valueText
+            font: Fonts.digits(13)
+            color: root.p.label
+        }
+    }
+    Basic.Slider {
+        id: slider
+        objectName: "slider"
+        width: root.width
+        from: root.from
+        to: root.to
+        stepSize: 1
+        snapMode: Basic.Slider.SnapAlways
+        value: root.value
+        onMoved: root.moved(value)
+        palette.dark: root.p.accent
+    }
+}

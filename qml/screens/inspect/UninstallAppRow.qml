@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Tovik
+
+// One application of the list: its check box and, beside it, the row that selects it.
+Item {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    required property UninstallView view
+    required property var modelData
+    readonly property string appId: modelData.id
+    readonly property bool checked: view.checkedIds.indexOf(appId) >= 0
+    readonly property bool selected: view.selectedId === appId
+
+    objectName: "appRow:" + modelData.name
+    height: 46
+
+    HoverFill {
+        base: "transparent"
+        hover: root.p.cardHover
+        radius: 9
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 9
+        color: root.selected ? root.p.card : "transparent"
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 10
+
+        // A mouse area rather than a button: the click's Shift state picks a range.
+        MouseArea {
+            objectName: "check"
+            Layout.preferredWidth: 19
+            Layout.preferredHeight: 19
+            cursorShape: Qt.PointingHandCursor
+            onClicked: (mouse) => root.view.clickCheck(root.appId, (mouse.modifiers & Qt.ShiftModifier) !== 0)
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: root.modelData.name
+            Accessible.checked: root.checked
+            Accessible.description: "Include this app in the next uninstall"
+            Accessible.onPressAction: root.view.clickCheck(root.appId, false)
+            CheckBox {
+                anchors.fill: parent
+                on: root.checked
+            }
+        }
+        PointerButtonStyle {
+            objectName: "select"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            onClicked: root.view.selectApp(root.appId)
+            background: Item {}
+            contentItem: RowLayout {
+                spacing: 12
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 5
+                    Text {
+                        width: parent.width
+                        text: root.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font: Fonts.of(13, Font.Medium)
+                        color: root.p.label
+                    }
+                    Text {
+                        width: parent.width
+                        text: root.modelData.secondLine
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Fonts.of(11.5)
+                        color: root.p.label3
+                    }
+                }
+                Text {
+                    objectName: "sizeText"
+                    text: root.modelData.sizeText
+                    textFormat: Text.PlainText
+                    font: Fonts.digits(12.5)
+                    color: root.p.label2
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import Tovik
+
+// One place where the selected application keeps files; open, it shows the path and,
+// for a shared place, why it is kept.
+Column {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    required property UninstallView view
+    required property var modelData
+    readonly property bool open: view.openLoc === modelData.loc
+
+    objectName: "leftoverRow:" + modelData.loc
+
+    PointerButtonStyle {
+        objectName: "leftoverButton"
+        width: root.width
+        height: 46
+        leftPadding: 18
+        rightPadding: 18
+        onClicked: root.view.toggleLeftover(root.modelData.loc)
+        background: Item {
+            HoverFill {
+                base: "transparent"
+                hover: root.p.cardHover
+                radius: 0
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: root.p.sep2
+            }
+        }
+        contentItem: RowLayout {
+            spacing: 14
+            Text {
+                text: root.modelData.loc
+                textFormat: Text.PlainText
+                font: Fonts.of(13)
+                color: root.modelData.shared ? root.p.label3 : root.p.label
+            }
+            Text {
+                objectName: "sharingTag"
+                visible: root.modelData.shared
+                text: root.modelData.tag
+                textFormat: Text.PlainText
+                font: Fonts.of(11.5)
+                color: root.p.amber
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Text {
+                text: root.modelData.countText
+                font: Fonts.of(12.5)
+                color: root.p.label3
+            }
+            Text {
+                Layout.preferredWidth: 74
+                horizontalAlignment: Text.AlignRight
+                text: root.modelData.sizeText
+                font: Fonts.digits(13)
+                color: root.modelData.shared ? root.p.label3 : root.p.label2
+            }
+            Chevron {
+                open: root.open
+                size: 14
+                color: root.p.label3
+            }
+        }
+    }
+    Rectangle {
+        objectName: "openPart"
+        visible: root.open
+        width: root.width
+        height: visible ? openColumn.implicitHeight + 22 : 0
+        color: root.p.well
+        Column {
+            id: openColumn
+            x: 18
+            y: 11
+            width: parent.width - 36
+            spacing: 6
+            Text {
+                objectName: "leftoverPath"
+                width: parent.width
+                text: root.modelData.path
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font: Fonts.of(12.5)
+                color: root.p.label2
+            }
+            Text {
+                objectName: "sharingNote"
+                visible: root.modelData.shared
+                width: parent.width
+                text: root.modelData.note
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Fonts.of(11.5)
+                color: root.p.label3
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: root.modelData.last ? "transparent" : root.p.sep2
+        }
+    }
+}

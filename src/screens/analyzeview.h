@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class AppModel;
+
+// The Analyze screen's view of the model: breadcrumb, status texts, the ordered
+// entries with their bars and shares, and the largest files with their Trash state.
+class AnalyzeView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
+    // The user's home folder, written "~" in every path shown; the current one when empty.
+    Q_PROPERTY(QString home READ home WRITE setHome NOTIFY modelChanged)
+
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QString failMessage READ failMessage NOTIFY changed)
+    Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
+    Q_PROPERTY(bool overview READ overview NOTIFY changed)
+    Q_PROPERTY(QString statsText READ statsText NOTIFY changed)
+    Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY changed)
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    Q_PROPERTY(QVariantList largeFiles READ largeFiles NOTIFY changed)
+
+public:
+    explicit AnalyzeView(QObject *parent = nullptr);
+
+    QObject *modelObject() const;
+    void setModelObject(QObject *model);
+    QString home() const;
+    void setHome(const QString &home);
+
+    QString state() const;
+    QString failMessage() const;
+    QVariantList crumbs() const;
+    QString loadingText() const;
+    bool overview() const;
+    QString statsText() const;
+    QString sortLabel() const;
+    QVariantList entries() const;
+    QVariantList largeFiles() const;
+
+    // The welcome's "Scan": the current place (the overview at first).
+    Q_INVOKABLE void scan();
+    // The header's rescan: the current place again.
+    Q_INVOKABLE void rescan();
+    // A crumb or a folder row ("" is the overview).
+    Q_INVOKABLE void open(const QString &path);
+    Q_INVOKABLE void setSort(const QString &raw);
+
+signals:
+    void modelChanged();
+    void changed();
+
+private:
+    QPointer<AppModel> m_model;
+    QString m_home;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <optional>
+#include <QtQml/qqmlregistration.h>
+
+class AppModel;
+
+// The Settings screen's view of the model: the texts that follow the settings, the
+// exclusion editor's state, the sliders' writes, the Updates card and the notice of
+// the shipped tool with its two links.
+class SettingsView : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
+
+    Q_PROPERTY(QString trashExplanation READ trashExplanation NOTIFY changed)
+    Q_PROPERTY(QString trashAccessibilityValue READ trashAccessibilityValue NOTIFY changed)
+    Q_PROPERTY(QString exclusionError READ exclusionError NOTIFY changed)
+    Q_PROPERTY(bool addBlocked READ addBlocked NOTIFY changed)
+    Q_PROPERTY(QString thresholdText READ thresholdText NOTIFY changed)
+
+    Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
+    Q_PROPERTY(bool updatesConfigured READ updatesConfigured NOTIFY modelChanged)
+    Q_PROPERTY(QString updateStatusText READ updateStatusText NOTIFY changed)
+    Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY changed)
+    Q_PROPERTY(bool updateButtonDownload READ updateButtonDownload NOTIFY changed)
+    Q_PROPERTY(bool updateButtonEnabled READ updateButtonEnabled NOTIFY changed)
+
+    Q_PROPERTY(QString toolNotice READ toolNotice NOTIFY modelChanged)
+    Q_PROPERTY(QString toolSourceNotice READ toolSourceNotice NOTIFY modelChanged)
+    Q_PROPERTY(QString toolLine READ toolLine NOTIFY modelChanged)
+
+public:
+    explicit SettingsView(QObject *parent = nullptr);
+
+    QObject *modelObject() const;
+    void setModelObject(QObject *model);
+
+    QString trashExplanation() const;
+    QString trashAccessibilityValue() const;
+    QString exclusionError() const;
+    bool addBlocked() const;
+    QString thresholdText() const;
+
+    QString versionTitle() const;
+    bool updatesConfigured() const;
+    QString updateStatusText() const;
+    QString updateButtonTitle() const;
+    bool updateButtonDownload() const;
+    bool updateButtonEnabled() const;
+
+    QString toolNotice() const;
+    QString toolSourceNotice() const;
+    QString toolLine() const;
+
+    // Each value a slider reports while it moves, written to its setting at once.
+    Q_INVOKABLE void movePollSlider(double position);
+    Q_INVOKABLE void moveThresholdSlider(double position);
+    Q_INVOKABLE void flipTouchid();
+    // "Download" or "Check now", whichever the button shows.
+    Q_INVOKABLE void pressUpdateButton();
+    Q_INVOKABLE void openToolSource();
+    Q_INVOKABLE void openToolLicense();
+
+signals:
+    void modelChanged();
+    void changed();
+
+private:
+    std::optional<QString> moVersion() const;
+
+    QPointer<AppModel> m_model;
+};
