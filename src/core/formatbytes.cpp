@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <locale.h>
 
-namespace {
-
 // printf's own rounding, with the "C" numeric locale whatever the process has set:
 // QString::number rounds differently at the half and snprintf alone follows LC_NUMERIC.
 QString formatFixed(double value, const char *format)
@@ -21,8 +19,6 @@ QString formatFixed(double value, const char *format)
     // Digits and one separator only, so a locale's comma can safely become the point.
     return QString::fromLatin1(buffer).replace(u',', u'.');
 }
-
-} // namespace
 
 QString formatBytes(qint64 bytes)
 {

@@ -86,7 +86,7 @@ double AnalyzeRules::barWidth(qint64 size, const QList<AnalyzeEntry> &entries)
 QString AnalyzeRules::shareText(qint64 size, qint64 totalSize)
 {
     const double share = totalSize >= 1 ? double(size) / double(totalSize) * 100 : 0;
-    return QString::asprintf("%.1f%%", share);
+    return formatFixed(share, "%.1f%%");
 }
 
 QString AnalyzeRules::sortLabel(const QString &storedKey)

@@ -1,5 +1,7 @@
 #include "screens/statusrules.h"
 
+#include "core/formatbytes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,13 +27,13 @@ QList<StatusTile> StatusRules::tiles(const StatusResult &sample, qint64 freeSpac
     const double freeShare = volumeTotal < 1 ? 0 : double(freeSpace) / double(volumeTotal) * 100;
     return {
         {QStringLiteral("Health"), QString::number(sample.healthScore), QStringLiteral("/ 100"), sample.healthScoreMsg},
-        {QStringLiteral("CPU"), QString::asprintf("%.0f", cpu.usage), QStringLiteral("%"),
-         QStringLiteral("Load ") + QString::asprintf("%.2f", cpu.load1) + QStringLiteral(" · ")
-             + QString::asprintf("%.2f", cpu.load5) + QStringLiteral(" · ") + QString::asprintf("%.2f", cpu.load15)},
-        {QStringLiteral("Memory"), QString::asprintf("%.1f", double(mem.used) / kGB),
+        {QStringLiteral("CPU"), formatFixed(cpu.usage, "%.0f"), QStringLiteral("%"),
+         QStringLiteral("Load ") + formatFixed(cpu.load1, "%.2f") + QStringLiteral(" · ")
+             + formatFixed(cpu.load5, "%.2f") + QStringLiteral(" · ") + formatFixed(cpu.load15, "%.2f")},
+        {QStringLiteral("Memory"), formatFixed(double(mem.used) / kGB, "%.1f"),
          QStringLiteral("of ") + QString::number(memTotal) + QStringLiteral(" GB"), pressureText(mem)},
-        {QStringLiteral("Free space"), QString::asprintf("%.0f", double(freeSpace) / kGB), QStringLiteral("GB"),
-         QString::asprintf("%.0f%% of %.0f GB", freeShare, double(volumeTotal) / kGB)},
+        {QStringLiteral("Free space"), formatFixed(double(freeSpace) / kGB, "%.0f"), QStringLiteral("GB"),
+         formatFixed(freeShare, "%.0f%% of ") + formatFixed(double(volumeTotal) / kGB, "%.0f GB")},
     };
 }
 
