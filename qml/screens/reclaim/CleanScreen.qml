@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tovik
+
+// Rebuildable caches and logs by category: scan, select whole categories and clean.
+ReclaimListPage {
+    id: root
+
+    page: CleanPage {
+        id: clean
+        model: root.model
+    }
+    title: "Clean"
+    subtitle: clean.subtitle
+    welcomeTitle: "Scan for cleanable files"
+    welcomeMessage: "Tovik looks through your caches, logs and build artifacts, the things macOS rebuilds on its own."
+    welcomeSymbol: "wand.and.sparkles"
+    emptyText: "Nothing to clean right now. Your caches are already at their floor."
+    onScanRequested: root.model.rescanClean(false)
+    onRescanRequested: root.model.startCleanScan()
+
+    aboveCard: Component {
+        Item {
+            width: parent ? parent.width : 0
+            implicitHeight: summary.implicitHeight + 20
+            Row {
+                id: summary
+                objectName: "selectionSummary"
+                anchors.right: parent.right
+                anchors.rightMargin: 40
+                spacing: 10
+                Text {
+                    id: sizeText
+                    objectName: "selectedSize"
+                    text: clean.selectedSize
+                    textFormat: Text.PlainText
+                    font: Fonts.digits(34, Font.Bold)
+                    color: root.p.label
+                }
+                Text {
+                    objectName: "selectionCount"
+                    anchors.baseline: sizeText.baseline
+                    text: clean.selectionCount
+                    textFormat: Text.PlainText
+                    font: Fonts.of(12.5)
+                    color: root.p.label2
+                }
+            }
+        }
+    }
+
+    rowDelegate: Component {
+        CleanRow {
+            required property int index
+            width: parent ? parent.width : 0
+            onClicked: shift => clean.click(index, shift)
+            onToggleOpen: clean.toggleOpen(index)
+        }
+    }
+
+    footerLeading: Component {
+        Text {
+            objectName: "footnote"
+            width: Math.min(implicitWidth, 420)
+            text: clean.footnote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 18
+            font: Fonts.of(13)
+            color: root.p.label2
+        }
+    }
+}

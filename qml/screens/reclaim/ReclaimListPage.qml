@@ -1,0 +1,162 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tovik
+
+// The frame shared by the Clean, Purge and Installers screens: the welcome until a scan
+// has loaded, then a scrolling page with the sort menu and one card of rows, and a bottom
+// bar holding the selection footer or, while a removal runs, its progress. The page is
+// locked and dimmed during a run; the bar never is.
+Item {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property var model: null
+    property ReclaimPage page: null
+    property string title
+    property string subtitle
+    property string welcomeTitle
+    property string welcomeMessage
+    property string welcomeSymbol
+    property string emptyText
+    // Content between the header and the card.
+    property Component aboveCard: null
+    // A row of the card, given `row` (its figures) and `index`. With a rowHeight the
+    // rows are of one height and only those near the view are made.
+    property Component rowDelegate: null
+    property real rowHeight: 0
+    // The text or texts at the start of the footer.
+    property Component footerLeading: null
+    property Component footerTrailing: null
+
+    signal scanRequested()
+    signal rescanRequested()
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.page && root.page.showPage ? pageBranch : welcomeBranch
+    }
+
+    Component {
+        id: welcomeBranch
+        Column {
+            objectName: "welcomeBranch"
+            spacing: 0
+            PageHeader {
+                width: parent.width
+                title: root.title
+                subtitle: root.subtitle
+            }
+            ScanWelcome {
+                objectName: "scanWelcome"
+                width: parent.width
+                height: Math.max(implicitHeight, parent.height - y)
+                title: root.welcomeTitle
+                message: root.welcomeMessage
+                icon: root.welcomeSymbol
+                scanning: root.page ? root.page.scanning : false
+                onAction: root.scanRequested()
+            }
+        }
+    }
+
+    Component {
+        id: pageBranch
+        Item {
+            objectName: "pageBranch"
+
+            CollapsingPage {
+                id: collapsing
+                objectName: "collapsingPage"
+                anchors.top: parent.top
+                anchors.bottom: bottomBar.top
+                width: parent.width
+                enabled: !root.page.running
+                opacity: root.page.pageOpacity
+                title: root.title
+                subtitle: root.subtitle
+                rescannable: true
+                onRescan: root.rescanRequested()
+                trailing: sortMenu
+
+                Loader {
+                    width: parent.width
+                    active: root.aboveCard !== null
+                    sourceComponent: root.aboveCard
+                }
+                ReclaimListCard {
+                    width: parent.width
+                    page: root.page
+                    flickable: collapsing.flickable
+                    emptyText: root.emptyText
+                    rowDelegate: root.rowDelegate
+                    rowHeight: root.rowHeight
+                }
+            }
+
+            Item {
+                id: bottomBar
+                objectName: "bottomBar"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: barContent.height + 16 + 22
+
+                Item {
+                    id: barContent
+                    x: 40
+                    y: 16
+                    width: parent.width - 80
+                    height: root.page.running ? progress.implicitHeight : footer.implicitHeight
+
+                    BulkProgressView {
+                        id: progress
+                        objectName: "bulkProgress"
+                        width: parent.width
+                        visible: root.page.running
+                        title: root.page.running ? root.model.bulk.title : ""
+                        total: root.page.running ? root.model.bulk.total : 0
+                        done: root.page.running ? root.model.bulk.done : 0
+                        current: root.page.running ? root.model.bulk.current : ""
+                        countText: root.page.running ? root.model.bulk.countText : ""
+                        cancellable: true
+                        onCancel: root.model.cancelRun()
+                    }
+                    ReclaimFooter {
+                        id: footer
+                        width: parent.width
+                        visible: !root.page.running
+                        model: root.model
+                        page: root.page
+                        leading: root.footerLeading
+                        trailing: root.footerTrailing
+                    }
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: root.p.sep2
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sortMenu
+        HeaderMenu {
+            id: sortMenuButton
+            objectName: "sortMenu"
+            label: root.page.sortLabel
+            systemImage: "arrow.up.arrow.down"
+            Instantiator {
+                model: root.page.sortKeys
+                delegate: HeaderMenuItem {
+                    required property string modelData
+                    objectName: "sortItem:" + modelData
+                    text: modelData
+                    onTriggered: root.page.chooseSort(modelData)
+                }
+                onObjectAdded: (index, object) => sortMenuButton.menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => sortMenuButton.menu.removeItem(object)
+            }
+        }
+    }
+}
