@@ -10,9 +10,9 @@ BorderImage {
     property int blur: 22
     property real dy: 10
     property real strength: 0.28
-    // Must match the provider's layout: padding of 1.5 × blur, corner + 2 pixels more.
+    // Must match the provider's layout (ImageEffects::shadowPadding and shadowEdge).
     readonly property int pad: Math.ceil(1.5 * blur)
-    readonly property int edge: pad + cornerRadius + 2
+    readonly property int edge: 2 * pad + cornerRadius + 1
 
     source: "image://shadow/" + cornerRadius + "/" + blur
     x: target ? target.x - pad : 0

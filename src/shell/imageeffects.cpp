@@ -119,13 +119,21 @@ int shadowPadding(int blurRadius)
     return int(std::ceil(1.5 * std::max(0, blurRadius)));
 }
 
+int shadowEdge(int cornerRadius, int blurRadius)
+{
+    return 2 * shadowPadding(blurRadius) + std::clamp(cornerRadius, 0, 200) + 1;
+}
+
 QImage shadowPatch(int cornerRadius, int blurRadius)
 {
     cornerRadius = std::clamp(cornerRadius, 0, 200);
     blurRadius = std::clamp(blurRadius, 0, 200);
     const int pad = shadowPadding(blurRadius);
-    const int inner = 2 * cornerRadius + 6;
-    const int side = inner + 2 * pad;
+    // The blur reaches pad pixels into the shape too: the stretched middle must lie
+    // beyond that to be fully dark.
+    const int edge = shadowEdge(cornerRadius, blurRadius);
+    const int side = 2 * edge + 2;
+    const int inner = side - 2 * pad;
     QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         return {};

@@ -19,10 +19,12 @@ QImage softLightOverlay(const QImage &greyTile);
 // Gaussian-like blur (three box passes) of a premultiplied image, in place.
 void blur(QImage &image, double sigma);
 
-// A nine-patch of a black rounded rectangle's blurred shadow: the corners are
-// shadowPadding(blur) + cornerRadius + 2 pixels wide, the middle 2 pixels stretch.
+// A nine-patch of a black rounded rectangle's blurred shadow, the shape inset by
+// shadowPadding(blur) on every side; the corners are shadowEdge() pixels wide and the
+// middle 2 pixels stretch.
 QImage shadowPatch(int cornerRadius, int blurRadius);
 int shadowPadding(int blurRadius);
+int shadowEdge(int cornerRadius, int blurRadius);
 
 // A monochrome SVG drawn at size × size pixels in colour, blurred, with room around
 // it for the blur.
