@@ -1,0 +1,150 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tovik
+
+// The Full Disk Access introduction over the main window. Both buttons close it for
+// good through the model.
+Item {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property var model: null
+    readonly property var names: ShellText.labels(model ? model.blockedLocations : [])
+    readonly property string withheldLocationsText: names.length === 0 ? "some locations" : ShellText.joinedNames(names)
+    readonly property string pronoun: names.length === 1 ? "it" : "them"
+
+    function continueWithout() { if (model) model.dismissAccessIntro(false) }
+    function openSystemSettings() { if (model) model.dismissAccessIntro(true) }
+
+    // Clicks around the card reach nothing beneath it.
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    CardShadow { target: card; cornerRadius: 16; blur: 30; dy: 12; strength: 0.35 }
+
+    Rectangle {
+        id: card
+        objectName: "accessCard"
+        anchors.centerIn: parent
+        width: 432
+        height: column.implicitHeight + 44
+        radius: 16
+        color: root.p.sheet
+        Accessible.role: Accessible.Grouping
+        Accessible.name: "Tovik cannot see everything yet. macOS is withholding " + root.withheldLocationsText + "."
+
+        ColumnLayout {
+            id: column
+            x: 26
+            y: 24
+            width: parent.width - 52
+            spacing: 0
+
+            Item {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 44
+                implicitHeight: 44
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "lock.open.fill"
+                    size: 30
+                    color: root.p.accent
+                    Accessible.ignored: true
+                }
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 6
+                text: "Tovik can't see everything yet"
+                font: Fonts.of(15, Font.DemiBold)
+                color: root.p.label
+            }
+            Text {
+                objectName: "accessBody"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                text: "macOS is withholding " + root.withheldLocationsText
+                      + ". Tovik will still work, but anything in " + root.pronoun
+                      + " is missing from every total it shows you."
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 19
+                font: Fonts.of(13)
+                color: root.p.label2
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                implicitHeight: steps.implicitHeight + 28
+                radius: 10
+                color: root.p.well
+                Column {
+                    id: steps
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 7
+                    Repeater {
+                        model: [{ number: "1", text: "Open Privacy & Security → Full Disk Access" },
+                            { number: "2", text: "Turn on Tovik in the list" },
+                            { number: "3", text: "Come back and scan again" }]
+                        Row {
+                            id: step
+                            required property var modelData
+                            spacing: 9
+                            Rectangle {
+                                width: 16
+                                height: 16
+                                radius: 8
+                                color: Qt.rgba(root.p.accent.r, root.p.accent.g, root.p.accent.b, 0.15)
+                                Accessible.ignored: true
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: step.modelData.number
+                                    font: Fonts.digits(11, Font.Bold)
+                                    color: root.p.accent
+                                }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: step.modelData.text
+                                textFormat: Text.PlainText
+                                font: Fonts.of(12.5)
+                                color: root.p.label2
+                            }
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                spacing: 10
+                PillButton {
+                    objectName: "notNow"
+                    title: "Not now"
+                    role: PillRole.Neutral
+                    font: Fonts.of(13, Font.Medium)
+                    Accessible.name: "Continue without full access"
+                    Accessible.description: "Tovik will report only what it can see"
+                    onClicked: root.continueWithout()
+                }
+                PillButton {
+                    objectName: "openSettings"
+                    title: "Open Settings"
+                    role: PillRole.Accent
+                    font: Fonts.of(13, Font.DemiBold)
+                    Accessible.name: "Open System Settings"
+                    Accessible.description: "Opens Privacy and Security so you can turn on Full Disk Access"
+                    onClicked: root.openSystemSettings()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
+import Tovik
+
+// The card that confirms a removal, over the whole window while the model holds a
+// pending kind. Its wording is rebuilt from the model at every change. No key is bound
+// to its buttons.
+Item {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property var model: null
+    property int rowLimit: 14
+
+    readonly property var spec: ConfirmTexts.spec({
+        kind: model ? model.sheet : null,
+        keepInTrash: model ? model.keepInTrash : true,
+        categoryPaths: model ? model.selectedCategoryPaths : [],
+        cleanBytes: model ? model.selectedCleanBytes : 0,
+        categoryCount: model ? model.selectedCategoryCount : 0,
+        projects: model ? model.pickedProjects : [],
+        projectBytes: model ? model.pickedProjectBytes : 0,
+        installers: model ? model.pickedInstallers : [],
+        appPaths: model && model.selectedApps !== undefined ? model.selectedApps.map(app => app.path) : [],
+        trashCount: model ? model.trashCount : 0,
+        trashBytes: model ? model.trashBytes : 0
+    })
+    readonly property var shownRows: spec.rows.slice(0, Math.max(0, rowLimit))
+    readonly property int leftOut: Math.max(0, spec.rows.length - Math.max(0, rowLimit))
+
+    function dismiss() {
+        if (model)
+            model.sheet = null
+    }
+
+    // The dimming layer: a click on it closes the card without removing anything.
+    Rectangle {
+        objectName: "confirmScrim"
+        anchors.fill: parent
+        color: root.p.scrim
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.dismiss()
+        }
+    }
+
+    CardShadow { target: card; cornerRadius: 16; blur: 40; dy: 20; strength: 0.5 }
+
+    Rectangle {
+        id: card
+        objectName: "confirmCard"
+        anchors.centerIn: parent
+        width: 432
+        height: column.implicitHeight + 44
+        radius: 16
+        color: root.p.sheet
+        // Clicks on the card stay on the card.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        ColumnLayout {
+            id: column
+            x: 26
+            y: 24
+            width: parent.width - 52
+            spacing: 0
+
+            Mascot {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 88
+                Layout.preferredHeight: 88
+                symbol: root.spec.symbol
+            }
+            Text {
+                objectName: "confirmTitle"
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                text: root.spec.title
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font: Fonts.of(15, Font.Bold)
+                color: root.p.label
+            }
+            Text {
+                objectName: "confirmBody"
+                Layout.fillWidth: true
+                Layout.topMargin: 9
+                text: root.spec.body
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 18
+                font: Fonts.of(12.5)
+                color: root.p.label2
+            }
+            Rectangle {
+                objectName: "confirmList"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                Layout.preferredHeight: Math.min(132, rowsColumn.implicitHeight + 18)
+                visible: root.spec.rows.length > 0
+                radius: 9
+                color: root.p.well
+
+                Flickable {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    anchors.topMargin: 9
+                    anchors.bottomMargin: 9
+                    contentHeight: rowsColumn.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+                    Column {
+                        id: rowsColumn
+                        width: parent.width
+                        Repeater {
+                            objectName: "confirmRows"
+                            model: root.shownRows
+                            RowLayout {
+                                id: line
+                                required property var modelData
+                                width: rowsColumn.width
+                                height: implicitHeight + 7
+                                spacing: 10
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: line.modelData.label
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideMiddle
+                                    maximumLineCount: 1
+                                    font: Fonts.of(11.5)
+                                    color: root.p.label2
+                                }
+                                Text {
+                                    visible: line.modelData.sizeText.length > 0
+                                    text: line.modelData.sizeText
+                                    textFormat: Text.PlainText
+                                    font: Fonts.digits(11.5)
+                                    color: root.p.label3
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "confirmMore"
+                            visible: root.leftOut > 0
+                            width: rowsColumn.width
+                            height: implicitHeight + 7
+                            verticalAlignment: Text.AlignVCenter
+                            text: ShellText.moreRows(root.leftOut)
+                            font: Fonts.of(11.5)
+                            color: root.p.label3
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                spacing: 10
+                Item { Layout.fillWidth: true }
+                PillButton {
+                    objectName: "confirmCancel"
+                    title: "Cancel"
+                    role: PillRole.Neutral
+                    hpad: 18
+                    radius: 8
+                    font: Fonts.of(13, Font.Medium)
+                    Accessible.name: "Cancel"
+                    Accessible.description: "Closes this without removing anything"
+                    onClicked: root.dismiss()
+                }
+                PillButton {
+                    objectName: "confirmButton"
+                    title: root.spec.button
+                    role: PillRole.Destructive
+                    hpad: 18
+                    radius: 8
+                    font: Fonts.of(13, Font.DemiBold)
+                    Accessible.name: "Confirm: " + root.spec.title
+                    Accessible.description: "This cannot be undone"
+                    onClicked: if (root.model) root.model.confirm()
+                }
+            }
+        }
+    }
+}

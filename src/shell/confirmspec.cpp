@@ -1,0 +1,118 @@
+#include "confirmspec.h"
+
+#include "core/formatbytes.h"
+#include "model/displaytext.h"
+#include "shelltext.h"
+
+namespace {
+
+QString counted(qint64 count, const QString &noun)
+{
+    return ShellText::countedNoun(count, noun);
+}
+
+QString trashSentence(bool keep)
+{
+    return keep ? QStringLiteral("They go to the Trash, so you can put them back.")
+                : QStringLiteral("This cannot be undone.");
+}
+
+ConfirmRow row(const QString &label, std::optional<qint64> bytes)
+{
+    return {middleTruncated(label), bytes ? formatBytes(*bytes) : QString()};
+}
+
+ConfirmSpec erase(const ConfirmInputs &in)
+{
+    const QString b = formatBytes(in.cleanBytes);
+    ConfirmSpec s;
+    s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" to the Trash?")
+                             : QStringLiteral("Delete ") + b + QStringLiteral(" permanently?");
+    s.body = QStringLiteral("Removing ") + counted(in.categoryPaths.size(), QStringLiteral("path"))
+        + QStringLiteral(" across ") + counted(in.categoryCount, QStringLiteral("category"))
+        + QStringLiteral(". ") + trashSentence(in.keepInTrash)
+        + QStringLiteral(" Your Mac rebuilds these caches on its own. Anything already in your Trash is left alone.");
+    for (const CatPath &p : in.categoryPaths)
+        s.rows << row(p.p, p.b);
+    s.button = QStringLiteral("Clean");
+    s.symbol = QStringLiteral("sparkles");
+    return s;
+}
+
+ConfirmSpec purge(const ConfirmInputs &in)
+{
+    const QString b = formatBytes(in.projectBytes);
+    ConfirmSpec s;
+    s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" of build artifacts to the Trash?")
+                             : QStringLiteral("Delete ") + b + QStringLiteral(" of build artifacts permanently?");
+    s.body = QStringLiteral("Removing ") + counted(in.projects.size(), QStringLiteral("build folder"))
+        + QStringLiteral(". ") + trashSentence(in.keepInTrash)
+        + QStringLiteral(" Your next build recreates them. Anything already in your Trash is left alone.");
+    for (const Project &p : in.projects)
+        s.rows << row(p.p + QLatin1Char('/') + p.artifact, p.b);
+    s.button = QStringLiteral("Purge");
+    s.symbol = QStringLiteral("folder.badge.minus");
+    return s;
+}
+
+ConfirmSpec uninstall(const ConfirmInputs &in)
+{
+    const qsizetype n = in.appPaths.size();
+    ConfirmSpec s;
+    s.title = n == 1 ? QStringLiteral("Uninstall this app?")
+                     : QStringLiteral("Uninstall ") + QString::number(n) + QStringLiteral(" apps?");
+    s.body = QStringLiteral("Each app's bundle and its leftover files are removed. ") + trashSentence(in.keepInTrash)
+        + (in.keepInTrash ? QString() : QStringLiteral(" You would need to install the app again."))
+        + QStringLiteral(" Leftovers shared with another installed app are left alone.");
+    for (const QString &path : in.appPaths)
+        s.rows << row(path, std::nullopt);
+    s.button = n == 1 ? QStringLiteral("Uninstall") : QStringLiteral("Uninstall ") + QString::number(n);
+    s.symbol = QStringLiteral("trash.fill");
+    return s;
+}
+
+ConfirmSpec emptyTrash(const ConfirmInputs &in)
+{
+    ConfirmSpec s;
+    s.title = QStringLiteral("Empty the Trash?");
+    s.body = counted(in.trashCount, QStringLiteral("item")) + QStringLiteral(" (") + formatBytes(in.trashBytes)
+        + QStringLiteral(") will be permanently deleted. This cannot be undone.");
+    s.button = QStringLiteral("Empty Trash");
+    s.symbol = QStringLiteral("trash.fill");
+    return s;
+}
+
+ConfirmSpec installer(const ConfirmInputs &in)
+{
+    const QString n = counted(in.installers.size(), QStringLiteral("installer"));
+    ConfirmSpec s;
+    s.title = in.keepInTrash ? QStringLiteral("Move ") + n + QStringLiteral(" to the Trash?")
+                             : QStringLiteral("Delete ") + n + QStringLiteral(" permanently?");
+    s.body = (in.keepInTrash
+                  ? QStringLiteral("They go to the Trash, so you can put them back. The space comes back when you empty it.")
+                  : QStringLiteral("This cannot be undone. The space comes back straight away."))
+        + QStringLiteral(" You can download them again from their source.");
+    for (const InstallerItem &item : in.installers)
+        s.rows << row(item.p, item.b);
+    s.button = in.keepInTrash ? QStringLiteral("Move to Trash") : QStringLiteral("Delete");
+    s.symbol = QStringLiteral("shippingbox.fill");
+    return s;
+}
+
+} // namespace
+
+ConfirmSpec confirmSpec(const ConfirmInputs &in)
+{
+    const QString kind = in.kind.value_or(QString());
+    if (kind == QLatin1String("erase"))
+        return erase(in);
+    if (kind == QLatin1String("purge"))
+        return purge(in);
+    if (kind == QLatin1String("uninstall"))
+        return uninstall(in);
+    if (kind == QLatin1String("emptytrash"))
+        return emptyTrash(in);
+    if (kind == QLatin1String("installer"))
+        return installer(in);
+    return {};
+}
