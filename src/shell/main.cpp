@@ -1,9 +1,17 @@
+#include "tovikapp.h"
+
 #include <QApplication>
-#include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TovikPlugin)
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QTextStream(stdout) << "tovik: no window is built yet\n";
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tovik"));
+    QApplication::setOrganizationName(QStringLiteral("Tovik"));
+    TovikApp tovik;
+    if (!tovik.start())
+        return 1;
+    return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "core/appversion.h"
 #include "core/formatbytes.h"
 #include "model/displaytext.h"
+#include "platform/paths.h"
 
 #include <QMetaProperty>
 
@@ -78,4 +79,9 @@ QString ShellText::toolVersionLine(const QVariant &version, const QString &sourc
     else if (source == QLatin1String("homebrew"))
         from = QStringLiteral("Homebrew");
     return QStringLiteral("mo ") + shown + QStringLiteral(" · ") + from;
+}
+
+QString ShellText::homePath()
+{
+    return ::homePath();
 }

@@ -31,5 +31,7 @@ public:
     // The sidebar's version lines: "Tovik <version>" and "mo <version or —> · <source>",
     // the source as LiveData names it ("appBundle", "homebrew", "notFound").
     Q_INVOKABLE static QString appVersionLine();
+    // The current user's home folder, read now.
+    Q_INVOKABLE static QString homePath();
     Q_INVOKABLE static QString toolVersionLine(const QVariant &version, const QString &source);
 };

@@ -1,0 +1,271 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tovik
+
+// The tray panel: how full the home volume is, what can be reclaimed and where, and
+// rows to open the window, jump to Status or Settings, or quit. No action closes it.
+Rectangle {
+    id: root
+
+    readonly property Palette p: EnvironmentValues.palette
+    property var model: null
+    // Set by the host: the volume's name and the window to bring forward.
+    property string volumeName: "Macintosh HD"
+    signal openMainWindow(string screen)
+    signal quit()
+
+    readonly property real usedFraction: !model || model.volumeTotal < 1 ? 0
+        : (model.volumeTotal - model.freeSpace) / model.volumeTotal
+    readonly property bool totalsLoaded: model !== null && model.live !== null
+        && model.live.clean.state === "loaded" && model.live.purge.state === "loaded"
+    readonly property bool running: model !== null && model.bulk !== null && model.bulk !== undefined
+
+    function rowEnabled(row) {
+        return row.id === "trash" ? row.bytes >= 1 && !running : row.screen.length > 0
+    }
+    function rowCountText(row) {
+        return row.id === "trash" && model.trashUnreadable ? "access needed" : ShellText.countedNoun(row.count, row.noun)
+    }
+    function rowAction(row) {
+        if (row.id === "trash") {
+            openMainWindow("")
+            if (model.trashCount >= 1)
+                model.sheet = "emptytrash"
+        } else if (row.screen.length > 0) {
+            openMainWindow(row.screen)
+        }
+    }
+
+    width: 320
+    implicitHeight: column.implicitHeight
+    color: p.content
+    focus: true
+    Component.onCompleted: if (model) model.refreshAll()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_R && (event.modifiers & Qt.ControlModifier)) {
+            model.rescanReclaimable()
+            event.accepted = true
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 0
+
+        ColumnLayout {
+            objectName: "volumeHeader"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 13
+            spacing: 9
+            Accessible.name: root.volumeName + ", " + ShellText.bytes(root.model ? root.model.freeSpace : 0)
+                             + " free of " + ShellText.bytes(root.model ? root.model.volumeTotal : 0)
+
+            RowLayout {
+                spacing: 8
+                Text {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    text: root.volumeName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Fonts.of(14, Font.DemiBold)
+                    color: root.p.label
+                }
+                Text {
+                    objectName: "percentFull"
+                    text: ShellText.percentFull(root.usedFraction)
+                    font: Fonts.digits(11.5)
+                    color: root.p.label3
+                }
+            }
+            Item {
+                id: bar
+                Layout.fillWidth: true
+                implicitHeight: 6
+                Rectangle { anchors.fill: parent; radius: 3; color: root.p.btn }
+                Rectangle {
+                    objectName: "usedBar"
+                    height: 6
+                    radius: 3
+                    width: Math.max(0, bar.width * root.usedFraction)
+                    color: root.p.label3
+                    opacity: 0.55
+                }
+            }
+            RowLayout {
+                spacing: 6
+                Text {
+                    objectName: "freeText"
+                    text: ShellText.bytes(root.model ? root.model.freeSpace : 0)
+                    font: Fonts.digits(17, Font.Bold)
+                    color: root.p.label
+                }
+                Text {
+                    Layout.alignment: Qt.AlignBaseline
+                    text: "free of " + ShellText.bytes(root.model ? root.model.volumeTotal : 0)
+                    font: Fonts.of(11.5)
+                    color: root.p.label3
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.p.sep2 }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 13
+            Layout.bottomMargin: 14
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    text: "RECLAIMABLE"
+                    font: Fonts.of(9.5, Font.DemiBold, 0.7)
+                    color: root.p.label3
+                }
+                Item { Layout.fillWidth: true }
+                RescanButton {
+                    objectName: "panelRescan"
+                    onClicked: root.model.rescanReclaimable()
+                }
+            }
+            Text {
+                objectName: "reclaimableTotal"
+                Layout.topMargin: 6
+                text: root.totalsLoaded ? ShellText.bytes(root.model.reclaimableBytes) : "Scanning…"
+                font: Fonts.digits(26, Font.Bold)
+                color: root.totalsLoaded ? root.p.accent : root.p.label3
+            }
+            Text {
+                objectName: "protectedLine"
+                Layout.topMargin: 2
+                visible: root.totalsLoaded && root.model.cleanPurgeTotal >= 1
+                text: root.totalsLoaded ? ShellText.bytes(root.model.cleanPurgeTotal) + " protected, not included" : ""
+                font: Fonts.of(11.5)
+                color: root.p.label3
+            }
+            Column {
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                Repeater {
+                    model: root.model ? root.model.reclaimRows : []
+                    PointerButtonStyle {
+                        id: reclaimRow
+                        required property var modelData
+                        objectName: "reclaim_" + modelData.id
+                        readonly property string countText: root.rowCountText(modelData)
+                        width: parent.width
+                        implicitHeight: 32
+                        leftPadding: 6
+                        rightPadding: 6
+                        enabled: root.rowEnabled(modelData)
+                        Accessible.name: modelData.id === "trash" && root.model.trashUnreadable
+                            ? "Trash, access needed. macOS is blocking access."
+                            : modelData.label + ", " + countText + ", " + ShellText.bytes(modelData.bytes)
+                        Accessible.description: modelData.id !== "trash" ? "Opens " + modelData.label + " in Tovik"
+                            : enabled ? "Empties the Trash, after confirming" : ""
+                        background: HoverFill {
+                            radius: 7
+                            base: "transparent"
+                            hover: reclaimRow.enabled ? root.p.btn : "transparent"
+                        }
+                        contentItem: RowLayout {
+                            spacing: 10
+                            Item {
+                                implicitWidth: 20
+                                implicitHeight: 20
+                                SymbolIcon { anchors.centerIn: parent; name: reclaimRow.modelData.symbol; size: 12; color: root.p.accent }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 0
+                                text: reclaimRow.modelData.label
+                                elide: Text.ElideRight
+                                font: Fonts.of(13)
+                                color: root.p.label
+                            }
+                            Text {
+                                objectName: "rowCount"
+                                text: reclaimRow.countText
+                                font: Fonts.of(11.5)
+                                color: root.p.label3
+                            }
+                            Text {
+                                objectName: "rowBytes"
+                                Layout.preferredWidth: 72
+                                horizontalAlignment: Text.AlignRight
+                                text: ShellText.bytes(reclaimRow.modelData.bytes)
+                                font: Fonts.digits(13, Font.DemiBold)
+                                color: reclaimRow.modelData.bytes > 0 ? root.p.label : root.p.label3
+                            }
+                        }
+                        onClicked: root.rowAction(modelData)
+                    }
+                }
+            }
+            AccessNotice {
+                Layout.fillWidth: true
+                Layout.topMargin: visible ? 10 : 0
+                blocked: root.model ? root.model.blockedLocations : []
+                onOpenPrivacySettings: root.model.dismissAccessIntro(true)
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.p.sep2 }
+
+        Column {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            Repeater {
+                model: [
+                    { icon: "macwindow", title: "Open Tovik", shortcut: "Ctrl+O", screen: "", quits: false },
+                    { icon: "waveform.path.ecg", title: "Status", shortcut: "", screen: "status", quits: false },
+                    { icon: "gearshape", title: "Settings", shortcut: "Ctrl+,", screen: "settings", quits: false },
+                    { icon: "power", title: "Quit Tovik", shortcut: "Ctrl+Q", screen: "", quits: true }
+                ]
+                PointerButtonStyle {
+                    id: menuRow
+                    required property var modelData
+                    objectName: "menu_" + modelData.title
+                    width: root.width
+                    implicitHeight: 30
+                    leftPadding: 16
+                    rightPadding: 16
+                    enabled: !(modelData.quits && root.running)
+                    opacity: modelData.quits && root.running ? 0.45 : 1
+                    Accessible.name: modelData.title
+                    background: HoverFill { base: "transparent"; hover: menuRow.enabled ? root.p.btn : "transparent" }
+                    contentItem: RowLayout {
+                        spacing: 10
+                        Item {
+                            implicitWidth: 20
+                            implicitHeight: 20
+                            SymbolIcon { anchors.centerIn: parent; name: menuRow.modelData.icon; size: 12; color: root.p.label2 }
+                        }
+                        Text { text: menuRow.modelData.title; font: Fonts.of(13); color: root.p.label }
+                        Item { Layout.fillWidth: true }
+                        Text {
+                            visible: menuRow.modelData.shortcut.length > 0
+                            text: menuRow.modelData.shortcut
+                            font: Fonts.digits(12)
+                            color: root.p.label3
+                        }
+                    }
+                    onClicked: modelData.quits ? root.quit() : root.openMainWindow(modelData.screen)
+                }
+            }
+        }
+    }
+
+    NoiseOverlay {
+        opacity: 0.2
+    }
+}

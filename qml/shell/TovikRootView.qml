@@ -1,0 +1,112 @@
+import QtQuick
+import Tovik
+
+// The main window's content: sidebar and screen, the confirmation card and the access
+// introduction above them, the grain over everything and the notices in the corner.
+Rectangle {
+    id: root
+
+    property var model: null
+    readonly property bool light: model !== null && model.colorScheme === "light"
+
+    EnvironmentValues.palette: light ? Palettes.light : Palettes.dark
+    color: EnvironmentValues.palette.win
+    implicitWidth: 1220
+    implicitHeight: 812
+
+    Row {
+        anchors.fill: parent
+        Sidebar {
+            id: sidebar
+            objectName: "sidebar"
+            width: 264
+            height: parent.height
+            model: root.model
+        }
+        ContentColumn {
+            objectName: "contentColumn"
+            width: parent.width - sidebar.width
+            height: parent.height
+            model: root.model
+        }
+    }
+
+    Loader {
+        id: sheetLayer
+        anchors.fill: parent
+        active: root.model !== null && root.model.sheet !== null && root.model.sheet !== undefined
+        sourceComponent: ConfirmSheet {
+            objectName: "confirmSheet"
+            model: root.model
+            rowLimit: 14
+            // The card fades and grows in from 0.94 with the window's 0.18 s ease-out.
+            opacity: 0
+            scale: 0.94
+            Component.onCompleted: { opacity = 1; scale = 1 }
+            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+            Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.model !== null && root.model.showAccessIntro
+        sourceComponent: AccessIntro {
+            objectName: "accessIntro"
+            model: root.model
+        }
+    }
+
+    NoiseOverlay {
+        opacity: 0.2
+    }
+
+    ListView {
+        id: toastStack
+        objectName: "toastStack"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 460
+        height: Math.min(contentHeight, parent.height - 40)
+        spacing: 10
+        interactive: false
+        verticalLayoutDirection: ListView.TopToBottom
+        model: root.model ? root.model.toasts : null
+        delegate: Item {
+            id: toastRow
+            required property string toastId
+            required property string kind
+            required property string text
+            required property string actionTitle
+            required property bool hasAction
+            width: toastStack.width
+            height: toast.implicitHeight
+            ToastView {
+                id: toast
+                anchors.right: parent.right
+                width: implicitWidth
+                kind: toastRow.kind
+                text: toastRow.text
+                actionTitle: toastRow.actionTitle
+                hasAction: toastRow.hasAction
+                onRunAction: root.model.runToastAction(toastRow.toastId)
+                onDismiss: root.model.dismissToast(toastRow.toastId)
+            }
+        }
+        add: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: 80; duration: 350; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
+            }
+        }
+        remove: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; to: 80; duration: 250 }
+                NumberAnimation { property: "opacity"; to: 0; duration: 250 }
+            }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 350; easing.type: Easing.OutBack; easing.overshoot: 0.6 }
+        }
+    }
+}

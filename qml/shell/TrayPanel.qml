@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Window
+import Tovik
+
+// The frameless window the tray icon opens under itself, holding the panel. The panel
+// is made afresh at each opening, so that each opening refreshes the model once.
+Window {
+    id: root
+
+    property var model: null
+    // The application: openMainWindow(screen) and requestQuit().
+    property var host: null
+    property string volumeName: "Macintosh HD"
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    width: 320
+    height: loader.item ? loader.item.implicitHeight : 400
+    color: "transparent"
+    onActiveChanged: if (!active && visible) root.hide()
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        active: root.visible
+        focus: true
+        sourceComponent: MenuBarView {
+            objectName: "menuBarView"
+            EnvironmentValues.palette: root.model && root.model.colorScheme === "light" ? Palettes.light : Palettes.dark
+            model: root.model
+            volumeName: root.volumeName
+            onOpenMainWindow: screen => root.host.openMainWindow(screen)
+            onQuit: root.host.requestQuit()
+        }
+    }
+}
