@@ -1,7 +1,9 @@
 #include "imageproviders.h"
 #include "support/testhome.h"
 
+#include <QFile>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -20,7 +22,23 @@ private slots:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installImageProviders(*view.engine());
-        view.setSource(QUrl::fromLocalFile(QFINDTESTDATA("pointercursor.qml")));
+        // The scene is written next to the test at run time: the working folder of a
+        // CTest run is not the source folder.
+        QTemporaryDir dir;
+        QFile scene(dir.filePath(QStringLiteral("scene.qml")));
+        QVERIFY(scene.open(QIODevice::WriteOnly));
+        scene.write(R"(import QtQuick
+import Tovik
+Rectangle {
+    width: 400; height: 300; color: "black"
+    Column {
+        spacing: 20
+        PillButton { objectName: "enabledPill"; title: "Scan" }
+        PillButton { objectName: "disabledPill"; title: "Scan"; enabled: false }
+    }
+})");
+        scene.close();
+        view.setSource(QUrl::fromLocalFile(scene.fileName()));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
