@@ -14,7 +14,7 @@ Item {
     property var model: null
     property int rowLimit: 14
 
-    readonly property var spec: ConfirmTexts.spec({
+    readonly property var card: ConfirmTexts.card({
         kind: model ? model.sheet : null,
         keepInTrash: model ? model.keepInTrash : true,
         categoryPaths: model ? model.selectedCategoryPaths : [],
@@ -27,8 +27,8 @@ Item {
         trashCount: model ? model.trashCount : 0,
         trashBytes: model ? model.trashBytes : 0
     })
-    readonly property var shownRows: spec.rows.slice(0, Math.max(0, rowLimit))
-    readonly property int leftOut: Math.max(0, spec.rows.length - Math.max(0, rowLimit))
+    readonly property var shownRows: card.rows.slice(0, Math.max(0, rowLimit))
+    readonly property int leftOut: Math.max(0, card.rows.length - Math.max(0, rowLimit))
 
     function dismiss() {
         if (model)
@@ -72,13 +72,13 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 88
                 Layout.preferredHeight: 88
-                symbol: root.spec.symbol
+                symbol: root.card.symbol
             }
             Text {
                 objectName: "confirmTitle"
                 Layout.fillWidth: true
                 Layout.topMargin: 14
-                text: root.spec.title
+                text: root.card.title
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -89,7 +89,7 @@ Item {
                 objectName: "confirmBody"
                 Layout.fillWidth: true
                 Layout.topMargin: 9
-                text: root.spec.body
+                text: root.card.body
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -103,7 +103,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 Layout.preferredHeight: Math.min(132, rowsColumn.implicitHeight + 18)
-                visible: root.spec.rows.length > 0
+                visible: root.card.rows.length > 0
                 radius: 9
                 color: root.p.well
 
@@ -179,12 +179,12 @@ Item {
                 }
                 PillButton {
                     objectName: "confirmButton"
-                    title: root.spec.button
+                    title: root.card.button
                     role: PillRole.Destructive
                     hpad: 18
                     radius: 8
                     font: Fonts.of(13, Font.DemiBold)
-                    Accessible.name: "Confirm: " + root.spec.title
+                    Accessible.name: "Confirm: " + root.card.title
                     Accessible.description: "This cannot be undone"
                     onClicked: if (root.model) root.model.confirm()
                 }

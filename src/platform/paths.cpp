@@ -29,7 +29,7 @@ QString resourcesDir()
 
 QString trashDir()
 {
-    // The XDG specification says a relative XDG_DATA_HOME is invalid and is ignored.
+    // A relative XDG_DATA_HOME is invalid under the XDG base-directory rules and is ignored.
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
         return QDir::cleanPath(dataHome) + QStringLiteral("/Trash");

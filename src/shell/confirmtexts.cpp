@@ -36,7 +36,7 @@ ConfirmInputs ConfirmTexts::inputsFrom(const QVariantMap &m)
     return in;
 }
 
-QVariantMap ConfirmTexts::spec(const QVariantMap &inputs)
+QVariantMap ConfirmTexts::card(const QVariantMap &inputs)
 {
     const ConfirmSpec s = confirmSpec(inputsFrom(inputs));
     QVariantList rows;

@@ -20,6 +20,6 @@ public:
     using QObject::QObject;
 
     // {title, body, symbol, button, rows: [{label, sizeText}]}
-    Q_INVOKABLE static QVariantMap spec(const QVariantMap &inputs);
+    Q_INVOKABLE static QVariantMap card(const QVariantMap &inputs);
     static ConfirmInputs inputsFrom(const QVariantMap &inputs);
 };
