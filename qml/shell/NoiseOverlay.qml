@@ -1,9 +1,11 @@
 import QtQuick
+import Tovik
 
 // Film grain over a whole window: one shared 140 × 140 tile repeated at its natural
-// size. It takes no clicks.
+// size, made for the scheme's window colour. It takes no clicks.
 Image {
-    source: "image://noise/tile"
+    readonly property Palette p: EnvironmentValues.palette
+    source: "image://noise/" + (p && !p.isDark ? "light" : "dark")
     fillMode: Image.Tile
     smooth: false
     cache: true

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,25 +30,35 @@ QImage noiseTile(int side)
     return image;
 }
 
-QImage softLightOverlay(const QImage &greyTile)
+QImage softLightOverlay(const QImage &greyTile, const QColor &base)
 {
     if (greyTile.isNull())
         return {};
+    // Soft light of a blend level s over a base level b:
+    //   s < 0.5:  b - (1 - 2s) b (1 - b)          (towards black)
+    //   s >= 0.5: b + (2s - 1) (D(b) - b)         (towards white)
+    // with D(b) = ((16b - 12) b + 4) b up to 0.25 and sqrt(b) above. Drawing black at
+    // alpha a moves b by a b, and white by a (1 - b); the alphas below make those moves
+    // equal to the blend's.
+    const double b = std::clamp(double(base.lightnessF()), 0.0, 1.0);
+    const double lift = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+    const double darkenPerStep = 1.0 - b;
+    const double lightenPerStep = b < 1.0 ? (lift - b) / (1.0 - b) : 0.0;
     QImage grey = greyTile.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     QImage out(grey.size(), QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < grey.height(); ++y) {
         const uchar *src = grey.constScanLine(y);
         uchar *dst = out.scanLine(y);
         for (int x = 0; x < grey.width(); ++x) {
-            const int v = src[4 * x];
-            // Soft light with a level v moves the base towards white above the middle
-            // grey and towards black below it, by about twice the distance from it.
-            const int strength = std::min(255, std::abs(v - 128) * 2);
-            const uchar level = v >= 128 ? uchar(strength) : 0; // premultiplied white or black
+            const double s = src[4 * x] / 255.0;
+            const bool lighten = s >= 0.5;
+            const double alpha = lighten ? (2 * s - 1) * lightenPerStep : (1 - 2 * s) * darkenPerStep;
+            const uchar a = uchar(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+            const uchar level = lighten ? a : 0; // premultiplied white or black
             dst[4 * x] = level;
             dst[4 * x + 1] = level;
             dst[4 * x + 2] = level;
-            dst[4 * x + 3] = uchar(strength);
+            dst[4 * x + 3] = a;
         }
     }
     return out;

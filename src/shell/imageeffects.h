@@ -11,10 +11,12 @@ namespace ImageEffects {
 // source; an empty image only if the bitmap cannot be allocated.
 QImage noiseTile(int side);
 
-// The grey tile turned into pixels that, drawn with ordinary blending, lighten where
-// the grain is bright and darken where it is dark, as a soft-light blend of the grey
-// tile would: the renderer offers no soft-light blend mode of its own.
-QImage softLightOverlay(const QImage &greyTile);
+// The grey tile turned into pixels that, drawn with ordinary blending over `base`,
+// give what a soft-light blend of the grey tile over `base` gives: the renderer has no
+// soft-light blend mode of its own. Soft light barely moves a base near white or
+// black and moves a middle grey most, so the overlay is made for the colour it mostly
+// lies on (the window background of the scheme).
+QImage softLightOverlay(const QImage &greyTile, const QColor &base);
 
 // Gaussian-like blur (three box passes) of a premultiplied image, in place.
 void blur(QImage &image, double sigma);

@@ -1,6 +1,7 @@
 #include "imageproviders.h"
 
 #include "imageeffects.h"
+#include "palette.h"
 #include "symbolicons.h"
 
 #include <QQmlEngine>
@@ -15,19 +16,27 @@ class NoiseProvider : public QQuickImageProvider
 public:
     NoiseProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-    QImage requestImage(const QString &, QSize *size, const QSize &) override
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
     {
-        // One tile per process, shared by every overlay.
-        static const QImage tile = [] {
-            QImage made = ImageEffects::softLightOverlay(ImageEffects::noiseTile(grainSide));
-            if (made.isNull()) {
-                made = QImage(grainSide, grainSide, QImage::Format_RGBA8888_Premultiplied);
-                made.fill(Qt::transparent);
-            }
-            return made;
-        }();
+        // One random tile per process, shared by every overlay; each scheme draws it as
+        // an overlay made for its own window colour.
+        static const QImage grain = ImageEffects::noiseTile(grainSide);
+        static const QImage dark = overlayFor(grain, Palette::dark()->win());
+        static const QImage light = overlayFor(grain, Palette::light()->win());
+        const QImage &tile = id == QLatin1String("light") ? light : dark;
         *size = tile.size();
         return tile;
+    }
+
+private:
+    static QImage overlayFor(const QImage &grain, const QColor &base)
+    {
+        QImage made = ImageEffects::softLightOverlay(grain, base);
+        if (made.isNull()) {
+            made = QImage(grainSide, grainSide, QImage::Format_RGBA8888_Premultiplied);
+            made.fill(Qt::transparent);
+        }
+        return made;
     }
 };
 

@@ -2,6 +2,8 @@
 #include "support/testhome.h"
 
 #include <QSet>
+
+#include <cmath>
 #include <QTest>
 
 class TestImageEffects : public QObject
@@ -27,28 +29,38 @@ private slots:
         QVERIFY(levels.size() > 240);
     }
 
-    void softLightOverlayLightensAndDarkens_data()
+    // Drawn with ordinary blending over the base it was made for, the overlay must give
+    // what a soft-light blend of the grain gives, for every grain level: in particular
+    // almost nothing over a near-white base, where a plain light/dark overlay would
+    // speckle the whole window.
+    void softLightOverlayMatchesTheBlendOverItsBase_data()
     {
-        QTest::addColumn<int>("grey");
-        QTest::addColumn<int>("alpha");
-        QTest::addColumn<int>("level");
-        QTest::addRow("middle grey leaves the base alone") << 128 << 0 << 0;
-        QTest::addRow("white lightens") << 255 << 254 << 254;
-        QTest::addRow("black darkens") << 0 << 255 << 0;
-        QTest::addRow("dark grey darkens a little") << 96 << 64 << 0;
+        QTest::addColumn<QColor>("base");
+        QTest::addRow("white") << QColor(255, 255, 255);
+        QTest::addRow("black") << QColor(0, 0, 0);
+        QTest::addRow("middle grey") << QColor(128, 128, 128);
+        QTest::addRow("dark window") << QColor(30, 30, 32);
+        QTest::addRow("light window") << QColor(236, 236, 238);
     }
 
-    void softLightOverlayLightensAndDarkens()
+    void softLightOverlayMatchesTheBlendOverItsBase()
     {
-        QFETCH(int, grey);
-        QFETCH(int, alpha);
-        QFETCH(int, level);
-        QImage in(1, 1, QImage::Format_RGBA8888_Premultiplied);
-        in.fill(QColor(grey, grey, grey));
-        const QImage out = ImageEffects::softLightOverlay(in);
-        const uchar *px = out.constScanLine(0);
-        QCOMPARE(int(px[3]), alpha);
-        QCOMPARE(int(px[0]), level);
+        QFETCH(QColor, base);
+        QImage grey(256, 1, QImage::Format_RGBA8888_Premultiplied);
+        for (int v = 0; v < 256; ++v)
+            grey.setPixelColor(v, 0, QColor(v, v, v));
+        const QImage out = ImageEffects::softLightOverlay(grey, base);
+        const double b = double(base.lightnessF());
+        for (int v = 0; v < 256; ++v) {
+            const double s = v / 255.0;
+            const double lift = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+            const double blended = s < 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (lift - b);
+            const uchar *px = out.constScanLine(0) + 4 * v;
+            const double alpha = px[3] / 255.0;
+            const double drawn = px[0] / 255.0 + (1 - alpha) * b; // premultiplied "over"
+            QVERIFY2(std::abs(drawn - blended) * 255 <= 1.0,
+                     qPrintable(QStringLiteral("grain %1: %2 drawn, %3 blended").arg(v).arg(drawn * 255).arg(blended * 255)));
+        }
     }
 
     void shadowPatchHasRoomForItsBlur()
