@@ -60,8 +60,10 @@ void QuitGuard::stopAndQuit()
 {
     if (m_state != State::Asking)
         return;
+    // The model stops the run between items (and tells the user it is stopping); the
+    // wait below ends once the run has really let go.
     if (m_model)
-        m_model->setCancelRequested(true);
+        m_model->cancelRun();
     setState(State::Waiting);
     m_poll.start();
 }

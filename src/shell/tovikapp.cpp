@@ -18,17 +18,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSystemTrayIcon>
 
 namespace {
-
-QString settingsFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tovik/settings.ini");
-}
 
 QString volumeName()
 {
@@ -53,8 +46,9 @@ TovikApp::~TovikApp()
 
 bool TovikApp::start()
 {
-    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-    m_store = std::make_unique<IniSettingsStore>(settingsFile());
+    const QString settingsFile = IniSettingsStore::defaultFilePath();
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    m_store = std::make_unique<IniSettingsStore>(settingsFile);
     m_model = std::make_unique<AppModel>(Prefs(*m_store));
 
     m_quitGuard = new QuitGuard(this);
