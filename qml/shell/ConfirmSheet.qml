@@ -46,10 +46,11 @@ Item {
         }
     }
 
-    CardShadow { target: card; cornerRadius: 16; blur: 40; dy: 20; strength: 0.5 }
+    CardShadow { target: sheetCard; cornerRadius: 16; blur: 40; dy: 20; strength: 0.5 }
 
+    // Not "card": that name is the wording above, and an id would hide it.
     Rectangle {
-        id: card
+        id: sheetCard
         objectName: "confirmCard"
         anchors.centerIn: parent
         width: 432
@@ -69,6 +70,7 @@ Item {
             spacing: 0
 
             Mascot {
+                objectName: "confirmMascot"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 88
                 Layout.preferredHeight: 88
@@ -131,6 +133,7 @@ Item {
                                 height: implicitHeight + 7
                                 spacing: 10
                                 Text {
+                                    objectName: "rowLabel"
                                     Layout.fillWidth: true
                                     text: line.modelData.label
                                     textFormat: Text.PlainText
@@ -140,6 +143,7 @@ Item {
                                     color: root.p.label2
                                 }
                                 Text {
+                                    objectName: "rowSize"
                                     visible: line.modelData.sizeText.length > 0
                                     text: line.modelData.sizeText
                                     textFormat: Text.PlainText

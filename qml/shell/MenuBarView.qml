@@ -106,6 +106,7 @@ Rectangle {
                     color: root.p.label
                 }
                 Text {
+                    objectName: "freeOfText"
                     Layout.alignment: Qt.AlignBaseline
                     text: "free of " + ShellText.bytes(root.model ? root.model.volumeTotal : 0)
                     font: Fonts.of(11.5)
@@ -156,6 +157,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 Repeater {
+                    objectName: "reclaimRows"
                     model: root.model ? root.model.reclaimRows : []
                     PointerButtonStyle {
                         id: reclaimRow

@@ -1,7 +1,10 @@
 #include "modelfixture.h"
 
+#include "platform/paths.h"
 #include "support/seededmodel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 
 using tovik::test::SeededModel;
@@ -132,6 +135,33 @@ QStringList ModelFixture::revealed(AppModel *model) const
 {
     SeededModel *seeded = seededOf(model);
     return seeded ? seeded->rig().desktop.revealed : QStringList();
+}
+
+void ModelFixture::setCapacity(AppModel *model, qint64 available, qint64 total)
+{
+    if (SeededModel *seeded = seededOf(model))
+        seeded->rig().capacity = {available, total};
+    model->refreshFreeSpace();
+}
+
+void ModelFixture::setTrash(AppModel *model, int count, int bytes)
+{
+    QDir trash(trashDir());
+    trash.removeRecursively(); // only ever the test home's Trash: the runner set HOME
+    trash.mkpath(QStringLiteral("files"));
+    trash.mkpath(QStringLiteral("info"));
+    for (int i = 0; i < count; ++i) {
+        QFile file(trash.filePath(QStringLiteral("files/item%1").arg(i)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(bytes, 'x'));
+    }
+    model->refreshTrash();
+}
+
+void ModelFixture::offerAccessIntro(AppModel *model, const QStringList &labels)
+{
+    setBlocked(model, labels);
+    model->probeAccess();
 }
 
 // The runner's main belongs to the shell's tests; the fixture registers itself.

@@ -46,6 +46,13 @@ public:
     // What "Show in Finder" would have revealed.
     Q_INVOKABLE QStringList revealed(AppModel *model) const;
 
+    // For the shell's views: the home volume as the next read finds it, read now; the
+    // test home's Trash holding exactly count files of bytes each, re-read now.
+    Q_INVOKABLE void setCapacity(AppModel *model, qint64 available, qint64 total);
+    Q_INVOKABLE void setTrash(AppModel *model, int count, int bytes);
+    // The access introduction as start-up raises it when these folders are withheld.
+    Q_INVOKABLE void offerAccessIntro(AppModel *model, const QStringList &labels);
+
 private:
     tovik::test::SeededModel *seededOf(AppModel *model) const;
 

@@ -1,6 +1,7 @@
 #include "seededmodel.h"
 
 #include "core/morunner.h"
+#include "core/statusstream.h"
 
 #include <QMutex>
 #include <QTimer>
@@ -46,8 +47,8 @@ public:
             done(MoOutcome<QList<UninstallApp>>{apps, std::nullopt});
         });
     }
-    // No screen test holds the status stream.
-    StatusStream *statusStream(int, QObject *) override { return nullptr; }
+    // A stream that stays silent, for views that hold it (the Status screen).
+    StatusStream *statusStream(int, QObject *parent) override { return new StatusStream(parent); }
 
 private:
     std::shared_ptr<SeededModel::Seeds> m_seeds;

@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+
+Item {
+    id: scene
+    width: 1220
+    height: 812
+
+    Component {
+        id: rootComponent
+        TovikRootView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "MainWindow"
+        when: windowShown
+
+        property var model: null
+        property var view: null
+
+        function init() {
+            failOnWarning(/.*/)
+            model = ModelFixture.create()
+            view = createTemporaryObject(rootComponent, scene, { model: model })
+        }
+        function cleanup() {
+            ModelFixture.setTrash(model, 0, 0)
+        }
+
+        function chip(screenId) {
+            return findChild(findChild(view, "nav_" + screenId), "navChip")
+        }
+
+        function test_router_data() {
+            return [
+                { tag: "home", screen: "home", shown: "homeScreen", active: "home" },
+                { tag: "clean", screen: "clean", shown: "cleanScreen", active: "clean" },
+                { tag: "purge", screen: "purge", shown: "purgeScreen", active: "purge" },
+                { tag: "installer", screen: "installer", shown: "installerScreen", active: "installer" },
+                { tag: "uninstall", screen: "uninstall", shown: "uninstallScreen", active: "uninstall" },
+                { tag: "analyze", screen: "analyze", shown: "analyzeScreen", active: "analyze" },
+                { tag: "status", screen: "status", shown: "statusScreen", active: "status" },
+                { tag: "settings", screen: "settings", shown: "settingsScreen", active: "settings" },
+                { tag: "unknown id", screen: "nowhere", shown: "homeScreen", active: "" },
+                { tag: "empty id", screen: "", shown: "homeScreen", active: "" },
+                { tag: "ids match exactly", screen: "Clean", shown: "homeScreen", active: "" },
+            ]
+        }
+        function test_router(data) {
+            model.go(data.screen)
+            let router = findChild(view, "screenRouter")
+            tryVerify(() => router.item !== null && router.item.objectName === data.shown, 10000)
+            for (let item of NavItem.all)
+                compare(findChild(view, "nav_" + item.id).active, item.id === data.active, item.id)
+        }
+
+        function test_navRowGoesToItsScreen() {
+            mouseClick(findChild(view, "nav_settings"))
+            compare(model.screen, "settings")
+            verify(findChild(view, "nav_settings").active)
+            verify(!findChild(view, "nav_home").active)
+        }
+
+        function test_cleanAndPurgeChipsOnceLoaded() {
+            ModelFixture.holdScans(model, true)
+            // Loaded with nothing removable, the Clean chip says so rather than vanishing.
+            ModelFixture.setCategories(model, [{ name: "Logs", paths: [{ p: "~/Library/Logs/x", b: 5000, prot: true }] }])
+            ModelFixture.setProjects(model, [{ p: "~/code/app", artifact: "target", b: 2500000, age: 1 }])
+            model.rescanClean(true)
+            model.rescanPurge(true)
+            tryVerify(() => model.live.clean.state === "loading" && model.live.purge.state === "loading", 10000)
+            verify(!chip("clean").visible)
+            verify(!chip("purge").visible)
+            ModelFixture.holdScans(model, false)
+            tryVerify(() => chip("clean").visible && chip("purge").visible, 10000)
+            compare(chip("clean").text, "0 bytes")
+            compare(chip("purge").text, "2.5 MB")
+            verify(!chip("home").visible)
+            verify(!chip("analyze").visible)
+        }
+
+        function test_installerChipOnlyAboveZero() {
+            verify(!chip("installer").visible)
+            ModelFixture.setInstallers(model, [{ name: "empty.dmg", b: 0 }])
+            verify(!chip("installer").visible)
+            ModelFixture.setInstallers(model, [{ name: "a.dmg", b: 2000 }, { name: "b.pkg", b: 1000 }])
+            verify(chip("installer").visible)
+            compare(chip("installer").text, "3 KB")
+        }
+
+        function test_emptyTrashRowFollowsTheTrash() {
+            let row = findChild(view, "emptyTrashRow")
+            verify(!row.visible)
+            ModelFixture.setTrash(model, 1, 1500)
+            tryCompare(model, "trashBytes", 1500, 10000)
+            verify(row.visible)
+            compare(findChild(row, "emptyTrashBytes").text, "2 KB")
+            mouseClick(row)
+            compare(model.sheet, "emptytrash")
+            let sheet = findChild(view, "confirmSheet")
+            verify(sheet !== null)
+            compare(findChild(sheet, "confirmTitle").text, "Empty the Trash?")
+            compare(findChild(sheet, "confirmBody").text,
+                    "1 item (2 KB) will be permanently deleted. This cannot be undone.")
+            verify(!findChild(sheet, "confirmList").visible)
+            ModelFixture.setTrash(model, 0, 0)
+            tryVerify(() => !row.visible, 10000)
+        }
+
+        function test_versionLinesWithoutTheTool() {
+            let lines = findChild(view, "versionLines").text.split("\n")
+            compare(lines.length, 2)
+            verify(/^Tovik \S+/.test(lines[0]), lines[0])
+            compare(lines[1], "mo — · Not found")
+        }
+
+        function test_introLiesAboveTheCard() {
+            model.sheet = "emptytrash"
+            ModelFixture.offerAccessIntro(model, ["Desktop"])
+            tryVerify(() => findChild(view, "accessIntro") !== null, 10000)
+            let sheet = findChild(view, "confirmSheet")
+            let intro = findChild(view, "accessIntro")
+            verify(sheet !== null)
+            // Sibling layers: the later one is drawn (and takes clicks) on top.
+            verify(intro.parent.z > sheet.parent.z
+                   || (intro.parent.z === sheet.parent.z && indexOf(intro.parent) > indexOf(sheet.parent)))
+        }
+        function indexOf(layer) {
+            return Array.prototype.indexOf.call(layer.parent.children, layer)
+        }
+
+        function test_paletteFollowsTheColourScheme() {
+            let sidebar = findChild(view, "sidebar")
+            model.setTheme("light")
+            compare(sidebar.p, Palettes.light)
+            compare(view.color, Palettes.light.win)
+            model.setTheme("dark")
+            compare(sidebar.p, Palettes.dark)
+        }
+
+        function test_navSymbol() {
+            compare(NavItem.navSymbol("analyze"), "chart.pie")
+            compare(NavItem.navSymbol("installer"), "square.and.arrow.down")
+            compare(NavItem.navSymbol("nowhere"), "circle")
+            compare(NavItem.navSymbol("Analyze"), "circle")
+        }
+    }
+}
