@@ -243,6 +243,8 @@ public:
     void probeAccess();
     Q_INVOKABLE void recheckAccess();
     Q_INVOKABLE void dismissAccessIntro(bool openSettings);
+    // The system settings' list of apps with full disk access; the access notices' button.
+    Q_INVOKABLE void openAccessSettings();
     Q_INVOKABLE void revealInFinder(const QString &path);
 
     // ---- sort keys, search texts, selections (appmodel_selection.cpp) ----

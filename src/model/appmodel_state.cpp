@@ -349,8 +349,13 @@ void AppModel::dismissAccessIntro(bool openSettings)
     setShowAccessIntro(false);
     m_prefs.setSeenAccessIntro(true);
     if (openSettings)
-        m_seams.desktop->openUrl(QUrl(accessSettingsUrl));
+        openAccessSettings();
     Log::accessIntroShown(openSettings);
+}
+
+void AppModel::openAccessSettings()
+{
+    m_seams.desktop->openUrl(QUrl(accessSettingsUrl));
 }
 
 void AppModel::revealInFinder(const QString &path)

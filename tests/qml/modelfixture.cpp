@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlEngine>
 
 using tovik::test::SeededModel;
@@ -162,6 +163,29 @@ void ModelFixture::offerAccessIntro(AppModel *model, const QStringList &labels)
 {
     setBlocked(model, labels);
     model->probeAccess();
+}
+
+QString ModelFixture::touch(const QString &path)
+{
+    if (!path.startsWith(QStringLiteral("~/")) || path.contains(QStringLiteral("..")))
+        return {};
+    const QString full = QDir::homePath() + path.mid(1);
+    QDir().mkpath(QFileInfo(full).path());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("data");
+    return full;
+}
+
+QStringList ModelFixture::openedUrls(AppModel *model) const
+{
+    QStringList out;
+    if (SeededModel *seeded = seededOf(model)) {
+        for (const QUrl &url : seeded->rig().desktop.openedUrls)
+            out.append(url.toString());
+    }
+    return out;
 }
 
 // The runner's main belongs to the shell's tests; the fixture registers itself.

@@ -45,6 +45,10 @@ public:
     Q_INVOKABLE void clearBulk(AppModel *model);
     // What "Show in Finder" would have revealed.
     Q_INVOKABLE QStringList revealed(AppModel *model) const;
+    // Writes a small file at "~/…" in the test's home; returns its full path.
+    Q_INVOKABLE QString touch(const QString &path);
+    // The addresses the desktop would have opened.
+    Q_INVOKABLE QStringList openedUrls(AppModel *model) const;
 
     // For the shell's views: the home volume as the next read finds it, read now; the
     // test home's Trash holding exactly count files of bytes each, re-read now.

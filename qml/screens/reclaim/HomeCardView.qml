@@ -32,7 +32,7 @@ PointerButtonStyle {
             id: texts
             anchors.left: symbol.right
             anchors.leftMargin: 16
-            anchors.right: size.left
+            anchors.right: sizeText.left
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 7
@@ -53,7 +53,7 @@ PointerButtonStyle {
             }
         }
         Text {
-            id: size
+            id: sizeText
             objectName: "cardSize"
             anchors.right: parent.right
             anchors.rightMargin: 22

@@ -114,7 +114,8 @@ Item {
                         objectName: "accessNotice"
                         y: 30
                         width: parent.width
-                        blocked: root.model.blockedLocations
+                        blocked: root.model ? root.model.blockedLocations : []
+                        onOpenPrivacySettings: root.model.openAccessSettings()
                     }
                 }
 

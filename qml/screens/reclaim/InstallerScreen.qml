@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Tovik
@@ -28,8 +27,8 @@ ReclaimListPage {
                 objectName: "accessNotice"
                 x: 40
                 width: parent.width - 80
-                visible: root.model.blockedLocations.length > 0
-                blocked: root.model.blockedLocations
+                blocked: root.model ? root.model.blockedLocations : []
+                onOpenPrivacySettings: root.model.openAccessSettings()
             }
         }
     }

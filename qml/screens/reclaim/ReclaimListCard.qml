@@ -82,6 +82,7 @@ Item {
 
         Column {
             id: column
+            objectName: "rowColumn"
             visible: !root.lazy
             width: parent.width
             Repeater {
