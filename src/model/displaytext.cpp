@@ -16,5 +16,10 @@ QString middleTruncated(const QString &text)
 
 QString countedNoun(qint64 count, const QString &noun)
 {
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return countedNoun(count, noun, noun + QLatin1Char('s'));
+}
+
+QString countedNoun(qint64 count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
 }

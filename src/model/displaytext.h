@@ -6,5 +6,8 @@
 // (grapheme clusters) become the first 24, "…" and the last 31.
 QString middleTruncated(const QString &text);
 
-// "1 item", "2 items": the noun takes an "s" unless the count is exactly 1.
+// "1 item", "2 items": the noun takes an "s" unless the count is exactly 1. A phrase
+// gets its "s" at the very end: "2 disk image or packages".
 QString countedNoun(qint64 count, const QString &noun);
+// For nouns whose plural is not the singular plus "s": "1 category", "2 categories".
+QString countedNoun(qint64 count, const QString &singular, const QString &plural);

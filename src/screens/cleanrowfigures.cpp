@@ -2,28 +2,18 @@
 
 #include "core/formatbytes.h"
 #include "core/pathsafety.h"
+#include "model/displaytext.h"
 #include "screens/reclaimtexts.h"
-
-#include <QTextBoundaryFinder>
 
 namespace {
 
 constexpr int shownPaths = 15;
 
-QList<int> graphemeStarts(const QString &text)
-{
-    QList<int> starts;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (int at = finder.position(); at >= 0 && at < text.size(); at = finder.toNextBoundary())
-        starts.append(at);
-    return starts;
-}
-
 CleanPathLine pathLine(const CatPath &path)
 {
     CleanPathLine line;
     line.id = path.id.toString(QUuid::WithoutBraces);
-    line.text = displayPath(path.p);
+    line.text = middleTruncated(path.p);
     line.textRole = path.prot ? QStringLiteral("label3") : QStringLiteral("label2");
     if (path.prot) {
         line.state = QStringLiteral("Protected");
@@ -41,14 +31,6 @@ CleanPathLine pathLine(const CatPath &path)
 bool isRemovablePath(const CatPath &path, const QStringList &whitelist)
 {
     return !path.prot && !isExcluded(path.p, whitelist);
-}
-
-QString displayPath(const QString &path)
-{
-    const QList<int> starts = graphemeStarts(path);
-    if (starts.size() <= 58)
-        return path;
-    return path.left(starts.at(24)) + QChar(0x2026) + path.mid(starts.at(starts.size() - 31));
 }
 
 CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whitelist,
@@ -97,8 +79,8 @@ CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whi
             row.pathLines.append(pathLine(category.paths.at(i)));
         const qsizetype more = category.paths.size() - shownPaths;
         if (more >= 1) {
-            row.moreLine = QStringLiteral("+ ") + QString::number(more) + QStringLiteral(" smaller path")
-                + (more == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(", also included");
+            row.moreLine = QStringLiteral("+ ") + countedNoun(more, QStringLiteral("smaller path"))
+                + QStringLiteral(", also included");
         }
     }
     return row;

@@ -22,7 +22,7 @@ struct CleanPathLine
 
 public:
     QString id;
-    QString text;      // the path, shortened in the middle when long
+    QString text;      // the path, shortened in the middle when long (middleTruncated)
     QString textRole;  // palette role of the path text
     QString state;     // "Protected", "Needs password" or empty
     QString stateRole;
@@ -106,7 +106,3 @@ bool isRemovablePath(const CatPath &path, const QStringList &whitelist);
 
 CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whitelist,
                                 bool selected, bool open, bool isLast);
-
-// Paths longer than 58 characters (as the reader sees them, not code units) keep their
-// first 24 and last 31 around "…".
-QString displayPath(const QString &path);

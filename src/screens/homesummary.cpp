@@ -1,7 +1,8 @@
 #include "screens/homesummary.h"
 
 #include "core/formatbytes.h"
-#include "screens/reclaimtexts.h"
+#include "model/displaytext.h"
+#include "shell/navitem.h"
 
 namespace {
 
@@ -9,13 +10,7 @@ const QString scanning = QStringLiteral("Scanning…");
 
 HomeCard card(const QString &name, const QString &go, QString sub, QString size, bool muted)
 {
-    return HomeCard{go, name, std::move(sub), std::move(size), muted, navSymbol(go), go};
-}
-
-// "2 disk image or packages": the plural "s" follows the whole phrase.
-QString phraseCount(int n, const QString &phrase)
-{
-    return QString::number(n) + u' ' + phrase + (n == 1 ? QString() : QStringLiteral("s"));
+    return HomeCard{go, name, std::move(sub), std::move(size), muted, NavItem::navSymbol(go), go};
 }
 
 } // namespace
@@ -56,28 +51,15 @@ QList<HomeCard> HomeSummary::cards() const
                          : QStringLiteral("Rebuildable caches and logs"),
              cleanLoaded ? formatBytes(cleanTotals) : scanning, !cleanLoaded),
         card(QStringLiteral("Purge"), QStringLiteral("purge"),
-             purgeLoaded ? phraseCount(purgeCount, QStringLiteral("project build folder"))
+             purgeLoaded ? countedNoun(purgeCount, QStringLiteral("project build folder"))
                          : QStringLiteral("Project build artifacts"),
              purge ? formatBytes(*purge) : scanning, !purge),
         card(QStringLiteral("Installers"), QStringLiteral("installer"),
-             phraseCount(installerCount, QStringLiteral("disk image or package")),
+             countedNoun(installerCount, QStringLiteral("disk image or package")),
              formatBytes(installerBytes), false),
         card(QStringLiteral("Uninstall"), QStringLiteral("uninstall"),
-             appsLoaded ? phraseCount(appCount, QStringLiteral("app")) + QStringLiteral(" installed")
+             appsLoaded ? countedNoun(appCount, QStringLiteral("app")) + QStringLiteral(" installed")
                         : QStringLiteral("Installed applications"),
              QStringLiteral("—"), true),
     };
-}
-
-QString navSymbol(const QString &screen)
-{
-    if (screen == u"clean")
-        return QStringLiteral("sparkles");
-    if (screen == u"purge")
-        return QStringLiteral("folder.badge.minus");
-    if (screen == u"installer")
-        return QStringLiteral("square.and.arrow.down");
-    if (screen == u"uninstall")
-        return QStringLiteral("trash");
-    return QStringLiteral("circle");
 }

@@ -52,6 +52,3 @@ struct HomeSummary
     QString heroTitle() const;
     QList<HomeCard> cards() const;
 };
-
-// The symbol of a screen's entry in the sidebar.
-QString navSymbol(const QString &screen);

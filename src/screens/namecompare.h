@@ -3,8 +3,9 @@
 #include <QCollator>
 #include <QString>
 
-// The "Name" order of the Inspect screens: the user's language, letter case ignored,
-// so that "apple" comes before "Banana".
+// The "Name" order of every list screen: the user's language, letter case ignored, so
+// that "apple" comes before "Banana". Names equal but for case compare equal, which a
+// stable sort turns into the model's order.
 class NameCompare
 {
 public:

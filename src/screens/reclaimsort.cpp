@@ -1,6 +1,6 @@
 #include "screens/reclaimsort.h"
 
-#include <QCollator>
+#include "screens/namecompare.h"
 
 #include <algorithm>
 
@@ -9,22 +9,14 @@ namespace {
 const QString nameKey = QStringLiteral("Name");
 const QString oldestKey = QStringLiteral("Oldest first");
 
-QCollator nameCollator()
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 // ageOf is null for lists that offer no "Oldest first"; the key then sorts by size.
 template <typename T, typename Size, typename Name, typename Age>
 QList<T> stableSorted(QList<T> items, const QString &key, Size sizeOf, Name nameOf, Age ageOf)
 {
     if (key == nameKey) {
-        const QCollator collator = nameCollator();
-        std::stable_sort(items.begin(), items.end(), [&](const T &a, const T &b) {
-            return collator.compare(nameOf(a), nameOf(b)) < 0;
-        });
+        const NameCompare byName;
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const T &a, const T &b) { return byName(nameOf(a), nameOf(b)); });
     } else if (key == oldestKey && ageOf) {
         std::stable_sort(items.begin(), items.end(),
                          [&](const T &a, const T &b) { return ageOf(a) > ageOf(b); });
@@ -40,11 +32,6 @@ QList<T> stableSorted(QList<T> items, const QString &key, Size sizeOf, Name name
 QString sortLabel(const QString &storedKey)
 {
     return storedKey.isEmpty() ? QStringLiteral("Largest first") : storedKey;
-}
-
-bool namedBefore(const QString &a, const QString &b)
-{
-    return nameCollator().compare(a, b) < 0;
 }
 
 QList<Category> sortedCategories(const QList<Category> &categories, const QString &key)

@@ -15,8 +15,7 @@
 // The label of a sort menu: the stored order's name, "Largest first" when there is none.
 QString sortLabel(const QString &storedKey);
 
-// Names in the user's locale, ignoring case: "apple" < "Banana" < "cherry".
-bool namedBefore(const QString &a, const QString &b);
+// "Name" compares as NameCompare does (screens/namecompare.h).
 
 // "Name" by category name; anything else by the bytes of all paths, protected ones too.
 QList<Category> sortedCategories(const QList<Category> &categories, const QString &key);

@@ -1,11 +1,7 @@
 #include "screens/reclaimtexts.h"
 
 #include "core/formatbytes.h"
-
-QString countedNoun(qint64 n, const QString &singular, const QString &plural)
-{
-    return QString::number(n) + u' ' + (n == 1 ? singular : plural);
-}
+#include "model/displaytext.h"
 
 QString actionTitle(const QString &verb, qint64 selectedBytes)
 {
@@ -57,7 +53,7 @@ QString purgeCountLine(int picked, qint64 pickedBytes)
 {
     if (pickedBytes < 1)
         return {};
-    return countedNoun(picked, QStringLiteral("project"), QStringLiteral("projects"))
+    return countedNoun(picked, QStringLiteral("project"))
         + QStringLiteral(" selected");
 }
 
@@ -81,6 +77,6 @@ QString installerDetailLine(const InstallerItem &item)
 
 QString installerCountLine(int picked, qint64 pickedBytes)
 {
-    return countedNoun(picked, QStringLiteral("file"), QStringLiteral("files"))
+    return countedNoun(picked, QStringLiteral("file"))
         + QStringLiteral(" selected · ") + formatBytes(pickedBytes);
 }

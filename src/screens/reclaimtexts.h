@@ -6,11 +6,8 @@
 #include <QString>
 
 // The computed texts of the Clean, Purge and Installers pages. Counts are plain decimal
-// integers; a counted noun is singular for exactly one and plural otherwise, except the
-// age lines, which say "days" for every count.
-
-// "1 project", "0 projects".
-QString countedNoun(qint64 n, const QString &singular, const QString &plural);
+// integers; a counted noun (model/displaytext.h) is singular for exactly one and plural
+// otherwise, except the age lines, which say "days" for every count.
 
 // The footer's action button: the verb and the selected size ("Clean 0 bytes").
 QString actionTitle(const QString &verb, qint64 selectedBytes);

@@ -138,7 +138,8 @@ private slots:
         QTEST(row.listRule(), "listRule");
     }
 
-    void displayPath_data()
+    // An open row's path lines are shortened in the middle by what the reader counts.
+    void pathLineShortened_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("shown");
@@ -155,10 +156,13 @@ private slots:
         QTest::addRow("59 clusters")
             << clusters59 << e.repeated(24) + QChar(0x2026) + e.repeated(2) + flag.repeated(29);
     }
-    void displayPath()
+    void pathLineShortened()
     {
         QFETCH(QString, path);
-        QTEST(::displayPath(path), "shown");
+        const CleanRowFigures row = cleanRowFigures(category({CatPath{QUuid::createUuid(), path, 5, false, false}}),
+                                                    {}, false, true, false);
+        QCOMPARE(row.pathLines.size(), 1);
+        QTEST(row.pathLines.first().text, "shown");
     }
 
     void homeInExclusionEntries()

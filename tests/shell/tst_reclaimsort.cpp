@@ -1,3 +1,4 @@
+#include "screens/namecompare.h"
 #include "screens/reclaimsort.h"
 #include "support/testhome.h"
 
@@ -85,9 +86,11 @@ private slots:
         // "apple" and "Apple" compare equal without case and keep the model's order.
         QCOMPARE(names, (QStringList{"apple.dmg", "Apple.dmg", "Banana.pkg", "cherry.dmg"}));
 
-        QVERIFY(namedBefore(QStringLiteral("apple"), QStringLiteral("Banana")));
-        QVERIFY(namedBefore(QStringLiteral("Banana"), QStringLiteral("cherry")));
-        QVERIFY(!namedBefore(QStringLiteral("B"), QStringLiteral("a")));
+        const NameCompare byName;
+        QVERIFY(byName(QStringLiteral("apple"), QStringLiteral("Banana")));
+        QVERIFY(byName(QStringLiteral("Banana"), QStringLiteral("cherry")));
+        QVERIFY(!byName(QStringLiteral("B"), QStringLiteral("a")));
+        QVERIFY(!byName(QStringLiteral("Apple"), QStringLiteral("apple")));
     }
 
     void installersOldestFirst()
