@@ -158,10 +158,14 @@ Rectangle {
                 Layout.topMargin: 10
                 Repeater {
                     objectName: "reclaimRows"
-                    model: root.model ? root.model.reclaimRows : []
+                    // By position, so that new figures update the rows in place: a list
+                    // model would rebuild every row, and the one under the pointer would
+                    // lose its hover look, at each change of any total.
+                    model: root.model ? root.model.reclaimRows.length : 0
                     PointerButtonStyle {
                         id: reclaimRow
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: root.model.reclaimRows[index]
                         objectName: "reclaim_" + modelData.id
                         readonly property string countText: root.rowCountText(modelData)
                         width: parent.width

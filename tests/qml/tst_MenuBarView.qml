@@ -153,6 +153,18 @@ Item {
             compare(row("trash").Accessible.description, "")
         }
 
+        function test_rowsUpdateInPlaceUnderThePointer() {
+            settle()
+            let installers = row("installer")
+            mouseMove(installers, installers.width / 2, installers.height / 2)
+            verify(installers.hovering)
+            ModelFixture.setInstallers(model, [{ name: "a.dmg", b: 1500000 }, { name: "b.dmg", b: 1000000 }])
+            compare(row("installer"), installers)
+            verify(installers.hovering)
+            compare(findChild(installers, "rowCount").text, "2 files")
+            compare(findChild(installers, "rowBytes").text, "2.5 MB")
+        }
+
         function test_trashRowOpensTheEmptyTrashCard() {
             ModelFixture.setTrash(model, 2, 2000)
             tryCompare(model, "trashBytes", 4000, 10000)
