@@ -64,6 +64,7 @@ Item {
             }
         }
         LinkButton {
+            objectName: "accessOpenSettings"
             Layout.alignment: Qt.AlignTop
             title: "Open Settings"
             color: root.p.accent

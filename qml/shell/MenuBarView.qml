@@ -221,7 +221,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: visible ? 10 : 0
                 blocked: root.model ? root.model.blockedLocations : []
-                onOpenPrivacySettings: root.model.dismissAccessIntro(true)
+                onOpenPrivacySettings: root.model.openAccessSettings()
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.p.sep2 }

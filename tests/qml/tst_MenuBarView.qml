@@ -229,6 +229,19 @@ Item {
             compare(quits, 0)
         }
 
+        // The notice's link opens the settings and nothing more: the introduction, if
+        // it is up, stays for the user to answer.
+        function test_accessNoticeOpensTheSettingsOnly() {
+            ModelFixture.offerAccessIntro(model, ["Desktop", "Documents"])
+            tryVerify(() => model.showAccessIntro, 10000)
+            let notice = findChild(panel, "accessOpenSettings")
+            tryVerify(() => notice.visible, 10000)
+            waitForItemPolished(panel)
+            mouseClick(notice)
+            compare(ModelFixture.openedUrls(model).length, 1)
+            verify(model.showAccessIntro)
+        }
+
         function test_onlyCtrlRIsBound() {
             tryVerify(() => bothAre("loaded"), 10000) // the loads the panel starts when it opens
             panel.forceActiveFocus()
