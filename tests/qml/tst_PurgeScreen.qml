@@ -164,6 +164,9 @@ Item {
             let page = findChild(screen, "collapsingPage")
             tryCompare(page, "opacity", 0.5)
             verify(!page.enabled)
+            // The bar of a run that has done nothing yet starts empty, not full.
+            tryVerify(() => findChild(screen, "bulkProgress") !== null)
+            compare(findChild(screen, "progressFill").width, 0)
             let stop = findChild(screen, "progressStop")
             verify(stop.visible)
             mouseClick(stop)

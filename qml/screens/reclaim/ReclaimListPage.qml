@@ -106,18 +106,23 @@ Item {
                     width: parent.width - 80
                     height: root.page.running ? progress.implicitHeight : footer.implicitHeight
 
-                    BulkProgressView {
+                    // Made when a run starts, so that its bar grows from empty rather than
+                    // shrinking from the full bar of a view that waited with nothing to do.
+                    Loader {
                         id: progress
-                        objectName: "bulkProgress"
                         width: parent.width
-                        visible: root.page.running
-                        title: root.page.running ? root.model.bulk.title : ""
-                        total: root.page.running ? root.model.bulk.total : 0
-                        done: root.page.running ? root.model.bulk.done : 0
-                        current: root.page.running ? root.model.bulk.current : ""
-                        countText: root.page.running ? root.model.bulk.countText : ""
-                        cancellable: true
-                        onCancel: root.model.cancelRun()
+                        active: root.page.running
+                        sourceComponent: BulkProgressView {
+                            objectName: "bulkProgress"
+                            readonly property var bulk: root.model ? root.model.bulk : null
+                            title: bulk ? bulk.title : ""
+                            total: bulk ? bulk.total : 0
+                            done: bulk ? bulk.done : 0
+                            current: bulk ? bulk.current : ""
+                            countText: bulk ? bulk.countText : ""
+                            cancellable: true
+                            onCancel: root.model.cancelRun()
+                        }
                     }
                     ReclaimFooter {
                         id: footer
