@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "reclaimlists.js" as ReclaimLists
 
 Item {
     id: scene
@@ -46,20 +47,6 @@ Item {
             tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
             // Clicks go where the rows are drawn: let the column place them first.
             waitForItemPolished(findChild(screen, "rowColumn"))
-        }
-        // Opens the sort menu and picks the item of that key, as the user does.
-        function chooseSort(key) {
-            let menu = findChild(screen, "sortMenu")
-            mouseClick(menu)
-            tryVerify(() => menu.menu.opened)
-            let item = null
-            for (let i = 0; i < menu.menu.count; ++i) {
-                if (menu.menu.itemAt(i).objectName === "sortItem:" + key)
-                    item = menu.menu.itemAt(i)
-            }
-            verify(item, "no menu item " + key)
-            mouseClick(item)
-            tryCompare(menu, "label", key)
         }
         function row(id) {
             return findChild(screen, "cleanRow:" + id)
@@ -114,7 +101,7 @@ Item {
             ])
             // Rows take their places once the column has laid them out.
             tryVerify(() => order().join() === "cherry,apple,Banana")
-            chooseSort("Name")
+            ReclaimLists.chooseSort(this, screen, "Name")
             tryVerify(() => order().join() === "apple,Banana,cherry")
         }
 

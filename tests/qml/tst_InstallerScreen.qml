@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "reclaimlists.js" as ReclaimLists
 
 Item {
     id: scene
@@ -41,20 +42,6 @@ Item {
                 { name: "Banana.dmg", b: 2000000, age: 9 },
                 { name: "cherry.pkg", b: 1000, age: 1 },
             ])
-        }
-        // Opens the sort menu and picks the item of that key, as the user does.
-        function chooseSort(key) {
-            let menu = findChild(screen, "sortMenu")
-            mouseClick(menu)
-            tryVerify(() => menu.menu.opened)
-            let item = null
-            for (let i = 0; i < menu.menu.count; ++i) {
-                if (menu.menu.itemAt(i).objectName === "sortItem:" + key)
-                    item = menu.menu.itemAt(i)
-            }
-            verify(item, "no menu item " + key)
-            mouseClick(item)
-            tryCompare(menu, "label", key)
         }
         function rowWindow() {
             return findChild(screen, "rowWindow")
@@ -109,7 +96,7 @@ Item {
             seed()
             tryVerify(() => rowWindow() !== null && rowWindow().count === 4)
             if (data.key.length > 0) {
-                chooseSort(data.key)
+                ReclaimLists.chooseSort(this, screen, data.key)
             }
             tryVerify(() => names().join(",") === data.order.join(","))
             compare(names(), data.order)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "reclaimlists.js" as ReclaimLists
 
 Item {
     id: scene
@@ -38,20 +39,6 @@ Item {
             ModelFixture.setProjects(model, projects)
             mouseClick(findChild(findChild(screen, "scanWelcome"), "scanButton"))
             tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
-        }
-        // Opens the sort menu and picks the item of that key, as the user does.
-        function chooseSort(key) {
-            let menu = findChild(screen, "sortMenu")
-            mouseClick(menu)
-            tryVerify(() => menu.menu.opened)
-            let item = null
-            for (let i = 0; i < menu.menu.count; ++i) {
-                if (menu.menu.itemAt(i).objectName === "sortItem:" + key)
-                    item = menu.menu.itemAt(i)
-            }
-            verify(item, "no menu item " + key)
-            mouseClick(item)
-            tryCompare(menu, "label", key)
         }
         function rowWindow() {
             return findChild(screen, "rowWindow")
@@ -110,7 +97,7 @@ Item {
                 { p: "~/x/a", artifact: "DerivedData", b: 1000000, age: 90 },
             ])
             if (data.key.length > 0) {
-                chooseSort(data.key)
+                ReclaimLists.chooseSort(this, screen, data.key)
             }
             tryVerify(() => keys().join(",") === data.order.join(","))
             compare(keys(), data.order)
