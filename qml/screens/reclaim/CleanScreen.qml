@@ -33,7 +33,12 @@ ReclaimListPage {
                     objectName: "selectedSize"
                     text: clean.selectedSize
                     textFormat: Text.PlainText
-                    font: Fonts.digits(34, Font.Bold)
+                    // Fonts.digits takes no tracking: set it on the font it gives.
+                    font: {
+                        const f = Fonts.digits(34, Font.Bold)
+                        f.letterSpacing = -0.7
+                        return f
+                    }
                     color: root.p.label
                 }
                 Text {
