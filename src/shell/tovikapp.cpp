@@ -44,12 +44,12 @@ TovikApp::~TovikApp()
     m_engine.reset();
 }
 
-bool TovikApp::start()
+bool TovikApp::start(AppModelSeams seams)
 {
     const QString settingsFile = IniSettingsStore::defaultFilePath();
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     m_store = std::make_unique<IniSettingsStore>(settingsFile);
-    m_model = std::make_unique<AppModel>(Prefs(*m_store));
+    m_model = std::make_unique<AppModel>(Prefs(*m_store), std::move(seams));
 
     m_quitGuard = new QuitGuard(this);
     m_quitGuard->setModel(m_model.get());

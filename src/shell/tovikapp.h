@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/appmodelseams.h"
+
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -24,7 +26,8 @@ public:
     ~TovikApp() override;
 
     // Creates the model and shows the main window; false when the views cannot load.
-    bool start();
+    // The seams are the model's own; the screenshot harness stages states through them.
+    bool start(AppModelSeams seams = {});
 
     AppModel *model() const { return m_model.get(); }
     QQuickWindow *mainWindow() const { return m_window; }

@@ -1,0 +1,129 @@
+// tovik-screenshots OUTDIR: pictures of every screen and overlay of the application,
+// running over a fixture home folder made for the run.
+// tovik-screenshots --first-frame | --bare-window: the start-up measurements.
+
+#include "core/diskaccess.h"
+#include "firstframe.h"
+#include "fixturehome.h"
+#include "shell/tovikapp.h"
+#include "shotsession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TovikPlugin)
+
+namespace {
+
+int qmlWarnings = 0;
+
+void printMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool fromViews = QString::fromUtf8(context.file ? context.file : "").endsWith(QLatin1String(".qml"))
+        || message.contains(QLatin1String(".qml:"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromViews)
+        ++qmlWarnings;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// The home folder and every XDG folder point into dir, before anything reads them.
+void useHome(const QString &dir)
+{
+    const QByteArray home = QFile::encodeName(dir);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    qputenv("XDG_STATE_HOME", home + "/.local/state");
+}
+
+// Headless unless the caller chose a platform: here and in CI there is no display,
+// and the software renderer needs no graphics driver.
+void useHeadlessDefaults()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
+// The access probe as the harness steers it: nothing withheld, except while the
+// access introduction is pictured.
+AppModelSeams harnessSeams(std::atomic_bool &accessWithheld)
+{
+    AppModelSeams seams;
+    seams.accessProbe = [&accessWithheld] {
+        QList<DiskAccess::Location> withheld;
+        if (accessWithheld) {
+            for (const DiskAccess::Location &location : DiskAccess::locations()) {
+                if (location.id == QLatin1String("desktop") || location.id == QLatin1String("documents"))
+                    withheld.append(location);
+            }
+        }
+        return withheld;
+    };
+    return seams;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tovik-screenshots OUTDIR\n"
+                         "       tovik-screenshots --first-frame | --bare-window\n");
+    return 2;
+}
+
+int shoot(int argc, char *argv[], const QString &outDir, const QString &home)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tovik"));
+    QApplication::setOrganizationName(QStringLiteral("Tovik"));
+    std::atomic_bool accessWithheld = false;
+    TovikApp tovik;
+    if (!tovik.start(harnessSeams(accessWithheld))) {
+        std::fprintf(stderr, "tovik-screenshots: the main window did not load\n");
+        return 1;
+    }
+    std::fprintf(stderr, "tovik-screenshots: home folder %s\n", qPrintable(home));
+    const bool ok = ShotSession(tovik, outDir, accessWithheld).run();
+    if (qmlWarnings > 0)
+        std::fprintf(stderr, "tovik-screenshots: %d QML warnings (above)\n", qmlWarnings);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2)
+        return usage();
+    const QString arg = QString::fromLocal8Bit(argv[1]);
+    if (arg.startsWith(QLatin1String("-")) && arg != QLatin1String("--first-frame") && arg != QLatin1String("--bare-window"))
+        return usage();
+
+    useHeadlessDefaults();
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "tovik-screenshots: cannot make a temporary home folder\n");
+        return 1;
+    }
+    useHome(home.path());
+    if (arg == QLatin1String("--first-frame"))
+        return runFirstFrame(FirstFrameWindow::Main);
+    if (arg == QLatin1String("--bare-window"))
+        return runFirstFrame(FirstFrameWindow::Bare);
+
+    qInstallMessageHandler(printMessage);
+    const QString outDir = QDir(arg).absolutePath();
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "tovik-screenshots: cannot make %s\n", qPrintable(outDir));
+        return 1;
+    }
+    if (!buildFixtureHome(home.path(), home.path() + QStringLiteral("/.local/share/Trash")))
+        return 1;
+    return shoot(argc, argv, outDir, home.path());
+}

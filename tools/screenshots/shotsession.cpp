@@ -1,0 +1,316 @@
+#include "shotsession.h"
+
+#include "core/pathsafety.h"
+#include "model/appmodel.h"
+#include "model/displaytext.h"
+#include "shell/tovikapp.h"
+#include "waiting.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList reclaimScreens{QStringLiteral("home"), QStringLiteral("clean"), QStringLiteral("purge"),
+                                 QStringLiteral("installer")};
+const QStringList inspectScreens{QStringLiteral("uninstall"), QStringLiteral("analyze"), QStringLiteral("status"),
+                                 QStringLiteral("settings")};
+const QStringList themes{QStringLiteral("dark"), QStringLiteral("light")};
+
+// Loader.status
+constexpr int loaderLoading = 2;
+constexpr int loaderError = 3;
+
+QString pictureName(const QString &screen, const QString &state, const QString &theme)
+{
+    const QString stem = screen == QLatin1String("installer") ? QStringLiteral("installers") : screen;
+    return state.isEmpty() ? stem + QLatin1Char('-') + theme : stem + QLatin1Char('-') + state + QLatin1Char('-') + theme;
+}
+
+template <typename T>
+QString stateText(const Loadable<T> &loadable)
+{
+    return loadable.isFailed() ? QStringLiteral("failed: ") + loadable.message() : loadStateName(loadable.state());
+}
+
+// Every notice in the corner has finished sliding in.
+bool toastsSettled(QQuickItem *stack)
+{
+    if (!stack || stack->property("count").toInt() < 1)
+        return false;
+    const auto *content = stack->property("contentItem").value<QQuickItem *>();
+    if (!content)
+        return false;
+    const QList<QQuickItem *> rows = content->childItems();
+    return std::all_of(rows.begin(), rows.end(), [](const QQuickItem *row) {
+        return qFuzzyCompare(row->opacity(), 1.0) && qFuzzyIsNull(row->x());
+    });
+}
+
+} // namespace
+
+ShotSession::ShotSession(TovikApp &app, QString outDir, std::atomic_bool &accessWithheld)
+    : m_app(app)
+    , m_outDir(std::move(outDir))
+    , m_accessWithheld(accessWithheld)
+{
+}
+
+AppModel *ShotSession::model() const
+{
+    return m_app.model();
+}
+
+QQuickItem *ShotSession::rootView() const
+{
+    return findItem(m_app.mainWindow()->contentItem(), QStringLiteral("rootView"));
+}
+
+bool ShotSession::run()
+{
+    QQuickWindow *window = m_app.mainWindow();
+    int frames = 0;
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    const bool shown = waitUntil([&] { return window->isExposed() && frames > 0; }, QStringLiteral("the main window's first frame"));
+    QObject::disconnect(counting);
+    if (!shown || !rootView())
+        return fail(QStringLiteral("the main window did not show"));
+
+    for (const QString &theme : themes) {
+        if (setTheme(theme))
+            shootScreens(reclaimScreens, QStringLiteral("empty"), theme);
+    }
+    if (!loadEverything())
+        fail(QStringLiteral("the scans did not all load; the loaded pictures show what there is"));
+    for (const QString &theme : themes) {
+        if (!setTheme(theme))
+            continue;
+        shootScreens(reclaimScreens, QStringLiteral("loaded"), theme);
+        shootScreens(inspectScreens, QString(), theme);
+    }
+    // The notice comes last: it removes an installer for real (inside the fixture home).
+    for (const QString &theme : themes) {
+        if (setTheme(theme))
+            shootOverlays(theme);
+    }
+    return m_failures == 0;
+}
+
+void ShotSession::shootScreens(const QStringList &screens, const QString &state, const QString &theme)
+{
+    for (const QString &screen : screens) {
+        if (showScreen(screen) && waitForScreenData(screen))
+            save(m_app.mainWindow(), pictureName(screen, state, theme));
+    }
+}
+
+// Scans everything a user would, then picks what a user might, so that footers,
+// totals and the confirmation card have something to say.
+bool ShotSession::loadEverything()
+{
+    AppModel *m = model();
+    LiveData *live = m->live();
+    m->scanAll();
+    live->analyze(QVariant());
+    const bool loaded = waitUntil(
+        [&] {
+            const bool busy = live->clean().isLoading() || live->purge().isLoading() || live->apps().isLoading()
+                || live->analyzeResult().isLoading() || m->installerState().isLoading();
+            return !busy && !live->clean().isIdle() && !live->purge().isIdle() && !live->apps().isIdle()
+                && !live->analyzeResult().isIdle() && !m->installerState().isIdle();
+        },
+        QStringLiteral("the scans"));
+    std::fprintf(stderr, "tovik-screenshots: scans: clean %s, purge %s, installers %s, apps %s, analyze %s\n",
+                 qPrintable(stateText(live->clean())), qPrintable(stateText(live->purge())),
+                 qPrintable(stateText(m->installerState())), qPrintable(stateText(live->apps())),
+                 qPrintable(stateText(live->analyzeResult())));
+    if (!loaded)
+        return false;
+
+    for (const char *category : {"Application caches", "Xcode DerivedData", "npm cache"})
+        m->toggleCategory(QLatin1String(category));
+    m->setOpenCat(QStringLiteral("Application caches"));
+    const QList<Project> projects = m->visibleProjects();
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, projects.size()); ++i)
+        m->setProjectPicked(projects[i], true);
+    const QList<InstallerItem> installers = m->installerList();
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, installers.size()); ++i)
+        m->toggleInstallerPick(installers[i]);
+
+    QStringList checked;
+    QString selected;
+    for (const UninstallApp &app : live->apps().value()) {
+        if (app.path.endsWith(QLatin1String("/Applications/Nimbus Notes.app")))
+            selected = app.id();
+        if (app.name == QLatin1String("Nimbus Notes") || app.name == QLatin1String("Quillwriter"))
+            checked.append(app.id());
+    }
+    if (selected.isEmpty())
+        return fail(QStringLiteral("the fixture applications are not in the application list"));
+    live->setChecked(checked, true);
+    live->setSelectedAppID(selected);
+    live->loadResidueFor(selected);
+    return waitUntil([&] { return live->residue().isLoaded() || live->residue().isFailed(); },
+                     QStringLiteral("the leftovers of the selected application"))
+        && live->residue().isLoaded() && !live->clean().isFailed() && !live->purge().isFailed()
+        && !live->apps().isFailed() && !live->analyzeResult().isFailed() && !m->installerState().isFailed();
+}
+
+void ShotSession::shootOverlays(const QString &theme)
+{
+    shootConfirmation(theme);
+    shootAccessIntro(theme);
+    shootProgress(theme);
+    shootMenuBar(theme);
+    shootNotice(theme);
+}
+
+bool ShotSession::shootConfirmation(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("clean")))
+        return false;
+    model()->ask(QStringLiteral("erase"));
+    const auto sheet = [this] { return findItem(rootView(), QStringLiteral("confirmSheet")); };
+    // The card fades and grows in.
+    if (!waitUntil([&] { return sheet() && qFuzzyCompare(sheet()->opacity(), 1.0) && qFuzzyCompare(sheet()->scale(), 1.0); },
+                   QStringLiteral("the confirmation card")))
+        return fail(QStringLiteral("the confirmation card did not show"));
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("confirm-") + theme);
+    model()->setSheet(std::nullopt);
+    return waitUntil([&] { return sheet() == nullptr; }, QStringLiteral("the confirmation card to close")) && saved;
+}
+
+bool ShotSession::shootAccessIntro(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("home")))
+        return false;
+    m_accessWithheld = true;
+    model()->probeAccess();
+    const auto intro = [this] { return findItem(rootView(), QStringLiteral("accessIntro")); };
+    if (!waitUntil([&] { return intro() && imagesSettled(intro()); }, QStringLiteral("the access introduction")))
+        return fail(QStringLiteral("the access introduction did not show"));
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("access-intro-") + theme);
+    model()->dismissAccessIntro(false);
+    m_accessWithheld = false;
+    model()->recheckAccess();
+    return waitUntil([&] { return !intro() && model()->blockedLocations().isEmpty(); },
+                     QStringLiteral("the access introduction to close"))
+        && saved;
+}
+
+// A run is staged rather than started: a real one over the fixture ends before it can be pictured.
+bool ShotSession::shootProgress(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("clean")))
+        return false;
+    const QList<CatPath> paths = model()->selectedCategoryPaths();
+    if (paths.size() < 3)
+        return fail(QStringLiteral("fewer than three clean paths are selected"));
+    model()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
+                                  middleTruncated(expandingTilde(paths[2].p))});
+    const auto progress = [this] { return findItem(rootView(), QStringLiteral("bulkProgress")); };
+    if (!waitUntil([&] { return progress() && progress()->isVisible(); }, QStringLiteral("the run's progress")))
+        return fail(QStringLiteral("the run's progress did not show"));
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("progress-") + theme);
+    model()->setBulk(std::nullopt);
+    return saved;
+}
+
+bool ShotSession::shootMenuBar(const QString &theme)
+{
+    QQuickWindow *panel = m_app.trayPanel();
+    if (!panel)
+        return fail(QStringLiteral("there is no tray panel"));
+    m_app.toggleTrayPanel();
+    LiveData *live = model()->live();
+    // Opening the panel refreshes the model's figures.
+    const bool shown = waitUntil(
+        [&] {
+            return panel->isExposed() && findItem(panel->contentItem(), QStringLiteral("menuBarView"))
+                && !live->clean().isLoading() && !live->purge().isLoading() && !model()->installerState().isLoading()
+                && imagesSettled(panel->contentItem());
+        },
+        QStringLiteral("the tray panel"));
+    const bool saved = shown ? save(panel, QStringLiteral("menubar-") + theme) : fail(QStringLiteral("the tray panel did not show"));
+    if (panel->isVisible())
+        m_app.toggleTrayPanel();
+    return saved;
+}
+
+bool ShotSession::shootNotice(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("installer")))
+        return false;
+    const QList<InstallerItem> installers = model()->installerList();
+    if (installers.isEmpty())
+        return fail(QStringLiteral("no installer is left to remove for the notice"));
+    model()->removeInstaller(installers.constLast());
+    const auto stack = [this] { return findItem(rootView(), QStringLiteral("toastStack")); };
+    if (!waitUntil([&] { return !model()->bulk() && toastsSettled(stack()); }, QStringLiteral("the removal's notice")))
+        return fail(QStringLiteral("the notice did not show"));
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("notice-") + theme);
+    const QList<Toast> toasts = model()->toasts();
+    for (const Toast &toast : toasts)
+        model()->dismissToast(toast.id);
+    return waitUntil([&] { return stack()->property("count").toInt() == 0; }, QStringLiteral("the notices to go"))
+        && saved;
+}
+
+bool ShotSession::setTheme(const QString &theme)
+{
+    model()->setTheme(theme);
+    if (model()->colorSchemeText() != theme)
+        return fail(QStringLiteral("the model did not switch to the %1 scheme").arg(theme));
+    return true;
+}
+
+bool ShotSession::showScreen(const QString &screen)
+{
+    model()->go(screen);
+    QQuickItem *router = findItem(rootView(), QStringLiteral("screenRouter"));
+    if (!router)
+        return fail(QStringLiteral("the window has no screen router"));
+    const QString expected = screen + QStringLiteral("Screen");
+    const auto status = [router] { return router->property("status").toInt(); };
+    const auto item = [router] { return router->property("item").value<QObject *>(); };
+    waitUntil([&] { return status() == loaderError || (status() != loaderLoading && item() && item()->objectName() == expected); },
+              QStringLiteral("the %1 screen").arg(screen));
+    if (status() == loaderError || !item() || item()->objectName() != expected)
+        return fail(QStringLiteral("the %1 screen did not load").arg(screen));
+    return waitUntil([this] { return imagesSettled(m_app.mainWindow()->contentItem()); },
+                     QStringLiteral("the %1 screen's images").arg(screen));
+}
+
+bool ShotSession::waitForScreenData(const QString &screen)
+{
+    if (screen != QLatin1String("status"))
+        return true;
+    // Live figures, and enough samples for the chart to draw a line.
+    LiveData *live = model()->live();
+    return waitUntil([live] { return live->status().has_value() && live->cpuSeries().size() >= 2; },
+                     QStringLiteral("live status samples"))
+        || fail(QStringLiteral("the Status screen got no samples: %1").arg(live->statusError().value_or(QString())));
+}
+
+bool ShotSession::save(QQuickWindow *window, const QString &name)
+{
+    const QImage image = window->grabWindow();
+    if (isBlank(image))
+        return fail(QStringLiteral("%1 came out blank").arg(name));
+    const QString path = QDir(m_outDir).filePath(name + QStringLiteral(".png"));
+    if (!image.save(path))
+        return fail(QStringLiteral("could not write %1").arg(path));
+    std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
+
+bool ShotSession::fail(const QString &what)
+{
+    std::fprintf(stderr, "tovik-screenshots: %s\n", qPrintable(what));
+    ++m_failures;
+    return false;
+}
