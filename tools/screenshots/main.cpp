@@ -1,5 +1,6 @@
-// tovik-screenshots OUTDIR: pictures of every screen and overlay of the application,
-// running over a fixture home folder made for the run.
+// tovik-screenshots [--theme dark|light] OUTDIR: pictures of every screen and overlay
+// of the application (in both schemes, or in the one named), running over a fixture
+// home folder made for the run.
 // tovik-screenshots --first-frame | --bare-window: the start-up measurements.
 
 #include "core/diskaccess.h"
@@ -72,12 +73,12 @@ AppModelSeams harnessSeams(std::atomic_bool &accessWithheld)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tovik-screenshots OUTDIR\n"
+    std::fprintf(stderr, "usage: tovik-screenshots [--theme dark|light] OUTDIR\n"
                          "       tovik-screenshots --first-frame | --bare-window\n");
     return 2;
 }
 
-int shoot(int argc, char *argv[], const QString &outDir, const QString &home)
+int shoot(int argc, char *argv[], const QString &outDir, const QStringList &themes, const QString &home)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovik"));
@@ -89,7 +90,7 @@ int shoot(int argc, char *argv[], const QString &outDir, const QString &home)
         return 1;
     }
     std::fprintf(stderr, "tovik-screenshots: home folder %s\n", qPrintable(home));
-    const bool ok = ShotSession(tovik, outDir, accessWithheld).run();
+    const bool ok = ShotSession(tovik, outDir, themes, accessWithheld).run();
     if (qmlWarnings > 0)
         std::fprintf(stderr, "tovik-screenshots: %d QML warnings (above)\n", qmlWarnings);
     return ok ? 0 : 1;
@@ -99,10 +100,20 @@ int shoot(int argc, char *argv[], const QString &outDir, const QString &home)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2)
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QStringList themes{QStringLiteral("dark"), QStringLiteral("light")};
+    if (args.size() == 3 && args[0] == QLatin1String("--theme") && themes.contains(args[1])) {
+        themes = {args[1]};
+        args = args.mid(2);
+    }
+    if (args.size() != 1)
         return usage();
-    const QString arg = QString::fromLocal8Bit(argv[1]);
+    const QString arg = args[0];
     if (arg.startsWith(QLatin1String("-")) && arg != QLatin1String("--first-frame") && arg != QLatin1String("--bare-window"))
+        return usage();
+    if (arg.startsWith(QLatin1String("-")) && themes.size() == 1)
         return usage();
 
     useHeadlessDefaults();
@@ -125,5 +136,5 @@ int main(int argc, char *argv[])
     }
     if (!buildFixtureHome(home.path(), home.path() + QStringLiteral("/.local/share/Trash")))
         return 1;
-    return shoot(argc, argv, outDir, home.path());
+    return shoot(argc, argv, outDir, themes, home.path());
 }

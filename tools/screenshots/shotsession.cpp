@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -18,7 +20,6 @@ const QStringList reclaimScreens{QStringLiteral("home"), QStringLiteral("clean")
                                  QStringLiteral("installer")};
 const QStringList inspectScreens{QStringLiteral("uninstall"), QStringLiteral("analyze"), QStringLiteral("status"),
                                  QStringLiteral("settings")};
-const QStringList themes{QStringLiteral("dark"), QStringLiteral("light")};
 
 // Loader.status
 constexpr int loaderLoading = 2;
@@ -52,9 +53,10 @@ bool toastsSettled(QQuickItem *stack)
 
 } // namespace
 
-ShotSession::ShotSession(TovikApp &app, QString outDir, std::atomic_bool &accessWithheld)
+ShotSession::ShotSession(TovikApp &app, QString outDir, QStringList themes, std::atomic_bool &accessWithheld)
     : m_app(app)
     , m_outDir(std::move(outDir))
+    , m_themes(std::move(themes))
     , m_accessWithheld(accessWithheld)
 {
 }
@@ -79,20 +81,20 @@ bool ShotSession::run()
     if (!shown || !rootView())
         return fail(QStringLiteral("the main window did not show"));
 
-    for (const QString &theme : themes) {
+    for (const QString &theme : std::as_const(m_themes)) {
         if (setTheme(theme))
             shootScreens(reclaimScreens, QStringLiteral("empty"), theme);
     }
     if (!loadEverything())
         fail(QStringLiteral("the scans did not all load; the loaded pictures show what there is"));
-    for (const QString &theme : themes) {
+    for (const QString &theme : std::as_const(m_themes)) {
         if (!setTheme(theme))
             continue;
         shootScreens(reclaimScreens, QStringLiteral("loaded"), theme);
         shootScreens(inspectScreens, QString(), theme);
     }
     // The notice comes last: it removes an installer for real (inside the fixture home).
-    for (const QString &theme : themes) {
+    for (const QString &theme : std::as_const(m_themes)) {
         if (setTheme(theme))
             shootOverlays(theme);
     }
@@ -212,7 +214,14 @@ bool ShotSession::shootProgress(const QString &theme)
     model()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
                                   middleTruncated(expandingTilde(paths[2].p))});
     const auto progress = [this] { return findItem(rootView(), QStringLiteral("bulkProgress")); };
-    if (!waitUntil([&] { return progress() && progress()->isVisible(); }, QStringLiteral("the run's progress")))
+    // The bar grows to its share with a short animation.
+    const auto barSettled = [&] {
+        const QQuickItem *fill = findItem(progress(), QStringLiteral("progressFill"));
+        return fill && fill->parentItem()
+            && std::abs(fill->width() - fill->parentItem()->width() * 2 / double(paths.size())) < 0.5;
+    };
+    if (!waitUntil([&] { return progress() && progress()->isVisible() && barSettled(); },
+                   QStringLiteral("the run's progress")))
         return fail(QStringLiteral("the run's progress did not show"));
     const bool saved = save(m_app.mainWindow(), QStringLiteral("progress-") + theme);
     model()->setBulk(std::nullopt);
@@ -255,7 +264,15 @@ bool ShotSession::shootNotice(const QString &theme)
     const QList<Toast> toasts = model()->toasts();
     for (const Toast &toast : toasts)
         model()->dismissToast(toast.id);
-    return waitUntil([&] { return stack()->property("count").toInt() == 0; }, QStringLiteral("the notices to go"))
+    // A notice slides out before its row goes; the next picture must not catch it.
+    return waitUntil(
+               [&] {
+                   const auto *content = stack()->property("contentItem").value<QQuickItem *>();
+                   const QList<QQuickItem *> rows = content ? content->childItems() : QList<QQuickItem *>();
+                   return stack()->property("count").toInt() == 0
+                       && std::none_of(rows.begin(), rows.end(), [](const QQuickItem *row) { return row->isVisible(); });
+               },
+               QStringLiteral("the notices to go"))
         && saved;
 }
 

@@ -17,8 +17,8 @@ class ShotSession
 {
 public:
     // accessWithheld is what the model's access probe reports while the access
-    // introduction is being pictured.
-    ShotSession(TovikApp &app, QString outDir, std::atomic_bool &accessWithheld);
+    // introduction is being pictured; themes are "dark" and/or "light", in order.
+    ShotSession(TovikApp &app, QString outDir, QStringList themes, std::atomic_bool &accessWithheld);
 
     // False when any view failed to load or any picture could not be made.
     bool run();
@@ -44,6 +44,7 @@ private:
 
     TovikApp &m_app;
     QString m_outDir;
+    QStringList m_themes;
     std::atomic_bool &m_accessWithheld;
     int m_failures = 0;
 };

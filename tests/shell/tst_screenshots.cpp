@@ -1,0 +1,77 @@
+#include "platform/paths.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Runs the screenshot harness the way a developer does, in one scheme to stay quick,
+// and checks that every screen and overlay came out as a picture with something on it.
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyViewIsPictured();
+};
+
+namespace {
+
+QStringList expectedPictures()
+{
+    QStringList names;
+    for (const char *screen : {"home", "clean", "purge", "installers"}) {
+        names << QLatin1String(screen) + QStringLiteral("-empty-dark");
+        names << QLatin1String(screen) + QStringLiteral("-loaded-dark");
+    }
+    for (const char *view : {"uninstall", "analyze", "status", "settings", "confirm", "access-intro", "progress",
+                             "menubar", "notice"})
+        names << QLatin1String(view) + QStringLiteral("-dark");
+    return names;
+}
+
+// More than one colour: a view that drew nothing (or only its background) fails.
+int colourCount(const QImage &image, int limit)
+{
+    QSet<QRgb> seen;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height() && seen.size() < limit; y += 3) {
+        for (int x = 0; x < argb.width() && seen.size() < limit; x += 3)
+            seen.insert(argb.pixel(x, y));
+    }
+    return int(seen.size());
+}
+
+} // namespace
+
+void TestScreenshots::everyViewIsPictured()
+{
+    const QString harness = QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik-screenshots"));
+    QVERIFY2(QFileInfo(harness).isExecutable(), qPrintable(harness));
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), out.path()});
+    QVERIFY(run.waitForFinished(110'000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    const QStringList printed = QString::fromLocal8Bit(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(run.exitCode(), 0);
+
+    const QStringList expected = expectedPictures();
+    QCOMPARE(printed.size(), expected.size());
+    for (const QString &name : expected) {
+        const QString path = out.filePath(name + QStringLiteral(".png"));
+        QVERIFY2(printed.contains(path), qPrintable(name));
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        QVERIFY2(colourCount(image, 8) >= 8, qPrintable(name + QStringLiteral(" is nearly blank")));
+    }
+}
+
+TOVIK_TEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"
