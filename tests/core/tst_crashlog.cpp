@@ -1,6 +1,7 @@
 #include "core/crashlog.h"
 
 #include "platform/paths.h"
+#include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -114,11 +115,7 @@ class TestCrashLog : public QObject
         return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput()};
     }
 
-    static QByteArray crashLog()
-    {
-        QFile file(logsDir() + QStringLiteral("/crashes.log"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray crashLog() { return tovik::test::readFile(logsDir() + QStringLiteral("/crashes.log")); }
 
 private slots:
     void init() { tovik::test::freshHome(); }

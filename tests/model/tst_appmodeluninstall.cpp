@@ -4,7 +4,7 @@
 
 #include "support/faultyfileops.h"
 #include "support/modelfakes.h"
-#include "support/sentinel.h"
+#include "support/sentinelhome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -63,17 +63,14 @@ char *toString(const Notice &notice)
 }
 } // namespace QTest
 
-class TestAppModelUninstall : public QObject
+class TestAppModelUninstall : public QObject, private SentinelHome
 {
     Q_OBJECT
 
-    QString m_home;
     std::unique_ptr<ModelRig> m_rig;
     std::shared_ptr<FaultyFileOps> m_ops;
-    std::unique_ptr<SentinelTree> m_sentinel;
     QList<UninstallApp> m_apps;
 
-    QString home(const QString &relative) const { return m_home + u'/' + relative; }
 
     UninstallApp makeApp(const QString &name)
     {
@@ -107,10 +104,9 @@ class TestAppModelUninstall : public QObject
 private slots:
     void init()
     {
-        m_home = freshHome();
+        resetHome();
         m_rig = std::make_unique<ModelRig>();
         m_ops = std::make_shared<FaultyFileOps>();
-        m_sentinel = std::make_unique<SentinelTree>();
         m_apps = {makeApp("Alpha"), makeApp("Beta"), makeApp("Gamma")};
         makeLink(m_sentinel->path(), home("Applications/Alpha.app/Contents/elsewhere"));
     }

@@ -27,12 +27,6 @@ QString itemPath(const QString &home, int i)
 {
     return home + QStringLiteral("/Library/Caches/app/item%1").arg(i);
 }
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 // A removal run killed with SIGKILL leaves every item either in its place or in the
@@ -130,7 +124,7 @@ private slots:
             QVERIFY2(inPlace != (landed != entries->cend()), qPrintable(original));
             if (landed != entries->cend()) {
                 ++inTrash;
-                QCOMPARE(readAll(landed->path + "/content"), QByteArray::number(i));
+                QCOMPARE(readFile(landed->path + "/content"), QByteArray::number(i));
             }
         }
         QCOMPARE(entries->size(), inTrash); // nothing in files/ without its .trashinfo

@@ -8,7 +8,7 @@
 
 #include "support/appfixture.h"
 #include "support/faultyfileops.h"
-#include "support/sentinel.h"
+#include "support/sentinelhome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -55,17 +55,14 @@ QStringList trashNames(const TrashBin &trash)
 
 Q_DECLARE_METATYPE(UninstallRun::Outcome)
 
-class TestUninstallRun : public QObject
+class TestUninstallRun : public QObject, private SentinelHome
 {
     Q_OBJECT
 
-    QString m_home;
     CapturingLogSink m_log;
-    std::unique_ptr<SentinelTree> m_sentinel;
     UninstallApp m_alpha;
     UninstallApp m_beta;
 
-    QString home(const QString &relative) const { return m_home + u'/' + relative; }
     TrashBin trash(std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>()) const
     {
         return TrashBin(home(QStringLiteral(".local/share/Trash")), std::move(ops));
@@ -142,9 +139,8 @@ private slots:
 
     void init()
     {
-        m_home = freshHome();
+        resetHome();
         m_log.clear();
-        m_sentinel = std::make_unique<SentinelTree>();
         makeFixtures();
     }
 

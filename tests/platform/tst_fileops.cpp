@@ -1,6 +1,6 @@
 #include "platform/fileops.h"
 #include "support/faultyfileops.h"
-#include "support/sentinel.h"
+#include "support/sentinelhome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -11,26 +11,16 @@
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
-using tovik::test::SentinelTree;
+using tovik::test::present;
+using tovik::test::SentinelHome;
 using tovik::test::writeFile;
 
-class TestFileOps : public QObject
+class TestFileOps : public QObject, private SentinelHome
 {
     Q_OBJECT
 
-private:
-    QString m_home;
-    std::unique_ptr<SentinelTree> m_sentinel;
-
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
-    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
-
 private slots:
-    void init()
-    {
-        m_home = tovik::test::freshHome();
-        m_sentinel = std::make_unique<SentinelTree>();
-    }
+    void init() { resetHome(); }
     void cleanup() { QVERIFY(m_sentinel->intact()); }
 
     void removeNeverFollows_data()

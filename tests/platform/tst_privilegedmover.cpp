@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+using tovik::test::readFile;
 using tovik::test::writeFile;
 
 namespace {
@@ -20,12 +21,6 @@ QStringList recordedArguments(const QString &log)
     for (qsizetype i = 0; i + 1 < fields.size(); ++i)
         arguments.append(QFile::decodeName(fields.at(i)));
     return arguments;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -76,7 +71,7 @@ private slots:
         QCOMPARE(recordedArguments(m_log),
                  (QStringList{"/usr/bin/mv", "-n", "-T", "--", source, landed}));
         QVERIFY(!QFileInfo::exists(source));
-        QCOMPARE(contentOf(landed + QStringLiteral("/Contents/payload")), QByteArray("payload"));
+        QCOMPARE(readFile(landed + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         QCOMPARE(trashInfos(), QStringList{name + QStringLiteral(".trashinfo")});
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
         QVERIFY(!QFileInfo::exists(m_home + QStringLiteral("/Applications/pwned")));
@@ -92,8 +87,8 @@ private slots:
         }
         QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source));
         QCOMPARE(recordedArguments(m_log).last(), trash().filesDir() + QStringLiteral("/Foo 3.app"));
-        QCOMPARE(contentOf(trash().filesDir() + QStringLiteral("/Foo.app/old")), QByteArray("old"));
-        QCOMPARE(contentOf(trash().filesDir() + QStringLiteral("/Foo 2.app/old")), QByteArray("old"));
+        QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo.app/old")), QByteArray("old"));
+        QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo 2.app/old")), QByteArray("old"));
     }
 
     // Whatever goes wrong, the item stays where it was and the Trash gains nothing.
@@ -116,7 +111,7 @@ private slots:
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
         QVERIFY(!PrivilegedMover(trash(), runnerPath.isEmpty() ? runner() : runnerPath).moveToTrash(source));
-        QCOMPARE(contentOf(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
+        QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         QVERIFY(trashInfos().isEmpty());
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
@@ -137,9 +132,9 @@ private slots:
 
         QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source));
         const QString landed = trash().filesDir() + QStringLiteral("/Late.app");
-        QCOMPARE(contentOf(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
+        QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         if (mode == "race")
-            QCOMPARE(contentOf(landed), QByteArray("already here"));
+            QCOMPARE(readFile(landed), QByteArray("already here"));
         else
             QVERIFY(QDir(landed).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }

@@ -1,6 +1,6 @@
 #include "platform/trashbin.h"
 #include "support/faultyfileops.h"
-#include "support/sentinel.h"
+#include "support/sentinelhome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -13,24 +13,16 @@
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
-using tovik::test::SentinelTree;
+using tovik::test::present;
+using tovik::test::readFile;
+using tovik::test::SentinelHome;
 using tovik::test::writeFile;
 
-class TestTrashBin : public QObject
+class TestTrashBin : public QObject, private SentinelHome
 {
     Q_OBJECT
 
 private:
-    QString m_home;
-    std::unique_ptr<SentinelTree> m_sentinel;
-
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
-    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     QStringList infoFiles() const
     {
         return QDir(TrashBin().infoDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -38,11 +30,7 @@ private:
     static bool haveTool(const char *name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 private slots:
-    void init()
-    {
-        m_home = tovik::test::freshHome();
-        m_sentinel = std::make_unique<SentinelTree>();
-    }
+    void init() { resetHome(); }
     void cleanup() { QVERIFY(m_sentinel->intact()); }
 
     void locationFollowsXdgDataHome()
@@ -62,8 +50,8 @@ private slots:
         QCOMPARE(move.landed, TrashBin().filesDir() + "/naïve file.txt");
         QCOMPARE(move.id, *before);
         QVERIFY(!present(original));
-        QCOMPARE(read(move.landed), QByteArray("payload"));
-        const QByteArray info = read(TrashBin().infoDir() + "/naïve file.txt.trashinfo");
+        QCOMPARE(readFile(move.landed), QByteArray("payload"));
+        const QByteArray info = readFile(TrashBin().infoDir() + "/naïve file.txt.trashinfo");
         QVERIFY(info.startsWith("[Trash Info]\nPath=/"));
         QVERIFY(info.contains("dir%20with%20blank/na%C3%AFve%20file.txt\n"));
         QVERIFY(info.contains("\nDeletionDate=20"));
@@ -91,8 +79,8 @@ private slots:
         writeFile(home(".hidden"));
         landed << QFileInfo(trash.moveToTrash(home(".hidden")).landed).fileName();
         QCOMPARE(landed, QStringList({"Foo.app", "Foo 2.app", "Foo 3.app", "Bar 2", ".hidden"}));
-        QCOMPARE(read(trash.filesDir() + "/Foo.app"), QByteArray("0"));
-        QCOMPARE(read(trash.filesDir() + "/Bar"), QByteArray("data"));
+        QCOMPARE(readFile(trash.filesDir() + "/Foo.app"), QByteArray("0"));
+        QCOMPARE(readFile(trash.filesDir() + "/Bar"), QByteArray("data"));
         QCOMPARE(infoFiles(), QStringList({".hidden.trashinfo", "Bar 2.trashinfo", "Foo 2.app.trashinfo",
                                            "Foo 3.app.trashinfo", "Foo.app.trashinfo"}));
     }
@@ -220,14 +208,14 @@ private slots:
 
         writeFile(home("docs/report.txt"), "new one");
         QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, EEXIST);
-        QCOMPARE(read(home("docs/report.txt")), QByteArray("new one"));
+        QCOMPARE(readFile(home("docs/report.txt")), QByteArray("new one"));
         QVERIFY(present(move.landed));
         QVERIFY(QFile::remove(home("docs/report.txt")));
 
         QCOMPARE(trash.putBack(move.landed, FileId{move.id.device, move.id.inode + 1}, home("docs/report.txt")).error,
                  ESTALE);
         QVERIFY(trash.putBack(move.landed, move.id, home("docs/report.txt")).ok());
-        QCOMPARE(read(home("docs/report.txt")), QByteArray("mine"));
+        QCOMPARE(readFile(home("docs/report.txt")), QByteArray("mine"));
         QVERIFY(infoFiles().isEmpty());
         QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, ENOENT);
     }
@@ -263,7 +251,7 @@ private slots:
         restore.write("0\n");
         restore.closeWriteChannel();
         QVERIFY(restore.waitForFinished(30000));
-        QCOMPARE(read(home("notes/a b.txt")), QByteArray("words"));
+        QCOMPARE(readFile(home("notes/a b.txt")), QByteArray("words"));
         QVERIFY(infoFiles().isEmpty());
     }
 

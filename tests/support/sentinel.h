@@ -28,5 +28,9 @@ private:
 void writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("data"));
 // Makes a symbolic link at `link` pointing to `target`.
 void makeLink(const QString &target, const QString &link);
+// Whether anything is at `path`, a dangling link included.
+bool present(const QString &path);
+// The content of the file at `path`; empty when it cannot be read.
+QByteArray readFile(const QString &path);
 
 } // namespace tovik::test
