@@ -1,11 +1,8 @@
 #include "model/appmodel.h"
 
 #include "core/log.h"
-#include "platform/capturinglogsink.h"
 #include "platform/trashbin.h"
-#include "support/faultyfileops.h"
-#include "support/modelfakes.h"
-#include "support/sentinel.h"
+#include "support/removalmodelfixture.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -14,35 +11,10 @@
 
 using namespace tovik::test;
 
-class TestAnalyzeUndo : public QObject
+class TestAnalyzeUndo : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
-    QString m_home;
-    std::unique_ptr<ModelRig> m_rig;
-    std::unique_ptr<SentinelTree> m_sentinel;
-    std::shared_ptr<FaultyFileOps> m_ops;
-    CapturingLogSink m_log;
-
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
-    std::unique_ptr<AppModel> makeModel()
-    {
-        AppModelSeams seams = m_rig->seams();
-        seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
-        return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
-    }
-    QStringList texts(const AppModel &model) const
-    {
-        QStringList all;
-        for (const Toast &toast : model.toasts())
-            all.append(toast.text);
-        return all;
-    }
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     LargeFile movie() const { return {"movie.mov", home("Movies/movie.mov"), 2'500'000'000}; }
     // Moves the file and returns its record.
     AnalyzeUndoRecord moveIt(AppModel &model)
@@ -56,15 +28,7 @@ class TestAnalyzeUndo : public QObject
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
-    void init()
-    {
-        m_home = freshHome();
-        m_rig = std::make_unique<ModelRig>();
-        m_rig->store.values.insert(Prefs::seenAccessIntroKey, true);
-        m_sentinel = std::make_unique<SentinelTree>();
-        m_ops = std::make_shared<FaultyFileOps>();
-        m_log.clear();
-    }
+    void init() { resetFixture(); }
     void cleanup() { QVERIFY(m_sentinel->intact()); }
 
     void moveAndUndo()
@@ -83,7 +47,7 @@ private slots:
         QCOMPARE(texts(*model).size(), 1);
 
         model->runToastAction(model->toasts().first().id.toString());
-        QCOMPARE(read(movie().path), QByteArray("frames"));
+        QCOMPARE(readFile(movie().path), QByteArray("frames"));
         QVERIFY(model->trashed().isEmpty());
         QVERIFY(model->analyzeUndos().isEmpty());
         QVERIFY(TrashBin().list()->isEmpty());
@@ -113,7 +77,7 @@ private slots:
         model->putBack(record);
         QCOMPARE(texts(*model).last(), QStringLiteral("movie.mov is no longer in the Trash, so it can't be put back"));
         QVERIFY(!QFileInfo::exists(movie().path));
-        QCOMPARE(read(record.trashedTo.path), QByteArray("someone else's"));
+        QCOMPARE(readFile(record.trashedTo.path), QByteArray("someone else's"));
     }
 
     void undoNeverReplacesSomethingNew()
@@ -124,7 +88,7 @@ private slots:
         model->putBack(record);
         QCOMPARE(texts(*model).last(),
                  QStringLiteral("Something else is already at %1, so movie.mov stayed in the Trash").arg(movie().path));
-        QCOMPARE(read(movie().path), QByteArray("new take"));
+        QCOMPARE(readFile(movie().path), QByteArray("new take"));
         QCOMPARE(model->analyzeUndos().size(), 1);
 
         // A dangling link at the old place is something too.

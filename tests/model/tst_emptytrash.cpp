@@ -2,11 +2,8 @@
 
 #include "core/log.h"
 #include "core/runmarker.h"
-#include "platform/capturinglogsink.h"
 #include "platform/trashbin.h"
-#include "support/faultyfileops.h"
-#include "support/modelfakes.h"
-#include "support/sentinel.h"
+#include "support/removalmodelfixture.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -15,38 +12,10 @@
 
 using namespace tovik::test;
 
-class TestEmptyTrash : public QObject
+class TestEmptyTrash : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
-    QString m_home;
-    std::unique_ptr<ModelRig> m_rig;
-    std::unique_ptr<SentinelTree> m_sentinel;
-    std::shared_ptr<FaultyFileOps> m_ops;
-    CapturingLogSink m_log;
-
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
-    std::unique_ptr<AppModel> makeModel()
-    {
-        AppModelSeams seams = m_rig->seams();
-        seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
-        return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
-    }
-    QStringList texts(const AppModel &model) const
-    {
-        QStringList all;
-        for (const Toast &toast : model.toasts())
-            all.append(toast.text);
-        return all;
-    }
-    bool logged(const QString &line) const
-    {
-        for (const auto &entry : m_log.entries()) {
-            if (entry.line == line)
-                return true;
-        }
-        return false;
-    }
     void trash(const QString &rel)
     {
         QCOMPARE(TrashBin().moveToTrash(home(rel)).status, TrashMove::Status::Moved);
@@ -62,15 +31,7 @@ class TestEmptyTrash : public QObject
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
-    void init()
-    {
-        m_home = freshHome();
-        m_rig = std::make_unique<ModelRig>();
-        m_rig->store.values.insert(Prefs::seenAccessIntroKey, true);
-        m_sentinel = std::make_unique<SentinelTree>();
-        m_ops = std::make_shared<FaultyFileOps>();
-        m_log.clear();
-    }
+    void init() { resetFixture(); }
     void cleanup()
     {
         QVERIFY(m_sentinel->intact());

@@ -2,11 +2,8 @@
 
 #include "core/log.h"
 #include "core/runmarker.h"
-#include "platform/capturinglogsink.h"
 #include "platform/trashbin.h"
-#include "support/faultyfileops.h"
-#include "support/modelfakes.h"
-#include "support/sentinel.h"
+#include "support/removalmodelfixture.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -20,42 +17,17 @@ using Kind = TrashOutcome::Kind;
 Q_DECLARE_METATYPE(BulkResult)
 
 // The removal runs of Clean, Purge and Installers, and the confirmation that starts them.
-class TestRemovalRuns : public QObject
+class TestRemovalRuns : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
-    QString m_home;
-    std::unique_ptr<ModelRig> m_rig;
-    std::unique_ptr<SentinelTree> m_sentinel;
-    std::shared_ptr<FaultyFileOps> m_ops;
-    CapturingLogSink m_log;
-
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
     QString cache(const QString &rel) const { return home("Library/Caches/" + rel); }
-    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
 
-    std::unique_ptr<AppModel> makeModel()
+    void tuneSeams(AppModelSeams &seams) override
     {
-        AppModelSeams seams = m_rig->seams();
-        seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
         seams.timings.trashQuietPeriod = std::chrono::hours(1); // only the run's own notices
-        return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
     }
-    QStringList texts(const AppModel &model) const
-    {
-        QStringList all;
-        for (const Toast &toast : model.toasts())
-            all.append(toast.text);
-        return all;
-    }
-    bool logged(const QString &line) const
-    {
-        for (const auto &entry : m_log.entries()) {
-            if (entry.line == line)
-                return true;
-        }
-        return false;
-    }
+
     // Runs to the end and gives the result.
     BulkResult run(AppModel &model, const QStringList &paths, const QString &kind = QStringLiteral("clean"))
     {
@@ -93,15 +65,7 @@ class TestRemovalRuns : public QObject
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
-    void init()
-    {
-        m_home = freshHome();
-        m_rig = std::make_unique<ModelRig>();
-        m_rig->store.values.insert(Prefs::seenAccessIntroKey, true);
-        m_sentinel = std::make_unique<SentinelTree>();
-        m_ops = std::make_shared<FaultyFileOps>();
-        m_log.clear();
-    }
+    void init() { resetFixture(); }
     void cleanup()
     {
         QVERIFY(m_sentinel->intact());

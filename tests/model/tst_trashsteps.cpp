@@ -4,7 +4,8 @@
 #include "platform/capturinglogsink.h"
 #include "platform/trashbin.h"
 #include "support/faultyfileops.h"
-#include "support/sentinel.h"
+#include "support/loglines.h"
+#include "support/sentinelhome.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -13,39 +14,28 @@
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
-using tovik::test::SentinelTree;
+using tovik::test::present;
+using tovik::test::SentinelHome;
 using tovik::test::writeFile;
 using Kind = TrashOutcome::Kind;
 
 Q_DECLARE_METATYPE(TrashOutcome::Kind)
 
-class TestTrashSteps : public QObject
+class TestTrashSteps : public QObject, private SentinelHome
 {
     Q_OBJECT
 
 private:
-    QString m_home;
-    std::unique_ptr<SentinelTree> m_sentinel;
     CapturingLogSink m_log;
 
-    QString home(const QString &rel) const { return m_home + QLatin1Char('/') + rel; }
-    static bool present(const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); }
-    bool logged(const QString &line) const
-    {
-        for (const auto &entry : m_log.entries()) {
-            if (entry.line == line)
-                return true;
-        }
-        return false;
-    }
+    bool logged(const QString &line) const { return tovik::test::logged(m_log, line); }
 
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
     void init()
     {
-        m_home = tovik::test::freshHome();
-        m_sentinel = std::make_unique<SentinelTree>();
+        resetHome();
         m_log.clear();
     }
     void cleanup() { QVERIFY(m_sentinel->intact()); }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/appmodel.h"
+#include "platform/capturinglogsink.h"
+#include "support/faultyfileops.h"
+#include "support/modelfakes.h"
+#include "support/sentinelhome.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace tovik::test {
+
+// For tests that remove through an AppModel: a sentinel home, a rig that has already
+// shown the access introduction, a Trash whose system calls fail on demand through
+// m_ops, and m_log to hand to Log::setSink. A test calls resetFixture() in init().
+class RemovalModelFixture : public SentinelHome
+{
+public:
+    virtual ~RemovalModelFixture() = default;
+
+protected:
+    std::unique_ptr<ModelRig> m_rig;
+    std::shared_ptr<FaultyFileOps> m_ops;
+    CapturingLogSink m_log;
+
+    void resetFixture();
+    // A model on the rig whose Trash goes through m_ops, with tuneSeams() applied.
+    std::unique_ptr<AppModel> makeModel();
+    virtual void tuneSeams(AppModelSeams &) {}
+
+    // The texts of the model's notices, oldest first.
+    static QStringList texts(const AppModel &model);
+    bool logged(const QString &line) const;
+};
+
+} // namespace tovik::test
