@@ -1,5 +1,6 @@
 #include "core/artifactscan.h"
 #include "core/sizes.h"
+#include "support/agedhome.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -23,12 +24,6 @@ QList<Shown> shown(const QList<Project> &projects)
         result.append({project.key(), project.b, project.age});
     return result;
 }
-
-const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
-Clock fixedClock()
-{
-    return [] { return now; };
-}
 } // namespace
 
 class TestArtifactScan : public QObject
@@ -39,8 +34,8 @@ class TestArtifactScan : public QObject
 
     void artifact(const QString &path, qint64 bytes, qint64 secondsAgo = 0)
     {
-        writeAged(path + "/content", bytes, now);
-        setModified(path, now.addSecs(-secondsAgo));
+        writeAged(path + "/content", bytes, fixedNow);
+        setModified(path, fixedNow.addSecs(-secondsAgo));
     }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "core/installerscan.h"
 #include "core/sizes.h"
+#include "support/agedhome.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -18,32 +19,23 @@ struct Shown
     bool operator==(const Shown &) const = default;
 };
 
-const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
-
 QList<Shown> scanned()
 {
     QList<Shown> result;
-    for (const InstallerItem &item : InstallerScanner::scan([] { return now; }))
+    for (const InstallerItem &item : InstallerScanner::scan(fixedClock()))
         result.append({item.name, item.src, item.b, item.age, item.p});
     return result;
 }
 } // namespace
 
-class TestInstallerScan : public QObject
+class TestInstallerScan : public QObject, private AgedHome
 {
     Q_OBJECT
-
-    QString m_home;
-
-    void file(const QString &relative, qint64 bytes, qint64 secondsAgo = 0)
-    {
-        writeAged(m_home + '/' + relative, bytes, now.addSecs(-secondsAgo));
-    }
 
 private slots:
     // Thresholds are met to the byte, whatever the file system's block size.
     void initTestCase() { setSizeSource(SizeSource::Logical); }
-    void init() { m_home = freshHome(); }
+    void init() { resetHome(); }
 
     void findsInstallerFilesOnly()
     {

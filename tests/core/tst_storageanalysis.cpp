@@ -1,5 +1,6 @@
 #include "core/sizes.h"
 #include "core/storageanalysis.h"
+#include "support/agedhome.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -9,7 +10,6 @@
 using namespace tovik::test;
 
 namespace {
-const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
 constexpr qint64 day = 86'400;
 
 QHash<QString, qint64> sizesByLabel(const AnalyzeResult &result)
@@ -29,21 +29,14 @@ QStringList largePaths(const AnalyzeResult &result)
 }
 } // namespace
 
-class TestStorageAnalysis : public QObject
+class TestStorageAnalysis : public QObject, private AgedHome
 {
     Q_OBJECT
-
-    QString m_home;
-
-    void file(const QString &relative, qint64 bytes, qint64 secondsAgo = 0)
-    {
-        writeAged(m_home + '/' + relative, bytes, now.addSecs(-secondsAgo));
-    }
 
 private slots:
     // Thresholds are met to the byte, whatever the file system's block size.
     void initTestCase() { setSizeSource(SizeSource::Logical); }
-    void init() { m_home = freshHome(); }
+    void init() { resetHome(); }
 
     void overviewEqualsWalkingEachPlaceAlone()
     {
@@ -55,16 +48,16 @@ private slots:
         file("Downloads/new.zip", 500'000, 89 * day);
         file("Downloads/old.zip", 600'000, 91 * day);
         file("Downloads/oldfolder/fresh.bin", 800'000);
-        setModified(m_home + "/Downloads/oldfolder", now.addSecs(-100 * day));
+        setModified(m_home + "/Downloads/oldfolder", fixedNow.addSecs(-100 * day));
         makeLink(m_home + "/Documents/report", m_home + "/Downloads/oldlink");
-        setModified(m_home + "/Downloads/oldlink", now.addSecs(-200 * day));
+        setModified(m_home + "/Downloads/oldlink", fixedNow.addSecs(-200 * day));
         // A place reached through a link is walked by itself, through the link.
         QTemporaryDir outside;
         const QString elsewhere = outside.path();
         writeSized(elsewhere + "/gradle.bin", 90'000);
         makeLink(elsewhere, m_home + "/.gradle");
 
-        const AnalyzeScanner::Overview overview = AnalyzeScanner::scanOverview([] { return now; });
+        const AnalyzeScanner::Overview overview = AnalyzeScanner::scanOverview(fixedClock());
         const AnalyzeResult &result = overview.result;
         QVERIFY(result.overview);
         QCOMPARE(result.path, QString());
