@@ -84,6 +84,32 @@ public:
     // Parses the whole of `json` as one value; a syntax error is described in `error`.
     static QJsonValue parse(const QByteArray &json, QString *error);
 
+    // Parses the whole of `json`, whose top level must be of `kind` (else `wrongKind`
+    // is the error), and hands it to `decode(root, error)`. Nothing comes back if any
+    // of that failed. `error` may be null when the caller wants no message.
+    template <typename Decode>
+    static auto decodeDocument(const QByteArray &json, QString *error, QJsonValue::Type kind,
+                               const QString &wrongKind, Decode decode)
+    {
+        using T = decltype(decode(QJsonValue(), error));
+        // The readers report through the pointer, so they need somewhere to write.
+        QString unwanted;
+        if (!error)
+            error = &unwanted;
+        error->clear();
+        const QJsonValue root = parse(json, error);
+        if (!error->isEmpty())
+            return std::optional<T>();
+        if (root.type() != kind) {
+            *error = wrongKind;
+            return std::optional<T>();
+        }
+        T result = decode(root, error);
+        if (!error->isEmpty())
+            return std::optional<T>();
+        return std::optional<T>(std::move(result));
+    }
+
 private:
     QJsonValue required(const char *key);
     QString placeOf(const char *key) const;

@@ -202,17 +202,9 @@ StatusResult readStatus(MoJsonReader &r)
 
 std::optional<StatusResult> decodeStatusResult(const QByteArray &json, QString *error)
 {
-    error->clear();
-    const QJsonValue root = MoJsonReader::parse(json, error);
-    if (!error->isEmpty())
-        return std::nullopt;
-    if (!root.isObject()) {
-        *error = QStringLiteral("Expected a status object");
-        return std::nullopt;
-    }
-    MoJsonReader reader(root.toObject(), error);
-    StatusResult result = readStatus(reader);
-    if (reader.failed())
-        return std::nullopt;
-    return result;
+    return MoJsonReader::decodeDocument(json, error, QJsonValue::Object, QStringLiteral("Expected a status object"),
+                                        [](const QJsonValue &root, QString *error) {
+                                            MoJsonReader reader(root.toObject(), error);
+                                            return readStatus(reader);
+                                        });
 }

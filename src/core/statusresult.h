@@ -346,5 +346,6 @@ public:
 };
 
 // One trimmed output line of the status watch as a sample. Keys the record does not
-// know are ignored; anything else that is not as described fails the whole sample.
+// know are ignored; anything else that is not as described fails the whole sample, and
+// `error`, unless null, says why.
 std::optional<StatusResult> decodeStatusResult(const QByteArray &json, QString *error);

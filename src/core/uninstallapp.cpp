@@ -77,25 +77,18 @@ qint64 bytesFromSizeText(const QString &text)
 
 std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, QString *error)
 {
-    error->clear();
-    const QJsonValue root = MoJsonReader::parse(json, error);
-    if (!error->isEmpty())
-        return std::nullopt;
-    if (!root.isArray()) {
-        *error = QStringLiteral("Expected an array of applications");
-        return std::nullopt;
-    }
-    QList<UninstallApp> apps = MoJsonReader::arrayOf(root.toArray(), error, [](MoJsonReader &r) {
-        UninstallApp app;
-        app.name = r.text("name");
-        app.bundleID = r.text("bundle_id");
-        app.source = r.text("source");
-        app.uninstallName = r.text("uninstall_name");
-        app.path = r.text("path");
-        app.size = r.text("size");
-        return app;
-    });
-    if (!error->isEmpty())
-        return std::nullopt;
-    return apps;
+    return MoJsonReader::decodeDocument(
+        json, error, QJsonValue::Array, QStringLiteral("Expected an array of applications"),
+        [](const QJsonValue &root, QString *error) {
+            return MoJsonReader::arrayOf(root.toArray(), error, [](MoJsonReader &r) {
+                UninstallApp app;
+                app.name = r.text("name");
+                app.bundleID = r.text("bundle_id");
+                app.source = r.text("source");
+                app.uninstallName = r.text("uninstall_name");
+                app.path = r.text("path");
+                app.size = r.text("size");
+                return app;
+            });
+        });
 }

@@ -54,5 +54,5 @@ public:
 qint64 bytesFromSizeText(const QString &text);
 
 // The tool's list: one JSON array of objects with six string keys each. Any
-// missing key or wrong type fails the whole list; `error` then says what.
+// missing key or wrong type fails the whole list; `error`, unless null, then says what.
 std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, QString *error);

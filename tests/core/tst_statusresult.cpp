@@ -173,6 +173,14 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    void decodeWithoutRoomForTheMessage()
+    {
+        QVERIFY(decodeStatusResult(tovik::test::FakeMo::sampleLine(), nullptr));
+        QVERIFY(!decodeStatusResult("hello", nullptr));
+        QVERIFY(!decodeStatusResult("[1]", nullptr));
+        QVERIFY(!decodeEdited([](QJsonObject &o) { o.remove("host"); }, nullptr));
+    }
+
     void readableFromVariants()
     {
         // QML reads the sample through its gadget properties; absent values are null.

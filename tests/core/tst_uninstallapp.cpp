@@ -90,6 +90,15 @@ private slots:
         QVERIFY(!decodeUninstallList(json, &actual));
         QCOMPARE(actual, error);
     }
+
+    void decodeWithoutRoomForTheMessage()
+    {
+        const QByteArray one = R"([{"name":"a","bundle_id":"a","source":"s","uninstall_name":"u","path":"/p","size":"1"}])";
+        QCOMPARE(decodeUninstallList(one, nullptr).value_or(QList<UninstallApp>()).size(), 1);
+        QVERIFY(!decodeUninstallList("[1", nullptr));
+        QVERIFY(!decodeUninstallList(R"([{"name":"b"}])", nullptr));
+        QVERIFY(!decodeUninstallList("{}", nullptr));
+    }
 };
 
 TOVIK_TEST_GUILESS_MAIN(TestUninstallApp)
