@@ -31,6 +31,10 @@ Item {
             spacing: 7
 
             RowLayout {
+                // Without a subtitle this row, and the space at its end, are what let
+                // the column take the free width, so that the trailing view sits at the
+                // trailing edge.
+                Layout.fillWidth: true
                 spacing: 10
                 Text {
                     objectName: "pageTitle"
@@ -43,6 +47,9 @@ Item {
                     objectName: "headerRescan"
                     visible: root.rescannable
                     onClicked: root.rescan()
+                }
+                Item {
+                    Layout.fillWidth: true
                 }
             }
             Text {

@@ -3,6 +3,7 @@
 #include "core/formatbytes.h"
 #include "core/livedata.h"
 #include "model/appmodel.h"
+#include "screens/reclaimtexts.h"
 #include "screens/uninstallrules.h"
 
 namespace {
@@ -234,6 +235,12 @@ QVariantList UninstallView::leftovers() const
         });
     }
     return out;
+}
+
+QString UninstallView::checkDescription(bool checked) const
+{
+    return accessibleDescription(UninstallRules::checkAccessibilityValue(checked),
+                                 QStringLiteral("Include this app in the next uninstall"));
 }
 
 void UninstallView::startLoad()

@@ -77,6 +77,9 @@ public:
     bool showEmptyMessage() const;
     QVariantList leftovers() const;
 
+    // What a row's check box tells assistive technologies beside the application's name.
+    Q_INVOKABLE QString checkDescription(bool checked) const;
+
     // The welcome's "Scan": loads the list unless it is loaded or loading.
     Q_INVOKABLE void startLoad();
     // The header's rescan: forgets the list and loads it again.

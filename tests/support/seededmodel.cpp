@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-SeededModel::SeededModel() : m_seeds(std::make_shared<Seeds>())
+SeededModel::SeededModel(const std::function<void(AppModelSeams &)> &adjust) : m_seeds(std::make_shared<Seeds>())
 {
     m_rig.store.values.insert(Prefs::seenAccessIntroKey, true);
     AppModelSeams seams = m_rig.seams();
@@ -67,6 +67,8 @@ SeededModel::SeededModel() : m_seeds(std::make_shared<Seeds>())
     seams.live.scanners.clean = [seeds] { return seeds->read(&Seeds::categories); };
     seams.live.scanners.projects = [seeds] { return seeds->read(&Seeds::projects); };
     seams.live.scanners.enrich = [](const QList<UninstallApp> &apps) { return apps; };
+    if (adjust)
+        adjust(seams);
     m_model = std::make_unique<AppModel>(Prefs(m_rig.store), seams);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace tovik::test {
@@ -15,7 +16,9 @@ namespace tovik::test {
 class SeededModel
 {
 public:
-    SeededModel();
+    // `adjust` may replace any seam (the tool runner, a scanner, a timing) before the
+    // model is made from them.
+    explicit SeededModel(const std::function<void(AppModelSeams &)> &adjust = {});
     ~SeededModel();
 
     AppModel &model() { return *m_model; }

@@ -23,15 +23,24 @@ SentinelTree::SentinelTree() : m_dir(QDir::tempPath() + QStringLiteral("/tovik-s
 
 QByteArray SentinelTree::snapshot() const
 {
+    return treeLines(m_dir.path()).join(QLatin1Char('\n')).toUtf8();
+}
+
+QStringList treeLines(const QString &root)
+{
     QStringList lines;
-    QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;
-        QString line = path.mid(m_dir.path().size()) + QStringLiteral(" mode=%1 size=%2").arg(st.st_mode).arg(st.st_size);
+        QString line = path.mid(root.size()) + QStringLiteral(" mode=%1").arg(st.st_mode);
+        // A folder's own size follows its entries on some file systems (tmpfs); the
+        // entries have lines of their own.
+        if (!S_ISDIR(st.st_mode))
+            line += QStringLiteral(" size=%1").arg(st.st_size);
         if (S_ISLNK(st.st_mode)) {
             line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
         } else if (S_ISREG(st.st_mode)) {
@@ -43,7 +52,7 @@ QByteArray SentinelTree::snapshot() const
         lines.append(line);
     }
     lines.sort();
-    return lines.join(QLatin1Char('\n')).toUtf8();
+    return lines;
 }
 
 void writeFile(const QString &path, const QByteArray &content)

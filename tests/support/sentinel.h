@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tovik::test {
@@ -23,6 +24,10 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_initial;
 };
+
+// One line per entry under `root` (path relative to it, type and mode, a file's size
+// and content hash, a link's target), sorted; equal listings mean an untouched tree.
+QStringList treeLines(const QString &root);
 
 // Writes `content` to `path`, creating the folders on the way.
 void writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("data"));

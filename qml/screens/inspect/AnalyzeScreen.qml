@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
@@ -89,6 +88,15 @@ Item {
                 font: Fonts.of(13, vm.overview ? Font.Medium : Font.Normal)
                 color: vm.overview ? root.p.label2 : root.p.label3
             }
+        }
+        AccessNotice {
+            objectName: "accessNotice"
+            visible: vm.state !== "idle" && blocked.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 40
+            Layout.rightMargin: 40
+            Layout.bottomMargin: 12
+            blocked: root.model ? root.model.blockedLocations : []
         }
         Rectangle {
             objectName: "statusLine"

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Basic
 import Tovik
 
 // Every setting the application keeps, the update feed and the notice of the shipped
@@ -90,16 +89,21 @@ CollapsingPage {
                         lineHeight: 18
                     }
                 }
-                Basic.Switch {
+                // The same switch as the Touch ID row's, so that the two look alike.
+                PointerButtonStyle {
+                    id: trashSwitch
                     objectName: "trashSwitch"
                     Layout.alignment: Qt.AlignTop
-                    checked: root.model ? root.model.keepInTrash : true
-                    onToggled: root.model.keepInTrash = checked
+                    readonly property bool on: root.model ? root.model.keepInTrash : true
+                    onClicked: root.model.keepInTrash = !on
+                    contentItem: PillSwitch {
+                        on: trashSwitch.on
+                    }
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checkable: true
+                    Accessible.checked: on
                     Accessible.name: "Move to the Trash instead of deleting"
                     Accessible.description: vm.trashAccessibilityValue
-                    HoverHandler {
-                        cursorShape: Qt.PointingHandCursor
-                    }
                 }
             }
         }

@@ -32,22 +32,14 @@ Item {
         anchors.rightMargin: 12
         spacing: 10
 
-        // A mouse area rather than a button: the click's Shift state picks a range.
-        MouseArea {
+        CheckButton {
             objectName: "check"
             Layout.preferredWidth: 19
             Layout.preferredHeight: 19
-            cursorShape: Qt.PointingHandCursor
-            onClicked: (mouse) => root.view.clickCheck(root.appId, (mouse.modifiers & Qt.ShiftModifier) !== 0)
-            Accessible.role: Accessible.CheckBox
+            on: root.checked
+            onToggled: (shift) => root.view.clickCheck(root.appId, shift)
             Accessible.name: root.modelData.name
-            Accessible.checked: root.checked
-            Accessible.description: "Include this app in the next uninstall"
-            Accessible.onPressAction: root.view.clickCheck(root.appId, false)
-            CheckBox {
-                anchors.fill: parent
-                on: root.checked
-            }
+            Accessible.description: root.view.checkDescription(root.checked)
         }
         PointerButtonStyle {
             objectName: "select"

@@ -174,7 +174,7 @@ Item {
             Loader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: vm.selectedApp !== null ? detail : placeholder
+                sourceComponent: vm.selectedApp ? detail : placeholder
             }
         }
     }

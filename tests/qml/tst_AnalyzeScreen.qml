@@ -1,0 +1,205 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+
+Item {
+    id: scene
+    width: 1100
+    height: 760
+
+    InspectFixture {
+        id: fx
+    }
+    Component {
+        id: screenComponent
+        AnalyzeScreen {
+            width: scene.width
+            height: scene.height
+        }
+    }
+
+    TestCase {
+        name: "AnalyzeScreen"
+        when: windowShown
+
+        property var screen: null
+
+        function init() {
+            failOnWarning(/.*/)
+            fx.reset()
+            fx.setFreeSpace(40000000000, 500000000000)
+            fx.setOverview([
+                {name: "Home", path: fx.home, size: 3000, isDir: true},
+                {name: "Applications", path: "/Applications", size: 1000, isDir: true},
+            ], 4000)
+            fx.setFolder(fx.home, [
+                {name: "apple", path: fx.home + "/apple", size: 250, isDir: true},
+                {name: "Banana", path: fx.home + "/Banana", size: 500, isDir: false},
+                {name: "cherry", path: fx.home + "/cherry", size: 0, isDir: false},
+            ], 1000, 12345, [])
+            fx.setFolder(fx.home + "/apple", [], 250, 1, [])
+            screen = createTemporaryObject(screenComponent, scene, {model: fx.model, home: fx.home})
+            verify(screen)
+        }
+
+        // Layouts and positioners place their children when they are polished, just
+        // before a frame: a click aimed earlier lands where the item used to be.
+        function settled(item) {
+            for (let i = item; i; i = i.parent)
+                waitForItemPolished(i)
+            return item
+        }
+
+        function click(item, x, y, button, modifiers) {
+            mouseClick(settled(item), x, y, button, modifiers)
+        }
+
+        function find(name, parent) {
+            const item = findChild(parent || screen, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function crumbNames() {
+            return screen.view.crumbs.map(c => c.name)
+        }
+
+        function openHome() {
+            click(find("scanButton"))
+            tryCompare(screen.view, "state", "loaded", 10000)
+            click(find("entry:Home"))
+            compare(crumbNames(), ["Computer", "~"])
+            tryCompare(screen.view, "state", "loaded", 10000)
+        }
+
+        function test_welcomeThenOverview() {
+            verify(find("analyzeWelcome").visible)
+            verify(!find("crumbRow").visible)
+            compare(find("analyzeHeader").rescannable, false)
+            click(find("scanButton"))
+            compare(crumbNames(), ["Computer"])
+            tryCompare(screen.view, "state", "loaded", 10000)
+            verify(!find("analyzeWelcome").visible)
+            compare(find("crumb:Computer").color, screen.p.label)
+            compare(find("statsText").text, "40.00 GB free")
+            compare(find("analyzeHeader").rescannable, true)
+            const home = find("entry:Home")
+            compare(find("shareText", home).text, "75.0%")
+            compare(find("barFill", home).width, 120)
+            compare(find("barFill", find("entry:Applications")).width, 40)
+        }
+
+        function test_loadingTextNamesThePlace() {
+            fx.holdScans(true)
+            click(find("scanButton"))
+            compare(screen.view.state, "loading")
+            compare(find("statusText").text, "Scanning your Mac… this can take a moment.")
+            verify(!find("statsText").visible)
+            verify(!find("analyzeResult").visible)
+            compare(find("analyzeHeader").rescannable, false)
+            fx.holdScans(false)
+            tryCompare(screen.view, "state", "loaded", 10000)
+            fx.holdScans(true)
+            screen.view.open(fx.home + "/apple")
+            compare(find("statusText").text, "Scanning ~/apple… this can take a moment.")
+            compare(crumbNames(), ["Computer", "~", "apple"])
+            fx.holdScans(false)
+            tryCompare(screen.view, "state", "loaded", 10000)
+            compare(find("statsText").text, "250 bytes · 1 files")
+            verify(find("emptyText").visible)
+        }
+
+        function test_folderRowsBreadcrumbAndOrder() {
+            openHome()
+            compare(find("statsText").text, "1 KB · 12,345 files")
+            compare(screen.view.entries.map(e => e.name), ["Banana", "apple", "cherry"])
+            compare(find("barFill", find("entry:apple")).width, 60)
+            compare(find("barFill", find("entry:cherry")).width, 0)
+            compare(find("shareText", find("entry:apple")).text, "25.0%")
+            const menu = find("sortMenu")
+            click(menu)
+            tryCompare(menu.menu, "opened", true)
+            click(menu.menu.itemAt(2))
+            compare(menu.label, "Name")
+            compare(screen.view.entries.map(e => e.name), ["apple", "Banana", "cherry"])
+            screen.view.setSort("Smallest first")
+            compare(screen.view.entries.map(e => e.name), ["cherry", "apple", "Banana"])
+            // A file row opens nothing; a folder row opens the folder.
+            click(find("entry:Banana"))
+            compare(crumbNames(), ["Computer", "~"])
+            click(find("entry:apple"))
+            compare(crumbNames(), ["Computer", "~", "apple"])
+            tryCompare(screen.view, "state", "loaded", 10000)
+            click(find("crumb:~"))
+            compare(crumbNames(), ["Computer", "~"])
+            tryCompare(screen.view, "state", "loaded", 10000)
+            click(find("crumb:Computer"))
+            tryCompare(screen.view, "overview", true)
+            compare(crumbNames(), ["Computer"])
+            tryCompare(find("statsText"), "text", "40.00 GB free", 10000)
+        }
+
+        function test_sevenLargeFilesShowSix() {
+            const files = []
+            for (let i = 0; i < 7; ++i)
+                files.push({name: "f" + i, path: fx.home + "/data/f" + i, size: 100 - i})
+            fx.setFolder(fx.home, [], 0, 7, files)
+            openHome()
+            compare(screen.view.largeFiles.length, 6)
+            verify(findChild(screen, "largeFile:f5") !== null)
+            verify(findChild(screen, "largeFile:f6") === null)
+            compare(find("filePath", find("largeFile:f0")).text, "~/data/f0")
+            verify(!find("noLargeFiles").visible)
+        }
+
+        function test_moveToTrashAndUndo() {
+            const path = fx.home + "/Movies/big.mov"
+            fx.makeFile(path, 5000)
+            fx.setFolder(fx.home, [], 5000, 1, [{name: "big.mov", path: path, size: 5000}])
+            openHome()
+            const button = find("trashButton", find("largeFile:big.mov"))
+            compare(button.Accessible.name, "Move big.mov to the Trash, 5 KB")
+            compare(button.Accessible.description, "You can put it back from the Trash")
+            click(button)
+            // The rows are made again for every change of the list.
+            const row = () => find("largeFile:big.mov")
+            tryVerify(() => row().trashed, 10000)
+            verify(!fx.exists(path))
+            compare(fx.trashNames(), ["big.mov"])
+            compare(find("trashButtonText", row()).text, "In the Trash")
+            verify(!find("trashButton", row()).enabled)
+            verify(find("fileName", row()).font.strikeout)
+            compare(find("trashButton", row()).Accessible.name, "big.mov is in the Trash")
+            compare(find("trashButton", row()).Accessible.description, "")
+            compare(fx.noticeTexts(), ["Moved 5 KB to the Trash"])
+            // The file keeps its look across a rescan.
+            screen.view.rescan()
+            tryCompare(screen.view, "state", "loaded", 10000)
+            verify(row().trashed)
+
+            verify(fx.runNoticeAction("Undo"))
+            tryVerify(() => fx.exists(path), 10000)
+            tryVerify(() => !row().trashed, 10000)
+            compare(fx.trashNames(), [])
+            compare(find("trashButtonText", row()).text, "Move to Trash")
+        }
+
+        function test_blockedFoldersNotice() {
+            fx.setBlocked(["Desktop", "Documents"])
+            tryCompare(fx.model.blockedLocations, "length", 2, 10000)
+            // The welcome stands alone.
+            const notice = find("accessNotice")
+            verify(!notice.visible)
+            click(find("scanButton"))
+            verify(notice.visible)
+            tryCompare(screen.view, "state", "loaded", 10000)
+            verify(notice.visible)
+            compare(find("accessTitle", notice).text, "Desktop and Documents not searched")
+            // Below the breadcrumb, above the result.
+            const noticeTop = settled(notice).mapToItem(screen, 0, 0).y
+            verify(noticeTop > find("crumbRow").mapToItem(screen, 0, 0).y)
+            verify(noticeTop + notice.height <= find("analyzeResult").mapToItem(screen, 0, 0).y)
+        }
+    }
+}

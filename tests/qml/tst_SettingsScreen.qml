@@ -1,0 +1,184 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+
+Item {
+    id: scene
+    width: 1000
+    height: 1400
+
+    InspectFixture {
+        id: fx
+    }
+    Component {
+        id: screenComponent
+        SettingsScreen {
+            width: scene.width
+            height: scene.height
+        }
+    }
+
+    TestCase {
+        name: "SettingsScreen"
+        when: windowShown
+
+        property var screen: null
+
+        function init() {
+            failOnWarning(/.*/)
+        }
+
+        function show(withUpdateFeed) {
+            fx.reset(withUpdateFeed === true)
+            screen = createTemporaryObject(screenComponent, scene, {model: fx.model})
+            verify(screen)
+        }
+
+        // Layouts and positioners place their children when they are polished, just
+        // before a frame: a click aimed earlier lands where the item used to be.
+        function click(item, x, y, button, modifiers) {
+            for (let i = item; i; i = i.parent)
+                waitForItemPolished(i)
+            mouseClick(item, x, y, button, modifiers)
+        }
+
+        function find(name, parent) {
+            const item = findChild(parent || screen, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function typeText(text) {
+            for (const ch of text)
+                keyClick(ch === " " ? Qt.Key_Space : ch)
+        }
+
+        function test_exclusionEditorValidatesAsYouType_data() {
+            return [
+                {tag: "empty", text: "", warning: "", blocked: true},
+                {tag: "spaces", text: "   ", warning: "Enter a path.", blocked: true},
+                {tag: "relative", text: "Documents/cache", warning: "Enter a full path, starting with / or ~.", blocked: true},
+                {tag: "home", text: "~/", warning: "That would exclude everything, switching Tovik off.", blocked: true},
+                {tag: "root", text: "/", warning: "That would exclude everything, switching Tovik off.", blocked: true},
+                {tag: "covered", text: "~/Projects/app", warning: "Already covered by an existing exclusion.", blocked: true},
+                {tag: "containing", text: "~/Work", warning: "", blocked: false},
+            ]
+        }
+
+        function test_exclusionEditorValidatesAsYouType(data) {
+            show()
+            fx.model.whitelist = ["~/Projects", "~/Work/site"]
+            const field = find("exclusionField")
+            field.forceActiveFocus()
+            typeText(data.text)
+            compare(fx.model.wlDraft, data.text)
+            compare(find("exclusionWarning").visible, data.warning.length > 0)
+            if (data.warning.length > 0)
+                compare(find("warningText").text, data.warning)
+            compare(find("addButton").enabled, !data.blocked)
+            compare(find("addButton").opacity, data.blocked ? 0.45 : 1)
+            // Return adds only what "Add" would.
+            keyClick(Qt.Key_Return)
+            compare(fx.model.whitelist.length, data.blocked ? 2 : 3)
+        }
+
+        function test_addAndRemoveEntries() {
+            show()
+            const field = find("exclusionField")
+            field.forceActiveFocus()
+            typeText(" " + fx.home + "/Library/Caches/ ")
+            keyClick(Qt.Key_Return)
+            compare(fx.model.whitelist, ["~/Library/Caches"])
+            compare(field.text, "")
+            verify(!find("exclusionWarning").visible)
+            verify(find("exclusion:~/Library/Caches"))
+            fx.model.wlDraft = "/opt/data"
+            click(find("addButton"))
+            compare(fx.model.whitelist, ["~/Library/Caches", "/opt/data"])
+            fx.model.whitelist = ["~/a", "~/b", "~/a"]
+            click(find("removeLink", find("exclusion:~/a")))
+            compare(fx.model.whitelist, ["~/b"])
+        }
+
+        function test_controlsWriteTheModel() {
+            show()
+            click(find("segment:Light"))
+            compare(fx.model.themeMode, "light")
+            const sw = find("trashSwitch")
+            compare(sw.Accessible.description, "On, removals are recoverable")
+            click(sw)
+            compare(fx.model.keepInTrash, false)
+            compare(find("trashExplanation").text,
+                    "Clean, Purge, Installers and Uninstall remove things for good. Nothing goes to the Trash and nothing can be undone.")
+            compare(sw.Accessible.description, "Off, removals are permanent")
+            verify(find("touchIDSwitch").on)
+            // The words flip it too, not only the switch.
+            click(find("touchIDRow"), 10, 10)
+            compare(fx.model.touchid, false)
+            verify(!find("touchIDSwitch").on)
+        }
+
+        function test_slidersWriteWhileDragged() {
+            show()
+            const pollRow = find("pollSlider")
+            const slider = find("slider", pollRow)
+            compare(find("valueText", pollRow).text, "1 second")
+            const y = slider.height / 2
+            mousePress(slider, slider.leftPadding + 2, y)
+            mouseMove(slider, slider.width / 2, y)
+            // Written at once, before the slider is let go.
+            verify(fx.model.poll > 1 && fx.model.poll < 10)
+            compare(fx.model.poll, slider.value)
+            compare(find("valueText", pollRow).text, fx.model.poll + " seconds")
+            mouseMove(slider, slider.width - 1, y)
+            compare(fx.model.poll, 10)
+            mouseRelease(slider, slider.width - 1, y)
+            compare(fx.model.poll, 10)
+            compare(find("valueText", find("thresholdSlider")).text, "80%")
+            fx.model.threshold = 95
+            compare(find("valueText", find("thresholdSlider")).text, "95%")
+        }
+
+        function test_updateCardWithoutFeed() {
+            show()
+            compare(find("updateStatus").text, "This build has no update feed, so it will not check for updates.")
+            verify(!find("updateButton").visible)
+            verify(find("versionTitle").text.startsWith("Tovik "))
+        }
+
+        function test_updateCardFollowsACheck() {
+            show(true)
+            const button = find("updateButton")
+            // The model's first check waits on the feed.
+            tryCompare(find("updateStatus"), "text", "Checking for updates…", 10000)
+            verify(button.visible)
+            compare(button.title, "Checking…")
+            verify(!button.enabled)
+            compare(button.opacity, 0.45)
+            fx.dropUpdateServer()
+            tryCompare(button, "title", "Check now", 20000)
+            const failure = find("updateStatus").text
+            verify(failure.length > 0 && failure !== "Checking for updates…", failure)
+            verify(button.enabled)
+            compare(button.opacity, 1)
+            click(button)
+            compare(find("updateStatus").text, "Checking for updates…")
+            compare(button.title, "Checking…")
+            tryCompare(button, "title", "Check now", 20000)
+        }
+
+        function test_toolCardAndLinks() {
+            show()
+            compare(find("toolLine").text, "mo 1.3.0 · Not found (modified) · GPL-3.0")
+            verify(find("toolSourceNotice").text.startsWith("The complete corresponding source, mo 1.3.0 plus"))
+            click(find("license"))
+            compare(fx.openedUrls().length, 1)
+            verify(fx.openedUrls()[0].startsWith("file://"))
+            verify(fx.openedUrls()[0].endsWith("/mo/LICENSE"))
+            click(find("viewSource"))
+            compare(fx.openedUrls().length, 2)
+            compare(fx.openedUrls()[1], "https://tovik.app/mo/source/V1.3.0")
+        }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+
+Item {
+    id: scene
+    width: 1100
+    height: 720
+
+    InspectFixture {
+        id: fx
+    }
+    Component {
+        id: screenComponent
+        UninstallScreen {
+            width: scene.width
+            height: scene.height
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "UninstallScreen"
+        when: windowShown
+
+        property var screen: null
+
+        function init() {
+            failOnWarning(/.*/)
+            fx.reset()
+            fx.setApps([
+                {name: "Editor", size: "1.5 GB", version: "2.4"},
+                {name: "Browser", size: "900 MB"},
+                {name: "browser tools", size: "--"},
+                {name: "Mail", size: "20 MB", bytes: 2500000},
+            ])
+            fx.setResidue("Editor", [
+                {loc: "Caches", n: 120, b: 1200000000, p: "~/Library/Caches/Editor"},
+                {loc: "Preferences", n: 4, b: 2000000, p: "~/Library/Preferences/editor.plist",
+                 shared: true, sharedWith: "Browser"},
+                {loc: "Logs", n: 1, b: 500, p: "~/Library/Logs/Editor", shared: true},
+            ])
+            fx.setResidue("Browser", [
+                {loc: "Preferences", n: 2, b: 3000, p: "~/Library/Preferences/browser.plist"},
+            ])
+            screen = createTemporaryObject(screenComponent, scene, {model: fx.model})
+            verify(screen)
+        }
+
+        // Layouts and positioners place their children when they are polished, just
+        // before a frame: a click aimed earlier lands where the item used to be.
+        function settled(item) {
+            for (let i = item; i; i = i.parent)
+                waitForItemPolished(i)
+            return item
+        }
+
+        function click(item, x, y, button, modifiers) {
+            mouseClick(settled(item), x, y, button, modifiers)
+        }
+
+        function find(name, parent) {
+            const item = findChild(parent || screen, name)
+            verify(item, "no item named " + name)
+            return item
+        }
+
+        function loadList() {
+            click(find("scanButton"))
+            tryCompare(screen.view, "state", "loaded", 10000)
+            // The model selects the largest application and scans its leftovers.
+            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", 10000)
+        }
+
+        function typeText(text) {
+            for (const ch of text)
+                keyClick(ch === " " ? Qt.Key_Space : ch)
+        }
+
+        function rowOf(name) {
+            return find("appRow:" + name)
+        }
+
+        function clickCheck(name, modifiers) {
+            click(find("check", rowOf(name)), 5, 5, Qt.LeftButton, modifiers || Qt.NoModifier)
+        }
+
+        function test_welcomeThenPanesWithTheLargestSelected() {
+            compare(find("uninstallWelcome").title, "Scan installed apps")
+            compare(find("uninstallHeader").rescannable, false)
+            loadList()
+            compare(find("countText").text, "4 applications")
+            compare(find("appName").text, "Editor")
+            compare(find("detailLine").text, "Version 2.4 · Applications")
+            compare(find("uninstallHeader").rescannable, true)
+            verify(find("searchField").visible)
+            // The toolbar sits at the header's trailing edge.
+            const header = find("uninstallHeader")
+            const menu = settled(find("sortMenu"))
+            fuzzyCompare(menu.mapToItem(header, menu.width, 0).x, header.width - 40, 1)
+            compare(find("sizeText", rowOf("Mail")).text, "2.5 MB")
+            compare(find("sizeText", rowOf("browser tools")).text, "—")
+            // Largest first by the tool's size text, whatever the row shows.
+            compare(screen.view.rows.map(r => r.name), ["Editor", "Browser", "Mail", "browser tools"])
+        }
+
+        function test_rescanShowsTheScanningWelcomeAndKeepsChecks() {
+            loadList()
+            clickCheck("Mail")
+            screen.view.reload()
+            compare(screen.view.state, "loading")
+            verify(find("uninstallWelcome").scanning)
+            compare(find("uninstallHeader").rescannable, false)
+            tryCompare(screen.view, "state", "loaded", 10000)
+            compare(find("selectedText").text, "· 1 selected")
+            compare(find("appName").text, "Editor")
+        }
+
+        function test_searchFiltersAndCountsHiddenChecks() {
+            loadList()
+            clickCheck("Mail")
+            clickCheck("Editor")
+            compare(find("selectedText").text, "· 2 selected")
+            const input = find("searchInput")
+            input.forceActiveFocus()
+            typeText(" BROWSER ")
+            tryCompare(find("countText"), "text", "2 applications")
+            compare(fx.model.query.uninstall, " BROWSER ")
+            compare(find("selectedText").text, "· 2 selected")
+            // The selected application is hidden: the pane shows its placeholder, and
+            // the selection itself stays.
+            tryVerify(() => findChild(screen, "selectPlaceholder") !== null)
+            verify(findChild(screen, "uninstallButton") === null)
+            compare(find("selectAllLink").title, "Select all")
+            click(find("selectAllLink"))
+            compare(find("selectedText").text, "· 4 selected")
+            compare(find("selectAllLink").title, "Deselect all")
+            click(find("selectAllLink"))
+            compare(find("selectedText").text, "· 2 selected")
+            input.selectAll()
+            typeText("zzz")
+            tryCompare(find("countText"), "text", "0 applications")
+            verify(!find("selectAllLink").visible)
+            input.selectAll()
+            keyClick(Qt.Key_Backspace)
+            tryCompare(find("countText"), "text", "4 applications")
+            tryCompare(find("appName"), "text", "Editor")
+        }
+
+        function test_shiftClickChecksTheRange() {
+            loadList()
+            clickCheck("Browser")
+            clickCheck("browser tools", Qt.ShiftModifier)
+            compare(find("selectedText").text, "· 3 selected")
+            compare(find("uninstallButton").title, "Uninstall 3 apps")
+            clickCheck("Mail")
+            compare(find("selectedText").text, "· 2 selected")
+            // A range runs from the last click and never unchecks.
+            clickCheck("browser tools", Qt.ShiftModifier)
+            compare(find("selectedText").text, "· 3 selected")
+            verify(screen.view.checkedIds.indexOf(screen.view.rows[3].id) >= 0)
+            // The check box leaves the selection alone.
+            compare(find("appName").text, "Editor")
+        }
+
+        function test_checkBoxTellsAssistiveTechnologies() {
+            loadList()
+            const check = find("check", rowOf("Mail"))
+            compare(check.Accessible.name, "Mail")
+            compare(check.Accessible.description, "Not selected. Include this app in the next uninstall")
+            clickCheck("Mail")
+            compare(check.Accessible.description, "Selected for removal. Include this app in the next uninstall")
+        }
+
+        function test_nameOrderFromTheMenu() {
+            loadList()
+            const menu = find("sortMenu")
+            compare(menu.label, "Largest first")
+            click(menu)
+            tryCompare(menu.menu, "opened", true)
+            click(menu.menu.itemAt(1))
+            compare(menu.label, "Name")
+            compare(screen.view.rows.map(r => r.name), ["Browser", "browser tools", "Editor", "Mail"])
+        }
+
+        function test_leftoverRowsOpenWithSharingNotes() {
+            loadList()
+            const prefs = find("leftoverRow:Preferences")
+            compare(find("sharingTag", prefs).text, "shared with Browser")
+            verify(!find("openPart", prefs).visible)
+            click(find("leftoverButton", prefs))
+            verify(find("openPart", prefs).visible)
+            compare(find("leftoverPath", prefs).text, "~/Library/Preferences/editor.plist")
+            compare(find("sharingNote", prefs).text, "Kept: Browser uses this same path.")
+            const logs = find("leftoverRow:Logs")
+            compare(find("sharingTag", logs).text, "shared with another app")
+            click(find("leftoverButton", logs))
+            verify(!find("openPart", prefs).visible)
+            compare(find("sharingNote", logs).text, "Kept: another installed app uses this same path.")
+            verify(!find("sharingTag", find("leftoverRow:Caches")).visible)
+            // The open place follows its label to another application.
+            click(find("leftoverButton", prefs))
+            click(find("select", rowOf("Browser")))
+            tryCompare(find("summary"), "text", "2 files in 1 locations · 3 KB including leftovers", 10000)
+            const browserPrefs = find("leftoverRow:Preferences")
+            verify(find("openPart", browserPrefs).visible)
+            verify(!find("sharingNote", browserPrefs).visible)
+        }
+
+        function test_tappingTheSelectedRowScansAgain() {
+            loadList()
+            fx.holdScans(true)
+            click(find("select", rowOf("Editor")))
+            compare(find("summary").text, "Scanning this app’s files…")
+            verify(!find("emptyMessage").visible)
+            compare(screen.view.leftovers.length, 0)
+            fx.holdScans(false)
+            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", 10000)
+            click(find("select", rowOf("Mail")))
+            tryCompare(find("summary"), "text", "0 files in 0 locations · 0 bytes including leftovers", 10000)
+            verify(find("emptyMessage").visible)
+        }
+
+        function test_footerFollowsChecksAndTrashSetting() {
+            loadList()
+            const button = find("uninstallButton")
+            compare(button.title, "Uninstall 0 apps")
+            verify(!button.enabled)
+            compare(button.opacity, 0.45)
+            clickCheck("Mail")
+            compare(button.title, "Uninstall 1 app")
+            verify(button.enabled)
+            compare(button.opacity, 1)
+            compare(find("footerNote").text, "Checked apps go to the Trash, along with their leftover files.")
+            fx.model.keepInTrash = false
+            compare(find("footerNote").text, "Checked apps are removed for good, along with their leftover files.")
+            click(button)
+            compare(fx.model.sheet, "uninstall")
+        }
+
+        function test_failedLoadShowsOnlyItsMessage() {
+            fx.failApps("mo isn’t installed")
+            click(find("scanButton"))
+            tryCompare(screen.view, "state", "failed", 10000)
+            compare(find("failedText").text, "mo isn’t installed")
+            compare(find("failedMark").color, screen.p.red)
+            compare(find("uninstallHeader").rescannable, false)
+            verify(findChild(screen, "scanButton") === null)
+            verify(findChild(screen, "searchField") === null)
+        }
+    }
+}
