@@ -13,36 +13,16 @@ const QString kScreen = QStringLiteral("analyze");
 } // namespace
 
 AnalyzeView::AnalyzeView(QObject *parent)
-    : QObject(parent)
+    : ScreenView(parent)
 {
 }
 
-QObject *AnalyzeView::modelObject() const
+void AnalyzeView::connectModel(AppModel &model)
 {
-    return m_model;
-}
-
-void AnalyzeView::setModelObject(QObject *model)
-{
-    AppModel *typed = qobject_cast<AppModel *>(model);
-    // Everything this screen shows comes through the model's live data.
-    if (typed && !typed->live())
-        typed = nullptr;
-    if (typed == m_model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->live()->disconnect(this);
-    }
-    m_model = typed;
-    if (m_model) {
-        for (auto signal : {&LiveData::analyzeChanged, &LiveData::analyzePathChanged})
-            connect(m_model->live(), signal, this, &AnalyzeView::changed);
-        for (auto signal : {&AppModel::sortChanged, &AppModel::freeSpaceChanged, &AppModel::trashedChanged})
-            connect(m_model, signal, this, &AnalyzeView::changed);
-    }
-    emit modelChanged();
-    emit changed();
+    for (auto signal : {&LiveData::analyzeChanged, &LiveData::analyzePathChanged})
+        connect(model.live(), signal, this, &AnalyzeView::changed);
+    for (auto signal : {&AppModel::sortChanged, &AppModel::freeSpaceChanged, &AppModel::trashedChanged})
+        connect(&model, signal, this, &AnalyzeView::changed);
 }
 
 QString AnalyzeView::home() const

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include "screens/screenview.h"
 
-class AppModel;
+#include <QVariant>
+
 
 // The Analyze screen's view of the model: breadcrumb, status texts, the ordered
 // entries with their bars and shares, and the largest files with their Trash state.
-class AnalyzeView : public QObject
+class AnalyzeView : public ScreenView
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
     // The user's home folder, written "~" in every path shown; the current one when empty.
     Q_PROPERTY(QString home READ home WRITE setHome NOTIFY modelChanged)
 
@@ -31,8 +28,6 @@ class AnalyzeView : public QObject
 public:
     explicit AnalyzeView(QObject *parent = nullptr);
 
-    QObject *modelObject() const;
-    void setModelObject(QObject *model);
     QString home() const;
     void setHome(const QString &home);
 
@@ -54,11 +49,9 @@ public:
     Q_INVOKABLE void open(const QString &path);
     Q_INVOKABLE void setSort(const QString &raw);
 
-signals:
-    void modelChanged();
-    void changed();
+protected:
+    void connectModel(AppModel &model) override;
 
 private:
-    QPointer<AppModel> m_model;
     QString m_home;
 };

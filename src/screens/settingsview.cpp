@@ -8,34 +8,17 @@
 #include "screens/settingsrules.h"
 
 SettingsView::SettingsView(QObject *parent)
-    : QObject(parent)
+    : ScreenView(parent)
 {
 }
 
-QObject *SettingsView::modelObject() const
+void SettingsView::connectModel(AppModel &model)
 {
-    return m_model;
-}
-
-void SettingsView::setModelObject(QObject *model)
-{
-    AppModel *typed = qobject_cast<AppModel *>(model);
-    if (typed == m_model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->updates()->disconnect(this);
-    }
-    m_model = typed;
-    if (m_model) {
-        for (auto signal : {&AppModel::keepInTrashChanged, &AppModel::wlDraftChanged, &AppModel::whitelistChanged,
-                            &AppModel::thresholdChanged, &AppModel::derivedChanged})
-            connect(m_model, signal, this, &SettingsView::changed);
-        for (auto signal : {&UpdateController::isCheckingChanged, &UpdateController::lastResultChanged})
-            connect(m_model->updates(), signal, this, &SettingsView::changed);
-    }
-    emit modelChanged();
-    emit changed();
+    for (auto signal : {&AppModel::keepInTrashChanged, &AppModel::wlDraftChanged, &AppModel::whitelistChanged,
+                        &AppModel::thresholdChanged, &AppModel::derivedChanged})
+        connect(&model, signal, this, &SettingsView::changed);
+    for (auto signal : {&UpdateController::isCheckingChanged, &UpdateController::lastResultChanged})
+        connect(model.updates(), signal, this, &SettingsView::changed);
 }
 
 QString SettingsView::trashExplanation() const

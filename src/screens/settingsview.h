@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "screens/screenview.h"
+
 #include <QVariant>
 
 #include <optional>
-#include <QtQml/qqmlregistration.h>
 
-class AppModel;
 
 // The Settings screen's view of the model: the texts that follow the settings, the
 // exclusion editor's state, the sliders' writes, the Updates card and the notice of
 // the shipped tool with its two links.
-class SettingsView : public QObject
+class SettingsView : public ScreenView
 {
     Q_OBJECT
     QML_ELEMENT
-
-    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
 
     Q_PROPERTY(QString trashExplanation READ trashExplanation NOTIFY changed)
     Q_PROPERTY(QString trashAccessibilityValue READ trashAccessibilityValue NOTIFY changed)
@@ -38,9 +34,6 @@ class SettingsView : public QObject
 
 public:
     explicit SettingsView(QObject *parent = nullptr);
-
-    QObject *modelObject() const;
-    void setModelObject(QObject *model);
 
     QString trashExplanation() const;
     QString trashAccessibilityValue() const;
@@ -68,12 +61,10 @@ public:
     Q_INVOKABLE void openToolSource();
     Q_INVOKABLE void openToolLicense();
 
-signals:
-    void modelChanged();
-    void changed();
+protected:
+    void connectModel(AppModel &model) override;
 
 private:
     std::optional<QString> moVersion() const;
 
-    QPointer<AppModel> m_model;
 };

@@ -5,7 +5,7 @@
 #include "screens/statusrules.h"
 
 StatusView::StatusView(QObject *parent)
-    : QObject(parent)
+    : ScreenView(parent)
 {
 }
 
@@ -14,41 +14,24 @@ StatusView::~StatusView()
     release();
 }
 
-QObject *StatusView::modelObject() const
+void StatusView::connectModel(AppModel &model)
 {
-    return m_model;
+    LiveData *live = model.live();
+    for (auto signal : {&LiveData::statusChanged, &LiveData::statusErrorChanged, &LiveData::cpuSeriesChanged,
+                        &LiveData::memSeriesChanged})
+        connect(live, signal, this, &StatusView::changed);
+    for (auto signal : {&AppModel::freeSpaceChanged, &AppModel::volumeTotalChanged, &AppModel::thresholdChanged})
+        connect(&model, signal, this, &StatusView::changed);
+    connect(live, &LiveData::cpuSeriesChanged, this, &StatusView::watchCPU);
+    connect(&model, &AppModel::thresholdChanged, this, &StatusView::watchCPU);
 }
 
-void StatusView::setModelObject(QObject *model)
+void StatusView::modelSwitched()
 {
-    AppModel *typed = qobject_cast<AppModel *>(model);
-    // Everything this screen shows comes through the model's live data.
-    if (typed && !typed->live())
-        typed = nullptr;
-    if (typed == m_model)
-        return;
-    release();
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->live()->disconnect(this);
-    }
-    m_model = typed;
-    if (m_model) {
-        LiveData *live = m_model->live();
-        for (auto signal : {&LiveData::statusChanged, &LiveData::statusErrorChanged, &LiveData::cpuSeriesChanged,
-                            &LiveData::memSeriesChanged})
-            connect(live, signal, this, &StatusView::changed);
-        for (auto signal : {&AppModel::freeSpaceChanged, &AppModel::volumeTotalChanged, &AppModel::thresholdChanged})
-            connect(m_model, signal, this, &StatusView::changed);
-        connect(live, &LiveData::cpuSeriesChanged, this, &StatusView::watchCPU);
-        connect(m_model, &AppModel::thresholdChanged, this, &StatusView::watchCPU);
-        // The value found on arrival is not news: only a later rise raises the notice.
-        m_wasHigh = sustainedCPUHigh();
-    }
+    // The value found on arrival is not news: only a later rise raises the notice.
+    m_wasHigh = sustainedCPUHigh();
     if (m_holding)
         hold();
-    emit modelChanged();
-    emit changed();
 }
 
 void StatusView::setHolding(bool holding)

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include "screens/screenview.h"
 
-class AppModel;
+#include <QVariant>
+
 class LiveData;
 
 // The Status screen's view of the model. While `holding` is true it holds the status
 // stream (one hold in LiveData's count); it lets go when `holding` turns false, when
 // the model changes and when it is destroyed, so the count stays balanced however the
 // screen goes away. It also raises the notice when the CPU load stays high.
-class StatusView : public QObject
+class StatusView : public ScreenView
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
     Q_PROPERTY(bool holding READ holding WRITE setHolding NOTIFY holdingChanged)
 
     Q_PROPERTY(QString state READ state NOTIFY changed)
@@ -32,8 +29,6 @@ public:
     explicit StatusView(QObject *parent = nullptr);
     ~StatusView() override;
 
-    QObject *modelObject() const;
-    void setModelObject(QObject *model);
     bool holding() const { return m_holding; }
     void setHolding(bool holding);
 
@@ -50,16 +45,18 @@ public:
     Q_INVOKABLE void restart();
 
 signals:
-    void modelChanged();
     void holdingChanged();
-    void changed();
+
+protected:
+    void connectModel(AppModel &model) override;
+    void modelLeaving() override { release(); }
+    void modelSwitched() override;
 
 private:
     void hold();
     void release();
     void watchCPU();
 
-    QPointer<AppModel> m_model;
     QPointer<LiveData> m_heldLive;
     bool m_holding = false;
     bool m_wasHigh = false;

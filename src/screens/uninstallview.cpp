@@ -13,43 +13,27 @@ const QString kScreen = QStringLiteral("uninstall");
 } // namespace
 
 UninstallView::UninstallView(QObject *parent)
-    : QObject(parent)
+    : ScreenView(parent)
 {
 }
 
-QObject *UninstallView::modelObject() const
+void UninstallView::connectModel(AppModel &model)
 {
-    return m_model;
+    LiveData *live = model.live();
+    for (auto signal : {&LiveData::appsChanged, &LiveData::checkedAppsChanged, &LiveData::selectedAppIDChanged})
+        connect(live, signal, this, &UninstallView::changed);
+    connect(live, &LiveData::appsChanged, this, &UninstallView::refreshRows);
+    connect(live, &LiveData::residueChanged, this, &UninstallView::leftoversChanged);
+    for (auto signal : {&AppModel::queryChanged, &AppModel::sortChanged})
+        connect(&model, signal, this, &UninstallView::refreshRows);
+    for (auto signal : {&AppModel::queryChanged, &AppModel::sortChanged, &AppModel::resOpenChanged,
+                        &AppModel::keepInTrashChanged})
+        connect(&model, signal, this, &UninstallView::changed);
 }
 
-void UninstallView::setModelObject(QObject *model)
+void UninstallView::modelSwitched()
 {
-    AppModel *typed = qobject_cast<AppModel *>(model);
-    // Everything this screen shows comes through the model's live data.
-    if (typed && !typed->live())
-        typed = nullptr;
-    if (typed == m_model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->live()->disconnect(this);
-    }
-    m_model = typed;
-    if (m_model) {
-        LiveData *live = m_model->live();
-        for (auto signal : {&LiveData::appsChanged, &LiveData::checkedAppsChanged, &LiveData::selectedAppIDChanged})
-            connect(live, signal, this, &UninstallView::changed);
-        connect(live, &LiveData::appsChanged, this, &UninstallView::refreshRows);
-        connect(live, &LiveData::residueChanged, this, &UninstallView::leftoversChanged);
-        for (auto signal : {&AppModel::queryChanged, &AppModel::sortChanged})
-            connect(m_model, signal, this, &UninstallView::refreshRows);
-        for (auto signal : {&AppModel::queryChanged, &AppModel::sortChanged, &AppModel::resOpenChanged,
-                            &AppModel::keepInTrashChanged})
-            connect(m_model, signal, this, &UninstallView::changed);
-    }
     refreshRows();
-    emit modelChanged();
-    emit changed();
     emit leftoversChanged();
 }
 

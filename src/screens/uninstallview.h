@@ -1,24 +1,18 @@
 #pragma once
 
 #include "core/uninstallapp.h"
+#include "screens/screenview.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
-
-class AppModel;
 
 // The Uninstall screen's view of the model: the visible applications, the selected
 // one with its leftovers, and every text the screen and its detail pane show.
 // The screen keeps no state: everything here is derived from the model on each change.
-class UninstallView : public QObject
+class UninstallView : public ScreenView
 {
     Q_OBJECT
     QML_ELEMENT
-
-    Q_PROPERTY(QObject *model READ modelObject WRITE setModelObject NOTIFY modelChanged)
 
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString failMessage READ failMessage NOTIFY changed)
@@ -48,9 +42,6 @@ class UninstallView : public QObject
 
 public:
     explicit UninstallView(QObject *parent = nullptr);
-
-    QObject *modelObject() const;
-    void setModelObject(QObject *model);
 
     QString state() const;
     QString failMessage() const;
@@ -91,16 +82,17 @@ public:
     Q_INVOKABLE void toggleLeftover(const QString &loc);
 
 signals:
-    void modelChanged();
-    void changed();
     void rowsChanged();
     void leftoversChanged();
+
+protected:
+    void connectModel(AppModel &model) override;
+    void modelSwitched() override;
 
 private:
     void refreshRows();
     const QList<UninstallApp> *loadedApps() const;
     const UninstallApp *selectedVisible() const;
 
-    QPointer<AppModel> m_model;
     QList<UninstallApp> m_visible;
 };
