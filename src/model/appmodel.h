@@ -328,6 +328,10 @@ public:
     void trashChanged();
     Q_INVOKABLE void askEmptyTrash();
     void markJustTrashed();
+    // A move of ours is under way off this thread: the watch can see the item land before
+    // the move's result gets here, so until then no new item counts as someone else's.
+    void ownTrashMoveStarted() { ++m_ownTrashMoves; }
+    void ownTrashMoveEnded() { --m_ownTrashMoves; }
     void checkInterruptedRun();
     Q_INVOKABLE void showLogFolder();
 
@@ -515,6 +519,7 @@ private:
     quint64 m_trashGen = 0;
     bool m_trashUnreadable = false;
     bool m_didJustTrash = false;
+    int m_ownTrashMoves = 0;
     std::optional<BulkProgress> m_bulk;
     bool m_cancelRequested = false;
     std::optional<QList<Project>> m_liveProjects;

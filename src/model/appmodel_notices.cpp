@@ -172,7 +172,7 @@ void AppModel::trashChanged()
     const int before = m_trashCount;
     refreshTrash();
     refreshFreeSpace();
-    if (m_trashCount > before && !m_didJustTrash) {
+    if (m_trashCount > before && !m_didJustTrash && m_ownTrashMoves == 0) {
         QPointer<AppModel> self(this);
         postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."),
                   QStringLiteral("Empty Trash"), [self] {

@@ -52,8 +52,10 @@ void BulkRun::nextItem()
     progress.current = middleTruncated(path);
     m_model->setBulk(progress);
     // Also before the move: the Trash watch can report the item landing before its
-    // result reaches this thread, and must not take it for someone else's.
+    // result reaches this thread, and must not take it for someone else's, even when
+    // measuring and moving it outlasts the quiet period.
     m_model->markJustTrashed();
+    m_model->ownTrashMoveStarted();
     QtConcurrent::run(removalPool(), [trash = m_trash, path] { return trashAttempt(path, *trash); })
         .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
@@ -65,6 +67,7 @@ void BulkRun::itemDone(const TrashAttempt &attempt)
     // long before the run ends, and must not take it for someone else's.
     if (attempt.outcome.kind == TrashOutcome::Kind::moved)
         m_model->markJustTrashed();
+    m_model->ownTrashMoveEnded();
     if (auto progress = m_model->bulk()) {
         progress->done = int(m_attempts.size());
         m_model->setBulk(progress);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -237,6 +238,30 @@ private slots:
         QVERIFY(!present(cache("a")));
         QVERIFY(present(cache("b")));
         QCOMPARE(texts(*model), QStringList{"Stopped. 1 item already removed, 1 left alone."});
+    }
+
+    // The watch may report an item of ours landing before the move's result gets back
+    // here; it is still not someone else's item.
+    void ownItemSeenByTheWatchFirst()
+    {
+        writeFile(cache("a"));
+        // Shared, so that a failing check cannot leave the pool thread on a dead semaphore.
+        auto landed = std::make_shared<QSemaphore>();
+        auto resume = std::make_shared<QSemaphore>();
+        m_ops->after = [landed, resume](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call != FaultyFileOps::Call::Rename || name != "a")
+                return;
+            landed->release();
+            resume->tryAcquire(1, 60000);
+        };
+        auto model = makeModel();
+        std::optional<BulkResult> result;
+        QVERIFY(model->runBulk("clean", "Removing caches", {cache("a")}, 1, [&](const BulkResult &r) { result = r; }));
+        QTRY_VERIFY_WITH_TIMEOUT(landed->available() == 1 && model->trashCount() == 1, 30000);
+        resume->release();
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QCOMPARE(kinds(*result), QList<Kind>{Kind::moved});
+        QVERIFY(texts(*model).isEmpty());
     }
 
     void everythingExcluded()

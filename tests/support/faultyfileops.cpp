@@ -35,7 +35,10 @@ int FaultyFileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, con
         before(Call::Rename, QByteArray(from));
     if (fails(Call::Rename, from) || fails(Call::Rename, to))
         return -1;
-    return FileOps::sysRenameAt(fromDirFd, from, toDirFd, to);
+    const int result = FileOps::sysRenameAt(fromDirFd, from, toDirFd, to);
+    if (result == 0 && after)
+        after(Call::Rename, QByteArray(from));
+    return result;
 }
 
 } // namespace tovik::test

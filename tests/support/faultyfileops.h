@@ -22,6 +22,8 @@ public:
 
     // Runs just before each call, with the kind and the item's name.
     std::function<void(Call, const QByteArray &)> before;
+    // Runs just after each rename that succeeded, with the name it was renamed from.
+    std::function<void(Call, const QByteArray &)> after;
 
 protected:
     int sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const override;
