@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sys/stat.h>
@@ -116,6 +117,9 @@ private:
     void click(QQuickItem *target)
     {
         QVERIFY(target);
+        // A row made in this turn of the event loop is placed only at the window's next
+        // polish; until then its centre is where the row will not be.
+        QVERIFY(QQuickTest::qWaitForPolish(m_window, 20000));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
@@ -180,7 +184,9 @@ private slots:
         QVERIFY(item(QStringLiteral("cleanRow:Application logs")));
 
         click(itemIn(QStringLiteral("cleanRow:Application caches"), QStringLiteral("check")));
+        QTRY_VERIFY(read(QStringLiteral("check"), "on", QStringLiteral("cleanRow:Application caches")).toBool());
         click(itemIn(QStringLiteral("cleanRow:Application logs"), QStringLiteral("check")));
+        QTRY_VERIFY(read(QStringLiteral("check"), "on", QStringLiteral("cleanRow:Application logs")).toBool());
         QTRY_COMPARE(read(QStringLiteral("selectionCount"), "text").toString(),
                      QStringLiteral("2 of 3 categories selected"));
         QCOMPARE(read(QStringLiteral("actionPill"), "title").toString(), QStringLiteral("Clean 2.7 MB"));
