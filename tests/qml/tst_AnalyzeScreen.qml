@@ -200,6 +200,10 @@ Item {
             const noticeTop = settled(notice).mapToItem(screen, 0, 0).y
             verify(noticeTop > find("crumbRow").mapToItem(screen, 0, 0).y)
             verify(noticeTop + notice.height <= find("analyzeResult").mapToItem(screen, 0, 0).y)
+            // Its link opens the privacy settings, and only that.
+            click(find("accessOpenSettings", notice))
+            compare(fx.openedUrls().length, 1)
+            verify(notice.visible)
         }
     }
 }

@@ -97,6 +97,7 @@ Item {
             Layout.rightMargin: 40
             Layout.bottomMargin: 12
             blocked: root.model ? root.model.blockedLocations : []
+            onOpenPrivacySettings: if (root.model) root.model.openAccessSettings()
         }
         Rectangle {
             objectName: "statusLine"
