@@ -51,10 +51,8 @@ void BulkRun::nextItem()
     BulkProgress progress = m_model->bulk().value_or(BulkProgress{m_title, int(m_kept.size()), int(index), {}});
     progress.current = middleTruncated(path);
     m_model->setBulk(progress);
-    // Also before the move: the Trash watch can report the item landing before its
-    // result reaches this thread, and must not take it for someone else's, even when
-    // measuring and moving it outlasts the quiet period.
-    m_model->markJustTrashed();
+    // The Trash watch can report the item landing before its result reaches this
+    // thread, and must not take it for someone else's, however long the move takes.
     m_model->ownTrashMoveStarted();
     QtConcurrent::run(removalPool(), [trash = m_trash, path] { return trashAttempt(path, *trash); })
         .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
