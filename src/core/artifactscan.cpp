@@ -2,14 +2,22 @@
 
 #include "core/filewalker.h"
 #include "core/pathsafety.h"
+#include "core/realplace.h"
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPair>
+#include <QSet>
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,27 +42,64 @@ bool isArtifactFolder(QByteArrayView name)
     return names.contains(QByteArray::fromRawData(name.data(), name.size()));
 }
 
-// Every artifact folder under the roots, in discovery order; neither artifact nor
-// tool folders are entered, so nested artifacts are never found on their own.
+// The project roots in the home folder: every entry whose name is a root's name in
+// any letter case (as a file system that ignores case would find it), in table order,
+// variants of one name in byte order. Each is taken at its real place, once however
+// many names lead there, and only when that place passes the guard: a root linked
+// out of the home folder is not searched at all.
+QStringList rootPlaces()
+{
+    const QString home = homePath();
+    QStringList entries;
+    if (DIR *dir = opendir(QFile::encodeName(home).constData())) {
+        while (const dirent *d = readdir(dir))
+            if (const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name)))))
+                entries.append(*name);
+        closedir(dir);
+    }
+    std::sort(entries.begin(), entries.end());
+    QStringList places;
+    for (const QString &root : projectRoots()) {
+        for (const QString &entry : std::as_const(entries)) {
+            if (entry.compare(root, Qt::CaseInsensitive) != 0)
+                continue;
+            const std::optional<QString> real = realPlace(home + QLatin1Char('/') + entry);
+            struct stat st;
+            if (!real || places.contains(*real) || safetyProblem(*real)
+                || stat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                continue;
+            places.append(*real);
+        }
+    }
+    return places;
+}
+
+// Every artifact folder under the roots, in discovery order, each real folder once
+// (a root may lie inside another one); neither artifact nor tool folders are entered,
+// so nested artifacts are never found on their own.
 QStringList discover()
 {
     QStringList found;
-    const QString home = homePath();
+    QSet<QPair<quint64, quint64>> seen;
     FileWalker::Options options;
     options.statFiles = false;
-    options.followRoot = true;
-    for (const QString &root : projectRoots()) {
-        FileWalker::walk(home + QLatin1Char('/') + root, options,
-                         [&](int, const FileWalker::Entry &entry, quint32 &) {
-                             if (isToolFolder(entry.name))
-                                 return FileWalker::Action::Skip;
-                             if (isArtifactFolder(entry.name)) {
-                                 if (const auto path = FileWalker::pathText(entry.path()))
-                                     found.append(*path);
-                                 return FileWalker::Action::Skip;
-                             }
-                             return FileWalker::Action::Descend;
-                         });
+    for (const QString &root : rootPlaces()) {
+        FileWalker::walk(root, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
+            if (isToolFolder(entry.name))
+                return FileWalker::Action::Skip;
+            if (isArtifactFolder(entry.name)) {
+                struct stat st;
+                const QByteArray name = entry.name.toByteArray();
+                if (fstatat(entry.dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                    || seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+                    return FileWalker::Action::Skip;
+                seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
+                if (const auto path = FileWalker::pathText(entry.path()))
+                    found.append(*path);
+                return FileWalker::Action::Skip;
+            }
+            return FileWalker::Action::Descend;
+        });
     }
     return found;
 }

@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QStringList>
 
-// Folders under the home folder searched for projects, in order.
+// Folders under the home folder searched for projects, in order; names are matched
+// ignoring letter case.
 const QStringList &projectRoots();
 // Names that mark a build-artifact folder.
 const QSet<QString> &artifactFolderNames();

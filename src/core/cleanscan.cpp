@@ -2,6 +2,7 @@
 
 #include "core/filewalker.h"
 #include "core/pathsafety.h"
+#include "core/realplace.h"
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
@@ -47,11 +48,13 @@ bool offered(const QString &fullPath)
 {
     if (safetyProblem(fullPath))
         return false;
-    if (fullPath == logsDir())
+    // Compared at their real places, where the scan finds them.
+    const auto same = [&](const QString &place) { return fullPath == realPlace(place).value_or(place); };
+    if (same(logsDir()))
         return false;
     const QString home = homePath();
     for (const CleanCategoryRow &row : cleanCategoryTable())
-        if (!row.listChildren && fullPath == home + QLatin1Char('/') + row.folder)
+        if (!row.listChildren && same(home + QLatin1Char('/') + row.folder))
             return false;
     return true;
 }
@@ -93,18 +96,22 @@ const QSet<QString> &protectedNames()
 std::optional<Category> scanCategory(const QString &name, const QString &detail, const QString &folder,
                                      bool listChildren, qint64 minimumBytes)
 {
-    // The table folder itself may be a link to a folder; what lies inside is not followed.
+    // The table folder may be reached through links: it is measured, and its paths
+    // offered, at its real place, where a removal can reach them; the guard then
+    // judges that place. What lies inside is never followed.
+    const std::optional<QString> real = realPlace(folder);
     struct stat st;
-    if (stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!real || lstat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
+    const QString &place = *real;
 
     QList<CatPath> paths;
     if (!listChildren) {
-        const qint64 bytes = measure(folder).bytes;
-        if (bytes >= minimumBytes && !safetyProblem(folder))
-            paths.append(catPath(folder, bytes));
+        const qint64 bytes = measure(place).bytes;
+        if (bytes >= minimumBytes && !safetyProblem(place))
+            paths.append(catPath(place, bytes));
     } else {
-        const QStringList children = visibleChildren(folder);
+        const QStringList children = visibleChildren(place);
         std::vector<qint64> sizes(size_t(children.size()), 0);
         parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]).bytes; });
         for (qsizetype i = 0; i < children.size(); ++i) {

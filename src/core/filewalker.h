@@ -12,7 +12,10 @@ struct stat;
 // The one recursive walk behind every scan. Links inside the walk are never
 // followed; a folder that cannot be opened is skipped; a folder reached twice (a
 // bind mount) is walked once. Each folder is read in full and closed before its
-// subfolders are opened, so the depth of a tree never costs file descriptors.
+// subfolders are opened, so the depth of a tree never costs file descriptors. A
+// folder is opened from an open folder near it, never by a path that grows with
+// depth, so every depth is reached; paths given to the visitor may be longer than
+// the system takes in one call (see platform/longpath.h).
 // Names stay raw bytes; a result turns one into text only when it keeps it.
 // Subfolders are shared among `workers` threads, so one huge child keeps every
 // core busy; the visitor is told which worker calls it, to keep per-worker sums.

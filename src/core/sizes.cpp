@@ -1,6 +1,7 @@
 #include "sizes.h"
 
 #include "core/filewalker.h"
+#include "platform/longpath.h"
 #include "platform/parallelfor.h"
 
 #include <QFile>
@@ -37,10 +38,23 @@ qint64 statBytes(const struct stat &st)
     return qint64(st.st_blocks) * 512;
 }
 
+quint32 LinkedFiles::uncounted(const struct stat &st, quint32 places)
+{
+    if (st.st_nlink < 2)
+        return places;
+    const Key key{quint64(st.st_dev), quint64(st.st_ino)};
+    Shard &shard = m_shards[KeyHash()(key) % m_shards.size()];
+    std::lock_guard lock(shard.mutex);
+    quint32 &counted = shard.counted[key];
+    const quint32 fresh = places & ~counted;
+    counted |= places;
+    return fresh;
+}
+
 qint64 fileBytes(const QString &path)
 {
     struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (lstatLong(QFile::encodeName(path), &st) != 0)
         return 0;
     return statBytes(st);
 }
@@ -48,7 +62,7 @@ qint64 fileBytes(const QString &path)
 Measured measure(const QString &path)
 {
     struct stat st;
-    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || lstatLong(QFile::encodeName(path), &st) != 0)
         return {};
     if (!S_ISDIR(st.st_mode))
         return {1, statBytes(st)};
@@ -56,8 +70,9 @@ Measured measure(const QString &path)
     FileWalker::Options options;
     options.workers = parallelWidth();
     std::vector<Tally> tallies(size_t(options.workers));
+    LinkedFiles linked;
     FileWalker::walk(path, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
-        if (entry.st) {
+        if (entry.st && linked.firstSight(*entry.st)) {
             Tally &t = tallies[size_t(worker)];
             ++t.items;
             t.bytes += statBytes(*entry.st);
@@ -90,7 +105,7 @@ std::optional<QDateTime> modifiedAt(const struct stat &st)
 std::optional<QDateTime> modifiedAt(const QString &path)
 {
     struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (lstatLong(QFile::encodeName(path), &st) != 0)
         return std::nullopt;
     return modifiedAt(st);
 }

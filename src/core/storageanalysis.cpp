@@ -1,7 +1,10 @@
 #include "storageanalysis.h"
 
 #include "core/filewalker.h"
+#include "core/pathsafety.h"
+#include "core/realplace.h"
 #include "core/sizes.h"
+#include "platform/longpath.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
 
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,14 +40,22 @@ struct alignas(64) Walk
     qint64 bytes = 0;
     qint64 files = 0;
     std::vector<Hit> largest;
+    // What this walk adds to a sum over several walks (a folder's total over its
+    // children), where a file with several names counts once in all of them.
+    qint64 sumBytes = 0;
+    qint64 sumFiles = 0;
 
     // Replaces the smallest hit (the first among equals), so that among files of one
     // size the first found stay; the path text is made only for a file that stays.
+    // `offer`: whether the file may be listed among the largest (a file already
+    // listed under another name is not).
     template<typename PathFn>
-    void add(qint64 size, PathFn &&path)
+    void add(qint64 size, PathFn &&path, bool offer = true)
     {
         bytes += size;
         ++files;
+        if (!offer)
+            return;
         auto smallest = largest.end();
         if (qsizetype(largest.size()) >= maxLargeFiles) {
             smallest = std::min_element(largest.begin(), largest.end(),
@@ -60,10 +72,22 @@ struct alignas(64) Walk
             *smallest = {*text, size};
     }
 
+    // Counts the file toward the sum unless the sum has it already; whether it did.
+    bool addToSum(qint64 size, const struct stat &st, LinkedFiles *sum)
+    {
+        if (sum && !sum->firstSight(st))
+            return false;
+        sumBytes += size;
+        ++sumFiles;
+        return true;
+    }
+
     void merge(const Walk &other)
     {
         bytes += other.bytes;
         files += other.files;
+        sumBytes += other.sumBytes;
+        sumFiles += other.sumFiles;
         largest.insert(largest.end(), other.largest.begin(), other.largest.end());
     }
 };
@@ -85,15 +109,20 @@ QByteArray bytesOf(const QString &path)
     return QFile::encodeName(QDir::cleanPath(path));
 }
 
-// A folder is walked whole; anything else (a link included) is one file.
-Walk walkPath(const QByteArray &raw, bool followRoot)
+// A folder is walked whole; anything else (a link included) is one file. `linked`
+// holds the files with several names this measure has counted already; with `sum`,
+// the walk also counts what it adds to a sum over several walks.
+Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, LinkedFiles *sum = nullptr)
 {
     Walk walk;
     struct stat st;
-    if ((followRoot ? stat(raw.constData(), &st) : lstat(raw.constData(), &st)) != 0)
+    if ((followRoot ? statLong(raw, &st) : lstatLong(raw, &st)) != 0)
         return walk;
     if (!S_ISDIR(st.st_mode)) {
-        walk.add(statBytes(st), [&] { return raw; });
+        if (linked.firstSight(st)) {
+            const bool inSum = walk.addToSum(statBytes(st), st, sum);
+            walk.add(statBytes(st), [&] { return raw; }, inSum);
+        }
         return walk;
     }
     FileWalker::Options options;
@@ -101,14 +130,23 @@ Walk walkPath(const QByteArray &raw, bool followRoot)
     options.followRoot = followRoot;
     std::vector<Walk> parts(size_t(options.workers));
     FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
-        if (entry.st)
-            parts[size_t(worker)].add(statBytes(*entry.st), [&] { return entry.path(); });
+        if (entry.st && linked.firstSight(*entry.st)) {
+            Walk &part = parts[size_t(worker)];
+            const bool inSum = part.addToSum(statBytes(*entry.st), *entry.st, sum);
+            part.add(statBytes(*entry.st), [&] { return entry.path(); }, inSum);
+        }
         return FileWalker::Action::Descend;
     });
     for (const Walk &part : parts)
         walk.merge(part);
     keepLargest(walk);
     return walk;
+}
+
+Walk walkPath(const QByteArray &raw, bool followRoot)
+{
+    LinkedFiles linked;
+    return walkPath(raw, followRoot, linked);
 }
 
 struct Child
@@ -122,9 +160,13 @@ struct Child
 std::vector<Child> children(const QString &folder)
 {
     std::vector<Child> result;
-    DIR *dir = opendir(bytesOf(folder).constData());
-    if (!dir)
+    const int fd = openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY);
+    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
         return result;
+    }
     QByteArray prefix = bytesOf(folder);
     if (!prefix.endsWith('/'))
         prefix += '/';
@@ -149,9 +191,10 @@ Walk walkOldDownloads(const QString &folder, const QDateTime &now)
 {
     const QDateTime cutoff = now.addSecs(-oldDownloadsAge);
     Walk walk;
+    LinkedFiles linked; // the old items together are one measure
     for (const Child &child : children(folder)) {
         if (child.modified && *child.modified < cutoff)
-            walk.merge(walkPath(child.path, false));
+            walk.merge(walkPath(child.path, false, linked));
     }
     keepLargest(walk);
     return walk;
@@ -181,7 +224,7 @@ public:
             if (path == home)
                 m_homeIndex = i;
             else if (!realHome.isEmpty() && path.startsWith(home + '/')
-                     && realPath(path) == realHome + path.mid(home.size()))
+                     && realPath(path) == realHome + path.mid(home.size()) && isFolder(path))
             {
                 m_riders.push_back({path, int(path.count('/') - home.count('/')), i});
                 if (m_places[i].oldDownloads) {
@@ -219,6 +262,13 @@ private:
 
     static constexpr quint32 inDownloads = 1u << 31;
 
+    // A place that is a file is walked by itself, as the file it is.
+    static bool isFolder(const QByteArray &path)
+    {
+        struct stat st;
+        return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
     static QByteArray realPath(const QByteArray &path)
     {
         char *resolved = realpath(path.constData(), nullptr);
@@ -231,7 +281,7 @@ private:
     {
         if (place.oldDownloads)
             return walkOldDownloads(place.path, m_cutoff.addSecs(oldDownloadsAge));
-        return walkPath(bytesOf(place.path), true);
+        return walkPath(bytesOf(place.path), false);
     }
 
     bool isOld(const FileWalker::Entry &entry, const struct stat *known) const
@@ -253,6 +303,7 @@ private:
         options.followRoot = true;
         options.rootTags = 1u << m_homeIndex;
         std::vector<std::vector<Walk>> parts(size_t(options.workers), std::vector<Walk>(m_walks.size()));
+        LinkedFiles linked;
         int maxDepth = 0;
         for (const Rider &rider : m_riders)
             maxDepth = qMax(maxDepth, rider.depth);
@@ -272,6 +323,7 @@ private:
                 quint32 bits = entry.tags & ~inDownloads;
                 if (inOldDownloads && isOld(entry, entry.st))
                     bits |= 1u << m_oldIndex;
+                bits = linked.uncounted(*entry.st, bits); // each place is a measure of its own
                 for (int i = 0; bits; ++i, bits >>= 1)
                     if (bits & 1)
                         mine[size_t(i)].add(size, [&] { return entry.path(); });
@@ -281,7 +333,8 @@ private:
                 struct stat st;
                 const QByteArray name = entry.name.toByteArray();
                 if (fstatat(entry.dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                    && !S_ISDIR(st.st_mode) && *modifiedAt(st) < m_cutoff)
+                    && !S_ISDIR(st.st_mode) && *modifiedAt(st) < m_cutoff
+                    && linked.uncounted(st, 1u << m_oldIndex))
                     mine[size_t(m_oldIndex)].add(statBytes(st), [&] { return entry.path(); });
             }
             return FileWalker::Action::Descend;
@@ -345,17 +398,23 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 
 AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
 {
+    // Each child is a measure of its own; the folder's totals are one measure of all
+    // of them, so a file with names in two children counts once there.
     const std::vector<Child> kids = children(path);
     std::vector<Walk> walks(kids.size());
-    parallelFor(qsizetype(kids.size()), [&](qsizetype i) { walks[size_t(i)] = walkPath(kids[size_t(i)].path, false); });
+    LinkedFiles whole;
+    parallelFor(qsizetype(kids.size()), [&](qsizetype i) {
+        LinkedFiles linked;
+        walks[size_t(i)] = walkPath(kids[size_t(i)].path, false, linked, &whole);
+    });
 
     AnalyzeResult result;
     result.path = path;
     std::vector<Hit> hits;
     for (size_t i = 0; i < kids.size(); ++i) {
         const Walk &walk = walks[i];
-        result.totalSize += walk.bytes;
-        result.totalFiles += walk.files;
+        result.totalSize += walk.sumBytes;
+        result.totalFiles += walk.sumFiles;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
         // Counted either way; listed only when its path can be written as text.
         if (const auto text = FileWalker::pathText(kids[i].path))
@@ -382,13 +441,22 @@ AnalyzeScanner::Capacity AnalyzeScanner::volumeCapacity()
 
 AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
 {
+    // A place reached through links exists, and is walked, at its real place; its
+    // files are offered only when that place passes the guard.
     QList<Location> existing;
-    for (const Location &location : locations()) {
-        struct stat st;
-        if (stat(bytesOf(location.path).constData(), &st) == 0)
-            existing.append(location);
+    std::vector<bool> offersFiles;
+    for (Location location : locations()) {
+        const std::optional<QString> real = realPlace(location.path);
+        if (!real)
+            continue;
+        offersFiles.push_back(*real == QDir::cleanPath(location.path) || !safetyProblem(*real));
+        location.path = *real;
+        existing.append(location);
     }
-    const std::vector<Walk> walks = OverviewWalk(existing, clock()).run();
+    std::vector<Walk> walks = OverviewWalk(existing, clock()).run();
+    for (size_t i = 0; i < walks.size(); ++i)
+        if (!offersFiles[i])
+            walks[i].largest.clear();
 
     Overview overview;
     AnalyzeResult &result = overview.result;

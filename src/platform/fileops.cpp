@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <vector>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -170,49 +172,137 @@ FileResult FileOps::removeAt(int dirFd, const QString &name, std::optional<FileI
     return sysUnlinkAt(dirFd, n.constData(), AT_REMOVEDIR) == 0 ? FileResult{} : fromErrno();
 }
 
-// Removes everything inside the open folder. Goes on past a failing entry so that as
-// much as possible goes, and reports the first failure.
+namespace {
+
+// The entries of an open folder, "." and ".." left out.
+FileResult listNames(int folderFd, QList<QByteArray> &names)
+{
+    const int listFd = ::dup(folderFd);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        const FileResult failed = fromErrno();
+        if (listFd >= 0)
+            ::close(listFd);
+        return failed;
+    }
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return {};
+}
+
+// How many folders on the way down a removal keeps open; one further up is opened
+// again when the walk comes back to it.
+constexpr qsizetype openLevels = 16;
+
+} // namespace
+
+// Removes everything inside the open folder, depth first and without recursion, so
+// that any depth is reached with a few descriptors: only the last folders on the way
+// down stay open, and one further up is opened again through ".." of the folder below
+// it, which must still lead to the folder that was there (same device and inode).
+// Goes on past a failing entry so that as much as possible goes, and reports the
+// first failure; a folder whose emptying failed is left in place.
 FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
 {
-    QList<QByteArray> names;
+    struct Level
     {
-        const int listFd = ::dup(folderFd);
-        DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (!dir) {
-            const FileResult failed = fromErrno();
-            if (listFd >= 0)
-                ::close(listFd);
-            return failed;
-        }
-        ::rewinddir(dir);
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-
-    FileResult first;
-    for (const QByteArray &name : names) {
+        UniqueFd owned;         // none for the caller's folder, or when closed meanwhile
+        int fd = -1;
+        FileId id;
+        QByteArray name;        // its name in the folder above
+        QList<QByteArray> names;
+        qsizetype next = 0;
+        FileResult first;
+    };
+    std::vector<Level> levels;
+    {
+        Level top;
+        top.fd = folderFd;
         struct stat st;
-        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT && first.ok())
-                first = fromErrno();
+        if (::fstat(folderFd, &st) != 0)
+            return fromErrno();
+        top.id = idOf(st);
+        if (const FileResult listed = listNames(folderFd, top.names); !listed.ok())
+            return listed;
+        levels.push_back(std::move(top));
+    }
+    const auto note = [](Level &level, const FileResult &result) {
+        if (!result.ok() && result.error != ENOENT && level.first.ok())
+            level.first = result;
+    };
+
+    for (;;) {
+        Level &level = levels.back();
+        if (level.next < level.names.size()) {
+            const QByteArray name = level.names[level.next++];
+            struct stat st;
+            if (::fstatat(level.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                note(level, fromErrno());
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) {
+                note(level, sysUnlinkAt(level.fd, name.constData(), 0) == 0 ? FileResult{} : fromErrno());
+                continue;
+            }
+            if (quint64(st.st_dev) != device) {
+                note(level, {EXDEV}); // a mount point: what lies beyond is not ours to delete
+                continue;
+            }
+            UniqueFd sub(sysOpenAt(level.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+            if (!sub) {
+                note(level, fromErrno());
+                continue;
+            }
+            struct stat opened;
+            if (::fstat(sub.get(), &opened) != 0 || idOf(opened) != idOf(st)) {
+                note(level, {ESTALE}); // swapped between the lstat and the open
+                continue;
+            }
+            Level below;
+            below.fd = sub.get();
+            below.id = idOf(st);
+            below.name = name;
+            if (const FileResult listed = listNames(sub.get(), below.names); !listed.ok()) {
+                note(level, listed);
+                continue;
+            }
+            below.owned = std::move(sub);
+            levels.push_back(std::move(below));
+            // Only the last folders stay open; the caller's own is never closed.
+            const qsizetype far = qsizetype(levels.size()) - 1 - openLevels;
+            if (far >= 1 && levels[size_t(far)].owned) {
+                levels[size_t(far)].owned.reset();
+                levels[size_t(far)].fd = -1;
+            }
             continue;
         }
-        FileResult result;
-        if (!S_ISDIR(st.st_mode)) {
-            result = sysUnlinkAt(folderFd, name.constData(), 0) == 0 ? FileResult{} : fromErrno();
-        } else if (quint64(st.st_dev) != device) {
-            result = {EXDEV}; // a mount point: what lies beyond is not ours to delete
-        } else {
-            result = removeAt(folderFd, QFile::decodeName(name), idOf(st));
+        if (levels.size() == 1)
+            return level.first;
+
+        // This folder is done: back to the one above, then remove it from there.
+        Level done = std::move(levels.back());
+        levels.pop_back();
+        Level &above = levels.back();
+        if (above.fd < 0) {
+            UniqueFd again(sysOpenAt(done.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+            struct stat st;
+            if (!again || ::fstat(again.get(), &st) != 0 || idOf(st) != above.id)
+                return {ESTALE}; // the folder above was moved away meanwhile
+            above.fd = again.get();
+            above.owned = std::move(again);
         }
-        if (!result.ok() && result.error != ENOENT && first.ok())
-            first = result;
+        if (!done.first.ok()) {
+            note(above, done.first);
+            continue;
+        }
+        done.owned.reset();
+        note(above, sysUnlinkAt(above.fd, done.name.constData(), AT_REMOVEDIR) == 0 ? FileResult{} : fromErrno());
     }
-    return first;
 }
 
 FileResult FileOps::renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const

@@ -1,10 +1,19 @@
 #include "core/artifactscan.h"
+#include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/longpath.h"
 #include "support/agedhome.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tovik::test;
 
@@ -96,6 +105,80 @@ private slots:
     void noRootsNoProjects()
     {
         QCOMPARE(scanProjects(fixedClock()), QList<Project>{});
+    }
+
+    void rootsFoundInAnyCaseAndSearchedOnceAtTheirRealPlace_data()
+    {
+        QTest::addColumn<QStringList>("folders"); // made under the home, each with app/node_modules
+        QTest::addColumn<QStringList>("links");   // "name=target", the target relative to the home
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("a lowercase root") << QStringList{"code"} << QStringList{}
+                                          << QStringList{"~/code/app/node_modules"};
+        QTest::addRow("two roots differing in case")
+            << QStringList{"code", "CODE"} << QStringList{}
+            << QStringList{"~/CODE/app/node_modules", "~/code/app/node_modules"};
+        QTest::addRow("a case variant linked to the other")
+            << QStringList{"code"} << QStringList{"Code=code"} << QStringList{"~/code/app/node_modules"};
+        QTest::addRow("a root linked to another root")
+            << QStringList{"Projects"} << QStringList{"dev=Projects"} << QStringList{"~/Projects/app/node_modules"};
+        QTest::addRow("a root linked into another root")
+            << QStringList{"Projects"} << QStringList{"dev=Projects/app"} << QStringList{"~/Projects/app/node_modules"};
+        QTest::addRow("a root linked to a folder of another name")
+            << QStringList{"work"} << QStringList{"GitHub=work"} << QStringList{"~/work/app/node_modules"};
+        QTest::addRow("a root linked out of the home") << QStringList{} << QStringList{"Projects=OUTSIDE"}
+                                                       << QStringList{};
+        QTest::addRow("a root linked to the home itself") << QStringList{"other"} << QStringList{"src=."}
+                                                          << QStringList{};
+    }
+
+    void rootsFoundInAnyCaseAndSearchedOnceAtTheirRealPlace()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, expected);
+        const QString outside = freshHome();
+        artifact(outside + "/app/node_modules", 5'000'000);
+        m_home = freshHome();
+        for (const QString &folder : folders)
+            artifact(m_home + '/' + folder + "/app/node_modules", 1'000'000);
+        for (const QString &link : links) {
+            const QString target = link.section('=', 1);
+            makeLink(target == "OUTSIDE" ? outside : m_home + '/' + target, m_home + '/' + link.section('=', 0, 0));
+        }
+        QStringList keys;
+        for (const Project &project : scanProjects(fixedClock()))
+            keys << project.key();
+        QCOMPARE(keys, expected);
+    }
+
+    void hardLinkedFilesCountOncePerArtifact()
+    {
+        // A shared store linked into two projects: each artifact is its own measure.
+        artifact(m_home + "/Projects/a/node_modules", 1'000'000);
+        const QByteArray stored = QFile::encodeName(m_home + "/Projects/a/node_modules/content");
+        QCOMPARE(::link(stored.constData(), QFile::encodeName(m_home + "/Projects/a/node_modules/again").constData()), 0);
+        makeDir(m_home + "/Projects/b/node_modules/pkg");
+        QCOMPARE(::link(stored.constData(), QFile::encodeName(m_home + "/Projects/b/node_modules/pkg/x").constData()), 0);
+        QCOMPARE(::link(stored.constData(), QFile::encodeName(m_home + "/Projects/b/node_modules/pkg/y").constData()), 0);
+        QList<Shown> found = shown(scanProjects(fixedClock()));
+        std::sort(found.begin(), found.end(), [](const Shown &x, const Shown &y) { return x.key < y.key; });
+        QCOMPARE(found,
+                 (QList<Shown>{{"~/Projects/a/node_modules", 1'000'000, 0}, {"~/Projects/b/node_modules", 1'000'000, 0}}));
+    }
+
+    void findsArtifactsPastThePathLimit()
+    {
+        const QString deepest = makeDeepTree(m_home + "/Projects/deep", 110, QString(40, QLatin1Char('n')), 0);
+        const int fd = openLong(QFile::encodeName(deepest), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(mkdirat(fd, "target", 0755), 0);
+        const int file = openat(fd, "target/out.bin", O_CREAT | O_WRONLY, 0644);
+        QVERIFY(file >= 0);
+        QCOMPARE(ftruncate(file, 1'000'000), 0);
+        ::close(file);
+        ::close(fd);
+        QCOMPARE(shown(scanProjects(fixedClock())),
+                 (QList<Shown>{{abbreviatingHome(deepest) + "/target", 1'000'000, 0}}));
     }
 
     void aLinkNamedLikeAnArtifactIsNotFollowed()

@@ -126,6 +126,46 @@ private slots:
                  (QList<Shown>{{"~/Library/Logs/Other", 2'000'000, false}}));
     }
 
+    void aTableFolderReachedThroughALinkIsTakenAtItsRealPlace_data()
+    {
+        QTest::addColumn<bool>("listChildren");
+        QTest::addColumn<bool>("outsideHome");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("whole folder, linked in the home") << false << false << QStringList{"~/store/real"};
+        QTest::addRow("whole folder, linked out of the home") << false << true << QStringList{};
+        QTest::addRow("listed children, linked in the home") << true << false << QStringList{"~/store/real/app"};
+        QTest::addRow("listed children, linked out of the home") << true << true << QStringList{};
+    }
+
+    void aTableFolderReachedThroughALinkIsTakenAtItsRealPlace()
+    {
+        QFETCH(bool, listChildren);
+        QFETCH(bool, outsideHome);
+        QFETCH(QStringList, expected);
+        const QString outside = freshHome();
+        m_home = freshHome();
+        const QString real = (outsideHome ? outside : m_home + "/store") + "/real";
+        writeSized(real + "/app/x", 2'000'000);
+        makeDir(m_home + "/.npm");
+        makeLink(real, m_home + "/.npm/_cacache");
+        const auto category = scanCategory("n", "d", m_home + "/.npm/_cacache", listChildren, 1'000'000);
+        QStringList paths;
+        if (category) {
+            QCOMPARE(category->total(), 2'000'000);
+            for (const CatPath &path : category->paths)
+                paths << path.p;
+        }
+        QCOMPARE(paths, expected);
+    }
+
+    void aChildDeeperThanThePathLimitIsMeasuredWhole()
+    {
+        makeDeepTree(m_home + "/caches/deep", 300, QString(40, QLatin1Char('n')), 4'000);
+        const auto category = scanCategory("n", "d", m_home + "/caches", true, 1'000'000);
+        QVERIFY(category);
+        QCOMPARE(shown(*category), (QList<Shown>{{"~/caches/deep", 1'200'000, false}}));
+    }
+
     void linksCountAsLinksAndRefusedPathsAreLeftOut()
     {
         const QString outside = freshHome(); // a folder the scan must not reach through a link

@@ -1,5 +1,6 @@
 #include "core/filewalker.h"
 #include "core/sizes.h"
+#include "platform/longpath.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -9,7 +10,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <climits>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,21 @@ using namespace tovik::test;
 
 namespace {
 QByteArray g_refusedSuffix;
+
+// Lowers the number of descriptors the process may hold while it lives.
+struct DescriptorLimit
+{
+    rlimit old;
+    explicit DescriptorLimit(rlim_t count)
+    {
+        getrlimit(RLIMIT_NOFILE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = count;
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &old); }
+};
+
 bool refuseSuffix(QByteArrayView path)
 {
     return path.endsWith(QByteArrayView(g_refusedSuffix));
@@ -79,6 +97,20 @@ private slots:
         QVERIFY(measure(m_root + "/link-to-slash").bytes < 4'096);
         QCOMPARE(fileBytes(m_root + "/sub/b"), 2'700);
         QCOMPARE(fileBytes(m_root + "/missing"), 0);
+    }
+
+    void aFileWithSeveralNamesCountsOnce()
+    {
+        writeSized(m_root + "/a/f", 1'000);
+        writeSized(m_root + "/b/plain", 10);
+        makeDir(m_root + "/c/d");
+        for (const char *name : {"/a/g", "/b/h", "/c/d/i"})
+            QCOMPARE(::link(QFile::encodeName(m_root + "/a/f").constData(), QFile::encodeName(m_root + name).constData()),
+                     0);
+        QCOMPARE(measure(m_root), (Measured{2, 1'010}));
+        // Every measure counts it once for itself.
+        QCOMPARE(measure(m_root + "/b"), (Measured{2, 1'010}));
+        QCOMPARE(measure(m_root + "/c"), (Measured{1, 1'000}));
     }
 
     void allocatedSizeIsTheDefault()
@@ -164,6 +196,103 @@ private slots:
         const Measured m = measure(m_root);
         setrlimit(RLIMIT_NOFILE, &old);
         QCOMPARE(m, (Measured{1, 7}));
+    }
+
+    void treesPastThePathLimitAreWalkedWhole_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addRow("one worker") << 1;
+        QTest::addRow("several") << 8;
+    }
+
+    void treesPastThePathLimitAreWalkedWhole()
+    {
+        QFETCH(int, workers);
+        const QString name(40, QLatin1Char('n'));
+        const QString deepA = makeDeepTree(m_root + "/a", 300, name, 3);
+        makeDeepTree(m_root + "/b", 200, name, 3);
+        QVERIFY(QFile::encodeName(deepA).size() > 3 * PATH_MAX);
+
+        QCOMPARE(walkedNames(m_root, workers).size(), 2 + 2 * 500);
+        const Measured whole = [&] {
+            DescriptorLimit limit(40);
+            return measure(m_root);
+        }();
+        QCOMPARE(whole, (Measured{500, 1'500}));
+        // A path past the limit is itself a place that can be measured.
+        QCOMPARE(measure(deepA), (Measured{1, 3}));
+        QCOMPARE(fileBytes(deepA + "/f"), 3);
+        QVERIFY(modifiedAt(deepA + "/f").has_value());
+    }
+
+    void aFolderSwappedDeepInTheWalkIsNotWalkedInItsPlace()
+    {
+        // Below 60 levels of long names two long branches; the second one is reached
+        // again from a folder far above it, which is replaced meanwhile by a look-alike.
+        const QString name(40, QLatin1Char('c'));
+        const QByteArray top = QFile::encodeName(makeDeepTree(m_root, 60, name, 0));
+        const auto deepFd = [](const QByteArray &path) {
+            return openLong(path, O_RDONLY | O_DIRECTORY);
+        };
+        const auto chain = [](int fd, const char *first, int levels, const char *file) {
+            const QByteArray n(40, 'x');
+            QCOMPARE(mkdirat(fd, first, 0755), 0);
+            fd = openat(fd, first, O_RDONLY | O_DIRECTORY);
+            for (int i = 0; i < levels; ++i) {
+                QCOMPARE(mkdirat(fd, n.constData(), 0755), 0);
+                const int next = openat(fd, n.constData(), O_RDONLY | O_DIRECTORY);
+                ::close(fd);
+                fd = next;
+            }
+            ::close(::openat(fd, file, O_CREAT | O_WRONLY, 0644));
+            ::close(fd);
+        };
+        {
+            const int fd = deepFd(top);
+            QVERIFY(fd >= 0);
+            chain(fd, "X", 60, "real");
+            chain(fd, "Y", 60, "real");
+            ::close(fd);
+        }
+        // The folder 50 levels down, the first whose subfolders are opened from it.
+        QByteArray anchor = QFile::encodeName(m_root);
+        for (int i = 0; i < 50; ++i)
+            anchor += '/' + QFile::encodeName(name);
+        const auto replace = [&] {
+            const int parent = deepFd(anchor.left(anchor.lastIndexOf('/')));
+            QVERIFY(parent >= 0);
+            QCOMPARE(renameat(parent, name.toLatin1().constData(), parent, "moved"), 0);
+            QCOMPARE(mkdirat(parent, name.toLatin1().constData(), 0755), 0);
+            const QByteArray rest = top.mid(anchor.size());
+            int fd = openat(parent, name.toLatin1().constData(), O_RDONLY | O_DIRECTORY);
+            for (const QByteArray &part : rest.split('/')) {
+                if (part.isEmpty())
+                    continue;
+                mkdirat(fd, part.constData(), 0755);
+                const int next = openat(fd, part.constData(), O_RDONLY | O_DIRECTORY);
+                ::close(fd);
+                fd = next;
+            }
+            chain(fd, "X", 60, "intruder");
+            chain(fd, "Y", 60, "intruder");
+            ::close(fd);
+            ::close(parent);
+        };
+        std::atomic<bool> swapped{false};
+        QMutex mutex;
+        QList<QByteArray> files;
+        FileWalker::Options options;
+        FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+            if (e.type == FileWalker::Type::Regular && e.name != QByteArrayView("f")) {
+                QMutexLocker lock(&mutex);
+                files.append(e.name.toByteArray());
+            }
+            if (e.depth > 110 && !swapped.exchange(true))
+                replace();
+            return FileWalker::Action::Descend;
+        });
+        QVERIFY(swapped);
+        QCOMPARE(files, QList<QByteArray>{"real"});
     }
 
     void changesDuringTheWalkAreSurvived_data()

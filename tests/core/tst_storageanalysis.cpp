@@ -4,8 +4,13 @@
 #include "support/filetree.h"
 #include "support/testhome.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 using namespace tovik::test;
 
@@ -51,7 +56,8 @@ private slots:
         setModified(m_home + "/Downloads/oldfolder", fixedNow.addSecs(-100 * day));
         makeLink(m_home + "/Documents/report", m_home + "/Downloads/oldlink");
         setModified(m_home + "/Downloads/oldlink", fixedNow.addSecs(-200 * day));
-        // A place reached through a link is walked by itself, through the link.
+        // A place linked out of the home is measured at its real place, and offers
+        // none of its files.
         QTemporaryDir outside;
         const QString elsewhere = outside.path();
         writeSized(elsewhere + "/gradle.bin", 90'000);
@@ -79,8 +85,8 @@ private slots:
         // Found through Home and User Library and JetBrains, listed once.
         QCOMPARE(largePaths(result).count(m_home + "/Library/Caches/JetBrains/idx"), 1);
         QCOMPARE(largePaths(result).first(), m_home + "/Library/Caches/JetBrains/idx");
-        QVERIFY(largePaths(result).contains(elsewhere + "/gradle.bin") == false); // Gradle's path is the link's
-        QVERIFY(largePaths(result).contains(m_home + "/.gradle/gradle.bin"));
+        QVERIFY(!largePaths(result).contains(elsewhere + "/gradle.bin"));
+        QVERIFY(!largePaths(result).contains(m_home + "/.gradle/gradle.bin"));
 
         const AnalyzeScanner::Capacity capacity = AnalyzeScanner::volumeCapacity();
         QVERIFY(capacity.total > 0);
@@ -88,6 +94,50 @@ private slots:
         constexpr qint64 slack = 2'000'000'000;
         QVERIFY(qAbs(overview.free - capacity.available) < slack);
         QVERIFY(qAbs(result.totalSize - (capacity.total - capacity.available)) < slack);
+    }
+
+    void aPlaceThatIsAFileCountsAsThatFile()
+    {
+        file(".gradle", 4'000'000);
+        const AnalyzeResult result = AnalyzeScanner::scanOverview(fixedClock()).result;
+        QCOMPARE(sizesByLabel(result).value("Gradle Cache"), 4'000'000);
+        QCOMPARE(sizesByLabel(result).value("Home"), 4'000'000);
+        QCOMPARE(result.totalFiles, 2); // once for Home, once for the place
+        QCOMPARE(largePaths(result), QStringList{m_home + "/.gradle"});
+    }
+
+    void aPlaceLinkedInTheHomeIsWalkedAtItsRealPlace()
+    {
+        file("tools/gradle/cache.bin", 3'000'000);
+        makeLink(m_home + "/tools/gradle", m_home + "/.gradle");
+        const AnalyzeResult result = AnalyzeScanner::scanOverview(fixedClock()).result;
+        const auto gradle = std::find_if(result.entries.begin(), result.entries.end(),
+                                         [](const AnalyzeEntry &e) { return e.name == "Gradle Cache"; });
+        QVERIFY(gradle != result.entries.end());
+        QCOMPARE(gradle->path, m_home + "/tools/gradle");
+        QCOMPARE(gradle->size, 3'000'000);
+        // Found through Home and the place, listed once, by the path a removal can take.
+        QCOMPARE(largePaths(result), QStringList{m_home + "/tools/gradle/cache.bin"});
+    }
+
+    void aFileWithSeveralNamesCountsOncePerMeasure()
+    {
+        file("p/a/f", 1'000'000);
+        const QByteArray f = QFile::encodeName(m_home + "/p/a/f");
+        QCOMPARE(::link(f.constData(), QFile::encodeName(m_home + "/p/a/again").constData()), 0);
+        makeDir(m_home + "/p/b");
+        QCOMPARE(::link(f.constData(), QFile::encodeName(m_home + "/p/b/g").constData()), 0);
+
+        // Each child is a measure; the folder's totals are one measure of them all.
+        const AnalyzeResult folder = AnalyzeScanner::scanFolder(m_home + "/p");
+        QCOMPARE(sizesByLabel(folder), (QHash<QString, qint64>{{"a", 1'000'000}, {"b", 1'000'000}}));
+        QCOMPARE(folder.totalSize, 1'000'000);
+        QCOMPARE(folder.totalFiles, 1);
+        QCOMPARE(folder.largeFiles.size(), 1);
+
+        const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
+        QCOMPARE(sizesByLabel(overview).value("Home"), 1'000'000);
+        QCOMPARE(overview.totalFiles, 1);
     }
 
     void folderAnalysisListsChildrenLargestFirst()

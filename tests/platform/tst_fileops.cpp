@@ -1,5 +1,7 @@
 #include "platform/fileops.h"
+#include "platform/longpath.h"
 #include "support/faultyfileops.h"
+#include "support/filetree.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -8,8 +10,14 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using tovik::test::FaultyFileOps;
+using tovik::test::makeDeepTree;
 using tovik::test::makeLink;
 using tovik::test::present;
 using tovik::test::SentinelHome;
@@ -116,6 +124,61 @@ private slots:
         };
         QVERIFY(!ops.remove(home("item")).ok());
         QVERIFY(swapped);
+    }
+
+    void removesTreesOfAnyDepthWithFewDescriptors()
+    {
+        // Deeper than the system's path limit and than the descriptors at hand, with
+        // a link to the sentinel at the bottom.
+        const QString deepest = makeDeepTree(home("item"), 300, QString(40, QLatin1Char('n')), 5);
+        QVERIFY(QFile::encodeName(deepest).size() > 3 * PATH_MAX);
+        {
+            const int fd = openLong(QFile::encodeName(deepest), O_RDONLY | O_DIRECTORY);
+            QVERIFY(fd >= 0);
+            QCOMPARE(symlinkat(QFile::encodeName(m_sentinel->path()).constData(), fd, "to-sentinel"), 0);
+            ::close(fd);
+        }
+        writeFile(home("neighbour.txt"));
+        rlimit old;
+        getrlimit(RLIMIT_NOFILE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = 40;
+        setrlimit(RLIMIT_NOFILE, &tight);
+        const FileResult result = FileOps().remove(home("item"));
+        setrlimit(RLIMIT_NOFILE, &old);
+        QVERIFY2(result.ok(), qPrintable(result.text()));
+        QVERIFY(!present(home("item")));
+        QVERIFY(present(home("neighbour.txt")));
+    }
+
+    void deepRemovalStopsWhenTheWayBackIsGone()
+    {
+        // A folder deep down is moved elsewhere once emptied: going back up from it
+        // must not go on in whatever folder now holds it.
+        const QString name(40, QLatin1Char('n'));
+        makeDeepTree(home("item"), 100, name, 5);
+        writeFile(home("keep/precious.txt"));
+        // The removal keeps the last few folders open; the first one it must open
+        // again is the one above the folder 85 levels down.
+        QByteArray level85 = QFile::encodeName(home("item"));
+        for (int i = 0; i < 85; ++i)
+            level85 += '/' + QFile::encodeName(name);
+        FaultyFileOps ops;
+        bool moved = false;
+        ops.before = [&](FaultyFileOps::Call call, const QByteArray &n) {
+            if (call != FaultyFileOps::Call::Open || n != ".." || moved)
+                return;
+            moved = true;
+            const int parent = openLong(level85.left(level85.lastIndexOf('/')), O_RDONLY | O_DIRECTORY);
+            const int keep = ::open(QFile::encodeName(home("keep")).constData(), O_RDONLY | O_DIRECTORY);
+            QCOMPARE(renameat(parent, QFile::encodeName(name).constData(), keep, "moved"), 0);
+            ::close(parent);
+            ::close(keep);
+        };
+        QCOMPARE(ops.remove(home("item")).error, ESTALE);
+        QVERIFY(moved);
+        QVERIFY(present(home("keep/precious.txt")));
+        QVERIFY(present(home("item")));
     }
 
     void injectedFailureLeavesTheRest()

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,29 @@ void makeDir(const QString &path)
 {
     if (!QDir().mkpath(path))
         qFatal("cannot make %s", qPrintable(path));
+}
+
+QString makeDeepTree(const QString &root, int levels, const QString &name, qint64 fileBytes)
+{
+    makeDir(root);
+    const QByteArray n = QFile::encodeName(name);
+    const QByteArray content(int(fileBytes), 'x');
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QString path = root;
+    for (int i = 0; i < levels; ++i) {
+        if (fd < 0 || (mkdirat(fd, n.constData(), 0755) != 0 && errno != EEXIST))
+            qFatal("cannot make level %d under %s", i, qPrintable(root));
+        const int next = openat(fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        const int file = openat(fd, "f", O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+        if (file < 0 || ::write(file, content.constData(), size_t(content.size())) != content.size())
+            qFatal("cannot write level %d under %s", i, qPrintable(root));
+        ::close(file);
+        path += QLatin1Char('/') + name;
+    }
+    ::close(fd);
+    return path;
 }
 
 void setModified(const QString &path, const QDateTime &when)

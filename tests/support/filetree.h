@@ -13,6 +13,10 @@ void writeSized(const QString &path, qint64 bytes);
 void makeDir(const QString &path);
 // writeSized, then setModified.
 void writeAged(const QString &path, qint64 bytes, const QDateTime &modified);
+// Makes `levels` folders named `name`, each inside the one before, under `root`,
+// with a file "f" of `fileBytes` bytes in each. Made through descriptors, so the
+// deepest paths may pass the system's path limit. Returns the deepest folder's path.
+QString makeDeepTree(const QString &root, int levels, const QString &name, qint64 fileBytes);
 // Sets the modification time of the path itself (a link is not followed).
 void setModified(const QString &path, const QDateTime &when);
 

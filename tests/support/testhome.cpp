@@ -1,5 +1,7 @@
 #include "testhome.h"
 
+#include "platform/fileops.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -8,10 +10,22 @@
 namespace tovik::test {
 
 namespace {
+// Removed through descriptors at exit, so that trees deeper than the system's path
+// limit go too.
+struct ProcessRoot
+{
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tovik-test-XXXXXX")};
+    ~ProcessRoot()
+    {
+        if (dir.isValid())
+            FileOps().remove(dir.path());
+    }
+};
+
 QTemporaryDir &processRoot()
 {
-    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/tovik-test-XXXXXX"));
-    return root;
+    static ProcessRoot root;
+    return root.dir;
 }
 } // namespace
 
