@@ -7,10 +7,14 @@
 #include "core/formatbytes.h"
 #include "core/log.h"
 #include "core/pathsafety.h"
+#include "platform/longpath.h"
 #include "platform/trashbin.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <sys/stat.h>
 
 void AppModel::trashAnalyzeItem(const LargeFile &file)
 {
@@ -28,7 +32,8 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         return;
     }
     const QString target = standardizedPath(path);
-    if (!QFileInfo::exists(target)) {
+    struct stat st;
+    if (statLong(QFile::encodeName(target), &st) != 0) { // a deep file's path may pass PATH_MAX
         postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
         return;
     }

@@ -3,9 +3,13 @@
 #include "core/log.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/longpath.h"
 #include "platform/trashbin.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,7 +17,8 @@ namespace {
 // other existence test of a removal.
 bool existsAt(const QString &path)
 {
-    return QFileInfo::exists(path);
+    struct stat st;
+    return statLong(QFile::encodeName(path), &st) == 0; // items deep in a tree pass PATH_MAX
 }
 
 QString lastComponent(const QString &path)

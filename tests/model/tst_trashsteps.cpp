@@ -2,8 +2,10 @@
 #include "model/displaytext.h"
 #include "model/trashsteps.h"
 #include "platform/capturinglogsink.h"
+#include "platform/longpath.h"
 #include "platform/trashbin.h"
 #include "support/faultyfileops.h"
+#include "support/filetree.h"
 #include "support/loglines.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
@@ -11,6 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
@@ -39,6 +45,25 @@ private slots:
         m_log.clear();
     }
     void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void movesAnItemPastThePathLimit()
+    {
+        const QString deepest =
+            tovik::test::makeDeepTree(home("Projects/deep"), 110, QString(40, QLatin1Char('n')), 5);
+        const QByteArray item = QFile::encodeName(deepest + "/node_modules");
+        {
+            const int fd = openLong(QFile::encodeName(deepest), O_RDONLY | O_DIRECTORY);
+            QVERIFY(fd >= 0);
+            QCOMPARE(mkdirat(fd, "node_modules", 0755), 0);
+            ::close(::openat(fd, "node_modules/x", O_CREAT | O_WRONLY, 0644));
+            ::close(fd);
+        }
+        const TrashAttempt attempt = trashAttempt(deepest + "/node_modules", TrashBin());
+        QCOMPARE(attempt.outcome.kind, Kind::moved);
+        struct stat st;
+        QVERIFY(lstatLong(item, &st) != 0);
+        QVERIFY(lstatLong(QFile::encodeName(deepest + "/f"), &st) == 0);
+    }
 
     void safetyMatrix_data()
     {
