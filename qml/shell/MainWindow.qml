@@ -21,6 +21,7 @@ Window {
         objectName: "rootView"
         anchors.fill: parent
         model: root.model
+        quitGuard: root.quitGuard
     }
     Shortcut {
         sequence: StandardKey.Quit

@@ -1,32 +1,102 @@
 import QtQuick
 import Tovik
 
-// Shows the screen named by the model; any id it does not know shows Home.
-Loader {
+// Shows the screen named by the model; any id it does not know shows Home. A change of
+// screen cross-fades the two screens with a 0.2 s ease-in-out; the one that left is
+// unloaded once it has faded out. status and item are those of the shown screen's
+// loader.
+Item {
     id: root
 
     property var model: null
     readonly property string screen: model ? model.screen : ""
+    readonly property int status: current.status
+    readonly property Item item: current.item
+    readonly property bool fading: fade.running
+    readonly property alias fadeIn: fadeIn
 
-    sourceComponent: {
-        switch (screen) {
-        case "clean": return clean
-        case "analyze": return analyze
-        case "status": return status
-        case "purge": return purge
-        case "uninstall": return uninstall
-        case "installer": return installer
-        case "settings": return settings
-        default: return home
+    property Loader current: first
+    property Loader leaving: second
+    property bool ready: false
+
+    function componentFor(id) {
+        switch (id) {
+        case "clean": return cleanScreen
+        case "analyze": return analyzeScreen
+        case "status": return statusScreen
+        case "purge": return purgeScreen
+        case "uninstall": return uninstallScreen
+        case "installer": return installerScreen
+        case "settings": return settingsScreen
+        default: return homeScreen
         }
     }
 
-    Component { id: home; HomeScreen { objectName: "homeScreen"; model: root.model } }
-    Component { id: clean; CleanScreen { objectName: "cleanScreen"; model: root.model } }
-    Component { id: analyze; AnalyzeScreen { objectName: "analyzeScreen"; model: root.model; home: ShellText.homePath() } }
-    Component { id: status; StatusScreen { objectName: "statusScreen"; model: root.model } }
-    Component { id: purge; PurgeScreen { objectName: "purgeScreen"; model: root.model } }
-    Component { id: uninstall; UninstallScreen { objectName: "uninstallScreen"; model: root.model } }
-    Component { id: installer; InstallerScreen { objectName: "installerScreen"; model: root.model } }
-    Component { id: settings; SettingsScreen { objectName: "settingsScreen"; model: root.model } }
+    function show() {
+        const wanted = componentFor(screen)
+        if (!ready || current.sourceComponent === wanted)
+            return
+        fade.stop()
+        const incoming = leaving
+        leaving = current
+        // Coming back to the screen that is still fading out fades it back in from where
+        // it is; any other screen starts from nothing.
+        if (incoming.sourceComponent !== wanted) {
+            incoming.opacity = 0
+            incoming.sourceComponent = wanted
+        }
+        current = incoming
+        fade.restart()
+    }
+
+    onScreenChanged: show()
+    Component.onCompleted: {
+        first.sourceComponent = componentFor(screen)
+        ready = true
+    }
+
+    Loader {
+        id: first
+        anchors.fill: parent
+        z: root.current === first ? 1 : 0
+        enabled: root.current === first
+        visible: opacity > 0
+    }
+    Loader {
+        id: second
+        anchors.fill: parent
+        opacity: 0
+        z: root.current === second ? 1 : 0
+        enabled: root.current === second
+        visible: opacity > 0
+    }
+
+    ParallelAnimation {
+        id: fade
+        NumberAnimation {
+            id: fadeIn
+            target: root.current
+            property: "opacity"
+            to: 1
+            duration: 200
+            easing.type: Easing.InOutQuad
+        }
+        NumberAnimation {
+            target: root.leaving
+            property: "opacity"
+            to: 0
+            duration: fadeIn.duration
+            easing.type: fadeIn.easing.type
+        }
+        onFinished: root.leaving.sourceComponent = undefined
+    }
+
+    Component { id: homeScreen; HomeScreen { objectName: "homeScreen"; model: root.model } }
+    Component { id: cleanScreen; CleanScreen { objectName: "cleanScreen"; model: root.model } }
+    Component { id: analyzeScreen; AnalyzeScreen { objectName: "analyzeScreen"; model: root.model; home: ShellText.homePath() } }
+    Component { id: statusScreen; StatusScreen { objectName: "statusScreen"; model: root.model } }
+    Component { id: purgeScreen; PurgeScreen { objectName: "purgeScreen"; model: root.model } }
+    Component { id: uninstallScreen; UninstallScreen { objectName: "uninstallScreen"; model: root.model } }
+    Component { id: installerScreen; InstallerScreen { objectName: "installerScreen"; model: root.model } }
+    Component { id: settingsScreen; SettingsScreen { objectName: "settingsScreen"; model: root.model } }
 }

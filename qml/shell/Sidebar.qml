@@ -33,8 +33,8 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Item { implicitHeight: 54 }
-
+        // No room is kept for a title bar: the window manager draws its own above the
+        // content, so the list starts at the top.
         Basic.ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -1,12 +1,15 @@
 import QtQuick
 import Tovik
 
-// The main window's content: sidebar and screen, the confirmation card and the access
-// introduction above them, the grain over everything and the notices in the corner.
+// The main window's content: sidebar and screen, the confirmation card, the access
+// introduction and the quit question above them, the grain over everything and the
+// notices in the corner.
 Rectangle {
     id: root
 
     property var model: null
+    // Asks before quitting during a run; its question is shown here.
+    property QuitGuard quitGuard: null
     readonly property bool light: model !== null && model.colorScheme === "light"
 
     EnvironmentValues.palette: light ? Palettes.light : Palettes.dark
@@ -31,28 +34,40 @@ Rectangle {
         }
     }
 
+    // The confirmation card stays loaded after the model's pending kind is cleared
+    // until it has faded out.
     Loader {
         id: sheetLayer
         anchors.fill: parent
-        active: root.model !== null && root.model.sheet !== null && root.model.sheet !== undefined
+        readonly property bool wanted: root.model !== null && root.model.sheet !== null && root.model.sheet !== undefined
+        active: wanted || (item !== null && item.presence > 0)
         sourceComponent: ConfirmSheet {
             objectName: "confirmSheet"
             model: root.model
             rowLimit: 14
-            // The card fades and grows in from 0.94 with the window's 0.18 s ease-out.
-            opacity: 0
-            scale: 0.94
-            Component.onCompleted: { opacity = 1; scale = 1 }
-            Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
-            Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+            open: sheetLayer.wanted
         }
     }
+
     Loader {
         anchors.fill: parent
         active: root.model !== null && root.model.showAccessIntro
         sourceComponent: AccessIntro {
             objectName: "accessIntro"
             model: root.model
+        }
+    }
+
+    // Above every other layer: quitting is asked about whatever else is open.
+    Loader {
+        id: quitLayer
+        anchors.fill: parent
+        readonly property bool wanted: root.quitGuard !== null && root.quitGuard.state === QuitGuard.Asking
+        active: wanted || (item !== null && item.presence > 0)
+        sourceComponent: QuitAlert {
+            objectName: "quitAlert"
+            guard: root.quitGuard
+            open: quitLayer.wanted
         }
     }
 

@@ -135,7 +135,14 @@ int shadowEdge(int cornerRadius, int blurRadius)
     return 2 * shadowPadding(blurRadius) + std::clamp(cornerRadius, 0, 200) + 1;
 }
 
-QImage shadowPatch(int cornerRadius, int blurRadius)
+int shadowStretchMinimum(int cornerRadius, int blurRadius)
+{
+    // The nine-patch spans the card plus the padding on both sides; its two borders
+    // must fit in that span with room to spare.
+    return 2 * shadowEdge(cornerRadius, blurRadius) - 2 * shadowPadding(blurRadius);
+}
+
+QImage shadowPatch(int cornerRadius, int blurRadius, QSize card)
 {
     cornerRadius = std::clamp(cornerRadius, 0, 200);
     blurRadius = std::clamp(blurRadius, 0, 200);
@@ -143,9 +150,14 @@ QImage shadowPatch(int cornerRadius, int blurRadius)
     // The blur reaches pad pixels into the shape too: the stretched middle must lie
     // beyond that to be fully dark.
     const int edge = shadowEdge(cornerRadius, blurRadius);
-    const int side = 2 * edge + 2;
-    const int inner = side - 2 * pad;
-    QImage image(side, side, QImage::Format_RGBA8888_Premultiplied);
+    const int stretchMinimum = shadowStretchMinimum(cornerRadius, blurRadius);
+    const auto shapeLength = [&](int cardLength) {
+        const int exact = std::clamp(cardLength, 0, 4096);
+        return exact > 0 && exact < stretchMinimum ? exact : 2 * edge + 2 - 2 * pad;
+    };
+    const int innerWidth = shapeLength(card.width());
+    const int innerHeight = shapeLength(card.height());
+    QImage image(innerWidth + 2 * pad, innerHeight + 2 * pad, QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
@@ -154,7 +166,8 @@ QImage shadowPatch(int cornerRadius, int blurRadius)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(pad, pad, inner, inner), cornerRadius, cornerRadius);
+        const qreal radius = std::min<qreal>(cornerRadius, std::min(innerWidth, innerHeight) / 2.0);
+        painter.drawRoundedRect(QRectF(pad, pad, innerWidth, innerHeight), radius, radius);
     }
     blur(image, blurRadius / 2.0);
     return image;

@@ -22,11 +22,16 @@ QImage softLightOverlay(const QImage &greyTile, const QColor &base);
 void blur(QImage &image, double sigma);
 
 // A nine-patch of a black rounded rectangle's blurred shadow, the shape inset by
-// shadowPadding(blur) on every side; the corners are shadowEdge() pixels wide and the
-// middle 2 pixels stretch.
-QImage shadowPatch(int cornerRadius, int blurRadius);
+// shadowPadding(blur) on every side. Along an axis on which the card is at least
+// shadowStretchMinimum() long (or whose length is given as 0), the borders are
+// shadowEdge() pixels wide and the middle 2 pixels stretch. A card shorter than that
+// has no stretchable middle on that axis: there the blur of both edges overlaps, so the
+// shape is drawn at the card's own length and the image is not stretched (its borders
+// on that axis are 0).
+QImage shadowPatch(int cornerRadius, int blurRadius, QSize card = {});
 int shadowPadding(int blurRadius);
 int shadowEdge(int cornerRadius, int blurRadius);
+int shadowStretchMinimum(int cornerRadius, int blurRadius);
 
 // A monochrome SVG drawn at size × size pixels in colour, blurred, with room around
 // it for the blur.

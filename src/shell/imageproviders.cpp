@@ -50,7 +50,8 @@ public:
         const QStringList parts = id.split(QLatin1Char('/'));
         const int corner = parts.value(0).toInt();
         const int blur = parts.value(1).toInt();
-        QImage image = ImageEffects::shadowPatch(corner, blur);
+        const QSize card(parts.value(2).toInt(), parts.value(3).toInt());
+        QImage image = ImageEffects::shadowPatch(corner, blur, card);
         *size = image.size();
         return image;
     }

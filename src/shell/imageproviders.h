@@ -5,7 +5,9 @@ class QQmlEngine;
 // Registers the image providers the views draw with:
 //   image://noise/<dark|light>               the shared 140 × 140 grain tile, as an
 //                                            overlay for that scheme's window colour
-//   image://shadow/<corner>/<blur>           a nine-patch drop shadow (CardShadow)
+//   image://shadow/<corner>/<blur>/<w>/<h>   a nine-patch drop shadow (CardShadow); w and h
+//                                            are the card's length on an axis too short
+//                                            to stretch, else 0
 //   image://symblur/<symbol>/<aarrggbb>/<size>/<blur>   a blurred, tinted symbol
 // Every engine that loads the Tovik views calls this once.
 void installImageProviders(QQmlEngine &engine);

@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -160,22 +158,10 @@ void TovikApp::placePanel()
     m_panel->setPosition(at);
 }
 
+// The question itself is a card of the main window (QuitAlert), shown while the guard
+// asks; the window comes forward so that it is seen, also when the window was closed to
+// the tray.
 void TovikApp::askBeforeQuitting()
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tovik"),
-                                QStringLiteral("Tovik is still removing files"));
-    box->setInformativeText(QStringLiteral(
-        "Quitting now would stop partway through, leaving some items removed and others not. "
-        "Stop the run first, or wait for it to finish."));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep Going"), QMessageBox::RejectRole);
-    QPushButton *stop = box->addButton(QStringLiteral("Stop and Quit"), QMessageBox::AcceptRole);
-    box->setDefaultButton(keep);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, stop] {
-        if (box->clickedButton() == stop)
-            m_quitGuard->stopAndQuit();
-        else
-            m_quitGuard->keepGoing();
-    });
-    box->open();
+    openMainWindow();
 }

@@ -32,6 +32,7 @@ public:
     AppModel *model() const { return m_model.get(); }
     QQuickWindow *mainWindow() const { return m_window; }
     QQuickWindow *trayPanel() const { return m_panel; }
+    QuitGuard *quitGuard() const { return m_quitGuard; }
 
     // Brings the main window back (the window may have been closed), after switching to
     // the screen when one is given.

@@ -187,6 +187,27 @@ Item {
                 compare(more.text, data.more)
         }
 
+        // A list longer than the card shows a scroll bar at rest; a short one none.
+        function test_scrollIndicator_data() {
+            return [
+                { tag: "three rows", count: 3, shown: false },
+                { tag: "fourteen rows", count: 14, shown: true },
+                { tag: "thirty rows", count: 30, shown: true },
+            ]
+        }
+        function test_scrollIndicator(data) {
+            select("installer", data.count)
+            let sheet = open("installer", true)
+            let bar = findChild(sheet, "confirmScrollBar")
+            waitForRendering(sheet)
+            compare(bar.visible, data.shown)
+            if (data.shown) {
+                verify(bar.size < 1)
+                verify(bar.contentItem.opacity > 0)
+                verify(bar.contentItem.height > 10 && bar.contentItem.width >= 4)
+            }
+        }
+
         function test_longPathIsShortenedInTheMiddle() {
             let name = "A Very Long Installer Name For Testing The Middle Cut Of Rows.dmg"
             ModelFixture.setInstallers(model, [{ name: name, b: 1 }])

@@ -170,6 +170,34 @@ Item {
             compare(ModelFixture.revealed(model), [file])
         }
 
+        // The row's context menu: the palette's colours, each item's symbol, and
+        // "Remove" marked destructive (drawn in red); it removes that one installer.
+        function test_contextMenu() {
+            seed()
+            tryVerify(() => rowNamed("apple.dmg") !== null)
+            let row = rowNamed("apple.dmg")
+            waitForRendering(row)
+            mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+            let menu = findChild(row, "contextMenu")
+            tryVerify(() => menu.opened)
+            compare(menu.background.color, Palettes.dark.sheet)
+            compare(menu.count, 3)
+            let reveal = menu.itemAt(0)
+            let remove = menu.itemAt(2)
+            compare(reveal.symbol, "folder")
+            verify(!reveal.destructive)
+            compare(reveal.tone, Palettes.dark.label)
+            compare(remove.text, "Remove")
+            compare(remove.symbol, "trash")
+            verify(remove.destructive)
+            compare(remove.tone, Palettes.dark.red)
+            compare(findChild(remove, "itemSymbol").color, Palettes.dark.red)
+            mouseClick(remove)
+            tryVerify(() => !menu.visible)
+            tryVerify(() => rowNamed("apple.dmg") === null)
+            verify(rowNamed("Zoom.pkg") !== null)
+        }
+
         function test_lastRowHasNoRule() {
             seed()
             tryVerify(() => rowWindow() !== null && rowWindow().itemAtIndex(3) !== null)

@@ -56,6 +56,31 @@ Item {
                 compare(findChild(view, "nav_" + item.id).active, item.id === data.active, item.id)
         }
 
+        // A change of screen cross-fades over 0.2 s with an ease-in-out: for a moment
+        // both screens are there, then only the new one.
+        function test_screenChangeCrossFades() {
+            let router = findChild(view, "screenRouter")
+            compare(router.fadeIn.duration, 200)
+            compare(router.fadeIn.easing.type, Easing.InOutQuad)
+            tryVerify(() => !router.fading)
+            compare(router.item.objectName, "homeScreen")
+            model.go("settings")
+            verify(router.fading)
+            compare(router.item.objectName, "settingsScreen")
+            verify(router.item.parent.opacity < 1)
+            let leaving = findChild(view, "homeScreen")
+            verify(leaving !== null && leaving.parent.opacity > 0, "the old screen fades out")
+            tryVerify(() => !router.fading, 2000)
+            compare(router.item.parent.opacity, 1)
+            verify(findChild(view, "homeScreen") === null, "the old screen is unloaded")
+            // Going back while a fade runs brings the same screen back.
+            model.go("clean")
+            model.go("settings")
+            tryVerify(() => !router.fading, 2000)
+            compare(router.item.objectName, "settingsScreen")
+            verify(findChild(view, "cleanScreen") === null)
+        }
+
         function test_navRowGoesToItsScreen() {
             mouseClick(findChild(view, "nav_settings"))
             compare(model.screen, "settings")
@@ -109,6 +134,32 @@ Item {
             tryVerify(() => !row.visible, 10000)
         }
 
+        // The card grows and fades in and out over 0.18 s; its dimming layer only fades,
+        // covering the whole window throughout. Closed, the card keeps its words until
+        // it has gone.
+        function test_confirmationCardComesAndGoes() {
+            model.sheet = "emptytrash"
+            let sheet = findChild(view, "confirmSheet")
+            verify(sheet !== null)
+            compare(sheet.duration, 180)
+            let scrim = findChild(sheet, "confirmScrim")
+            let layer = findChild(sheet, "confirmCardLayer")
+            verify(scrim.opacity < 1)
+            compare(scrim.scale, 1)
+            compare(scrim.width, view.width)
+            compare(scrim.height, view.height)
+            verify(layer.scale < 1 && layer.opacity < 1)
+            tryCompare(sheet, "presence", 1)
+            compare(layer.scale, 1)
+            let title = findChild(sheet, "confirmTitle").text
+            compare(title, "Empty the Trash?")
+            model.sheet = null
+            verify(findChild(view, "confirmSheet") === sheet, "still there while it fades out")
+            verify(!sheet.open)
+            compare(findChild(sheet, "confirmTitle").text, title)
+            tryVerify(() => findChild(view, "confirmSheet") === null, 2000)
+        }
+
         function test_versionLinesWithoutTheTool() {
             let lines = findChild(view, "versionLines").text.split("\n")
             compare(lines.length, 2)
@@ -138,6 +189,15 @@ Item {
             compare(view.color, Palettes.light.win)
             model.setTheme("dark")
             compare(sidebar.p, Palettes.dark)
+        }
+
+        // The window manager draws the title bar above the content: the sidebar keeps no
+        // empty band for one, its first heading and row sit at the top.
+        function test_sidebarStartsAtTheTop() {
+            let home = findChild(view, "nav_home")
+            waitForItemPolished(home.parent)
+            let top = home.mapToItem(view, 0, 0).y
+            verify(top > 0 && top < 54, "the first row starts at " + top)
         }
 
         function test_navSymbol() {

@@ -21,6 +21,16 @@ Item {
         ToastView { x: 20; y: 20 }
     }
     Component {
+        id: shadowComponent
+        Rectangle {
+            width: 500
+            height: 300
+            color: "white"
+            CardShadow { target: card; cornerRadius: 12; blur: 22; dy: 10; strength: 1 }
+            Rectangle { id: card; x: 80; y: 100; width: 340; height: 44; radius: 12; color: "transparent" }
+        }
+    }
+    Component {
         id: progressComponent
         BulkProgressView { width: 500 }
     }
@@ -144,6 +154,29 @@ Item {
             // Wrapping settles over a few layout passes; the card must end up holding every line.
             tryVerify(() => shown.lineCount > 1 && toast.height >= shown.implicitHeight + 24, 5000)
             verify(!shown.truncated)
+        }
+
+        // The shadow of a one-line notice, as drawn: down a column through its middle it
+        // darkens smoothly towards the card and lightens smoothly below it, with no
+        // flat band ending in a hard edge (the nine-patch squeezed below its borders).
+        function test_shortCardShadowFadesBothWays() {
+            let picture = createTemporaryObject(shadowComponent, scene)
+            waitForRendering(picture)
+            let image = grabImage(picture)
+            let x = 80 + 170
+            let darkness = []
+            for (let y = 100 - 40; y < 100 + 44 + 60; ++y)
+                darkness.push(255 - image.red(x, y))
+            verify(darkness[0] <= 3, "starts light: " + darkness[0])
+            verify(darkness[darkness.length - 1] <= 3, "ends light: " + darkness[darkness.length - 1])
+            let peak = darkness.indexOf(Math.max(...darkness))
+            for (let i = 1; i < darkness.length; ++i) {
+                verify(Math.abs(darkness[i] - darkness[i - 1]) <= 16, "a jump at row " + i + ": " + darkness)
+                if (i <= peak)
+                    verify(darkness[i] >= darkness[i - 1] - 1, "lighter towards the card at row " + i)
+                else
+                    verify(darkness[i] <= darkness[i - 1] + 1, "darker away from the card at row " + i)
+            }
         }
 
         function test_progress_data() {

@@ -10,9 +10,14 @@ Item {
         id: guardComponent
         QuitGuard { pollInterval: 10 }
     }
+    Component {
+        id: rootComponent
+        TovikRootView { width: 1220; height: 812 }
+    }
 
     TestCase {
         name: "QuitGuard"
+        when: windowShown
 
         property var model: null
         property var guard: null
@@ -75,6 +80,50 @@ Item {
             wait(50)
             compare(quits, 0)
             compare(guard.state, QuitGuard.Waiting)
+            ModelFixture.clearBulk(model)
+            tryCompare(guard, "state", QuitGuard.Quitting, 5000)
+            compare(quits, 1)
+        }
+
+        // The question is a card of the main window, up exactly while the guard asks,
+        // with the texts and buttons of the question; only its buttons (or Return, for
+        // the default "Keep Going") answer it.
+        function test_questionIsACardOfTheWindow() {
+            let view = createTemporaryObject(rootComponent, scene, { model: model, quitGuard: guard })
+            verify(findChild(view, "quitAlert") === null)
+            ModelFixture.setBulk(model, "Cleaning", 5, 1)
+            guard.requestQuit()
+            let alert = findChild(view, "quitAlert")
+            verify(alert !== null)
+            compare(findChild(alert, "quitTitle").text, "Tovik is still removing files")
+            let body = findChild(alert, "quitBody")
+            compare(body.text, "Quitting now would stop partway through, leaving some items removed and others not. "
+                    + "Stop the run first, or wait for it to finish.")
+            let keep = findChild(alert, "quitKeepGoing")
+            let stop = findChild(alert, "quitStop")
+            compare(keep.title, "Keep Going")
+            compare(stop.title, "Stop and Quit")
+            tryCompare(alert, "presence", 1)
+            waitForItemPolished(keep.parent)
+            // The default button on the trailing side, as on the confirmation card.
+            verify(keep.mapToItem(view, 0, 0).x > stop.mapToItem(view, 0, 0).x)
+            // The text has the card's width to itself rather than being squeezed.
+            verify(body.lineCount <= 4, body.lineCount)
+            verify(!body.truncated)
+
+            mouseClick(view, 5, 5)
+            compare(guard.state, QuitGuard.Asking)
+            keyClick(Qt.Key_Return)
+            compare(guard.state, QuitGuard.Idle)
+            verify(!model.cancelRequested)
+            tryVerify(() => findChild(view, "quitAlert") === null)
+
+            guard.requestQuit()
+            alert = findChild(view, "quitAlert")
+            tryCompare(alert, "presence", 1)
+            mouseClick(findChild(alert, "quitStop"))
+            compare(guard.state, QuitGuard.Waiting)
+            verify(model.cancelRequested)
             ModelFixture.clearBulk(model)
             tryCompare(guard, "state", QuitGuard.Quitting, 5000)
             compare(quits, 1)

@@ -239,6 +239,30 @@ Item {
             compare(fx.model.sheet, "uninstall")
         }
 
+        // The screen's width in the default window (1220 less the sidebar) and in the
+        // smallest one (980 less the sidebar): the note wraps rather than being cut off.
+        function test_footerNoteIsNeverCut_data() {
+            return [
+                {tag: "default window, Trash", width: 956, keep: true},
+                {tag: "default window, for good", width: 956, keep: false},
+                {tag: "smallest window, for good", width: 716, keep: false},
+            ]
+        }
+        function test_footerNoteIsNeverCut(data) {
+            screen.width = data.width
+            loadList()
+            clickCheck("Mail")
+            fx.model.keepInTrash = data.keep
+            const note = settled(find("footerNote"))
+            const button = find("uninstallButton")
+            verify(!note.truncated, note.text)
+            verify(note.contentWidth <= note.width + 0.5, note.contentWidth + " > " + note.width)
+            verify(note.height >= note.contentHeight - 0.5)
+            // It stays clear of the button and inside the pane.
+            verify(note.mapToItem(screen, note.width, 0).x <= button.mapToItem(screen, 0, 0).x)
+            verify(button.mapToItem(screen, button.width, 0).x <= screen.width)
+        }
+
         function test_failedLoadShowsOnlyItsMessage() {
             fx.failApps("mo isn’t installed")
             click(find("scanButton"))

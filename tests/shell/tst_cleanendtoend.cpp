@@ -193,7 +193,7 @@ private slots:
 
         click(item(QStringLiteral("actionPill")));
         QTRY_VERIFY(item(QStringLiteral("confirmButton")));
-        QTRY_COMPARE(read(QStringLiteral("confirmSheet"), "opacity").toReal(), 1.0);
+        QTRY_COMPARE(read(QStringLiteral("confirmSheet"), "presence").toReal(), 1.0);
         // Nothing moves before the card is confirmed.
         QVERIFY(QFileInfo::exists(caches + "/blob"));
         click(item(QStringLiteral("confirmButton")));

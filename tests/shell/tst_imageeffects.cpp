@@ -80,6 +80,56 @@ private slots:
         QVERIFY(qAlpha(patch.pixel(pad - 4, mid)) < qAlpha(patch.pixel(pad + 4, mid)));
     }
 
+    // A card too short for the nine-patch's borders (a one-line notice) gets a shadow
+    // made for its own height: down a column through the middle the shadow fades in
+    // from nothing to its darkest at the card's middle and out again, with no flat band
+    // and no hard cut anywhere.
+    void shortCardsGetASmoothShadow_data()
+    {
+        QTest::addColumn<int>("corner");
+        QTest::addColumn<int>("blurRadius");
+        QTest::addColumn<QSize>("card");
+        QTest::addRow("one-line notice") << 12 << 22 << QSize(340, 44);
+        QTest::addRow("just under the stretch minimum") << 12 << 22 << QSize(340, 91);
+        QTest::addRow("thin strip") << 12 << 22 << QSize(400, 6);
+        QTest::addRow("narrow and short") << 16 << 40 << QSize(60, 50);
+    }
+
+    void shortCardsGetASmoothShadow()
+    {
+        QFETCH(int, corner);
+        QFETCH(int, blurRadius);
+        QFETCH(QSize, card);
+        QVERIFY(card.height() < ImageEffects::shadowStretchMinimum(corner, blurRadius));
+        const int pad = ImageEffects::shadowPadding(blurRadius);
+        const QImage patch = ImageEffects::shadowPatch(corner, blurRadius, card);
+        QCOMPARE(patch.height(), card.height() + 2 * pad);
+        const int x = patch.width() / 2;
+        const int middle = patch.height() / 2;
+        QVERIFY(qAlpha(patch.pixel(x, 0)) <= 2);
+        QVERIFY(qAlpha(patch.pixel(x, patch.height() - 1)) <= 2);
+        for (int y = 1; y < patch.height(); ++y) {
+            const int above = qAlpha(patch.pixel(x, y - 1));
+            const int here = qAlpha(patch.pixel(x, y));
+            const QByteArray where = QByteArray::number(y);
+            QVERIFY2(std::abs(here - above) <= 16, where.constData());
+            if (y <= middle)
+                QVERIFY2(here >= above, where.constData());
+            else if (y > middle + 1)
+                QVERIFY2(here <= above, where.constData());
+        }
+    }
+
+    // Long enough, an axis keeps the shared nine-patch, whatever the card's length.
+    void longAxesKeepTheStretchablePatch()
+    {
+        const int edge = ImageEffects::shadowEdge(12, 22);
+        const int minimum = ImageEffects::shadowStretchMinimum(12, 22);
+        QCOMPARE(ImageEffects::shadowPatch(12, 22, QSize(minimum, 0)).size(), QSize(2 * edge + 2, 2 * edge + 2));
+        QCOMPARE(ImageEffects::shadowPatch(12, 22, QSize(0, minimum - 1)).size(),
+                 QSize(2 * edge + 2, minimum - 1 + 2 * ImageEffects::shadowPadding(22)));
+    }
+
     void outOfRangeSizesAreClamped()
     {
         QVERIFY(!ImageEffects::shadowPatch(-5, 100000).isNull());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,7 @@ class TestScreenshots : public QObject
     Q_OBJECT
 
 private slots:
+    void readmeNamesEveryPicture();
     void everyViewIsPictured();
 };
 
@@ -28,8 +30,26 @@ QStringList expectedPictures()
         names << QLatin1String(screen) + QStringLiteral("-loaded-dark");
     }
     for (const char *view : {"uninstall", "analyze", "status", "settings", "confirm", "access-intro", "progress",
-                             "menubar", "notice"})
+                             "quit-alert", "menubar", "notice"})
         names << QLatin1String(view) + QStringLiteral("-dark");
+    return names;
+}
+
+// The pictures the README's Screenshots section promises for each scheme.
+QStringList readmePictures()
+{
+    QFile readme(QStringLiteral(TOVIK_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QLatin1String("For each scheme it writes these"));
+    const qsizetype to = text.indexOf(QLatin1String("It prints one line per picture"), from);
+    if (from < 0 || to < 0)
+        return {};
+    QStringList names;
+    static const QRegularExpression quoted(QStringLiteral("`([a-z-]+)`"));
+    for (const QRegularExpressionMatch &match : quoted.globalMatch(text.mid(from, to - from)))
+        names << match.captured(1);
     return names;
 }
 
@@ -46,6 +66,17 @@ int colourCount(const QImage &image, int limit)
 }
 
 } // namespace
+
+void TestScreenshots::readmeNamesEveryPicture()
+{
+    QStringList promised = readmePictures();
+    QStringList written = expectedPictures();
+    for (QString &name : written)
+        name.chop(QStringLiteral("-dark").size());
+    promised.sort();
+    written.sort();
+    QCOMPARE(promised, written);
+}
 
 void TestScreenshots::everyViewIsPictured()
 {

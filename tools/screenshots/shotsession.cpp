@@ -3,6 +3,7 @@
 #include "core/pathsafety.h"
 #include "model/appmodel.h"
 #include "model/displaytext.h"
+#include "shell/quitguard.h"
 #include "shell/tovikapp.h"
 #include "waiting.h"
 
@@ -166,6 +167,7 @@ void ShotSession::shootOverlays(const QString &theme)
     shootConfirmation(theme);
     shootAccessIntro(theme);
     shootProgress(theme);
+    shootQuitAlert(theme);
     shootMenuBar(theme);
     shootNotice(theme);
 }
@@ -177,7 +179,7 @@ bool ShotSession::shootConfirmation(const QString &theme)
     model()->ask(QStringLiteral("erase"));
     const auto sheet = [this] { return findItem(rootView(), QStringLiteral("confirmSheet")); };
     // The card fades and grows in.
-    if (!waitUntil([&] { return sheet() && qFuzzyCompare(sheet()->opacity(), 1.0) && qFuzzyCompare(sheet()->scale(), 1.0); },
+    if (!waitUntil([&] { return sheet() && qFuzzyCompare(sheet()->property("presence").toReal(), 1.0) && imagesSettled(sheet()); },
                    QStringLiteral("the confirmation card")))
         return fail(QStringLiteral("the confirmation card did not show"));
     const bool saved = save(m_app.mainWindow(), QStringLiteral("confirm-") + theme);
@@ -226,6 +228,32 @@ bool ShotSession::shootProgress(const QString &theme)
     const bool saved = save(m_app.mainWindow(), QStringLiteral("progress-") + theme);
     model()->setBulk(std::nullopt);
     return saved;
+}
+
+// The question asked when quitting during a run; a staged run again, and "Keep Going"
+// answers it, so the application goes on.
+bool ShotSession::shootQuitAlert(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("clean")))
+        return false;
+    model()->setBulk(BulkProgress{QStringLiteral("Removing caches"), 3, 1, QString()});
+    QuitGuard *guard = m_app.quitGuard();
+    // Without a run the request would quit at once.
+    if (!model()->bulk())
+        return fail(QStringLiteral("no run to quit during"));
+    guard->requestQuit();
+    const auto alert = [this] { return findItem(rootView(), QStringLiteral("quitAlert")); };
+    if (guard->state() != QuitGuard::State::Asking
+        || !waitUntil([&] { return alert() && qFuzzyCompare(alert()->property("presence").toReal(), 1.0) && imagesSettled(alert()); },
+                      QStringLiteral("the quit question"))) {
+        guard->keepGoing();
+        model()->setBulk(std::nullopt);
+        return fail(QStringLiteral("the quit question did not show"));
+    }
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("quit-alert-") + theme);
+    guard->keepGoing();
+    model()->setBulk(std::nullopt);
+    return waitUntil([&] { return alert() == nullptr; }, QStringLiteral("the quit question to close")) && saved;
 }
 
 bool ShotSession::shootMenuBar(const QString &theme)
@@ -297,7 +325,8 @@ bool ShotSession::showScreen(const QString &screen)
               QStringLiteral("the %1 screen").arg(screen));
     if (status() == loaderError || !item() || item()->objectName() != expected)
         return fail(QStringLiteral("the %1 screen did not load").arg(screen));
-    return waitUntil([this] { return imagesSettled(m_app.mainWindow()->contentItem()); },
+    // The screens cross-fade; the picture shows the new one alone.
+    return waitUntil([this, router] { return !router->property("fading").toBool() && imagesSettled(m_app.mainWindow()->contentItem()); },
                      QStringLiteral("the %1 screen's images").arg(screen));
 }
 

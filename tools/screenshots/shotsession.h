@@ -30,6 +30,7 @@ private:
     bool shootConfirmation(const QString &theme);
     bool shootAccessIntro(const QString &theme);
     bool shootProgress(const QString &theme);
+    bool shootQuitAlert(const QString &theme);
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
 

@@ -115,7 +115,8 @@ Item {
                     objectName: "footerNote"
                     Layout.fillWidth: true
                     text: root.view.footerNote
-                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
                     font: Fonts.of(13)
                     color: root.p.label2
                 }

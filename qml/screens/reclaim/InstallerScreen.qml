@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Tovik
 
 // Disk images and packages left after installing: scan, sort, pick and remove them.
@@ -106,20 +105,21 @@ ReclaimListPage {
                 acceptedButtons: Qt.RightButton
                 onTapped: contextMenu.popup()
             }
-            Basic.Menu {
+            ContextMenu {
                 id: contextMenu
                 objectName: "contextMenu"
                 HeaderMenuItem {
                     objectName: "showInFinder"
                     text: "Show in Finder"
-                    icon.name: "folder"
+                    symbol: "folder"
                     onTriggered: root.model.revealInFinder(rowItem.row.path)
                 }
-                Basic.MenuSeparator {}
+                ContextMenuSeparator {}
                 HeaderMenuItem {
                     objectName: "removeItem"
                     text: "Remove"
-                    icon.name: "trash"
+                    symbol: "trash"
+                    destructive: true
                     onTriggered: root.model.removeInstaller(rowItem.row.path)
                 }
             }
