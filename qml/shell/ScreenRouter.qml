@@ -60,7 +60,6 @@ Item {
         anchors.fill: parent
         z: root.current === first ? 1 : 0
         enabled: root.current === first
-        visible: opacity > 0
     }
     Loader {
         id: second
@@ -68,7 +67,6 @@ Item {
         opacity: 0
         z: root.current === second ? 1 : 0
         enabled: root.current === second
-        visible: opacity > 0
     }
 
     ParallelAnimation {
@@ -86,9 +84,9 @@ Item {
             property: "opacity"
             to: 0
             duration: fadeIn.duration
-            easing.type: fadeIn.easing.type
+            easing.type: Easing.InOutQuad
         }
-        onFinished: root.leaving.sourceComponent = undefined
+        onFinished: root.leaving.sourceComponent = null
     }
 
     Component { id: homeScreen; HomeScreen { objectName: "homeScreen"; model: root.model } }

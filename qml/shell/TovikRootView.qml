@@ -40,12 +40,14 @@ Rectangle {
         id: sheetLayer
         anchors.fill: parent
         readonly property bool wanted: root.model !== null && root.model.sheet !== null && root.model.sheet !== undefined
-        active: wanted || (item !== null && item.presence > 0)
+        property bool fading: false
+        active: wanted || fading
         sourceComponent: ConfirmSheet {
             objectName: "confirmSheet"
             model: root.model
             rowLimit: 14
             open: sheetLayer.wanted
+            onPresenceChanged: sheetLayer.fading = presence > 0
         }
     }
 
@@ -63,11 +65,13 @@ Rectangle {
         id: quitLayer
         anchors.fill: parent
         readonly property bool wanted: root.quitGuard !== null && root.quitGuard.state === QuitGuard.Asking
-        active: wanted || (item !== null && item.presence > 0)
+        property bool fading: false
+        active: wanted || fading
         sourceComponent: QuitAlert {
             objectName: "quitAlert"
             guard: root.quitGuard
             open: quitLayer.wanted
+            onPresenceChanged: quitLayer.fading = presence > 0
         }
     }
 

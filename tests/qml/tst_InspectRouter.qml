@@ -66,8 +66,8 @@ Item {
             waitForRendering(status)
 
             screenOf("settings")
-            // Leaving the Status screen let go of the stream.
-            compare(fx.statusRefs, 0)
+            // Leaving the Status screen lets go of the stream once it has faded out.
+            tryCompare(fx, "statusRefs", 0)
         }
 
         function test_comingBackKeepsWhatWasLoaded() {
