@@ -168,6 +168,7 @@ void ShotSession::shootOverlays(const QString &theme)
     shootAccessIntro(theme);
     shootProgress(theme);
     shootQuitAlert(theme);
+    shootContextMenu(theme);
     shootMenuBar(theme);
     shootNotice(theme);
 }
@@ -254,6 +255,31 @@ bool ShotSession::shootQuitAlert(const QString &theme)
     guard->keepGoing();
     model()->setBulk(std::nullopt);
     return waitUntil([&] { return alert() == nullptr; }, QStringLiteral("the quit question to close")) && saved;
+}
+
+// The context menu of the first installer row, opened as a secondary click would.
+bool ShotSession::shootContextMenu(const QString &theme)
+{
+    if (!showScreen(QStringLiteral("installer")))
+        return false;
+    const QList<InstallerItem> installers = model()->installerList();
+    if (installers.isEmpty())
+        return fail(QStringLiteral("no installer row to open a context menu on"));
+    QQuickItem *row = nullptr;
+    waitUntil([&] { return (row = findItem(rootView(), QStringLiteral("installerRow:") + installers.first().name)) != nullptr; },
+              QStringLiteral("the first installer row"));
+    QObject *menu = row ? row->findChild<QObject *>(QStringLiteral("contextMenu")) : nullptr;
+    if (!menu)
+        return fail(QStringLiteral("the installer row has no context menu"));
+    // Where a secondary click on the row's title would open it.
+    menu->setProperty("x", row->width() * 0.3);
+    menu->setProperty("y", row->height() * 0.6);
+    QMetaObject::invokeMethod(menu, "open");
+    if (!waitUntil([&] { return menu->property("opened").toBool(); }, QStringLiteral("the context menu")))
+        return fail(QStringLiteral("the context menu did not open"));
+    const bool saved = save(m_app.mainWindow(), QStringLiteral("context-menu-") + theme);
+    QMetaObject::invokeMethod(menu, "close");
+    return waitUntil([&] { return !menu->property("visible").toBool(); }, QStringLiteral("the context menu to close")) && saved;
 }
 
 bool ShotSession::shootMenuBar(const QString &theme)

@@ -31,6 +31,7 @@ private:
     bool shootAccessIntro(const QString &theme);
     bool shootProgress(const QString &theme);
     bool shootQuitAlert(const QString &theme);
+    bool shootContextMenu(const QString &theme);
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
 
