@@ -46,6 +46,10 @@ Item {
             incoming.sourceComponent = wanted
         }
         current = incoming
+        // The screen that leaves also goes after the new one among the router's
+        // children, so that a search by name from the window finds the shown screen.
+        leaving.parent = null
+        leaving.parent = root
         fade.restart()
     }
 
@@ -57,13 +61,15 @@ Item {
 
     Loader {
         id: first
-        anchors.fill: parent
+        width: root.width
+        height: root.height
         z: root.current === first ? 1 : 0
         enabled: root.current === first
     }
     Loader {
         id: second
-        anchors.fill: parent
+        width: root.width
+        height: root.height
         opacity: 0
         z: root.current === second ? 1 : 0
         enabled: root.current === second
