@@ -96,12 +96,14 @@ const QSet<QString> &protectedNames()
 std::optional<Category> scanCategory(const QString &name, const QString &detail, const QString &folder,
                                      bool listChildren, qint64 minimumBytes)
 {
-    // The table folder may be reached through links: it is measured, and its paths
-    // offered, at its real place, where a removal can reach them; the guard then
-    // judges that place. What lies inside is never followed.
+    // The table folder may be reached through links: it is then taken at its real
+    // place, where a removal can reach what it offers, and only when the guard
+    // accepts that place. What lies inside is never followed.
     const std::optional<QString> real = realPlace(folder);
     struct stat st;
     if (!real || lstat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    if (*real != QDir::cleanPath(folder) && safetyProblem(*real))
         return std::nullopt;
     const QString &place = *real;
 

@@ -129,22 +129,26 @@ private slots:
     void aTableFolderReachedThroughALinkIsTakenAtItsRealPlace_data()
     {
         QTest::addColumn<bool>("listChildren");
-        QTest::addColumn<bool>("outsideHome");
+        QTest::addColumn<QString>("target"); // where the link leads: "store" in the home, "outside", "home"
         QTest::addColumn<QStringList>("expected");
-        QTest::addRow("whole folder, linked in the home") << false << false << QStringList{"~/store/real"};
-        QTest::addRow("whole folder, linked out of the home") << false << true << QStringList{};
-        QTest::addRow("listed children, linked in the home") << true << false << QStringList{"~/store/real/app"};
-        QTest::addRow("listed children, linked out of the home") << true << true << QStringList{};
+        QTest::addRow("whole folder, linked in the home") << false << "store" << QStringList{"~/store/real"};
+        QTest::addRow("whole folder, linked out of the home") << false << "outside" << QStringList{};
+        QTest::addRow("listed children, linked in the home") << true << "store" << QStringList{"~/store/real/app"};
+        QTest::addRow("listed children, linked out of the home") << true << "outside" << QStringList{};
+        // The home itself is a protected place: its children are never a table's.
+        QTest::addRow("listed children, linked to the home") << true << "home" << QStringList{};
     }
 
     void aTableFolderReachedThroughALinkIsTakenAtItsRealPlace()
     {
         QFETCH(bool, listChildren);
-        QFETCH(bool, outsideHome);
+        QFETCH(QString, target);
         QFETCH(QStringList, expected);
         const QString outside = freshHome();
         m_home = freshHome();
-        const QString real = (outsideHome ? outside : m_home + "/store") + "/real";
+        const QString real = target == "home"      ? m_home
+                             : target == "outside" ? outside + "/real"
+                                                   : m_home + "/store/real";
         writeSized(real + "/app/x", 2'000'000);
         makeDir(m_home + "/.npm");
         makeLink(real, m_home + "/.npm/_cacache");
