@@ -44,7 +44,11 @@ std::optional<QString> AdminRetry::approvedSource(const QString &path)
 void AdminRetry::nextApp()
 {
     if (++m_index >= m_apps.size()) {
-        emit finished(m_apps, m_stillFailed);
+        emit finished(m_apps, m_stillFailed, m_leftAlone);
+        return;
+    }
+    if (m_cancelled) {
+        leaveTheRestAlone(false);
         return;
     }
     QtConcurrent::run(defaultPool(), [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
@@ -59,19 +63,39 @@ void AdminRetry::nextApp()
 void AdminRetry::nextPath()
 {
     while (!m_paths.isEmpty()) {
+        if (m_cancelled) {
+            leaveTheRestAlone(true);
+            return;
+        }
         const QString path = m_paths.takeFirst();
         if (!UninstallRun::existsAt(path))
             continue;
         const std::optional<QString> source = approvedSource(path);
         if (!source)
             continue; // refused: no prompt, nothing logged
+        m_steps.ownMoveStarted();
         QtConcurrent::run(defaultPool(), [move = m_steps.privilegedMove, source = *source] {
             return move(source);
-        }).then(this, [this](bool) { nextPath(); });
+        }).then(this, [this](bool moved) {
+            m_steps.ownMoveEnded(moved);
+            nextPath();
+        });
         return;
     }
     const UninstallApp &app = m_apps.at(m_index);
     if (UninstallRun::existsAt(app.path))
         m_stillFailed.append(app);
     nextApp();
+}
+
+// The application in hand, when its bundle is still there, and every later one; the
+// retry ends here.
+void AdminRetry::leaveTheRestAlone(bool appStarted)
+{
+    qsizetype from = m_index;
+    if (appStarted && !UninstallRun::existsAt(m_apps.at(m_index).path))
+        ++from;
+    m_leftAlone.append(m_apps.mid(from));
+    m_index = m_apps.size();
+    emit finished(m_apps, m_stillFailed, m_leftAlone);
 }

@@ -15,6 +15,8 @@
 // another, its unshared leftovers found again, excluded paths set aside, and each
 // remaining item that still exists moved to the Trash with administrator rights, one
 // prompt per item. Lives on the GUI thread; scans and moves run in the default pool.
+// A stop is looked at before each application and each item; the item in hand (its
+// prompt included) is always finished.
 class AdminRetry : public QObject
 {
     Q_OBJECT
@@ -30,11 +32,17 @@ public:
         // The application's leftovers among the others; runs on a pool thread.
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;
+        // Around each move, so that the Trash watch takes none of ours for someone
+        // else's (AppModel::ownTrashMoveStarted()).
+        std::function<void()> ownMoveStarted = [] {};
+        std::function<void(bool landed)> ownMoveEnded = [](bool) {};
     };
 
     AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
 
     void start();
+    // Stops before the next application or item.
+    void cancel() { m_cancelled = true; }
 
     // The path the privileged move may act on: the guard approves the path as given
     // and again with its parent folder resolved, and the resolved form is what moves.
@@ -42,11 +50,14 @@ public:
     static std::optional<QString> approvedSource(const QString &path);
 
 signals:
-    void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed);
+    // leftAlone: the applications a stop came before, whose bundle is still there.
+    void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
+                  const QList<UninstallApp> &leftAlone);
 
 private:
     void nextApp();
     void nextPath();
+    void leaveTheRestAlone(bool appStarted);
 
     QList<UninstallApp> m_apps;
     QList<UninstallApp> m_others;
@@ -54,4 +65,6 @@ private:
     qsizetype m_index = -1;
     QStringList m_paths;
     QList<UninstallApp> m_stillFailed;
+    QList<UninstallApp> m_leftAlone;
+    bool m_cancelled = false;
 };

@@ -31,10 +31,12 @@
 #include <optional>
 #include <variant>
 
+class AdminRetry;
 class DesktopServices;
 class BulkRun;
 class SystemAppearance;
 class TrashWatch;
+class UninstallRun;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. Its concerns are split over several files:
@@ -328,19 +330,25 @@ public:
     void trashChanged();
     Q_INVOKABLE void askEmptyTrash();
     void markJustTrashed();
-    // A move of ours is under way off this thread: the watch can see the item land before
-    // the move's result gets here, so until then no new item counts as someone else's.
+    // How every run keeps the Trash notice quiet for its own moves. While a move of ours
+    // is under way off this thread the watch can see the item land before the move's
+    // result gets here, so until then no new item counts as someone else's; a move that
+    // landed something then opens the quiet period, for the watch's later reports.
     void ownTrashMoveStarted() { ++m_ownTrashMoves; }
-    void ownTrashMoveEnded() { --m_ownTrashMoves; }
+    void ownTrashMoveEnded(bool landed);
     void checkInterruptedRun();
     Q_INVOKABLE void showLogFolder();
 
     // ---- confirmation (appmodel_confirm.cpp) ----
     Q_INVOKABLE void ask(const QString &kind);
     Q_INVOKABLE void confirm();
-    // Asks the running removal run to stop before its next item; emptying the Trash
-    // only shows "Stopping…".
+    // Asks the removal run or the emptying of the Trash to stop before its next item.
     Q_INVOKABLE void cancelRun();
+    // For quitting: whether any run is under way (a removal run, emptying the Trash, an
+    // uninstall or its administrator retry), and a stop for all of them before their
+    // next item.
+    bool anyRunActive() const;
+    void stopAllRuns();
 
     // ---- removal runs of Clean, Purge and Installers (appmodel_runs.cpp, bulkrun.cpp) ----
     void startErase();
@@ -477,6 +485,9 @@ private:
     void takeInstallers(const QSet<QString> &paths);
     void completeInstallerRun(const BulkResult &result);
     QPointer<BulkRun> m_bulkTask; // the current or most recent run
+    // Uninstall runs and retries under way; they keep no progress record.
+    QList<QPointer<UninstallRun>> m_uninstallRuns;
+    QList<QPointer<AdminRetry>> m_adminRetries;
 
     AppModelSeams m_seams;
     LiveData *m_live = nullptr;

@@ -195,6 +195,13 @@ void AppModel::markJustTrashed()
     QTimer::singleShot(m_seams.timings.trashQuietPeriod, this, [this] { setDidJustTrash(false); });
 }
 
+void AppModel::ownTrashMoveEnded(bool landed)
+{
+    --m_ownTrashMoves;
+    if (landed)
+        markJustTrashed();
+}
+
 void AppModel::checkInterruptedRun()
 {
     const std::optional<QString> record = readInterruptedRun();

@@ -90,7 +90,9 @@ void AppModel::removeInstaller(const InstallerItem &item)
 {
     if (m_bulk)
         return;
-    takeInstallers({item.p});
+    // An excluded item stays on disk (the run sets it aside), so it stays listed.
+    if (!isExcludedKey(item.p))
+        takeInstallers({item.p});
     runBulk(QStringLiteral("installer"), removingInstaller, {item.p}, item.b,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)

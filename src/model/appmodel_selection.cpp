@@ -313,11 +313,13 @@ void AppModel::toggleInstallerPick(const QString &path)
     setInstPicked(picked);
 }
 
+// An excluded pick stays picked but is left out, as with build folders: the run would
+// set it aside, so it must not be confirmed, counted or taken out of the list.
 QList<InstallerItem> AppModel::pickedInstallers() const
 {
     QList<InstallerItem> picked;
     for (const InstallerItem &item : m_installerList) {
-        if (m_instPicked.contains(item.p))
+        if (m_instPicked.contains(item.p) && !isExcludedKey(item.p))
             picked.append(item);
     }
     return picked;

@@ -25,18 +25,25 @@ QString apps(qsizetype count)
     return countedNoun(count, QStringLiteral("app"));
 }
 
+// Applications still on disk come back at the end of the list, which is not re-sorted.
+void putBack(LiveData &live, const AppList &apps)
+{
+    if (apps.isEmpty())
+        return;
+    AppList list = loadedApps(live);
+    for (const UninstallApp &app : apps) {
+        if (!holds(list, app.id()))
+            list.append(app);
+    }
+    live.setApps(Loadable<AppList>::loaded(list));
+}
+
 void reportUninstall(AppModel &model, const UninstallRun::Outcome &outcome)
 {
     const AppList &failed = outcome.failed;
+    // Those a stop came before were not tried: they come back without a word.
+    putBack(*model.live(), failed + outcome.leftAlone);
     if (!failed.isEmpty()) {
-        // Failed applications come back at the end of the list, which is not re-sorted.
-        AppList list = loadedApps(*model.live());
-        for (const UninstallApp &app : failed) {
-            if (!holds(list, app.id()))
-                list.append(app);
-        }
-        model.live()->setApps(Loadable<AppList>::loaded(list));
-
         if (outcome.notQuit.size() == failed.size()) {
             model.postToast(BannerKind::warning,
                             QStringLiteral("Couldn't quit ") + apps(failed.size())
@@ -53,25 +60,25 @@ void reportUninstall(AppModel &model, const UninstallRun::Outcome &outcome)
                             QStringLiteral("Authenticate…"), [&model, retry] { model.retryUninstallAsAdmin(retry); });
         }
     }
-    const qsizetype removed = outcome.given - failed.size();
+    const qsizetype removed = outcome.given - failed.size() - outcome.leftAlone.size();
     if (removed >= 1)
         model.postToast(BannerKind::success, QStringLiteral("Uninstalled ") + apps(removed));
 }
 
-void reportAdminRetry(AppModel &model, const AppList &given, const AppList &stillFailed)
+void reportAdminRetry(AppModel &model, const AppList &given, const AppList &stillFailed, const AppList &leftAlone)
 {
     AppList list;
     for (const UninstallApp &app : loadedApps(*model.live())) {
         if (!holds(given, app.id()))
             list.append(app);
     }
-    for (const UninstallApp &app : stillFailed) {
+    for (const UninstallApp &app : stillFailed + leftAlone) {
         if (!holds(list, app.id()))
             list.append(app);
     }
     model.live()->setApps(Loadable<AppList>::loaded(list));
 
-    const qsizetype removed = given.size() - stillFailed.size();
+    const qsizetype removed = given.size() - stillFailed.size() - leftAlone.size();
     if (removed >= 1)
         model.postToast(BannerKind::success, QStringLiteral("Uninstalled ") + apps(removed));
     if (!stillFailed.isEmpty()) {
@@ -132,14 +139,16 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
     steps.timings = m_seams.timings;
     steps.whitelist = [this] { return m_whitelist; };
     steps.keepInTrash = [this] { return m_keepInTrash; };
-    steps.markJustTrashed = [this] { markJustTrashed(); };
-    const TrashBin trash({},
-                         m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>());
-    steps.removeAppFiles = [trash](const QStringList &paths, bool purge) {
-        return UninstallRun::removeAppFiles(paths, purge, trash);
-    };
+    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
+    steps.trash = std::make_shared<const TrashBin>(
+        QString(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>());
+    if (m_seams.residueRows)
+        steps.residueRows = m_seams.residueRows;
     auto *run = new UninstallRun(apps, loadedApps(*m_live), std::move(steps), this);
+    m_uninstallRuns.append(run);
     connect(run, &UninstallRun::finished, this, [this, run](const UninstallRun::Outcome &outcome) {
+        m_uninstallRuns.removeAll(run);
         run->deleteLater();
         reportUninstall(*this, outcome);
     });
@@ -156,12 +165,39 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
             return mover.moveToTrash(source);
         };
     }
+    if (m_seams.residueRows)
+        steps.residueRows = m_seams.residueRows;
+    // Its moves are ours as much as the run's: taken for someone else's, they raised the
+    // new-items notice, whose button offered to delete for good the app just uninstalled.
+    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
     auto *retry = new AdminRetry(apps, loadedApps(*m_live), std::move(steps), this);
+    m_adminRetries.append(retry);
     connect(retry, &AdminRetry::finished, this,
-            [this, retry](const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed) {
+            [this, retry](const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
+                          const QList<UninstallApp> &leftAlone) {
+                m_adminRetries.removeAll(retry);
                 retry->deleteLater();
-                reportAdminRetry(*this, given, stillFailed);
+                reportAdminRetry(*this, given, stillFailed, leftAlone);
             });
     retry->start();
+}
+
+bool AppModel::anyRunActive() const
+{
+    return m_bulk || !m_uninstallRuns.isEmpty() || !m_adminRetries.isEmpty();
+}
+
+void AppModel::stopAllRuns()
+{
+    cancelRun();
+    for (const QPointer<UninstallRun> &run : std::as_const(m_uninstallRuns)) {
+        if (run)
+            run->cancel();
+    }
+    for (const QPointer<AdminRetry> &retry : std::as_const(m_adminRetries)) {
+        if (retry)
+            retry->cancel();
+    }
 }
 

@@ -4,6 +4,8 @@
 #include "core/diskaccess.h"
 #include "core/installeritem.h"
 #include "core/livedata.h"
+#include "core/residuerow.h"
+#include "core/uninstallapp.h"
 #include "core/storageanalysis.h"
 #include "platform/clock.h"
 #include "platform/fileops.h"
@@ -47,6 +49,9 @@ struct AppModelSeams
 
     // The uninstall's file operations (tests make them fail); null means the real ones.
     std::shared_ptr<const FileOps> fileOps;
+    // An application's leftovers among the others, on a pool thread; empty means the
+    // real leftovers scan.
+    std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows;
     // Moves one approved path into the Trash with administrator rights, on a pool
     // thread; empty means pkexec through PrivilegedMover.
     std::function<bool(const QString &source)> privilegedMove;

@@ -63,9 +63,7 @@ void BulkRun::itemDone(const TrashAttempt &attempt)
     m_attempts.append(attempt);
     // At each move, not once at the end: the Trash watch sees the first item land
     // long before the run ends, and must not take it for someone else's.
-    if (attempt.outcome.kind == TrashOutcome::Kind::moved)
-        m_model->markJustTrashed();
-    m_model->ownTrashMoveEnded();
+    m_model->ownTrashMoveEnded(attempt.outcome.kind == TrashOutcome::Kind::moved);
     if (auto progress = m_model->bulk()) {
         progress->done = int(m_attempts.size());
         m_model->setBulk(progress);
@@ -115,9 +113,7 @@ void BulkRun::finish(const PurgeResult &purge, bool purgePhaseRan)
     if (m_stopped) {
         const qint64 leftAlone = m_kept.size() - m_attempts.size();
         Log::bulkStopped(m_kind, moved, leftAlone);
-        m_model->postToast(BannerKind::info, QStringLiteral("Stopped. ") + countedNoun(moved, QStringLiteral("item"))
-                                                 + QStringLiteral(" already removed, ") + QString::number(leftAlone)
-                                                 + QStringLiteral(" left alone."));
+        m_model->postToast(BannerKind::info, stoppedText(moved, leftAlone));
     }
     m_model->setCancelRequested(false);
     emit finished(result);

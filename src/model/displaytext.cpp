@@ -23,3 +23,9 @@ QString countedNoun(qint64 count, const QString &singular, const QString &plural
 {
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
 }
+
+QString stoppedText(qint64 removed, qint64 leftAlone)
+{
+    return QStringLiteral("Stopped. ") + countedNoun(removed, QStringLiteral("item")) + QStringLiteral(" already removed, ")
+        + QString::number(leftAlone) + QStringLiteral(" left alone.");
+}

@@ -11,3 +11,6 @@ QString middleTruncated(const QString &text);
 QString countedNoun(qint64 count, const QString &noun);
 // For nouns whose plural is not the singular plus "s": "1 category", "2 categories".
 QString countedNoun(qint64 count, const QString &singular, const QString &plural);
+
+// The notice of a run stopped between items: "Stopped. 2 items already removed, 3 left alone."
+QString stoppedText(qint64 removed, qint64 leftAlone);

@@ -20,6 +20,13 @@ void EmptyTrashRun::nextItem()
         finish();
         return;
     }
+    // Like every run, it stops between items: what was deleted stays deleted, the rest
+    // stays in the Trash.
+    if (m_model->cancelRequested()) {
+        m_stopped = true;
+        finish();
+        return;
+    }
     const TrashEntry entry = m_entries.at(m_index);
     if (auto progress = m_model->bulk()) {
         progress->current = entry.name;
@@ -46,9 +53,14 @@ void EmptyTrashRun::finish()
     m_model->setBulk(std::nullopt);
     Log::bulkFinished(kind, m_removed, m_removed, m_failures.size());
     markRunFinished();
-    if (m_failures.isEmpty())
+    if (m_stopped) {
+        const qint64 leftAlone = m_entries.size() - m_index;
+        Log::bulkStopped(kind, m_removed, leftAlone);
+        m_model->postToast(BannerKind::info, stoppedText(m_removed, leftAlone));
+    }
+    if (m_failures.isEmpty() && !m_stopped)
         m_model->postToast(BannerKind::success, QStringLiteral("Trash emptied."));
-    else
+    else if (!m_failures.isEmpty())
         m_model->postToast(BannerKind::warning, QStringLiteral("Emptied ") + countedNoun(m_removed, QStringLiteral("item"))
                                                     + QStringLiteral(", ") + QString::number(m_failures.size())
                                                     + QStringLiteral(" could not be removed."));

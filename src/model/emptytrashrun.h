@@ -10,7 +10,8 @@
 class AppModel;
 
 // Emptying the Trash as a state machine on the GUI thread: every listed entry is
-// deleted for good in the removal pool, one after another. It cannot be stopped.
+// deleted for good in the removal pool, one after another. A stop is looked at before
+// each entry; the entry in hand is always finished.
 // Made and started by AppModel::emptyTrash(); it deletes itself when done.
 class EmptyTrashRun : public QObject
 {
@@ -31,4 +32,5 @@ private:
     qsizetype m_index = 0;
     qint64 m_removed = 0;
     QStringList m_failures;
+    bool m_stopped = false;
 };

@@ -18,7 +18,9 @@ UninstallRun::UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others,
     connect(&m_quitTimer, &QTimer::timeout, this, [this] {
         // After the last allowed wait the run goes on without looking again: the
         // result says only that an instance was found.
-        if (++m_sleeps >= m_steps.timings.appQuitPolls)
+        if (m_cancelled)
+            leaveTheRestAlone();
+        else if (++m_sleeps >= m_steps.timings.appQuitPolls)
             scanLeftovers();
         else
             pollQuit();
@@ -59,25 +61,14 @@ bool UninstallRun::existsAt(const QString &path)
     return QFileInfo::exists(expandingTilde(path));
 }
 
-bool UninstallRun::removeAppFiles(const QStringList &paths, bool purge, const TrashBin &trash)
-{
-    bool moved = false;
-    QList<TrashLanding> landed;
-    for (const QString &path : paths) {
-        const TrashAttempt attempt = trashAttempt(path, trash);
-        moved = moved || attempt.outcome.kind == TrashOutcome::Kind::moved;
-        if (attempt.landed)
-            landed.append(*attempt.landed);
-    }
-    if (purge)
-        purgeFromTrash(landed, trash);
-    return moved;
-}
-
 void UninstallRun::nextApp()
 {
     if (++m_index >= m_apps.size()) {
         emit finished(m_outcome);
+        return;
+    }
+    if (m_cancelled) {
+        leaveTheRestAlone();
         return;
     }
     m_instances = RunningApps::find(m_apps.at(m_index).path);
@@ -90,6 +81,15 @@ void UninstallRun::nextApp()
         RunningApps::requestQuit(instance);
     m_sleeps = 0;
     pollQuit();
+}
+
+// The application in hand and every later one; the run ends here.
+void UninstallRun::leaveTheRestAlone()
+{
+    m_instances.clear();
+    m_outcome.leftAlone.append(m_apps.mid(m_index));
+    m_index = m_apps.size();
+    emit finished(m_outcome);
 }
 
 void UninstallRun::pollQuit()
@@ -111,19 +111,59 @@ void UninstallRun::scanLeftovers()
 
 void UninstallRun::removeFiles(const QList<ResidueRow> &rows)
 {
-    const QStringList kept = withoutExcluded(pathsToRemove(m_apps.at(m_index), rows), m_steps.whitelist());
-    const bool purge = !m_keepInTrashAtStart && !m_steps.keepInTrash();
-    QtConcurrent::run(removalPool(), [remove = m_steps.removeAppFiles, kept, purge] {
-        return remove(kept, purge);
-    }).then(this, [this](bool moved) { checkBundle(moved); });
+    m_paths = withoutExcluded(pathsToRemove(m_apps.at(m_index), rows), m_steps.whitelist());
+    m_landed.clear();
+    m_stoppedInApp = false;
+    nextPath();
 }
 
-void UninstallRun::checkBundle(bool moved)
+void UninstallRun::nextPath()
 {
-    if (moved)
-        m_steps.markJustTrashed();
+    if (m_paths.isEmpty()) {
+        endApp();
+        return;
+    }
+    if (m_cancelled) {
+        m_stoppedInApp = true;
+        endApp();
+        return;
+    }
+    m_steps.ownMoveStarted();
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash, path = m_paths.takeFirst()] {
+        return trashAttempt(path, *trash);
+    }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
+}
+
+void UninstallRun::itemDone(const TrashAttempt &attempt)
+{
+    // At each move: the Trash watch sees the bundle land while the leftovers still move.
+    m_steps.ownMoveEnded(attempt.outcome.kind == TrashOutcome::Kind::moved);
+    if (attempt.landed)
+        m_landed.append(*attempt.landed);
+    nextPath();
+}
+
+// What this application moved goes for good when the Trash was off at the start and
+// still is, a stop included.
+void UninstallRun::endApp()
+{
+    const bool purge = !m_keepInTrashAtStart && !m_steps.keepInTrash();
+    if (!purge || m_landed.isEmpty()) {
+        checkBundle();
+        return;
+    }
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash, landed = m_landed] {
+        return purgeFromTrash(landed, *trash);
+    }).then(this, [this](const PurgeResult &) { checkBundle(); });
+}
+
+void UninstallRun::checkBundle()
+{
     const UninstallApp &app = m_apps.at(m_index);
-    if (existsAt(app.path)) {
+    const bool stays = existsAt(app.path);
+    if (stays && m_stoppedInApp) {
+        m_outcome.leftAlone.append(app);
+    } else if (stays) {
         m_outcome.failed.append(app);
         if (m_hadInstance && RunningApps::isRunning(app.path))
             m_outcome.notQuit.append(app);

@@ -3,6 +3,7 @@
 #include "core/leftoverscan.h"
 #include "core/residuerow.h"
 #include "core/uninstallapp.h"
+#include "model/trashattempt.h"
 #include "platform/runningapps.h"
 #include "platform/timings.h"
 #include "platform/trashbin.h"
@@ -13,12 +14,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // One uninstall run: the given applications strictly one after another, each asked
 // to quit, its unshared leftovers found, excluded paths set aside, the rest moved to
-// the Trash, and its bundle looked for afterwards. Lives on the GUI thread; the
-// leftover scan and the moves run in the default pool on copies of their inputs.
-// It cannot be stopped and keeps no progress record.
+// the Trash one by one, and its bundle looked for afterwards. Lives on the GUI
+// thread; the leftover scan and each move run in a pool on copies of their inputs.
+// It keeps no progress record. A stop is looked at before each application, between
+// looks at an application asked to quit, and before each of its items; the item in
+// hand is always finished, and what it moved is still deleted for good when due.
 class UninstallRun : public QObject
 {
     Q_OBJECT
@@ -30,10 +34,11 @@ public:
         // The exclusion list and the Trash setting as they are at the moment of asking.
         std::function<QStringList()> whitelist;
         std::function<bool()> keepInTrash;
-        std::function<void()> markJustTrashed;
-        // Moves the paths to the Trash and, with `purge`, deletes for good what landed
-        // there. Runs on a pool thread; true when anything was moved.
-        std::function<bool(const QStringList &paths, bool purge)> removeAppFiles;
+        // Around each move, so that the Trash watch takes none of ours for someone
+        // else's (AppModel::ownTrashMoveStarted()).
+        std::function<void()> ownMoveStarted = [] {};
+        std::function<void(bool landed)> ownMoveEnded = [](bool) {};
+        std::shared_ptr<const TrashBin> trash;
         // The application's leftovers among the others; runs on a pool thread.
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;
@@ -42,13 +47,16 @@ public:
     struct Outcome
     {
         qsizetype given = 0;
-        QList<UninstallApp> failed;  // bundle still there afterwards, in run order
-        QList<UninstallApp> notQuit; // of those, the ones whose running instance did not end
+        QList<UninstallApp> failed;    // bundle still there afterwards, in run order
+        QList<UninstallApp> notQuit;   // of those, the ones whose running instance did not end
+        QList<UninstallApp> leftAlone; // a stop came before they were done; bundle still there
     };
 
     UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
 
     void start();
+    // Stops before the next application, look or item.
+    void cancel() { m_cancelled = true; }
 
     // The paths of the rows nobody else uses, or the bundle alone when there are none.
     static QStringList pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows);
@@ -56,9 +64,6 @@ public:
     static QStringList withoutExcluded(const QStringList &paths, const QStringList &whitelist);
     // Something is at the path ("~" allowed), as the removal steps judge it.
     static bool existsAt(const QString &path);
-    // Moves each path to the Trash through the removal step and, with `purge`,
-    // deletes for good what landed. Blocks; true when anything was moved.
-    static bool removeAppFiles(const QStringList &paths, bool purge, const TrashBin &trash);
 
 signals:
     void finished(const UninstallRun::Outcome &outcome);
@@ -68,17 +73,26 @@ private:
     void pollQuit();
     void scanLeftovers();
     void removeFiles(const QList<ResidueRow> &rows);
-    void checkBundle(bool moved);
+    void nextPath();
+    void itemDone(const TrashAttempt &attempt);
+    void endApp();
+    void checkBundle();
+    void leaveTheRestAlone();
 
     QList<UninstallApp> m_apps;
     QList<UninstallApp> m_others;
     Steps m_steps;
     // Deleting for good needs the Trash off both when the run started and now.
     bool m_keepInTrashAtStart = true;
+    bool m_cancelled = false;
     qsizetype m_index = -1;
     bool m_hadInstance = false;
     QList<RunningApps::Instance> m_instances;
     int m_sleeps = 0;
     QTimer m_quitTimer;
+    // The current application's items: those still to move, and where the moved ones landed.
+    QStringList m_paths;
+    QList<TrashLanding> m_landed;
+    bool m_stoppedInApp = false;
     Outcome m_outcome;
 };

@@ -33,7 +33,7 @@ void QuitGuard::setState(State state)
 
 bool QuitGuard::runActive() const
 {
-    return m_model && m_model->bulk().has_value();
+    return m_model && m_model->anyRunActive();
 }
 
 void QuitGuard::requestQuit()
@@ -63,7 +63,7 @@ void QuitGuard::stopAndQuit()
     // The model stops the run between items (and tells the user it is stopping); the
     // wait below ends once the run has really let go.
     if (m_model)
-        m_model->cancelRun();
+        m_model->stopAllRuns();
     setState(State::Waiting);
     m_poll.start();
 }

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QtQml/qqml.h>
 
-// Guards quitting while a removal run is active. A quit request with no run (or no
-// model yet) quits at once; during a run the host asks the user (askRequested), and
-// "Stop and Quit" cancels the run, then quits once it has stopped, looking every
-// Timings::quitPoll. There is no upper bound on that wait.
+// Guards quitting while any run is active, an uninstall included. A quit request with
+// no run (or no model yet) quits at once; during a run the host asks the user
+// (askRequested), and "Stop and Quit" stops every run, then quits once they have
+// stopped, looking every Timings::quitPoll. There is no upper bound on that wait.
 class QuitGuard : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "core/livedata.h"
 #include "model/appmodel.h"
 #include "platform/privilegedmover.h"
+#include "platform/trashbin.h"
 
 #include "support/faultyfileops.h"
 #include "support/modelfakes.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTest>
 
 #include <csignal>
@@ -25,14 +27,12 @@ struct Notice
     bool operator==(const Notice &) const = default;
 };
 
-// The uninstall's own notices; the Trash watch's info notice may come and go beside them.
+// Every notice: the uninstall's own moves raise none of the Trash watch's.
 QList<Notice> noticesOf(const AppModel &model)
 {
     QList<Notice> notices;
-    for (const Toast &toast : model.toasts()) {
-        if (toast.kind != BannerKind::info)
-            notices.append({toast.kind, toast.text, toast.actionTitle});
-    }
+    for (const Toast &toast : model.toasts())
+        notices.append({toast.kind, toast.text, toast.actionTitle});
     return notices;
 }
 
@@ -44,6 +44,40 @@ QString authenticateNotice(const AppModel &model)
     }
     return {};
 }
+
+const QString newItemsText = QStringLiteral("New items in the Trash, empty it to reclaim the space.");
+
+qsizetype newItemsNotices(const AppModel &model)
+{
+    return std::count_if(model.toasts().cbegin(), model.toasts().cend(),
+                         [](const Toast &toast) { return toast.text == newItemsText; });
+}
+
+// The leftovers scan's answer in these tests: the bundle and the places named after the
+// application that exist, none shared.
+QList<ResidueRow> ownRows(const UninstallApp &app, const QList<UninstallApp> &)
+{
+    QList<ResidueRow> rows;
+    for (const QString &path : {app.path, QDir::homePath() + QStringLiteral("/.cache/") + app.bundleID,
+                                QDir::homePath() + QStringLiteral("/.config/") + app.name}) {
+        if (QFileInfo::exists(path))
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, path, false, {}});
+    }
+    return rows;
+}
+
+// Holds a move on its pool thread once it has landed, until the test lets it go.
+struct Hold
+{
+    std::shared_ptr<QSemaphore> landed = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> resume = std::make_shared<QSemaphore>();
+
+    void wait() const
+    {
+        landed->release();
+        resume->tryAcquire(1, 60'000);
+    }
+};
 
 QStringList idsOf(const QList<UninstallApp> &apps)
 {
@@ -88,8 +122,10 @@ class TestAppModelUninstall : public QObject, private SentinelHome
         AppModelSeams seams = m_rig->seams();
         seams.timings.noticeLife = std::chrono::minutes(5); // the test reads them
         seams.timings.appQuitPoll = std::chrono::milliseconds(20);
+        seams.timings.trashQuietPeriod = std::chrono::seconds(2);
         seams.fileOps = m_ops;
         seams.privilegedMove = std::move(privilegedMove);
+        seams.residueRows = &ownRows;
         auto model = std::make_unique<AppModel>(Prefs(m_rig->store), seams);
         model->live()->setApps(Loadable<QList<UninstallApp>>::loaded(m_apps));
         return model;
@@ -112,6 +148,18 @@ private slots:
     }
 
     void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void giveLeftovers(const UninstallApp &app)
+    {
+        writeFile(home(QStringLiteral(".cache/") + app.bundleID + QStringLiteral("/cache.db")), QByteArray(500, 'c'));
+        writeFile(home(QStringLiteral(".config/") + app.name + QStringLiteral("/state.json")), QByteArray(50, 's'));
+    }
+
+    void trashStrangers(const QString &name)
+    {
+        writeFile(home(name));
+        QCOMPARE(TrashBin().moveToTrash(home(name)).status, TrashMove::Status::Moved);
+    }
 
     void nothingToUninstall()
     {
@@ -215,6 +263,107 @@ private slots:
         QVERIFY(model->live()->apps().value().isEmpty());
         for (const UninstallApp &app : m_apps)
             QVERIFY(!QFileInfo::exists(app.path));
+    }
+
+    // The Trash already holds a stranger's item, so the watch sees each of the run's own
+    // items land, the bundle while the leftovers are still to move. None of them is
+    // announced; a stranger's item after the quiet period is.
+    void ownMovesRaiseNoTrashNotice_data()
+    {
+        QTest::addColumn<bool>("keepInTrash");
+        QTest::addRow("kept in the Trash") << true;
+        QTest::addRow("deleted for good") << false;
+    }
+
+    void ownMovesRaiseNoTrashNotice()
+    {
+        QFETCH(bool, keepInTrash);
+        trashStrangers("old.txt");
+        const UninstallApp &alpha = m_apps.at(0);
+        giveLeftovers(alpha);
+        const Hold hold;
+        m_ops->after = [hold](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call == FaultyFileOps::Call::Rename && name == "Alpha.app")
+                hold.wait();
+        };
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        QTRY_COMPARE(model->trashCount(), 1);
+        check(*model, {alpha});
+        model->startUninstall();
+        // The watch has counted the bundle before its move's result is back.
+        QTRY_VERIFY_WITH_TIMEOUT(hold.landed->available() == 1 && model->trashCount() == 2, 30'000);
+        hold.resume->release();
+        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}),
+                                  30'000);
+        QTRY_COMPARE(model->trashCount(), keepInTrash ? 4 : 1);
+        QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
+        QCOMPARE(newItemsNotices(*model), 0);
+
+        QTRY_VERIFY(!model->didJustTrash());
+        trashStrangers("later.txt");
+        QTRY_COMPARE(newItemsNotices(*model), 1);
+    }
+
+    // The same for the administrator retry, whose moves are ours too.
+    void adminRetryRaisesNoTrashNotice()
+    {
+        trashStrangers("old.txt");
+        const UninstallApp &alpha = m_apps.at(0);
+        m_ops->failOn(FaultyFileOps::Call::Rename, "Alpha.app", EACCES);
+        const Hold hold;
+        auto model = makeModel([hold](const QString &source) {
+            const bool moved = TrashBin().moveToTrash(source).status == TrashMove::Status::Moved;
+            hold.wait();
+            return moved;
+        });
+        QTRY_COMPARE(model->trashCount(), 1);
+        check(*model, {alpha});
+        model->startUninstall();
+        QTRY_VERIFY_WITH_TIMEOUT(!authenticateNotice(*model).isEmpty(), 30'000);
+
+        model->runToastAction(authenticateNotice(*model));
+        QTRY_VERIFY_WITH_TIMEOUT(hold.landed->available() == 1 && model->trashCount() == 2, 30'000);
+        hold.resume->release();
+        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model).size(), 2, 30'000);
+        QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 1 app", {}}));
+        QCOMPARE(newItemsNotices(*model), 0);
+
+        QTRY_VERIFY(!model->didJustTrash());
+        trashStrangers("later.txt");
+        QTRY_COMPARE(newItemsNotices(*model), 1);
+    }
+
+    // Quitting stops an uninstall between items: the item in hand is finished, the
+    // applications not done stay installed and come back to the list, without a word.
+    void stopAllRunsStopsAnUninstall()
+    {
+        const UninstallApp &alpha = m_apps.at(0);
+        giveLeftovers(alpha);
+        std::unique_ptr<AppModel> model;
+        bool activeAtStop = false;
+        m_ops->after = [&](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call != FaultyFileOps::Call::Rename || name != "Alpha.app")
+                return;
+            QMetaObject::invokeMethod(
+                model.get(),
+                [&] {
+                    activeAtStop = model->anyRunActive();
+                    model->stopAllRuns();
+                },
+                Qt::BlockingQueuedConnection);
+        };
+        model = makeModel();
+        check(*model, {alpha, m_apps.at(1)});
+        model->startUninstall();
+        QVERIFY(model->anyRunActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
+        QVERIFY(activeAtStop);
+        QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}));
+        QVERIFY(!QFileInfo::exists(alpha.path));
+        QVERIFY(QFileInfo::exists(home(".cache/") + alpha.bundleID));
+        QVERIFY(QFileInfo::exists(m_apps.at(1).path));
+        QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(2), m_apps.at(1)}));
     }
 
     // One application keeps running and keeps its bundle, the other goes: the quit

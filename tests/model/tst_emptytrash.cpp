@@ -116,7 +116,8 @@ private slots:
         QVERIFY(!readInterruptedRun());
     }
 
-    void cannotBeStoppedAndRefusesOthers()
+    // A stop is seen before the next entry: the one in hand is finished, the rest stay.
+    void stopsBetweenEntriesAndRefusesOthers()
     {
         for (const char *name : {"a", "b", "c"}) {
             writeFile(home(name));
@@ -129,6 +130,7 @@ private slots:
             if (!asked && model->bulk() && model->bulk()->done == 1) {
                 asked = true;
                 model->cancelRun();
+                QCOMPARE(model->bulk()->title, QStringLiteral("Stopping…"));
                 model->emptyTrash();
                 QVERIFY(!model->runBulk("clean", "Removing caches", {home("Library/Caches/x")}, 1, {}));
             }
@@ -136,7 +138,10 @@ private slots:
         model->emptyTrash();
         QTRY_VERIFY(!model->bulk());
         QVERIFY(asked);
-        QCOMPARE(texts(*model), QStringList{"Trash emptied."});
+        QCOMPARE(texts(*model), QStringList{"Stopped. 1 item already removed, 2 left alone."});
+        QCOMPARE(QDir(TrashBin().filesDir()).entryList(QDir::Files).size(), 2);
+        QVERIFY(logged("empty trash stopped by the user: 1 removed, 2 left alone"));
+        QVERIFY(logged("empty trash finished: 1 moved, 1 purged, 0 problems"));
         QVERIFY(!model->cancelRequested());
         QVERIFY(QFileInfo::exists(home("Library/Caches/x/y")));
     }

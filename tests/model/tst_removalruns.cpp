@@ -395,6 +395,38 @@ private slots:
         QVERIFY(!present(home("Downloads/b.pkg")));
         QVERIFY(texts(*model).last().startsWith("Deleted "));
     }
+
+    // A picked installer on the "Never touch these" list is neither confirmed, nor
+    // removed, nor taken out of the list: it stays on disk, so it stays listed.
+    void excludedInstallerPickStaysListed()
+    {
+        writeFile(home("Downloads/a.dmg"));
+        writeFile(home("Downloads/keep.pkg"));
+        auto model = makeModel();
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg"};
+        const InstallerItem keep{QUuid::createUuid(), "keep.pkg", "Downloads", 20, 1, "~/Downloads/keep.pkg"};
+        model->setInstallerList({a, keep});
+        model->setWhitelist({QStringLiteral("~/Downloads/keep.pkg")});
+        model->setInstPicked({keep.p});
+        model->ask("installer");
+        QCOMPARE(model->sheet(), std::nullopt); // nothing removable is picked
+
+        model->setInstPicked({a.p, keep.p});
+        QCOMPARE(model->pickedInstallers(), QList<InstallerItem>{a});
+        QCOMPARE(model->pickedInstallerBytes(), 10);
+        model->ask("installer");
+        model->confirm();
+        QCOMPARE(model->installerList(), QList<InstallerItem>{keep});
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(trashNames(), QStringList{"a.dmg"});
+        QVERIFY(present(home("Downloads/keep.pkg")));
+
+        // Nor by the row's own "Remove".
+        model->removeInstaller(keep.p);
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(model->installerList(), QList<InstallerItem>{keep});
+        QVERIFY(present(home("Downloads/keep.pkg")));
+    }
 };
 
 TOVIK_TEST_MAIN(TestRemovalRuns)

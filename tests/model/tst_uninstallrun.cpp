@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -83,8 +84,17 @@ class TestUninstallRun : public QObject, private SentinelHome
         makeLink(m_sentinel->path(), home("Library/Application Support/Alpha/elsewhere"));
     }
 
+    // The run's own moves as the Trash watch is told of them.
+    struct OwnMoves
+    {
+        int started = 0;
+        int ended = 0;
+        int landed = 0;
+        bool operator==(const OwnMoves &) const = default;
+    };
+
     UninstallRun::Steps steps(const TrashBin &bin, QStringList whitelist = {}, QList<bool> keep = {true},
-                              int *marks = nullptr)
+                              OwnMoves *moves = nullptr)
     {
         UninstallRun::Steps s;
         s.timings.appQuitPoll = std::chrono::milliseconds(20);
@@ -92,13 +102,17 @@ class TestUninstallRun : public QObject, private SentinelHome
         auto answers = std::make_shared<QList<bool>>(keep);
         s.keepInTrash = [answers] { return answers->size() > 1 ? answers->takeFirst() : answers->first(); };
         s.whitelist = [whitelist] { return whitelist; };
-        s.markJustTrashed = [marks] {
-            if (marks)
-                ++*marks;
+        s.ownMoveStarted = [moves] {
+            if (moves)
+                ++moves->started;
         };
-        s.removeAppFiles = [bin](const QStringList &paths, bool purge) {
-            return UninstallRun::removeAppFiles(paths, purge, bin);
+        s.ownMoveEnded = [moves](bool landed) {
+            if (moves) {
+                ++moves->ended;
+                moves->landed += landed ? 1 : 0;
+            }
         };
+        s.trash = std::make_shared<const TrashBin>(bin);
         s.residueRows = &fixtureRows;
         return s;
     }
@@ -148,15 +162,15 @@ private slots:
 
     void sharedLeftoverStays()
     {
-        int marks = 0;
+        OwnMoves moves;
         const TrashBin bin = trash();
-        UninstallRun::Steps s = steps(bin, {}, {true}, &marks);
+        UninstallRun::Steps s = steps(bin, {}, {true}, &moves);
         s.residueRows = &::residueRows; // the real leftovers scan decides what is shared
         const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, s);
 
         QCOMPARE(outcome.given, 1);
         QVERIFY(outcome.failed.isEmpty());
-        QCOMPARE(marks, 1);
+        QCOMPARE(moves, (OwnMoves{2, 2, 2}));
         QVERIFY(!QFileInfo::exists(m_alpha.path));
         QVERIFY(!QFileInfo::exists(home("Library/Application Support/Alpha")));
         QCOMPARE(trashNames(bin), (QStringList{"Alpha", "Alpha.app"}));
@@ -259,6 +273,86 @@ private slots:
         QCOMPARE(outcome.notQuit, notQuit ? QList<UninstallApp>{m_alpha} : QList<UninstallApp>{});
         process.kill();
         process.waitForFinished();
+    }
+
+    // A stop is seen between items in each phase: while an application is asked to quit
+    // (it is left alone), between its leftovers (the item in hand is finished, and still
+    // deleted for good when the Trash is off), and so before the next application.
+    void stopsBetweenItems_data()
+    {
+        QTest::addColumn<bool>("whileQuitting");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QStringList>("inTrash");
+        QTest::addColumn<QStringList>("leftAlone");
+        QTest::addRow("while asking to quit") << true << true << QStringList() << QStringList{"Alpha", "Beta"};
+        QTest::addRow("between leftovers") << false << true << QStringList{"Alpha.app"} << QStringList{"Beta"};
+        QTest::addRow("between leftovers, Trash off") << false << false << QStringList() << QStringList{"Beta"};
+    }
+
+    void stopsBetweenItems()
+    {
+        QFETCH(bool, whileQuitting);
+        QFETCH(bool, keep);
+        QFETCH(QStringList, inTrash);
+        QFETCH(QStringList, leftAlone);
+
+        QProcess process;
+        auto ops = std::make_shared<FaultyFileOps>();
+        const TrashBin bin = trash(ops);
+        UninstallRun::Steps s = steps(bin, {}, {keep});
+        s.timings.appQuitPolls = 1'000'000; // only the stop ends the wait
+        UninstallRun run({m_alpha, m_beta}, {}, s);
+        if (whileQuitting) {
+            startInside(process, m_alpha, true);
+            QTimer::singleShot(0, &run, &UninstallRun::cancel);
+        } else {
+            ops->after = [&run](FaultyFileOps::Call call, const QByteArray &name) {
+                if (call == FaultyFileOps::Call::Rename && name == "Alpha.app")
+                    QMetaObject::invokeMethod(&run, &UninstallRun::cancel, Qt::BlockingQueuedConnection);
+            };
+        }
+        QSignalSpy spy(&run, &UninstallRun::finished);
+        run.start();
+        QVERIFY(!spy.isEmpty() || spy.wait(30'000));
+        const auto outcome = spy.first().first().value<UninstallRun::Outcome>();
+
+        QStringList names;
+        for (const UninstallApp &app : outcome.leftAlone)
+            names.append(app.name);
+        QCOMPARE(names, leftAlone);
+        QVERIFY(outcome.failed.isEmpty());
+        QCOMPARE(trashNames(bin), inTrash);
+        QCOMPARE(QFileInfo::exists(m_alpha.path), whileQuitting);
+        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
+        QVERIFY(QFileInfo::exists(home("Library/Application Support/Alpha/state.json")));
+        QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // The retry, too, stops before its next item: here after the first prompt.
+    void retryStopsBetweenItems()
+    {
+        const TrashBin bin = trash();
+        QStringList prompted;
+        AdminRetry *retryPtr = nullptr;
+        AdminRetry retry({m_alpha, m_beta}, {},
+                         {[] { return QStringList(); },
+                          [&](const QString &source) {
+                              prompted.append(source);
+                              QMetaObject::invokeMethod(retryPtr, &AdminRetry::cancel, Qt::BlockingQueuedConnection);
+                              return bin.moveToTrash(source).status == TrashMove::Status::Moved;
+                          },
+                          &fixtureRows});
+        retryPtr = &retry;
+        QSignalSpy spy(&retry, &AdminRetry::finished);
+        retry.start();
+        QVERIFY(spy.wait(30'000));
+        QCOMPARE(prompted, QStringList{m_alpha.path});
+        QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
+        QCOMPARE(spy.first().at(2).value<QList<UninstallApp>>(), QList<UninstallApp>{m_beta});
+        QCOMPARE(trashNames(bin), QStringList{"Alpha.app"});
+        QVERIFY(QFileInfo::exists(home("Library/Application Support/Alpha/state.json")));
     }
 
     void noUnsharedRowMeansTheBundleAlone()
