@@ -29,13 +29,16 @@ Item {
     enabled: false
     Component.onCompleted: drift = true
 
-    // Position along the swing: 0 is the resting pose, 1 the drifted one.
-    property real phase: 0
-    SequentialAnimation on phase {
-        running: root.drift && root.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 11000; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1; to: 0; duration: 11000; easing.type: Easing.InOutQuad }
+    // Position along the swing: 0 is the resting pose, 1 the drifted one. It moves in
+    // small steps, a few a second, and only while the window can be seen.
+    readonly property real phase: clock.phase
+    WindowExposure {
+        id: exposure
+        window: root.Window.window
+    }
+    DriftClock {
+        id: clock
+        running: root.drift && root.visible && exposure.exposed
     }
 
     Image {

@@ -12,6 +12,12 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
+    // A spinner in a window nobody sees does not turn.
+    WindowExposure {
+        id: exposure
+        window: root.Window.window
+    }
+
     Item {
         id: wheel
         anchors.fill: parent
@@ -39,7 +45,7 @@ Item {
             to: 360
             duration: 900
             loops: Animation.Infinite
-            running: root.visible
+            running: root.visible && exposure.exposed
         }
     }
 }
