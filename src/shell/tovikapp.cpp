@@ -7,9 +7,11 @@
 #include "model/appmodel.h"
 #include "platform/inisettingsstore.h"
 #include "platform/paths.h"
+#include "panelplacement.h"
 #include "quitguard.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
@@ -69,10 +71,19 @@ bool TovikApp::start(AppModelSeams seams)
                                     {QStringLiteral("volumeName"), volumeName()}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tovik/shell/TrayPanel.qml")));
     m_panel = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
+    // The panel's content is made when it opens and may grow while it is open (a
+    // notice, the protected line): it is placed again whenever its size changes.
+    auto placeIfOpen = [this] {
+        if (m_panel->isVisible())
+            placePanel();
+    };
+    connect(m_panel, &QWindow::widthChanged, this, placeIfOpen);
+    connect(m_panel, &QWindow::heightChanged, this, placeIfOpen);
     createTray();
     // With a tray the application lives on when its window is closed; the tray's
     // "Open Tovik" brings the window back.
     QGuiApplication::setQuitOnLastWindowClosed(m_tray == nullptr);
+    m_window->installEventFilter(this);
     m_window->show();
     return m_window != nullptr;
 }
@@ -91,6 +102,20 @@ void TovikApp::openMainWindow(const QString &screen)
 void TovikApp::requestQuit()
 {
     m_quitGuard->requestQuit();
+}
+
+bool TovikApp::eventFilter(QObject *watched, QEvent *event)
+{
+    // Without a tray, closing the main window ends the application: that is a quit
+    // request like any other, so a removal run is never cut off without asking. Once
+    // the guard lets the application end, the windows close as usual.
+    if (watched == m_window && event->type() == QEvent::Close && QGuiApplication::quitOnLastWindowClosed()
+        && m_quitGuard->state() != QuitGuard::State::Quitting) {
+        event->ignore();
+        m_quitGuard->requestQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TovikApp::createTray()
@@ -136,8 +161,11 @@ void TovikApp::toggleTrayPanel()
         m_panel->hide();
         return;
     }
+    // The panel's content is made as it is shown, and the size it then takes places it
+    // again (above); placing it once more after showing covers a size that did not change.
     placePanel();
     m_panel->show();
+    placePanel();
     m_panel->raise();
     m_panel->requestActivate();
 }
@@ -148,14 +176,7 @@ void TovikApp::placePanel()
     const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    QPoint at = icon.isValid() ? QPoint(icon.center().x() - m_panel->width() / 2, icon.bottom() + 4)
-                               : QPoint(area.right() - m_panel->width() - 8, area.top() + 8);
-    if (at.y() + m_panel->height() > area.bottom())
-        at.setY(icon.top() - m_panel->height() - 4);
-    at.setX(std::clamp(at.x(), area.left(), area.right() - m_panel->width()));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_panel->height())));
-    m_panel->setPosition(at);
+    m_panel->setPosition(panelPosition(m_panel->size(), icon, screen->availableGeometry()));
 }
 
 // The question itself is a card of the main window (QuitAlert), shown while the guard

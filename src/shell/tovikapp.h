@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE void requestQuit();
     void toggleTrayPanel();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createTray();
     void updateTrayLabel();
