@@ -23,8 +23,30 @@ Window {
         model: root.model
         quitGuard: root.quitGuard
     }
+    // Brings the window forward, after switching to the screen when one is given.
+    function bringForward(screen) {
+        if (screen.length > 0 && root.model)
+            root.model.go(screen)
+        root.show()
+        root.raise()
+        root.requestActivate()
+    }
+
+    // The keys the tray panel shows beside its rows. They belong to the application, so
+    // they also work while the panel has the keyboard, as a menu bar's would.
+    Shortcut {
+        sequence: "Ctrl+O"
+        context: Qt.ApplicationShortcut
+        onActivated: root.bringForward("")
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        context: Qt.ApplicationShortcut
+        onActivated: root.bringForward("settings")
+    }
     Shortcut {
         sequence: StandardKey.Quit
+        context: Qt.ApplicationShortcut
         onActivated: if (root.quitGuard) root.quitGuard.requestQuit()
     }
 }
