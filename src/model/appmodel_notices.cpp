@@ -9,6 +9,7 @@
 #include "platform/trashbin.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -209,6 +210,9 @@ void AppModel::checkInterruptedRun()
         return;
     markRunFinished();
     Log::previousRunUnfinished(*record);
+    // A run killed between an item's .trashinfo and its move left an entry without an
+    // item; none of our runs is under way yet, so that entry is no one's.
+    utilityPool()->start([trash = m_seams.trash] { trash->removePhantomInfo(); });
     const QStringList fields = record->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     const QString kind = fields.size() >= 2 ? fields.at(1) : QStringLiteral("removal");
     Toast toast;

@@ -10,16 +10,51 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
+// Only (device, inode): for checks within one step, where nothing had time to reuse a number.
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The same, as a FileId whose other fields stay empty, for the folders of one emptying.
 FileId idOf(const struct stat &st)
 {
-    return {quint64(st.st_dev), quint64(st.st_ino)};
+    FileId id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    return id;
+}
+
+qint64 nanoseconds(const struct statx_timestamp &t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The inode generation of a file or folder held by an O_PATH descriptor. The ioctl
+// needs a real open, made through /proc so that it is exactly the pinned inode that
+// is opened (never a device node that took its name: opening some has effects).
+std::optional<quint64> generationOf(int pathFd)
+{
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(pathFd);
+    const int fd = ::open(proc.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    long generation = 0; // the kernel writes an int here on some file systems
+    const int result = ::ioctl(fd, FS_IOC_GETVERSION, &generation);
+    ::close(fd);
+    if (result != 0 || quint32(generation) == 0)
+        return std::nullopt;
+    return quint32(generation);
 }
 
 bool isPlainComponent(const QString &name)
@@ -106,13 +141,43 @@ int FileOps::openFolder(const QString &path, bool followLinks) const
     return fd;
 }
 
+int FileOps::pinAt(int dirFd, const QString &name)
+{
+    if (!isPlainComponent(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::openat(dirFd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::optional<FileId> FileOps::identifyFd(int fd)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_INO | STATX_CTIME | STATX_BTIME, &sx)
+        != 0)
+        return std::nullopt;
+    FileId id;
+    id.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    id.inode = sx.stx_ino;
+    if (sx.stx_mask & STATX_BTIME)
+        id.birth = nanoseconds(sx.stx_btime);
+    const mode_t type = sx.stx_mode & S_IFMT;
+    const auto generation = type == S_IFREG || type == S_IFDIR ? generationOf(fd) : std::nullopt;
+    if (generation)
+        id.generation = *generation;
+    else
+        id.change = nanoseconds(sx.stx_ctime);
+    return id;
+}
+
+// Identity is read straight from the system, not through the seams: it acts on nothing.
 std::optional<FileId> FileOps::identifyAt(int dirFd, const QString &name) const
 {
-    struct stat st;
-    if (!isPlainComponent(name)
-        || ::fstatat(dirFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    const UniqueFd pinned(pinAt(dirFd, name));
+    if (!pinned)
         return std::nullopt;
-    return idOf(st);
+    return identifyFd(pinned.get());
 }
 
 std::optional<FileId> FileOps::identify(const QString &path) const
@@ -151,25 +216,41 @@ FileResult FileOps::removeAt(int dirFd, const QString &name, std::optional<FileI
     if (!isPlainComponent(name))
         return {EINVAL};
     const QByteArray n = QFile::encodeName(name);
+    UniqueFd pinned;
+    if (expected) {
+        pinned.reset(pinAt(dirFd, name));
+        if (!pinned)
+            return fromErrno();
+        if (identifyFd(pinned.get()) != *expected)
+            return {ESTALE};
+    }
     struct stat st;
     if (::fstatat(dirFd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return fromErrno();
-    if (expected && idOf(st) != *expected)
-        return {ESTALE};
-    if (!S_ISDIR(st.st_mode))
-        return sysUnlinkAt(dirFd, n.constData(), 0) == 0 ? FileResult{} : fromErrno();
+    struct stat held;
+    if (pinned && (::fstat(pinned.get(), &held) != 0 || !sameInode(held, st)))
+        return {ESTALE}; // swapped between the look and the removal
+    return removeEntry(dirFd, n, st);
+}
 
-    const UniqueFd folder(sysOpenAt(dirFd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+// Removes the entry `name` of the folder, which an lstat just found to be `st`.
+FileResult FileOps::removeEntry(int dirFd, const QByteArray &name, const struct stat &st) const
+{
+    const char *const n = name.constData();
+    if (!S_ISDIR(st.st_mode))
+        return sysUnlinkAt(dirFd, n, 0) == 0 ? FileResult{} : fromErrno();
+
+    const UniqueFd folder(sysOpenAt(dirFd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!folder)
         return fromErrno();
     struct stat opened;
     if (::fstat(folder.get(), &opened) != 0)
         return fromErrno();
-    if (idOf(opened) != idOf(st))
+    if (!sameInode(opened, st))
         return {ESTALE}; // swapped between the lstat and the open
     if (const FileResult emptied = emptyFolder(folder.get(), quint64(st.st_dev)); !emptied.ok())
         return emptied;
-    return sysUnlinkAt(dirFd, n.constData(), AT_REMOVEDIR) == 0 ? FileResult{} : fromErrno();
+    return sysUnlinkAt(dirFd, n, AT_REMOVEDIR) == 0 ? FileResult{} : fromErrno();
 }
 
 namespace {

@@ -2,20 +2,40 @@
 
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
 
 #include <optional>
 
-// Which file an item is: its (device, inode). Recorded when an item is moved so that
-// a later step acts only on that same item, never on something that took its name.
+// Which item a file is. Recorded when an item is moved so that a later step acts only
+// on that same item, never on something that took its name.
+//
+// (device, inode) alone is not enough: a file system hands a freed inode number to the
+// next item made (ext4 at once), so a stranger that lands in the Trash under our item's
+// name after another client emptied it could pass for ours. Its new owner cannot share
+// the birth time, where the file system records one, nor the inode's generation, where
+// it gives one (ext4 draws a new one whenever it hands an inode out). The birth time
+// alone is too coarse for that: it ticks with the kernel's clock, so an inode freed and
+// handed out again within one tick keeps it. Where there is no generation the change
+// time stands in; any change of the item moves it, a rename included, so such an item
+// counts as a stranger once changed, which is the safe side.
 struct FileId
 {
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 birth = 0;       // nanoseconds since the epoch; 0 where not recorded
+    quint64 generation = 0; // 0 where the file system gives none
+    qint64 change = 0;      // nanoseconds since the epoch; only where there is no generation
 
     bool operator==(const FileId &) const = default;
+    // Whether `other` may be this item seen after a rename, which moves the change time.
+    bool sameAcrossRename(const FileId &other) const
+    {
+        return device == other.device && inode == other.inode && birth == other.birth
+               && generation == other.generation;
+    }
 };
 
 // The outcome of one file operation: 0 or the errno it failed with.
@@ -65,6 +85,11 @@ public:
     FileResult removeAt(int dirFd, const QString &name, std::optional<FileId> expected = std::nullopt) const;
     FileResult renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const;
     std::optional<FileId> identifyAt(int dirFd, const QString &name) const;
+    // The identity of the item an open descriptor (O_PATH included) stands for.
+    static std::optional<FileId> identifyFd(int fd);
+    // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
+    // inode from being handed to anything else while it is open; -1 with errno set.
+    static int pinAt(int dirFd, const QString &name);
     // openat through the seam, for files a caller creates next to what it moves.
     int openAt(int dirFd, const QString &name, int flags, mode_t mode = 0) const;
 
@@ -79,5 +104,6 @@ protected:
     virtual int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const;
 
 private:
+    FileResult removeEntry(int dirFd, const QByteArray &name, const struct stat &st) const;
     FileResult emptyFolder(int folderFd, quint64 device) const;
 };

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <ctime>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -328,23 +330,67 @@ FileResult TrashBin::putBack(const QString &landed, FileId expected, const QStri
     const auto folders = openFolders(false, &error);
     if (!folders)
         return {error};
-    const auto current = m_ops->identifyAt(folders->files.get(), *name);
-    if (!current)
-        return {ENOENT};
-    if (*current != expected)
+    // Held open from the check to the move: its inode cannot go to anything else meanwhile.
+    const UniqueFd pinned(FileOps::pinAt(folders->files.get(), *name));
+    if (!pinned)
+        return {errno};
+    if (FileOps::identifyFd(pinned.get()) != expected)
         return {ESTALE};
     const UniqueFd parent(m_ops->openFolder(target->first));
     if (!parent)
         return {errno};
     if (const FileResult moved = m_ops->renameAt(folders->files.get(), *name, parent.get(), target->second); !moved.ok())
         return moved;
-    if (m_ops->identifyAt(parent.get(), target->second) != expected) {
+    struct stat held;
+    struct stat arrived;
+    if (::fstat(pinned.get(), &held) != 0
+        || ::fstatat(parent.get(), QFile::encodeName(target->second).constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
+        || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         // Swapped inside the Trash between the check and the move: undo, keep nothing foreign.
         m_ops->renameAt(parent.get(), target->second, folders->files.get(), *name);
         return {ESTALE};
     }
     m_ops->removeAt(folders->info.get(), *name + infoSuffix);
     return {};
+}
+
+int TrashBin::removePhantomInfo(std::chrono::seconds minAge) const
+{
+    int error = 0;
+    const auto folders = openFolders(false, &error);
+    if (!folders || !folders->info)
+        return 0;
+    const int listFd = m_ops->openAt(folders->trash.get(), QStringLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return 0;
+    }
+    QList<QByteArray> names;
+    while (const dirent *d = ::readdir(dir))
+        names.append(QByteArray(d->d_name));
+    ::closedir(dir);
+
+    const QByteArray suffix = QFile::encodeName(infoSuffix);
+    const qint64 newest = qint64(::time(nullptr)) - minAge.count();
+    int removed = 0;
+    for (const QByteArray &infoName : names) {
+        if (!infoName.endsWith(suffix) || infoName.size() == suffix.size())
+            continue;
+        struct stat info;
+        if (::fstatat(folders->info.get(), infoName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode) || qint64(info.st_mtim.tv_sec) > newest)
+            continue;
+        const QByteArray itemName = infoName.left(infoName.size() - suffix.size());
+        struct stat item;
+        if (::fstatat(folders->files.get(), itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+            continue;
+        // Flags 0: never a folder, whatever took the name since the look.
+        if (::unlinkat(folders->info.get(), infoName.constData(), 0) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 qint64 TrashBin::totalBytes() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -90,6 +91,14 @@ public:
     // Moves an entry back to `destination`, only while it is the `expected` item and
     // never over anything now at the destination (EEXIST); drops its .trashinfo.
     FileResult putBack(const QString &landed, FileId expected, const QString &destination) const;
+
+    // Removes the .trashinfo files of info/ whose item is missing from files/ (a dangling
+    // link there is an item), as a move killed between its two steps leaves them. Only
+    // regular files named "<name>.trashinfo", and only those at least `minAge` old: a
+    // younger one may belong to a move another client has under way, which also writes
+    // the info first. Touches nothing when files/ cannot be opened. Returns how many went.
+    static constexpr std::chrono::seconds phantomMinAge{60};
+    int removePhantomInfo(std::chrono::seconds minAge = phantomMinAge) const;
 
     // Allocated bytes of everything in files/, links counted as themselves.
     qint64 totalBytes() const;

@@ -14,7 +14,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tovik::test;
 
@@ -128,8 +132,22 @@ private slots:
             }
         }
         QCOMPARE(entries->size(), inTrash); // nothing in files/ without its .trashinfo
-        if (waits)
+        QStringList infos;
+        for (const TrashEntry &entry : *entries)
+            infos.append(entry.name + ".trashinfo");
+        infos.sort();
+        const QDir infoDir(trash.infoDir());
+        if (waits) {
             QCOMPARE(inTrash, moved);
+            // Killed between the two steps: the .trashinfo is there, its item is not.
+            QCOMPARE(infoDir.entryList(QDir::Files).size(), inTrash + (killAt.startsWith("rename ") ? 1 : 0));
+        }
+        // Time passes before the next start: a .trashinfo that old belongs to no move
+        // still under way.
+        for (const QString &name : infoDir.entryList(QDir::Files)) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(infoDir.filePath(name)).constData(), times, 0) == 0);
+        }
 
         const std::optional<QString> marker = readInterruptedRun();
         QVERIFY(marker);
@@ -142,6 +160,8 @@ private slots:
         QCOMPARE(next.toasts().first().text,
                  QStringLiteral("A previous clean run didn't finish. Some items may have been removed and others not."));
         QVERIFY(!readInterruptedRun());
+        QTRY_COMPARE(infoDir.entryList(QDir::Files, QDir::Name), infos);
+        QCOMPARE(trash.list()->size(), inTrash);
     }
 };
 

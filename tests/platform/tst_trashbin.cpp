@@ -11,6 +11,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
 using tovik::test::present;
@@ -218,6 +221,87 @@ private slots:
         QCOMPARE(readFile(home("docs/report.txt")), QByteArray("mine"));
         QVERIFY(infoFiles().isEmpty());
         QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, ENOENT);
+    }
+
+    // Another client empties our item and a stranger's item of the same name lands:
+    // ext4 hands the freed inode number to the next item made, so (device, inode)
+    // alone would take the stranger for ours.
+    void strangerOnAReusedInodeIsNotOurs_data()
+    {
+        QTest::addColumn<bool>("putBack"); // else deleting for good
+        QTest::addColumn<bool>("link");    // the stranger is a link, else a file
+        QTest::addRow("delete for good, file") << false << false;
+        QTest::addRow("delete for good, link") << false << true;
+        QTest::addRow("put back, file") << true << false;
+        QTest::addRow("put back, link") << true << true;
+    }
+
+    void strangerOnAReusedInodeIsNotOurs()
+    {
+        QFETCH(bool, putBack);
+        QFETCH(bool, link);
+        const TrashBin trash;
+        writeFile(home("docs/report.txt"), "mine");
+        const TrashMove move = trash.moveToTrash(home("docs/report.txt"));
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+
+        QVERIFY(trash.erase(move.landed).ok());
+        if (link)
+            makeLink(m_sentinel->path() + "/precious.txt", move.landed);
+        else
+            writeFile(move.landed, "someone else's");
+        const auto stranger = trash.identify(move.landed);
+        QVERIFY(stranger);
+        if (stranger->inode != move.id.inode)
+            qInfo("this file system did not reuse the inode; the check still runs");
+
+        const FileResult result = putBack ? trash.putBack(move.landed, move.id, home("docs/report.txt"))
+                                          : trash.erase(move.landed, move.id);
+        QCOMPARE(result.error, ESTALE);
+        QVERIFY(!present(home("docs/report.txt")));
+        if (link)
+            QCOMPARE(QFileInfo(move.landed).symLinkTarget(), m_sentinel->path() + "/precious.txt");
+        else
+            QCOMPARE(readFile(move.landed), QByteArray("someone else's"));
+    }
+
+    // A run killed between writing an item's .trashinfo and its rename leaves the info
+    // with no item. Only such old entries go: anything else in info/ stays, and so does a
+    // young one, which may belong to a move another client has under way.
+    void phantomInfoEntries()
+    {
+        const TrashBin trash;
+        const auto old = [&](const QString &name) {
+            const QString path = trash.infoDir() + u'/' + name;
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+        };
+        writeFile(home("kept.txt"));
+        QCOMPARE(trash.moveToTrash(home("kept.txt")).status, TrashMove::Status::Moved);
+        old("kept.txt.trashinfo");
+        for (const char *name : {"gone.txt.trashinfo", "notes.txt", ".trashinfo", "link.trashinfo"}) {
+            writeFile(trash.infoDir() + u'/' + QLatin1String(name), "[Trash Info]\n");
+            old(QLatin1String(name));
+        }
+        makeLink(home("nowhere"), trash.filesDir() + "/link"); // a dangling link is an item
+        writeFile(trash.infoDir() + "/young.txt.trashinfo", "[Trash Info]\n");
+        QVERIFY(QDir().mkpath(trash.infoDir() + "/folder.trashinfo"));
+        old("folder.trashinfo");
+        makeLink(m_sentinel->path() + "/precious.txt", trash.infoDir() + "/outside.trashinfo");
+        old("outside.trashinfo");
+
+        QCOMPARE(trash.removePhantomInfo(), 1);
+        QCOMPARE(infoFiles(), QStringList({".trashinfo", "kept.txt.trashinfo", "link.trashinfo", "notes.txt",
+                                           "outside.trashinfo", "young.txt.trashinfo"}));
+        QVERIFY(QFileInfo(trash.infoDir() + "/folder.trashinfo").isDir());
+        QCOMPARE(trash.list()->size(), 2);
+
+        // Without files/ every entry would look like a phantom: nothing is touched then.
+        QVERIFY(trash.erase(trash.filesDir() + "/kept.txt").ok());
+        QVERIFY(QFile::remove(trash.filesDir() + "/link"));
+        QVERIFY(QDir(trash.filesDir()).removeRecursively());
+        QCOMPARE(trash.removePhantomInfo(), 0);
+        QVERIFY(infoFiles().contains("link.trashinfo"));
     }
 
     void reservedSlotForAnotherMover()
