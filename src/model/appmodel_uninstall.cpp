@@ -1,6 +1,7 @@
 #include "model/appmodel.h"
 
 #include "core/livedata.h"
+#include "core/log.h"
 #include "model/adminretry.h"
 #include "model/displaytext.h"
 #include "model/uninstallrun.h"
@@ -162,7 +163,11 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
     steps.privilegedMove = m_seams.privilegedMove;
     if (!steps.privilegedMove) {
         steps.privilegedMove = [mover = PrivilegedMover()](const QString &source) {
-            return mover.moveToTrash(source);
+            QString problem;
+            if (mover.moveToTrash(source, &problem))
+                return true;
+            Log::failed(source, problem);
+            return false;
         };
     }
     if (m_seams.residueRows)

@@ -150,7 +150,7 @@ int FileOps::pinAt(int dirFd, const QString &name)
     return ::openat(dirFd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
-std::optional<FileId> FileOps::identifyFd(int fd)
+std::optional<FileId> FileOps::identifyFd(int fd, bool withGeneration)
 {
     struct statx sx;
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
@@ -163,7 +163,8 @@ std::optional<FileId> FileOps::identifyFd(int fd)
     if (sx.stx_mask & STATX_BTIME)
         id.birth = nanoseconds(sx.stx_btime);
     const mode_t type = sx.stx_mode & S_IFMT;
-    const auto generation = type == S_IFREG || type == S_IFDIR ? generationOf(fd) : std::nullopt;
+    const auto generation =
+        withGeneration && (type == S_IFREG || type == S_IFDIR) ? generationOf(fd) : std::nullopt;
     if (generation)
         id.generation = *generation;
     else

@@ -85,8 +85,9 @@ public:
     FileResult removeAt(int dirFd, const QString &name, std::optional<FileId> expected = std::nullopt) const;
     FileResult renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const;
     std::optional<FileId> identifyAt(int dirFd, const QString &name) const;
-    // The identity of the item an open descriptor (O_PATH included) stands for.
-    static std::optional<FileId> identifyFd(int fd);
+    // The identity of the item an open descriptor (O_PATH included) stands for; without
+    // `withGeneration` as where the file system gives no generation.
+    static std::optional<FileId> identifyFd(int fd, bool withGeneration = true);
     // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
     // inode from being handed to anything else while it is open; -1 with errno set.
     static int pinAt(int dirFd, const QString &name);

@@ -1,62 +1,96 @@
 #include "privilegedmover.h"
 
+#include "platform/trashmovestep.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-std::optional<struct stat> statOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return st;
-}
-
 // Gone means gone: a plain lstat, which also sees an item behind a linked folder.
 bool isGone(const QString &path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
 }
+
+// The folder as the system resolves it now; the helper will accept no link on the way.
+std::optional<QString> resolvedFolder(const QString &path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved))
+        return std::nullopt;
+    return QFile::decodeName(resolved);
+}
 } // namespace
 
-PrivilegedMover::PrivilegedMover(TrashBin trash, QString runner)
-    : m_trash(std::move(trash)), m_runner(std::move(runner))
+PrivilegedMover::PrivilegedMover(TrashBin trash, QString runner, QString helper)
+    : m_trash(std::move(trash)), m_runner(std::move(runner)), m_helper(std::move(helper))
 {
 }
 
-bool PrivilegedMover::moveToTrash(const QString &source) const
+QString PrivilegedMover::defaultHelper()
 {
-    const std::optional<struct stat> before = statOf(source);
-    if (!before)
-        return false;
-    const std::optional<TrashSlot> slot = m_trash.reserve(source);
-    if (!slot)
-        return false;
+    const QString name = QStringLiteral("/tovik-trash-move");
+    if (QCoreApplication::instance()) {
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                  + QStringLiteral("/../libexec/tovik") + name);
+        if (QFileInfo(installed).isFile())
+            return installed;
+    }
+    return QStringLiteral(TOVIK_BUILD_LIBEXEC) + name;
+}
 
-    const bool exitedCleanly = runMove(source, slot->landed);
+bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
+{
+    QString ignored;
+    QString &why = problem ? *problem : ignored;
+    const auto split = FileOps::splitPath(source);
+    const std::optional<FileId> before = split ? m_trash.ops().identify(source) : std::nullopt;
+    if (!before) {
+        why = QStringLiteral("The item is gone");
+        return false;
+    }
+    const std::optional<TrashSlot> slot = m_trash.reserve(source);
+    if (!slot) {
+        why = QStringLiteral("No place could be reserved in the Trash");
+        return false;
+    }
+    const auto files = resolvedFolder(m_trash.filesDir());
+    const int exitCode = files ? runHelper(TrashMoveRequest{source,
+                                                            *files + QLatin1Char('/') + QFileInfo(slot->landed).fileName(),
+                                                            *before}
+                                               .arguments())
+                               : -1;
 
     const bool gone = isGone(source);
-    const std::optional<struct stat> after = statOf(slot->landed);
-    // Across file systems mv copies, and the copy has an inode of its own.
-    const bool landed = after
-                        && (after->st_dev != before->st_dev || after->st_ino == before->st_ino);
+    const std::optional<FileId> after = m_trash.identify(slot->landed);
+    // A rename moves the change time, nothing else of the identity.
+    const bool landed = after && before->sameAcrossRename(*after);
     if (!gone || !landed)
         m_trash.release(*slot); // keeps the .trashinfo if anything stands in files/
-    return exitedCleanly && gone && landed;
+    if (exitCode == 0 && gone && landed)
+        return true;
+    why = exitCode == 0 ? QStringLiteral("The item is not in the Trash after the move")
+                        : TrashMoveStep::describe(exitCode);
+    return false;
 }
 
-bool PrivilegedMover::runMove(const QString &source, const QString &destination) const
+// The helper's exit code, 126/127 from pkexec itself, or -1 when nothing could be started.
+int PrivilegedMover::runHelper(const QStringList &arguments) const
 {
     QProcess process;
     process.setProgram(m_runner);
-    process.setArguments({mover, QStringLiteral("-n"), QStringLiteral("-T"), QStringLiteral("--"),
-                          source, destination});
+    process.setArguments(QStringList{m_helper} + arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -65,7 +99,7 @@ bool PrivilegedMover::runMove(const QString &source, const QString &destination)
     process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     if (!process.waitForStarted(-1))
-        return false;
+        return -1;
     process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

@@ -4,34 +4,47 @@
 
 #include <QString>
 
-// Moves one item into the user's Trash with administrator rights:
-// `pkexec /usr/bin/mv -n -T -- SOURCE DESTINATION`, started with an argument list so
-// no character of a path is ever read by a shell. The system's own prompt asks for
-// the password; we never see it.
+// Moves one item into the user's Trash with administrator rights: pkexec runs our own
+// helper, tovik-trash-move (TrashMoveStep), with an argument list, so no character of
+// a path is ever read by a shell. The system's own prompt asks for the password; we
+// never see it.
+//
+// What runs as root resolves nothing by text: the prompt may stay open for minutes,
+// and a folder on the way swapped for a link meanwhile must not make root move what
+// lies behind it. So this side records the item's identity and resolves the folders
+// before the prompt, and the helper opens every folder again from "/" without
+// following a link and moves the item only while it is still the one recorded.
 //
 // The destination is a Trash slot whose .trashinfo is reserved first, so no other
-// Trash client takes the name; -n -T make mv neither replace whatever appears there
-// nor move into it. mv -n exits 0 when it declines, so success is judged on disk: the
-// item is gone from its place and is what now stands at the destination.
+// Trash client takes the name; the helper never replaces whatever appears there nor
+// moves into it. Success is judged on disk all the same: the item is gone from its
+// place and is what now stands at the destination.
+//
+// No polkit action of our own is installed: pkexec asks for an administrator's
+// password (auth_admin) before running any program, which is what this needs.
 class PrivilegedMover
 {
 public:
-    static inline const QString mover = QStringLiteral("/usr/bin/mv");
-
     // `runner` is pkexec in production; tests pass a fake (there is no polkit agent).
-    explicit PrivilegedMover(TrashBin trash = TrashBin(), QString runner = defaultRunner());
+    // `helper` is tovik-trash-move found beside the executable, never through PATH.
+    explicit PrivilegedMover(TrashBin trash = TrashBin(), QString runner = defaultRunner(),
+                             QString helper = defaultHelper());
 
     static QString defaultRunner() { return QStringLiteral("/usr/bin/pkexec"); }
+    // <executable dir>/../libexec/tovik/tovik-trash-move when that exists, else the build tree's.
+    static QString defaultHelper();
 
     // Blocks until the runner ends, which includes the time the user spends at the
     // prompt: call it from a pool thread. `source` must be absolute, already approved
     // by the path guard, with its parent folder resolved. False for a runner that is
-    // missing or fails, a dismissed prompt, or a move that did not happen.
-    bool moveToTrash(const QString &source) const;
+    // missing or fails, a dismissed prompt, a path or item that changed meanwhile, or
+    // a move that did not happen; `problem` then says which.
+    bool moveToTrash(const QString &source, QString *problem = nullptr) const;
 
 private:
-    bool runMove(const QString &source, const QString &destination) const;
+    int runHelper(const QStringList &arguments) const;
 
     TrashBin m_trash;
     QString m_runner;
+    QString m_helper;
 };

@@ -391,8 +391,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QList<QByteArray> fields = file.readAll().split('\0');
         fields.removeLast();
-        QCOMPARE(fields, (QList<QByteArray>{"/usr/bin/mv", "-n", "-T", "--", QFile::encodeName(hostile.path),
-                                            QFile::encodeName(bin.filesDir() + u'/' + name)}));
+        QCOMPARE(fields.mid(0, 3), (QList<QByteArray>{QFile::encodeName(PrivilegedMover::defaultHelper()),
+                                                      QFile::encodeName(hostile.path),
+                                                      QFile::encodeName(bin.filesDir() + u'/' + name)}));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
     }
 
