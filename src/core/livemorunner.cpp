@@ -3,14 +3,15 @@
 #include "core/livestatusstream.h"
 #include "core/moprocess.h"
 
+#include "platform/boottimer.h"
+
 #include <QPointer>
-#include <QTimer>
 
 #include <csignal>
 #include <memory>
 
-LiveMoRunner::LiveMoRunner(MoBinary binary, Timings timings)
-    : m_binary(std::move(binary)), m_timings(timings)
+LiveMoRunner::LiveMoRunner(MoBinary binary, Timings timings, BootClock bootClock)
+    : m_binary(std::move(binary)), m_timings(timings), m_bootClock(std::move(bootClock))
 {
 }
 
@@ -30,13 +31,12 @@ void LiveMoRunner::run(const QStringList &arguments, QObject *context, OutputDon
     };
     auto state = std::make_shared<Run>();
 
-    auto *watchdog = new QTimer(process);
-    watchdog->setSingleShot(true);
-    QObject::connect(watchdog, &QTimer::timeout, process, [process, state] {
+    auto *watchdog = new BootTimer(m_bootClock, process);
+    QObject::connect(watchdog, &BootTimer::timeout, process, [process, state] {
         state->timedOut = true;
         process->end();
     });
-    watchdog->start(m_timings.toolWatchdog);
+    watchdog->start(m_timings.toolWatchdog, m_timings.toolWatchdogCheck);
 
     QObject::connect(process, &MoProcess::outputReady, process, [process, state] {
         if (state->tooLong) {

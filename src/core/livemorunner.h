@@ -2,6 +2,7 @@
 
 #include "core/mobinary.h"
 #include "core/morunner.h"
+#include "platform/clock.h"
 #include "platform/timings.h"
 
 #include <QByteArray>
@@ -16,7 +17,9 @@ public:
     // More output than this from a one-shot run is no answer we could use.
     static constexpr qsizetype kMaxOutputBytes = 64 * 1024 * 1024;
 
-    explicit LiveMoRunner(MoBinary binary = MoBinary::current(), Timings timings = {});
+    // The watchdog's time runs on `bootClock`, which keeps counting while the machine sleeps.
+    explicit LiveMoRunner(MoBinary binary = MoBinary::current(), Timings timings = {},
+                          BootClock bootClock = ::bootClock());
 
     // One run to its end: the standard output, or why there is none. A run still
     // going after the watchdog's time is ended and fails, whatever it exits with.
@@ -30,4 +33,5 @@ public:
 private:
     MoBinary m_binary;
     Timings m_timings;
+    BootClock m_bootClock;
 };

@@ -4,40 +4,14 @@
 
 int Prefs::readClamped(const QString &key, int absent, int low, int high) const
 {
-    const QVariant stored = m_d->value(key);
-    if (!stored.isValid())
-        return absent;
-    // A value that is no number counts as 0, and so as the low end after the clamp.
-    bool ok = false;
-    const qlonglong number = stored.toLongLong(&ok);
-    return int(std::clamp<qlonglong>(ok ? number : 0, low, high));
+    const std::optional<qint64> stored = m_d->integer(key);
+    // A value that is no number reads as 0, and so as the low end after the clamp.
+    return stored ? int(std::clamp<qint64>(*stored, low, high)) : absent;
 }
 
 bool Prefs::readBool(const QString &key, bool absent) const
 {
-    const QVariant stored = m_d->value(key);
-    if (!stored.isValid())
-        return absent;
-    switch (stored.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return stored.toBool();
-    case QMetaType::QString: {
-        // An INI file gives every value back as text.
-        const QString text = stored.toString().trimmed().toLower();
-        if (text == u"true" || text == u"1")
-            return true;
-        if (text == u"false" || text == u"0")
-            return false;
-        return absent;
-    }
-    default:
-        return absent;
-    }
+    return m_d->boolean(key).value_or(absent);
 }
 
 int Prefs::pollInterval() const

@@ -14,7 +14,8 @@ namespace {
 // Standard Base64 only: no white space inside, padding required.
 std::optional<QByteArray> strictBase64(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?")));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -75,17 +76,22 @@ std::optional<UpdateManifest> decodeManifest(const QByteArray &bytes)
     return manifest;
 }
 
-// A reply whose error only reflects the HTTP status still carries a body, and
-// that body is what gets verified: an error page simply fails the signature.
-bool isTransportError(QNetworkReply::NetworkError error)
+// Any answer the server gave, whatever its status, carries the body to verify: an
+// error page simply fails the signature. Only a fetch that got no answer (no
+// connection, TLS refused, timed out, a redirect we would not follow) fails as such.
+bool gotAnAnswer(const QNetworkReply *reply)
 {
-    if (error == QNetworkReply::NoError)
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        return true;
+    case QNetworkReply::OperationCanceledError: // our transfer timeout, also mid-body
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
         return false;
-    const bool contentStatus = error >= QNetworkReply::ContentAccessDenied
-                               && error <= QNetworkReply::UnknownContentError;
-    const bool serverStatus = error >= QNetworkReply::InternalServerError
-                              && error <= QNetworkReply::UnknownServerError;
-    return !contentStatus && !serverStatus;
+    default:
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    }
 }
 
 } // namespace
@@ -131,6 +137,11 @@ QString UpdateChecker::Failure::text() const
     return QStringLiteral("The update information could not be verified.");
 }
 
+QString UpdateChecker::insecureFeedText()
+{
+    return QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.");
+}
+
 UpdateChecker::UpdateChecker(const Timings &timings, QObject *parent)
     : QObject(parent), m_timings(timings), m_network(new QNetworkAccessManager(this))
 {
@@ -165,7 +176,8 @@ qint64 UpdateChecker::currentBuild(const QVariant &bundleVersion)
 {
     if (bundleVersion.typeId() != QMetaType::QString)
         return 0;
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    // Anchored on the whole text: "$" alone would also let a final line feed through.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     const QString text = bundleVersion.toString();
     if (!form.match(text).hasMatch())
         return 0;
@@ -197,9 +209,8 @@ bool UpdateChecker::check(const QUrl &manifestURL, const QString &publicKey, qin
     m_manifest.clear();
     if (manifestURL.scheme().toLower() != u"https" || manifestURL.host().isEmpty()) {
         // Never fetched over anything but HTTPS; report on the next turn like any result.
-        const Failure refusal{Failure::Kind::UntrustedURL, manifestURL.toString()};
-        QMetaObject::invokeMethod(this, [this, refusal] {
-            finish(UpdateCheckResult::failed(refusal.text()));
+        QMetaObject::invokeMethod(this, [this] {
+            finish(UpdateCheckResult::failed(insecureFeedText()));
         }, Qt::QueuedConnection);
         return true;
     }
@@ -243,7 +254,7 @@ void UpdateChecker::replyFinished()
         finish(UpdateCheckResult::failed(Failure{}.text()));
         return;
     }
-    if (isTransportError(reply->error())) {
+    if (!gotAnAnswer(reply)) {
         // Qt 6.4 reports its own transfer timeout as a cancelled operation; nothing
         // else cancels these requests, so say what happened.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;

@@ -98,6 +98,8 @@ public:
                                                         const QString &signature,
                                                         const QString &publicKey);
     static bool isTrustedDownloadURL(const QString &text);
+    // Why a feed configured with an address other than https (with a host) is not checked.
+    static QString insecureFeedText();
     // A bundle version read as a build number: text holding an optional sign and
     // digits within 64 bits; anything else is 0.
     static qint64 currentBuild(const QVariant &bundleVersion);

@@ -8,7 +8,8 @@ struct Timings
 {
     using ms = std::chrono::milliseconds;
 
-    ms toolWatchdog{90'000};        // a one-shot tool run is ended after this
+    ms toolWatchdog{90'000};        // a one-shot tool run is ended after this, sleep included...
+    ms toolWatchdogCheck{1'000};    // ...looked at this often, so a wake ends an overdue run soon
     ms terminateGrace{2'000};       // SIGTERM, then SIGKILL after this
     ms noticeLife{10'000};          // a notice is removed after this
     ms trashQuietPeriod{12'000};    // our own moves raise no Trash notice for this long

@@ -152,6 +152,28 @@ private slots:
         QVERIFY(!FakeMo::alive(fake.pids().first()));
     }
 
+    // The machine sleeps through the watchdog's time: the boot clock jumps while no
+    // waking time passes, and the run is still ended as soon as the watchdog looks.
+    void watchdogCountsTimeAsleep()
+    {
+        FakeMo fake;
+        Timings timings = quickTimings(std::chrono::seconds(60));
+        timings.toolWatchdogCheck = std::chrono::milliseconds(20);
+        auto bootNow = std::make_shared<std::chrono::milliseconds>(std::chrono::hours(5));
+        LiveMoRunner runner(MoBinary{FakeMo::tool(QStringLiteral("hang")), MoBinary::Source::Homebrew}, timings,
+                            [bootNow] { return *bootNow; });
+        QObject context;
+        std::optional<MoOutcome<QByteArray>> result;
+        runner.run({QStringLiteral("x")}, &context, [&](const MoOutcome<QByteArray> &out) { result = out; });
+        QTRY_COMPARE(fake.pids().size(), 1);
+        QVERIFY(!result);
+        *bootNow += std::chrono::seconds(61);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+        QCOMPARE(result->error->kind, MoError::Kind::NonZeroExit);
+        QCOMPARE(result->error->status, int(SIGTERM));
+        QVERIFY(!FakeMo::alive(fake.pids().first()));
+    }
+
     void missingTool_data()
     {
         QTest::addColumn<QString>("path");

@@ -160,6 +160,61 @@ private slots:
         QVERIFY(!reopened.contains(Prefs::whitelistKey));
     }
 
+    // A value edited by hand, or kept as another type, reads the same from the INI file
+    // (where it is text) as from the memory store (where it keeps its type).
+    void uncleanValuesReadAlikeInBothStores_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("iniText");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QVariant>("read");
+
+        QTest::addRow("poll 7.6") << Prefs::pollIntervalKey << QByteArray("7.6") << QVariant(7.6) << QVariant(7);
+        QTest::addRow("poll 59.99") << Prefs::pollIntervalKey << QByteArray("59.99") << QVariant(59.99) << QVariant(59);
+        QTest::addRow("threshold -0.5") << Prefs::diskThresholdKey << QByteArray("-0.5") << QVariant(-0.5) << QVariant(1);
+        QTest::addRow("threshold 1e2") << Prefs::diskThresholdKey << QByteArray("1e2") << QVariant(1e2) << QVariant(100);
+        QTest::addRow("poll true") << Prefs::pollIntervalKey << QByteArray("true") << QVariant(true) << QVariant(1);
+        QTest::addRow("keep in trash no") << Prefs::keepInTrashKey << QByteArray("no") << QVariant("no") << QVariant(false);
+        QTest::addRow("keep in trash NO") << Prefs::keepInTrashKey << QByteArray("NO") << QVariant("NO") << QVariant(false);
+        QTest::addRow("keep in trash False") << Prefs::keepInTrashKey << QByteArray("False") << QVariant(false)
+                                             << QVariant(false);
+        QTest::addRow("keep in trash 0") << Prefs::keepInTrashKey << QByteArray("0") << QVariant(0) << QVariant(false);
+        QTest::addRow("touch id no") << Prefs::requireTouchIDKey << QByteArray(" No ") << QVariant("No") << QVariant(false);
+        QTest::addRow("intro YES") << Prefs::seenAccessIntroKey << QByteArray("YES") << QVariant("YES") << QVariant(true);
+        QTest::addRow("intro True") << Prefs::seenAccessIntroKey << QByteArray("True") << QVariant(true) << QVariant(true);
+        QTest::addRow("intro 1") << Prefs::seenAccessIntroKey << QByteArray("1") << QVariant(1) << QVariant(true);
+        QTest::addRow("intro maybe") << Prefs::seenAccessIntroKey << QByteArray("maybe") << QVariant("maybe")
+                                     << QVariant(false);
+    }
+
+    void uncleanValuesReadAlikeInBothStores()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, iniText);
+        QFETCH(QVariant, typed);
+        QFETCH(QVariant, read);
+
+        const QString file = QDir::homePath() + QStringLiteral("/hand-edited.conf");
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[General]\n" + key.toUtf8() + '=' + iniText + '\n');
+        ini.close();
+        IniSettingsStore fromFile(file);
+        MemorySettingsStore inMemory;
+        inMemory.setValue(key, typed);
+
+        for (SettingsStore *store : {static_cast<SettingsStore *>(&fromFile), static_cast<SettingsStore *>(&inMemory)}) {
+            const Prefs prefs(*store);
+            const QVariant value = key == Prefs::pollIntervalKey ? QVariant(prefs.pollInterval())
+                : key == Prefs::diskThresholdKey                 ? QVariant(prefs.diskThreshold())
+                : key == Prefs::requireTouchIDKey                ? QVariant(prefs.requireTouchID())
+                : key == Prefs::keepInTrashKey                   ? QVariant(prefs.keepInTrash())
+                                                                 : QVariant(prefs.seenAccessIntro());
+            QVERIFY2(value == read, qPrintable(QStringLiteral("%1 store read %2")
+                                                   .arg(store == &fromFile ? "INI" : "memory", value.toString())));
+        }
+    }
+
     void defaultFileIsUnderTheConfigHome()
     {
         QVERIFY(IniSettingsStore::defaultFilePath().startsWith(QDir::homePath() + u'/'));

@@ -144,6 +144,9 @@ private slots:
                                                        << QStringLiteral("Expected a string for key \"sensors\" but found a number");
         QTest::addRow("date without zone") << Edit([](QJsonObject &o) { o.insert("collected_at", "2025-01-31T09:15:02"); })
                                            << QStringLiteral("Cannot parse date: 2025-01-31T09:15:02");
+        QTest::addRow("date with a line feed after")
+            << Edit([](QJsonObject &o) { o.insert("collected_at", "2025-01-31T09:15:02Z\n"); })
+            << QStringLiteral("Cannot parse date: 2025-01-31T09:15:02Z\n");
         QTest::addRow("impossible date") << Edit([](QJsonObject &o) { o.insert("collected_at", "2025-02-30T09:15:02Z"); })
                                          << QStringLiteral("Cannot parse date: 2025-02-30T09:15:02Z");
         QTest::addRow("date as a number") << Edit([](QJsonObject &o) { o.insert("collected_at", 1738314902); })

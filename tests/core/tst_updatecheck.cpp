@@ -136,7 +136,8 @@ private slots:
         QTest::addRow("largest") << QVariant("9223372036854775807") << std::numeric_limits<qint64>::max();
         QTest::addRow("too large") << QVariant("9223372036854775808") << qint64(0);
         QTest::addRow("dotted") << QVariant("1.2") << qint64(0);
-        QTest::addRow("blank inside") << QVariant(" 12") << qint64(0);
+        QTest::addRow("blank before") << QVariant(" 12") << qint64(0);
+        QTest::addRow("line feed after") << QVariant("120\n") << qint64(0);
         QTest::addRow("empty") << QVariant("") << qint64(0);
         QTest::addRow("a number, not text") << QVariant(qint64(120)) << qint64(0);
         QTest::addRow("missing") << QVariant() << qint64(0);
@@ -233,6 +234,50 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    // Whatever status the server answers with, the body is what gets verified, and a
+    // manifest that came with one still has its signature fetched.
+    void answersWithAnErrorStatusAreVerified_data()
+    {
+        QTest::addColumn<TlsFeedServer::Response>("manifest");
+        QTest::addColumn<TlsFeedServer::Response>("signature");
+        QTest::addColumn<bool>("verifies");
+
+        const QByteArray good = FeedSigner::manifest(121);
+        const QByteArray page = "<html>Error</html>";
+        const QByteArray sig = m_signer.sign(good);
+        using R = TlsFeedServer::Response;
+        QTest::addRow("manifest 400 page") << R{"400 Bad Request", page} << R{"200 OK", sig} << false;
+        QTest::addRow("manifest 407 page") << R{"407 Proxy Authentication Required", page} << R{"200 OK", sig} << false;
+        QTest::addRow("manifest 401 page") << R{"401 Unauthorized", page} << R{"200 OK", sig} << false;
+        QTest::addRow("signature 400 page") << R{"200 OK", good} << R{"400 Bad Request", page} << false;
+        QTest::addRow("signature 407 page") << R{"200 OK", good} << R{"407 Proxy Authentication Required", page} << false;
+        QTest::addRow("signed bytes with 400") << R{"400 Bad Request", good} << R{"407 Proxy Authentication Required", sig}
+                                               << true;
+    }
+
+    void answersWithAnErrorStatusAreVerified()
+    {
+        QFETCH(TlsFeedServer::Response, manifest);
+        QFETCH(TlsFeedServer::Response, signature);
+        QFETCH(bool, verifies);
+
+        TlsFeedServer server;
+        QVERIFY(server.start());
+        server.serve("/update.json", manifest);
+        server.serve("/update.json.sig", signature);
+        UpdateChecker checker;
+        checker.setSslConfiguration(server.clientConfiguration());
+        QSignalSpy spy(&checker, &UpdateChecker::finished);
+        QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 120));
+        QVERIFY(spy.wait(30'000));
+        const auto result = spy.takeFirst().at(0).value<UpdateCheckResult>();
+        if (verifies)
+            QCOMPARE(result.kind(), UpdateCheckResult::Kind::Available);
+        else
+            QCOMPARE(result, UpdateCheckResult::failed(unverifiedText()));
+        QCOMPARE(server.requests(), (QStringList{"/update.json", "/update.json.sig"}));
+    }
+
     void serverThatNeverAnswersTimesOut_data()
     {
         QTest::addColumn<QString>("silentPath");
@@ -291,7 +336,7 @@ private slots:
         QVERIFY(checker.check(QUrl("http://127.0.0.1:9/update.json"), m_signer.publicKey(), 1));
         QVERIFY(spy.wait(10'000));
         QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>(),
-                 UpdateCheckResult::failed(Failure{Failure::Kind::UntrustedURL, {}}.text()));
+                 UpdateCheckResult::failed(UpdateChecker::insecureFeedText()));
     }
 };
 

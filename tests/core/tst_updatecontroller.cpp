@@ -221,6 +221,20 @@ private slots:
         QVERIFY(!opened);
     }
 
+    // The refusal names what is wrong: the feed Tovik was set up with, not an update.
+    void plainHttpFeedIsRefusedAsSuch()
+    {
+        writeConfig(configPlist(text("http://127.0.0.1:1/update.json"), text(m_signer.publicKey().toLatin1())));
+        UpdateController controller(m_resources.path());
+        QVERIFY(controller.isConfigured());
+        controller.checkNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isChecking(), 30'000);
+        const QString why = QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.");
+        QCOMPARE(controller.lastResult(), UpdateCheckResult::failed(why));
+        QCOMPARE(m_log.entries().last(),
+                 (CapturingLogSink::Entry{"app", LogLevel::Error, "update check failed: " + why}));
+    }
+
     void upToDateIsLoggedAndOpensNothing()
     {
         TlsFeedServer server;

@@ -41,6 +41,14 @@ bool isShownFileSystem(std::string_view device, std::string_view mount, std::str
 
 } // namespace
 
+double DiskStat::usedPercent(unsigned long long usedBlocks, unsigned long long availableBlocks)
+{
+    // As df counts it: blocks kept for the superuser are neither used nor available to
+    // the user, so they stay out of the share.
+    const double counted = double(usedBlocks) + double(availableBlocks);
+    return counted > 0 ? 100.0 * double(usedBlocks) / counted : 0.0;
+}
+
 bool DiskStat::isExternal(const std::string &device)
 {
     const auto known = m_external.find(device);
@@ -83,7 +91,7 @@ QJsonArray DiskStat::disks()
         seen.insert(device);
         const long long total = (long long)(vfs.f_blocks) * (long long)(vfs.f_frsize);
         const long long used = (long long)(vfs.f_blocks - vfs.f_bfree) * (long long)(vfs.f_frsize);
-        const double percent = 100.0 * double(used) / double(total);
+        const double percent = usedPercent(vfs.f_blocks - vfs.f_bfree, vfs.f_bavail);
         if (mount == "/")
             m_rootUsedPercent = percent;
         out.append(QJsonObject{

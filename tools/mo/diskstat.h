@@ -15,6 +15,9 @@ public:
     QJsonArray disks();
     QJsonObject io() const;
 
+    // The used share of a file system in percent, used ÷ (used + available).
+    static double usedPercent(unsigned long long usedBlocks, unsigned long long availableBlocks);
+
     // Used share of the root file system, for the health score.
     double rootUsedPercent() const { return m_rootUsedPercent; }
 

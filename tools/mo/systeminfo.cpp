@@ -17,17 +17,9 @@ bool isPlaceholder(const std::string &text)
 
 QString machineModel()
 {
-    const std::string vendor = readText("/sys/class/dmi/id/sys_vendor");
-    const std::string product = readText("/sys/class/dmi/id/product_name");
-    if (!isPlaceholder(product)) {
-        const bool named = !isPlaceholder(vendor) && product.find(vendor) == std::string::npos;
-        return QString::fromStdString(named ? vendor + " " + product : product);
-    }
-    // Boards without firmware tables name themselves in the device tree, NUL-ended.
-    const std::string tree = readText("/proc/device-tree/model");
-    if (!tree.empty())
-        return QString::fromUtf8(tree.c_str());
-    return QSysInfo::currentCpuArchitecture();
+    return SystemInfo::machineName(readText("/sys/class/dmi/id/sys_vendor"),
+                                   readText("/sys/class/dmi/id/product_name"),
+                                   readText("/proc/device-tree/model"), SystemInfo::hostName());
 }
 
 QString cpuModel()
@@ -51,16 +43,6 @@ QString cpuModel()
     return model;
 }
 
-// Installed memory as people name it: the kernel's total, a little short of the
-// modules' size, rounded to whole binary gigabytes.
-QString ramText(long long bytes)
-{
-    const long long gigabytes = std::llround(double(bytes) / double(1LL << 30));
-    if (gigabytes < 1)
-        return QStringLiteral("%1 MB").arg(std::llround(double(bytes) / double(1LL << 20)));
-    return QStringLiteral("%1 GB").arg(gigabytes);
-}
-
 QString diskText(long long bytes)
 {
     if (bytes >= 1'000'000'000'000LL)
@@ -71,6 +53,29 @@ QString diskText(long long bytes)
 } // namespace
 
 namespace SystemInfo {
+
+// Installed memory in decimal units, rounded as the Status screen rounds it.
+QString ramText(long long bytes)
+{
+    if (bytes < 999'500'000)
+        return QStringLiteral("%1 MB").arg(std::llround(double(bytes) / 1e6));
+    return QStringLiteral("%1 GB").arg(std::llround(double(bytes) / 1e9));
+}
+
+QString machineName(const std::string &vendor, const std::string &product, const std::string &deviceTree,
+                    const QString &hostName)
+{
+    if (!isPlaceholder(product)) {
+        const bool named = !isPlaceholder(vendor) && product.find(vendor) == std::string::npos;
+        return QString::fromStdString(named ? vendor + " " + product : product);
+    }
+    // Boards without firmware tables name themselves in the device tree, NUL-ended.
+    const QString tree = QString::fromUtf8(deviceTree.c_str());
+    if (!tree.isEmpty())
+        return tree;
+    // The architecture would read as a model; the machine's own name does not.
+    return hostName;
+}
 
 QString hostName()
 {
