@@ -60,6 +60,9 @@ private slots:
     {
         PrivateBus bus;
         QVERIFY2(!bus.address().isEmpty(), "dbus-daemon did not start");
+        // Whatever else asks the session bus (this process's views, the second start)
+        // meets the private one too.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
         QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), QStringLiteral("first"));
         QVERIFY(connection.isConnected());
 
@@ -72,9 +75,6 @@ private slots:
         QVERIFY(!tovik.mainWindow()->isVisible());
 
         QProcess second;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik")), QStringList());
         QVERIFY(second.waitForStarted(10'000));
