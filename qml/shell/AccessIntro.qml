@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tovik
 
-// The Full Disk Access introduction over the main window. Both buttons close it for
+// The access introduction over the main window. Both buttons close it for
 // good through the model.
 Item {
     id: root
@@ -33,7 +33,8 @@ Item {
         radius: 16
         color: root.p.sheet
         Accessible.role: Accessible.Grouping
-        Accessible.name: "Tovik cannot see everything yet. macOS is withholding " + root.withheldLocationsText + "."
+        Accessible.name: "Tovik cannot see everything yet. " + PlatformText.accessWithholding + " "
+                         + root.withheldLocationsText + "."
 
         ColumnLayout {
             id: column
@@ -67,7 +68,7 @@ Item {
                 Layout.topMargin: 8
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
-                text: "macOS is withholding " + root.withheldLocationsText
+                text: PlatformText.accessWithholding + " " + root.withheldLocationsText
                       + ". Tovik will still work, but anything in " + root.pronoun
                       + " is missing from every total it shows you."
                 textFormat: Text.PlainText
@@ -91,8 +92,8 @@ Item {
                     width: parent.width - 28
                     spacing: 7
                     Repeater {
-                        model: [{ number: "1", text: "Open Privacy & Security → Full Disk Access" },
-                            { number: "2", text: "Turn on Tovik in the list" },
+                        model: [{ number: "1", text: PlatformText.accessStepOne },
+                            { number: "2", text: PlatformText.accessStepTwo },
                             { number: "3", text: "Come back and scan again" }]
                         Row {
                             id: step
@@ -137,11 +138,11 @@ Item {
                 }
                 PillButton {
                     objectName: "openSettings"
-                    title: "Open Settings"
+                    title: PlatformText.accessButton
                     role: PillRole.Accent
                     font: Fonts.of(13, Font.DemiBold)
-                    Accessible.name: "Open System Settings"
-                    Accessible.description: "Opens Privacy and Security so you can turn on Full Disk Access"
+                    Accessible.name: PlatformText.accessButtonName
+                    Accessible.description: PlatformText.accessButtonHint
                     onClicked: root.openSystemSettings()
                 }
             }

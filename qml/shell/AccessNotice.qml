@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tovik
 
-// The strip naming the privacy-protected folders that could not be searched. Nothing,
+// The strip naming the protected folders that could not be searched. Nothing,
 // and no space, while the list is empty.
 Item {
     id: root
@@ -11,7 +11,7 @@ Item {
     // DiskAccess locations (each with a label)
     property var blocked: []
     readonly property string blockedNames: ShellText.joinedNames(ShellText.labels(blocked))
-    // Opens the privacy settings; the application sets it to the desktop's opener.
+    // Leads to where access is granted: the model's openAccessSettings().
     signal openPrivacySettings()
 
     visible: blocked.length > 0
@@ -19,7 +19,8 @@ Item {
     implicitWidth: row.implicitWidth + 32
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: blockedNames + " could not be searched. macOS is blocking access, so anything there is missing from these totals."
+    Accessible.name: blockedNames + " could not be searched. " + PlatformText.accessBlocking
+                     + ", so anything there is missing from these totals."
 
     Rectangle {
         anchors.fill: parent
@@ -57,7 +58,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
-                text: "macOS is blocking access, so anything there is missing from these totals."
+                text: PlatformText.accessBlocking + ", so anything there is missing from these totals."
                 wrapMode: Text.Wrap
                 font: Fonts.of(12.5)
                 color: root.p.label2
@@ -66,7 +67,7 @@ Item {
         LinkButton {
             objectName: "accessOpenSettings"
             Layout.alignment: Qt.AlignTop
-            title: "Open Settings"
+            title: PlatformText.accessButton
             color: root.p.accent
             font: Fonts.of(13, Font.Medium)
             onClicked: root.openPrivacySettings()

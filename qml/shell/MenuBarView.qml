@@ -11,7 +11,7 @@ Rectangle {
     readonly property Palette p: EnvironmentValues.palette
     property var model: null
     // Set by the host: the volume's name and the window to bring forward.
-    property string volumeName: "Macintosh HD"
+    property string volumeName: PlatformText.startupVolumeFallback
     signal openMainWindow(string screen)
     signal quit()
 
@@ -174,7 +174,7 @@ Rectangle {
                         rightPadding: 6
                         enabled: root.rowEnabled(modelData)
                         Accessible.name: modelData.id === "trash" && root.model.trashUnreadable
-                            ? "Trash, access needed. macOS is blocking access."
+                            ? "Trash, access needed. " + PlatformText.accessBlocking + "."
                             : modelData.label + ", " + countText + ", " + ShellText.bytes(modelData.bytes)
                         Accessible.description: modelData.id !== "trash" ? "Opens " + modelData.label + " in Tovik"
                             : enabled ? "Empties the Trash, after confirming" : ""

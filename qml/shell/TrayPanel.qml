@@ -10,7 +10,7 @@ Window {
     property var model: null
     // The application: openMainWindow(screen) and requestQuit().
     property var host: null
-    property string volumeName: "Macintosh HD"
+    property string volumeName: PlatformText.startupVolumeFallback
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     width: 320

@@ -6,6 +6,7 @@
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
+#include "platform/platformwords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ const QList<CleanCategoryRow> &cleanCategoryTable()
          QStringLiteral("Library/Developer/Xcode/DerivedData"), true},
         {QStringLiteral("Xcode device support"), QStringLiteral("Symbols for iOS devices you've connected"),
          QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"), true},
-        {QStringLiteral("Application caches"), QStringLiteral("App caches macOS rebuilds on demand"),
+        {QStringLiteral("Application caches"), platformWords().appCachesDescription,
          QStringLiteral("Library/Caches"), true},
         {QStringLiteral("Application logs"), QStringLiteral("Diagnostic logs apps rewrite"),
          QStringLiteral("Library/Logs"), true},

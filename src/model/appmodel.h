@@ -245,7 +245,7 @@ public:
     void probeAccess();
     Q_INVOKABLE void recheckAccess();
     Q_INVOKABLE void dismissAccessIntro(bool openSettings);
-    // The system settings' list of apps with full disk access; the access notices' button.
+    // Where access to the first blocked folder is granted; the access notices' button.
     Q_INVOKABLE void openAccessSettings();
     Q_INVOKABLE void revealInFinder(const QString &path);
 

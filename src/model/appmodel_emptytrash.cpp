@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/runmarker.h"
 #include "model/emptytrashrun.h"
+#include "platform/platformwords.h"
 #include "platform/trashbin.h"
 
 void AppModel::emptyTrash()
@@ -14,8 +15,7 @@ void AppModel::emptyTrash()
     const std::optional<QList<TrashEntry>> entries = m_seams.trash->list();
     if (!entries) {
         Log::blockedByPrivacy({QStringLiteral("Trash")});
-        postToast(BannerKind::warning,
-                  QStringLiteral("Tovik can't read the Trash. Grant Full Disk Access in System Settings."));
+        postToast(BannerKind::warning, platformWords().trashUnreadable);
         return;
     }
     if (entries->isEmpty()) {

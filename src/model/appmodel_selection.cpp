@@ -2,6 +2,7 @@
 
 #include "core/pathsafety.h"
 #include "model/sumbytes.h"
+#include "platform/platformwords.h"
 
 namespace {
 // Every row from the anchor's row to the clicked row, both included, in displayed
@@ -251,9 +252,9 @@ QString AppModel::cleanFootnote() const
         }
     }
     if (skipped == 0) {
-        return m_keepInTrash
-            ? QStringLiteral("Everything selected goes to the Trash. Your Mac rebuilds these on its own.")
-            : QStringLiteral("Everything selected is deleted for good. Your Mac rebuilds these on its own.");
+        return (m_keepInTrash ? QStringLiteral("Everything selected goes to the Trash. Your ")
+                              : QStringLiteral("Everything selected is deleted for good. Your "))
+            + platformWords().machine + QStringLiteral(" rebuilds these on its own.");
     }
     return QStringLiteral("%1 %2 protected and skipped.")
         .arg(skipped)

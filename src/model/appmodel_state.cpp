@@ -12,13 +12,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-const QString accessSettingsUrl =
-    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles");
-
 // Whether anything is at the path, a dangling link included.
 bool itemExists(const QString &path)
 {
@@ -355,7 +351,7 @@ void AppModel::dismissAccessIntro(bool openSettings)
 
 void AppModel::openAccessSettings()
 {
-    m_seams.desktop->openUrl(QUrl(accessSettingsUrl));
+    m_seams.desktop->openAccessSettings(m_blockedLocations.isEmpty() ? QString() : m_blockedLocations.first().url);
 }
 
 void AppModel::revealInFinder(const QString &path)

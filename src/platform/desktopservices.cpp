@@ -33,6 +33,18 @@ void DesktopServices::openFolder(const QString &path)
     openUrl(QUrl::fromLocalFile(path));
 }
 
+void DesktopServices::openAccessSettings(const QString &blockedFolder)
+{
+#if defined(Q_OS_MACOS)
+    Q_UNUSED(blockedFolder);
+    openUrl(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")));
+#else
+    // Nothing to show once every folder became readable again.
+    if (!blockedFolder.isEmpty())
+        revealItem(blockedFolder);
+#endif
+}
+
 void DesktopServices::setUrlOpener(std::function<bool(const QUrl &)> opener)
 {
     m_opener = std::move(opener);

@@ -22,6 +22,10 @@ public:
     virtual void revealItem(const QString &path);
     // A file-manager window showing the folder's contents.
     virtual void openFolder(const QString &path);
+    // Where the user lets Tovik read a folder it was kept out of. Here that is the
+    // folder's own permissions, so the file manager shows it in its parent; nothing
+    // for an empty path.
+    void openAccessSettings(const QString &blockedFolder);
 
     void setUrlOpener(std::function<bool(const QUrl &)> opener);
 

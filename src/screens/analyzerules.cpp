@@ -1,6 +1,7 @@
 #include "screens/analyzerules.h"
 
 #include "core/formatbytes.h"
+#include "platform/platformwords.h"
 #include "screens/namecompare.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ QList<Crumb> AnalyzeRules::crumbs(const QString &analyzePath, const QString &hom
 
 QString AnalyzeRules::loadingText(const QString &analyzePath, const QString &home)
 {
-    const QString place = analyzePath.isEmpty() ? QStringLiteral("your Mac") : shownPath(analyzePath, home);
+    const QString place = analyzePath.isEmpty() ? QStringLiteral("your ") + platformWords().machine : shownPath(analyzePath, home);
     return QStringLiteral("Scanning ") + place + QStringLiteral("… this can take a moment.");
 }
 

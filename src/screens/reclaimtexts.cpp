@@ -2,6 +2,7 @@
 
 #include "core/formatbytes.h"
 #include "model/displaytext.h"
+#include "platform/platformwords.h"
 
 QString actionTitle(const QString &verb, qint64 selectedBytes)
 {
@@ -29,11 +30,10 @@ QString accessibleDescription(const QString &value, const QString &hint)
 
 QString cleanSubtitle(bool keepInTrash)
 {
-    return keepInTrash
-        ? QStringLiteral("Caches and build artifacts your Mac rebuilds on its own. These go to the "
-                         "Trash, so you can put them back.")
-        : QStringLiteral("Caches and build artifacts your Mac rebuilds on its own. Cleaning deletes "
-                         "them for good, so the space comes back straight away.");
+    return QStringLiteral("Caches and build artifacts your ") + platformWords().machine
+        + (keepInTrash ? QStringLiteral(" rebuilds on its own. These go to the Trash, so you can put them back.")
+                       : QStringLiteral(" rebuilds on its own. Cleaning deletes them for good, so the space comes "
+                                        "back straight away."));
 }
 
 QString cleanSelectionCount(int selected, int listed)

@@ -1,5 +1,7 @@
 #include "screens/settingsrules.h"
 
+#include "platform/platformwords.h"
+
 #include <cmath>
 
 QString SettingsRules::trashExplanation(bool keepInTrash)
@@ -76,11 +78,12 @@ QString SettingsRules::toolVersionText(const std::optional<QString> &moVersion)
 
 QString SettingsRules::toolNotice(const std::optional<QString> &moVersion)
 {
-    return QStringLiteral("Tovik runs the mo command-line tool to read and clean your Mac. mo is free software under "
-                          "the GNU General Public License v3. Tovik ships mo ")
+    return QStringLiteral("Tovik runs the mo command-line tool to read and clean your ") + platformWords().machine
+        + QStringLiteral(". mo is free software under the GNU General Public License v3. Tovik ships mo ")
         + toolVersionText(moVersion)
         + QStringLiteral(" with one change: its launcher was patched to resolve paths from inside the app bundle "
-                         "instead of Homebrew.");
+                         "instead of ")
+        + platformWords().toolOtherSource + QStringLiteral(".");
 }
 
 QString SettingsRules::toolSourceNotice(const std::optional<QString> &moVersion)

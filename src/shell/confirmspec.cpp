@@ -2,6 +2,7 @@
 
 #include "core/formatbytes.h"
 #include "model/displaytext.h"
+#include "platform/platformwords.h"
 #include "shelltext.h"
 
 namespace {
@@ -31,7 +32,8 @@ ConfirmSpec erase(const ConfirmInputs &in)
     s.body = QStringLiteral("Removing ") + counted(in.categoryPaths.size(), QStringLiteral("path"))
         + QStringLiteral(" across ") + counted(in.categoryCount, QStringLiteral("category"))
         + QStringLiteral(". ") + trashSentence(in.keepInTrash)
-        + QStringLiteral(" Your Mac rebuilds these caches on its own. Anything already in your Trash is left alone.");
+        + QStringLiteral(" Your ") + platformWords().machine
+        + QStringLiteral(" rebuilds these caches on its own. Anything already in your Trash is left alone.");
     for (const CatPath &p : in.categoryPaths)
         s.rows << row(p.p, p.b);
     s.button = QStringLiteral("Clean");

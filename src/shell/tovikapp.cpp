@@ -8,6 +8,7 @@
 #include "platform/inisettingsstore.h"
 #include "platform/paths.h"
 #include "panelplacement.h"
+#include "platform/startupvolume.h"
 #include "quitguard.h"
 
 #include <QApplication>
@@ -18,20 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QStorageInfo>
 #include <QSystemTrayIcon>
-
-namespace {
-
-QString volumeName()
-{
-    const QString name = QStorageInfo(homePath()).displayName();
-    // The root volume of most Linux systems has no label: the panel then shows the
-    // name the views were written with.
-    return name.isEmpty() || name == QLatin1String("/") ? QStringLiteral("Macintosh HD") : name;
-}
-
-} // namespace
 
 TovikApp::TovikApp(QObject *parent)
     : QObject(parent)
@@ -68,7 +56,7 @@ bool TovikApp::start(AppModelSeams seams)
 
     m_engine->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                                     {QStringLiteral("host"), QVariant::fromValue(static_cast<QObject *>(this))},
-                                    {QStringLiteral("volumeName"), volumeName()}});
+                                    {QStringLiteral("volumeName"), startupVolumeName()}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tovik/shell/TrayPanel.qml")));
     m_panel = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
     // The panel's content is made when it opens and may grow while it is open (a

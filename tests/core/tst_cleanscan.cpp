@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(categories.size(), 1);
         const Category &caches = categories.first();
         QCOMPARE(caches.id, QStringLiteral("Application caches"));
-        QCOMPARE(caches.desc, QStringLiteral("App caches macOS rebuilds on demand"));
+        QCOMPARE(caches.desc, QStringLiteral("App caches your apps rebuild on demand"));
         QCOMPARE(caches.items, 4);
         QVERIFY(!caches.sudo);
         QCOMPARE(shown(caches), (QList<Shown>{

@@ -91,10 +91,10 @@ private slots:
         QCOMPARE(model->cleanPurgeTotal(), 30 + 70);
         model->setLiveCats(QList<Category>{category("Caches", {catPath("~/Library/Caches/a", 1)})});
         QCOMPARE(model->cleanFootnote(),
-                 QStringLiteral("Everything selected goes to the Trash. Your Mac rebuilds these on its own."));
+                 QStringLiteral("Everything selected goes to the Trash. Your computer rebuilds these on its own."));
         model->setKeepInTrash(false);
         QCOMPARE(model->cleanFootnote(),
-                 QStringLiteral("Everything selected is deleted for good. Your Mac rebuilds these on its own."));
+                 QStringLiteral("Everything selected is deleted for good. Your computer rebuilds these on its own."));
     }
 
     void excludedProjectsAreNeverPicked()

@@ -245,7 +245,34 @@ private slots:
         model->dismissAccessIntro(true);
         QVERIFY(!model->showAccessIntro());
         QVERIFY(rig->store.values.value(Prefs::seenAccessIntroKey).toBool());
-        QCOMPARE(rig->desktop.openedUrls.size(), 1);
+        QCOMPARE(rig->desktop.revealed, shown ? QStringList{home + "/Downloads"} : QStringList{});
+        QVERIFY(rig->desktop.openedUrls.isEmpty());
+    }
+
+    // Here access is granted in the folder's own permissions: the file manager shows
+    // the first blocked folder in its parent, and no address is opened.
+    void accessSettingsShowTheFirstBlockedFolder_data()
+    {
+        QTest::addColumn<QStringList>("blocked");
+        QTest::addColumn<QStringList>("revealed");
+        QTest::addRow("none") << QStringList{} << QStringList{};
+        QTest::addRow("two") << QStringList{"Desktop", "Documents"} << QStringList{"Desktop"};
+    }
+    void accessSettingsShowTheFirstBlockedFolder()
+    {
+        QFETCH(QStringList, blocked);
+        QFETCH(QStringList, revealed);
+        rig->store.values.insert(Prefs::seenAccessIntroKey, true);
+        for (const QString &name : blocked)
+            rig->blocked.append({name.toLower(), name, home + "/" + name});
+        auto model = makeModel();
+        model->recheckAccess();
+        QTRY_COMPARE(model->blockedLocations().size(), blocked.size());
+        model->openAccessSettings();
+        for (QString &name : revealed)
+            name = home + "/" + name;
+        QCOMPARE(rig->desktop.revealed, revealed);
+        QVERIFY(rig->desktop.openedUrls.isEmpty());
     }
 
     void recheckAlwaysAppliesTheProbe()

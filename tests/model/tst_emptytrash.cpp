@@ -111,7 +111,7 @@ private slots:
         trash("x");
         m_ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
         model->emptyTrash();
-        QCOMPARE(texts(*model).last(), QStringLiteral("Tovik can't read the Trash. Grant Full Disk Access in System Settings."));
+        QCOMPARE(texts(*model).last(), QStringLiteral("Tovik can't read the Trash. Grant it read access in the Trash folder's permissions."));
         QVERIFY(logged("blocked by privacy settings: Trash"));
         QVERIFY(!readInterruptedRun());
     }

@@ -289,6 +289,11 @@ QStringList InspectFixture::openedUrls() const
     return out;
 }
 
+QStringList InspectFixture::revealed() const
+{
+    return m_models.back()->rig().desktop.revealed;
+}
+
 // The runner's main belongs to the shell's tests; the fixture registers itself.
 static void registerInspectFixture()
 {

@@ -72,6 +72,8 @@ public:
     // Runs the action of the newest notice whose action has that title.
     Q_INVOKABLE bool runNoticeAction(const QString &title);
     Q_INVOKABLE QStringList openedUrls() const;
+    // The items the file manager would have been asked to show.
+    Q_INVOKABLE QStringList revealed() const;
 
 signals:
     void modelChanged();

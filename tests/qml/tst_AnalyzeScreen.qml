@@ -94,7 +94,7 @@ Item {
             fx.holdScans(true)
             click(find("scanButton"))
             compare(screen.view.state, "loading")
-            compare(find("statusText").text, "Scanning your Mac… this can take a moment.")
+            compare(find("statusText").text, "Scanning your computer… this can take a moment.")
             verify(!find("statsText").visible)
             verify(!find("analyzeResult").visible)
             compare(find("analyzeHeader").rescannable, false)
@@ -200,9 +200,11 @@ Item {
             const noticeTop = settled(notice).mapToItem(screen, 0, 0).y
             verify(noticeTop > find("crumbRow").mapToItem(screen, 0, 0).y)
             verify(noticeTop + notice.height <= find("analyzeResult").mapToItem(screen, 0, 0).y)
-            // Its link opens the privacy settings, and only that.
+            // Its link shows the first blocked folder in the file manager, and only that.
             click(find("accessOpenSettings", notice))
-            compare(fx.openedUrls().length, 1)
+            compare(fx.revealed().length, 1)
+            verify(fx.revealed()[0].endsWith("/Desktop"))
+            compare(fx.openedUrls(), [])
             verify(notice.visible)
         }
     }

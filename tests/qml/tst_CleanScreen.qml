@@ -70,10 +70,10 @@ Item {
             let welcome = findChild(screen, "scanWelcome")
             compare(welcome.title, "Scan for cleanable files")
             compare(findChild(screen, "pageSubtitle").text,
-                    "Caches and build artifacts your Mac rebuilds on its own. These go to the Trash, so you can put them back.")
+                    "Caches and build artifacts your computer rebuilds on its own. These go to the Trash, so you can put them back.")
             model.keepInTrash = false
             tryCompare(findChild(screen, "pageSubtitle"), "text",
-                       "Caches and build artifacts your Mac rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.")
+                       "Caches and build artifacts your computer rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.")
             ModelFixture.holdScans(model, true)
             mouseClick(findChild(welcome, "scanButton"))
             tryVerify(() => findChild(screen, "scanWelcome").scanning)
@@ -90,7 +90,7 @@ Item {
             compare(pill.title, "Clean 0 bytes")
             verify(!pill.enabled)
             compare(pill.opacity, 0.45)
-            compare(text("footnote"), "Everything selected goes to the Trash. Your Mac rebuilds these on its own.")
+            compare(text("footnote"), "Everything selected goes to the Trash. Your computer rebuilds these on its own.")
         }
 
         function test_sorting() {

@@ -92,7 +92,7 @@ Item {
         function test_kinds_data() {
             const keep = "They go to the Trash, so you can put them back."
             const gone = "This cannot be undone."
-            const caches = " Your Mac rebuilds these caches on its own. Anything already in your Trash is left alone."
+            const caches = " Your computer rebuilds these caches on its own. Anything already in your Trash is left alone."
             const builds = " Your next build recreates them. Anything already in your Trash is left alone."
             const shared = " Leftovers shared with another installed app are left alone."
             return [

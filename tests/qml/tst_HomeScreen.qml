@@ -43,7 +43,7 @@ Item {
 
         function test_welcomeThenCountingThenTotal() {
             let welcome = findChild(screen, "scanWelcome")
-            compare(welcome.title, "Scan your Mac")
+            compare(welcome.title, "Scan your computer")
             ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 2000000000 }] }])
             ModelFixture.setProjects(model, [{ p: "~/dev/a", artifact: "node_modules", b: 500000000, age: 9 }])
             ModelFixture.setAppCount(model, 2)
@@ -104,8 +104,8 @@ Item {
             verify(notice.visible)
             compare(findChild(notice, "accessTitle").text, "Desktop not searched")
             notice.openPrivacySettings()
-            compare(ModelFixture.openedUrls(model),
-                    ["x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"])
+            compare(ModelFixture.revealed(model), ["/tmp/Desktop"])
+            compare(ModelFixture.openedUrls(model), [])
         }
     }
 }

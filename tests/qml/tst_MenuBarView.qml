@@ -229,8 +229,8 @@ Item {
             compare(quits, 0)
         }
 
-        // The notice's link opens the settings and nothing more: the introduction, if
-        // it is up, stays for the user to answer.
+        // The notice's link shows the first blocked folder and does nothing more: the
+        // introduction, if it is up, stays for the user to answer.
         function test_accessNoticeOpensTheSettingsOnly() {
             ModelFixture.offerAccessIntro(model, ["Desktop", "Documents"])
             tryVerify(() => model.showAccessIntro, 10000)
@@ -238,7 +238,8 @@ Item {
             tryVerify(() => notice.visible, 10000)
             waitForItemPolished(panel)
             mouseClick(notice)
-            compare(ModelFixture.openedUrls(model).length, 1)
+            compare(ModelFixture.revealed(model), ["/tmp/Desktop"])
+            compare(ModelFixture.openedUrls(model), [])
             verify(model.showAccessIntro)
         }
 

@@ -65,24 +65,24 @@ Item {
         function test_introNamesTheWithheldFolders(data) {
             withhold(data.labels)
             let intro = createTemporaryObject(introComponent, scene, { model: model })
-            compare(findChild(intro, "accessBody").text, "macOS is withholding " + data.names
+            compare(findChild(intro, "accessBody").text, "Folder permissions are withholding " + data.names
                     + ". Tovik will still work, but anything in " + data.pronoun + " is missing from every total it shows you.")
             compare(findChild(intro, "accessCard").Accessible.name,
-                    "Tovik cannot see everything yet. macOS is withholding " + data.names + ".")
+                    "Tovik cannot see everything yet. Folder permissions are withholding " + data.names + ".")
         }
 
         function test_introFollowsTheList() {
             withhold(["Desktop"])
             let intro = createTemporaryObject(introComponent, scene, { model: model })
             withhold(["Desktop", "Trash"])
-            compare(findChild(intro, "accessBody").text, "macOS is withholding Desktop and Trash. "
+            compare(findChild(intro, "accessBody").text, "Folder permissions are withholding Desktop and Trash. "
                     + "Tovik will still work, but anything in them is missing from every total it shows you.")
         }
 
         function test_introButtons_data() {
             return [
-                { tag: "Not now", button: "notNow", opened: 0 },
-                { tag: "Open Settings", button: "openSettings", opened: 1 },
+                { tag: "Not now", button: "notNow", revealed: [] },
+                { tag: "Show Folder", button: "openSettings", revealed: ["/tmp/Desktop"] },
             ]
         }
         function test_introButtons(data) {
@@ -91,7 +91,8 @@ Item {
             let intro = createTemporaryObject(introComponent, scene, { model: model })
             mouseClick(findChild(intro, data.button))
             verify(!model.showAccessIntro)
-            compare(ModelFixture.openedUrls(model).length, data.opened)
+            compare(ModelFixture.revealed(model), data.revealed)
+            compare(ModelFixture.openedUrls(model), [])
         }
 
         function test_accessNotice_data() {

@@ -77,7 +77,7 @@ private slots:
     void texts()
     {
         const QString home = QStringLiteral("/home/ann");
-        QCOMPARE(AnalyzeRules::loadingText({}, home), QStringLiteral("Scanning your Mac… this can take a moment."));
+        QCOMPARE(AnalyzeRules::loadingText({}, home), QStringLiteral("Scanning your computer… this can take a moment."));
         QCOMPARE(AnalyzeRules::loadingText(QStringLiteral("/home/ann/Library"), home),
                  QStringLiteral("Scanning ~/Library… this can take a moment."));
 

@@ -75,7 +75,7 @@ private slots:
 
         const QList<CatPath> caches = {catPath(QStringLiteral("~/Library/Caches/a"), 1'000'000'000),
                                        catPath(QStringLiteral("~/Library/Caches/b"), 200'000'000)};
-        const QString cacheTail = QStringLiteral(" Your Mac rebuilds these caches on its own. "
+        const QString cacheTail = QStringLiteral(" Your computer rebuilds these caches on its own. "
                                                  "Anything already in your Trash is left alone.");
         QTest::addRow("erase, Trash on")
             << inputs(QStringLiteral("erase"), true, cleanFields(caches, 1'200'000'000, 1))

@@ -34,10 +34,10 @@ private slots:
                                                << "Removed for good, your next build will recreate them.";
         QTest::addRow("clean subtitle trash")
             << cleanSubtitle(true)
-            << "Caches and build artifacts your Mac rebuilds on its own. These go to the Trash, so you can put them back.";
+            << "Caches and build artifacts your computer rebuilds on its own. These go to the Trash, so you can put them back.";
         QTest::addRow("clean subtitle delete")
             << cleanSubtitle(false)
-            << "Caches and build artifacts your Mac rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.";
+            << "Caches and build artifacts your computer rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.";
     }
     void footer()
     {

@@ -39,7 +39,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             title: "Analyze your storage"
-            message: "Tovik scans your whole Mac and shows where the space is going, largest first. This can take a moment."
+            message: "Tovik scans your whole " + PlatformText.machine
+                     + " and shows where the space is going, largest first. This can take a moment."
             icon: "chart.pie.fill"
             scanning: false
             onAction: vm.scan()

@@ -1,7 +1,7 @@
 import QtQuick
 import Tovik
 
-// A switch drawn for the Touch ID row; the row around it takes the clicks.
+// A switch drawn for the administrator row; the row around it takes the clicks.
 Rectangle {
     id: root
 

@@ -89,7 +89,7 @@ CollapsingPage {
                         lineHeight: 18
                     }
                 }
-                // The same switch as the Touch ID row's, so that the two look alike.
+                // The same switch as the administrator row's, so that the two look alike.
                 PointerButtonStyle {
                     id: trashSwitch
                     objectName: "trashSwitch"
@@ -194,7 +194,7 @@ CollapsingPage {
                             spacing: 14
                             Text {
                                 Layout.fillWidth: true
-                                text: "Ask with Touch ID when a path needs sudo"
+                                text: PlatformText.adminPromptSwitch
                                 wrapMode: Text.Wrap
                                 font: Fonts.of(13)
                                 color: root.p.label2

@@ -12,7 +12,7 @@ ReclaimListPage {
     title: "Clean"
     subtitle: clean.subtitle
     welcomeTitle: "Scan for cleanable files"
-    welcomeMessage: "Tovik looks through your caches, logs and build artifacts, the things macOS rebuilds on its own."
+    welcomeMessage: PlatformText.cleanWelcome
     welcomeSymbol: "wand.and.sparkles"
     emptyText: "Nothing to clean right now. Your caches are already at their floor."
     onScanRequested: root.model.rescanClean(false)

@@ -32,7 +32,7 @@ Item {
                 objectName: "scanWelcome"
                 width: parent.width
                 height: Math.max(implicitHeight, parent.height - y)
-                title: "Scan your Mac"
+                title: "Scan your " + PlatformText.machine
                 message: "Tovik finds caches, build artifacts, leftover installers and unused apps you can safely reclaim, all in one pass."
                 icon: "externaldrive.fill"
                 scanning: false

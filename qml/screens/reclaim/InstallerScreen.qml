@@ -110,7 +110,7 @@ ReclaimListPage {
                 objectName: "contextMenu"
                 HeaderMenuItem {
                     objectName: "showInFinder"
-                    text: "Show in Finder"
+                    text: PlatformText.showInFileManager
                     symbol: "folder"
                     onTriggered: root.model.revealInFinder(rowItem.row.path)
                 }

@@ -11,7 +11,7 @@ PointerButtonStyle {
     implicitWidth: 26
     implicitHeight: 26
     Basic.ToolTip.visible: hovered
-    Basic.ToolTip.text: "Show in Finder"
+    Basic.ToolTip.text: PlatformText.showInFileManager
     Basic.ToolTip.delay: 600
 
     background: Rectangle {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The texts that state a fact of the system Tovik runs on: what the computer is
+// called, what rebuilds caches, what keeps folders out of reach, how to let Tovik in,
+// what shows an item in its folder and what the administrator prompt is. Every other
+// file takes these from here, so that each build says what is true where it runs.
+struct PlatformWords
+{
+    // The computer, as in "your <machine>", "Scan your <machine>".
+    QString machine;
+    // The clean category of application caches, its one-line description.
+    QString appCachesDescription;
+    // The Clean screen's welcome message.
+    QString cleanWelcome;
+    // What keeps protected folders out of reach: "<blocking>, so anything there…".
+    QString accessBlocking;
+    // "<withholding> Desktop and Documents."
+    QString accessWithholding;
+    // The first two steps of the access introduction (the third, scanning again, is the same everywhere).
+    QString accessStepOne;
+    QString accessStepTwo;
+    // The button of the access introduction and notices that leads to where access is granted.
+    QString accessButton;
+    QString accessButtonName;
+    QString accessButtonHint;
+    // Emptying the Trash found it unreadable.
+    QString trashUnreadable;
+    // Showing an item in the file manager.
+    QString showInFileManager;
+    // The Settings switch for administrator rights.
+    QString adminPromptSwitch;
+    // Where a copy of mo would come from if Tovik did not ship its own.
+    QString toolOtherSource;
+    // The startup volume when it has no name of its own.
+    QString startupVolumeFallback;
+};
+
+const PlatformWords &platformWords();
