@@ -6,6 +6,7 @@
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/platformwords.h"
 
 #include <QDir>
@@ -53,33 +54,29 @@ bool offered(const QString &fullPath)
     const auto same = [&](const QString &place) { return fullPath == realPlace(place).value_or(place); };
     if (same(logsDir()))
         return false;
-    const QString home = homePath();
     for (const CleanCategoryRow &row : cleanCategoryTable())
-        if (!row.listChildren && same(home + QLatin1Char('/') + row.folder))
+        if (!row.listChildren && same(row.folder))
             return false;
     return true;
 }
 
 } // namespace
 
-const QList<CleanCategoryRow> &cleanCategoryTable()
+QList<CleanCategoryRow> cleanCategoryTable()
 {
-    static const QList<CleanCategoryRow> table{
+    return {
         {QStringLiteral("Xcode DerivedData"), QStringLiteral("Build intermediates Xcode recreates"),
-         QStringLiteral("Library/Developer/Xcode/DerivedData"), true},
+         Places::xcodeDerivedData(), true},
         {QStringLiteral("Xcode device support"), QStringLiteral("Symbols for iOS devices you've connected"),
-         QStringLiteral("Library/Developer/Xcode/iOS DeviceSupport"), true},
-        {QStringLiteral("Application caches"), platformWords().appCachesDescription,
-         QStringLiteral("Library/Caches"), true},
-        {QStringLiteral("Application logs"), QStringLiteral("Diagnostic logs apps rewrite"),
-         QStringLiteral("Library/Logs"), true},
+         Places::xcodeDeviceSupport(), true},
+        {QStringLiteral("Application caches"), platformWords().appCachesDescription, Places::caches(), true},
+        {QStringLiteral("Application logs"), QStringLiteral("Diagnostic logs apps rewrite"), Places::applicationLogs(),
+         true},
         {QStringLiteral("Saved application state"), QStringLiteral("Window state apps recreate"),
-         QStringLiteral("Library/Saved Application State"), true},
-        {QStringLiteral("npm cache"), QStringLiteral("Downloaded npm packages"), QStringLiteral(".npm/_cacache"), false},
-        {QStringLiteral("Go build cache"), QStringLiteral("Compiled Go objects"), QStringLiteral("Library/Caches/go-build"),
-         false},
+         Places::savedApplicationState(), true},
+        {QStringLiteral("npm cache"), QStringLiteral("Downloaded npm packages"), Places::npmCache(), false},
+        {QStringLiteral("Go build cache"), QStringLiteral("Compiled Go objects"), Places::goBuildCache(), false},
     };
-    return table;
 }
 
 const QSet<QString> &protectedNames()
@@ -134,11 +131,9 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
 
 QList<Category> scanCleanCategories()
 {
-    const QString home = homePath();
     QList<Category> categories;
     for (const CleanCategoryRow &row : cleanCategoryTable()) {
-        if (auto category = scanCategory(row.name, row.desc, home + QLatin1Char('/') + row.folder, row.listChildren,
-                                         1'000'000))
+        if (auto category = scanCategory(row.name, row.desc, row.folder, row.listChildren, 1'000'000))
             categories.append(*category);
     }
     std::stable_sort(categories.begin(), categories.end(),

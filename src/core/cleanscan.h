@@ -8,16 +8,17 @@
 
 #include <optional>
 
-// One row of the fixed table of rebuildable places under the home folder.
+// One row of the fixed table of rebuildable places of the user.
 struct CleanCategoryRow
 {
     QString name;
     QString desc;
-    QString folder; // relative to the home folder
+    QString folder; // absolute, from the table of places
     bool listChildren = false;
 };
 
-const QList<CleanCategoryRow> &cleanCategoryTable();
+// Built on each call: the places follow the current home and XDG folders.
+QList<CleanCategoryRow> cleanCategoryTable();
 
 // Folder names that mark a clean path as protected (exact, case-sensitive).
 const QSet<QString> &protectedNames();
@@ -27,5 +28,5 @@ const QSet<QString> &protectedNames();
 std::optional<Category> scanCategory(const QString &name, const QString &detail, const QString &folder,
                                      bool listChildren, qint64 minimumBytes);
 
-// Every table row under the current home folder, largest total first.
+// Every table row, largest total first.
 QList<Category> scanCleanCategories();

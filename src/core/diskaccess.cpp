@@ -1,6 +1,6 @@
 #include "diskaccess.h"
 
-#include "platform/paths.h"
+#include "platform/places.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +10,13 @@
 
 QList<DiskAccess::Location> DiskAccess::locations()
 {
-    const QString home = homePath();
+    using Places::UserFolder;
     return {
-        {QStringLiteral("downloads"), QStringLiteral("Downloads"), home + QStringLiteral("/Downloads")},
-        {QStringLiteral("desktop"), QStringLiteral("Desktop"), home + QStringLiteral("/Desktop")},
-        {QStringLiteral("documents"), QStringLiteral("Documents"), home + QStringLiteral("/Documents")},
-        {QStringLiteral("icloud"), QStringLiteral("iCloud Drive"),
-         home + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs")},
-        {QStringLiteral("trash"), QStringLiteral("Trash"), trashDir()},
+        {QStringLiteral("downloads"), QStringLiteral("Downloads"), Places::userFolder(UserFolder::Downloads)},
+        {QStringLiteral("desktop"), QStringLiteral("Desktop"), Places::userFolder(UserFolder::Desktop)},
+        {QStringLiteral("documents"), QStringLiteral("Documents"), Places::userFolder(UserFolder::Documents)},
+        {QStringLiteral("icloud"), QStringLiteral("iCloud Drive"), Places::iCloudDrive()},
+        {QStringLiteral("trash"), QStringLiteral("Trash"), Places::trash()},
     };
 }
 

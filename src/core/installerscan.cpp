@@ -3,6 +3,7 @@
 #include "core/filewalker.h"
 #include "core/sizes.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,19 +16,24 @@
 
 QList<InstallerScanner::Source> InstallerScanner::sources()
 {
-    const QString home = homePath();
     return {
-        {home + QStringLiteral("/Downloads"), QStringLiteral("Downloads")},
-        {home + QStringLiteral("/Desktop"), QStringLiteral("Desktop")},
-        {home + QStringLiteral("/Library/Caches/Homebrew/downloads"), QStringLiteral("Homebrew cache")},
-        {home + QStringLiteral("/Library/Mobile Documents/com~apple~CloudDocs/Downloads"), QStringLiteral("iCloud Drive")},
+        {Places::userFolder(Places::UserFolder::Downloads), QStringLiteral("Downloads")},
+        {Places::userFolder(Places::UserFolder::Desktop), QStringLiteral("Desktop")},
+        {Places::homebrewDownloads(), QStringLiteral("Homebrew cache")},
+        {Places::iCloudDownloads(), QStringLiteral("iCloud Drive")},
     };
 }
 
 const QSet<QString> &InstallerScanner::extensions()
 {
-    static const QSet<QString> extensions{QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("xip"),
-                                          QStringLiteral("iso")};
+    static const QSet<QString> extensions{
+        QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("xip"), QStringLiteral("iso"),
+#ifndef Q_OS_MACOS
+        // This platform's own package files.
+        QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("snap"), QStringLiteral("flatpak"),
+        QStringLiteral("flatpakref"),
+#endif
+    };
     return extensions;
 }
 
@@ -36,7 +42,12 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
     const QString home = homePath();
     const QDateTime now = clock();
     QList<InstallerItem> items;
+    QSet<QString> searched;
     for (const Source &source : sources()) {
+        // The user folders may be set to one folder; its files are listed once.
+        if (searched.contains(source.path))
+            continue;
+        searched.insert(source.path);
         DIR *dir = opendir(QFile::encodeName(source.path).constData());
         if (!dir)
             continue;

@@ -18,7 +18,7 @@ struct InstallerScanner
         bool operator==(const Source &) const = default;
     };
 
-    // The four searched folders, built from the current home folder.
+    // The four searched folders, from the table of places at each call.
     static QList<Source> sources();
     // Lower-case extensions of installer files.
     static const QSet<QString> &extensions();

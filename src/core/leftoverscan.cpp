@@ -3,34 +3,31 @@
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
-#include "platform/paths.h"
+#include "platform/places.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-enum class NamedBy { Nothing, BundleId, Name };
-
-struct Place
+struct Row
 {
     const char *label;
-    const char *folder; // under ~/Library
-    const char *suffix;
-    NamedBy namedBy;
+    std::optional<Places::AppData> kind; // none: the application itself
 };
 
-constexpr Place places[] = {
-    {"Application bundle", nullptr, nullptr, NamedBy::Nothing},
-    {"Caches", "Caches", "", NamedBy::BundleId},
-    {"Containers", "Containers", "", NamedBy::BundleId},
-    {"Group Containers", "Group Containers", "", NamedBy::BundleId},
-    {"Preferences", "Preferences", ".plist", NamedBy::BundleId},
-    {"Saved application state", "Saved Application State", ".savedState", NamedBy::BundleId},
-    {"WebKit storage", "WebKit", "", NamedBy::BundleId},
-    {"HTTP storage", "HTTPStorages", "", NamedBy::BundleId},
-    {"Cookies", "Cookies", ".binarycookies", NamedBy::BundleId},
-    {"Application Support", "Application Support", "", NamedBy::Name},
-    {"Logs", "Logs", "", NamedBy::Name},
+const Row leftoverRows[] = {
+    {"Application bundle", std::nullopt},
+    {"Caches", Places::AppData::Caches},
+    {"Containers", Places::AppData::Containers},
+    {"Group Containers", Places::AppData::GroupContainers},
+    {"Preferences", Places::AppData::Preferences},
+    {"Saved application state", Places::AppData::SavedState},
+    {"WebKit storage", Places::AppData::WebKit},
+    {"HTTP storage", Places::AppData::HTTPStorage},
+    {"Cookies", Places::AppData::Cookies},
+    {"Application Support", Places::AppData::Support},
+    {"Logs", Places::AppData::Logs},
 };
 
 } // namespace
@@ -50,36 +47,25 @@ QList<ResidueRow> residueRows(const UninstallApp &app, const QList<UninstallApp>
             byName = &other;
     }
 
-    const QString library = homePath() + QStringLiteral("/Library/");
     QList<ResidueRow> rows;
-    for (const Place &place : places) {
-        QString path;
+    for (const Row &row : leftoverRows) {
+        QString path = app.path;
         const UninstallApp *sharer = nullptr;
-        switch (place.namedBy) {
-        case NamedBy::Nothing:
-            path = app.path;
-            break;
-        case NamedBy::BundleId:
-            if (!idSafe)
+        if (row.kind) {
+            const Places::AppDataPlace place = Places::appData(*row.kind);
+            if (!(place.namedByBundleId ? idSafe : nameSafe))
                 continue;
-            path = library + QLatin1String(place.folder) + QLatin1Char('/') + app.bundleID + QLatin1String(place.suffix);
-            sharer = byId;
-            break;
-        case NamedBy::Name:
-            if (!nameSafe)
-                continue;
-            path = library + QLatin1String(place.folder) + QLatin1Char('/') + app.name + QLatin1String(place.suffix);
-            sharer = byName;
-            break;
+            path = place.folder + QLatin1Char('/') + (place.namedByBundleId ? app.bundleID : app.name) + place.suffix;
+            sharer = place.namedByBundleId ? byId : byName;
         }
         if (safetyProblem(path))
             continue;
         const Measured measured = measure(path);
         if (measured.items < 1)
             continue;
-        if (measured.bytes == 0 && place.namedBy != NamedBy::Nothing)
+        if (measured.bytes == 0 && row.kind)
             continue;
-        rows.append(ResidueRow{QUuid::createUuid(), QLatin1String(place.label), measured.items, measured.bytes,
+        rows.append(ResidueRow{QUuid::createUuid(), QLatin1String(row.label), measured.items, measured.bytes,
                                abbreviatingHome(path), sharer != nullptr,
                                sharer ? std::optional<QString>(sharer->name) : std::nullopt});
     }

@@ -1,8 +1,11 @@
 #include "core/pathsafety.h"
 
 #include "platform/paths.h"
+#include "platform/places.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,15 +19,11 @@ bool hasDotDotComponent(const QString &path)
     return false;
 }
 
-bool isManaged(const QString &path, const QString &home)
+bool isManaged(const QString &path)
 {
-    const QString roots[] = {home, QStringLiteral("/Applications"),
-                             QStringLiteral("/Users/Shared/Applications")};
-    for (const QString &root : roots) {
-        if (path == root || path.startsWith(root + u'/'))
-            return true;
-    }
-    return false;
+    const QStringList roots = Places::managedRoots();
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const QString &root) { return path == root || path.startsWith(root + u'/'); });
 }
 
 bool hasControlCharacter(const QString &text)
@@ -72,37 +71,20 @@ std::optional<QString> safetyProblem(const QString &path)
     const QString standardized = QDir::cleanPath(expanded);
     if (protectedPaths().contains(standardized))
         return standardized + QStringLiteral(" is a protected container");
-    if (!isManaged(standardized, homePath()))
+    // What lies in the Trash is the Trash's business: moving it again would leave its
+    // record pointing at nothing and record the Trash as where it came from.
+    if (standardized.startsWith(QDir::cleanPath(Places::trash()) + u'/'))
+        return standardized + QStringLiteral(" is in the Trash");
+    if (!isManaged(standardized))
         return standardized + QStringLiteral(" is outside the locations Tovik manages");
     return std::nullopt;
 }
 
 QSet<QString> protectedPaths()
 {
-    QSet<QString> paths = {
-        QStringLiteral("/"),        QStringLiteral("/Applications"), QStringLiteral("/Library"),
-        QStringLiteral("/System"),  QStringLiteral("/Users"),        QStringLiteral("/bin"),
-        QStringLiteral("/etc"),     QStringLiteral("/opt"),          QStringLiteral("/private"),
-        QStringLiteral("/sbin"),    QStringLiteral("/tmp"),          QStringLiteral("/usr"),
-        QStringLiteral("/var"),
-    };
-    const QString home = homePath();
-    paths.insert(home);
-    static const char *const homeFolders[] = {
-        "Applications", "Desktop", "Documents", "Downloads", "Movies",
-        "Music",        "Pictures", "Public",   "Library",   ".Trash",
-    };
-    for (const char *folder : homeFolders)
-        paths.insert(home + u'/' + QLatin1String(folder));
-    static const char *const libraryFolders[] = {
-        "Caches",      "Containers",   "Group Containers", "Application Support",
-        "Logs",        "Preferences",  "Saved Application State", "WebKit",
-        "HTTPStorages", "Cookies",     "Developer",        "LaunchAgents",
-        "Application Scripts", "Mail", "Messages",         "Safari",
-        "Keychains",
-    };
-    for (const char *folder : libraryFolders)
-        paths.insert(home + QStringLiteral("/Library/") + QLatin1String(folder));
+    QSet<QString> paths;
+    for (const QString &path : Places::protectedContainers())
+        paths.insert(QDir::cleanPath(path));
     return paths;
 }
 

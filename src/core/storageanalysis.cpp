@@ -7,6 +7,7 @@
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
+#include "platform/places.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,57 @@ QByteArray bytesOf(const QString &path)
     return QFile::encodeName(QDir::cleanPath(path));
 }
 
+// The Trash folder, known by its identity so that a linked way to it is known too.
+// No walk enters it: what lies there is counted by the Trash figure, and nothing in
+// it may be offered again.
+class TrashFolder
+{
+public:
+    TrashFolder()
+    {
+        const QByteArray path = bytesOf(Places::trash());
+        m_name = path.mid(path.lastIndexOf('/') + 1);
+        struct stat st;
+        if (stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_id = {st.st_dev, st.st_ino};
+    }
+
+    bool is(const struct stat &st) const
+    {
+        return m_id && S_ISDIR(st.st_mode) && m_id->first == st.st_dev && m_id->second == st.st_ino;
+    }
+
+    // Only folders carrying the Trash's name are looked at twice.
+    bool is(const FileWalker::Entry &entry) const
+    {
+        if (!m_id || entry.type != FileWalker::Type::Directory || entry.name != QByteArrayView(m_name))
+            return false;
+        struct stat st;
+        const QByteArray name = entry.name.toByteArray();
+        return fstatat(entry.dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is(st);
+    }
+
+    // Whether the path is the Trash or lies in it, judged by the folders on its way.
+    bool holds(const QByteArray &path) const
+    {
+        if (!m_id)
+            return false;
+        char *resolved = realpath(path.constData(), nullptr);
+        QByteArray at = resolved ? QByteArray(resolved) : QByteArray();
+        free(resolved);
+        for (; !at.isEmpty(); at.truncate(at.lastIndexOf('/'))) {
+            struct stat st;
+            if (stat(at.constData(), &st) == 0 && is(st))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QByteArray m_name;
+    std::optional<std::pair<dev_t, ino_t>> m_id;
+};
+
 // A folder is walked whole; anything else (a link included) is one file. `linked`
 // holds the files with several names this measure has counted already; with `sum`,
 // the walk also counts what it adds to a sum over several walks.
@@ -117,6 +169,9 @@ Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, Linke
     Walk walk;
     struct stat st;
     if ((followRoot ? statLong(raw, &st) : lstatLong(raw, &st)) != 0)
+        return walk;
+    const TrashFolder trash;
+    if (trash.is(st))
         return walk;
     if (!S_ISDIR(st.st_mode)) {
         if (linked.firstSight(st)) {
@@ -130,6 +185,8 @@ Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, Linke
     options.followRoot = followRoot;
     std::vector<Walk> parts(size_t(options.workers));
     FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
+        if (trash.is(entry))
+            return FileWalker::Action::Skip;
         if (entry.st && linked.firstSight(*entry.st)) {
             Walk &part = parts[size_t(worker)];
             const bool inSum = part.addToSum(statBytes(*entry.st), *entry.st, sum);
@@ -310,6 +367,8 @@ private:
 
         FileWalker::walk(home, options, [&](int worker, const FileWalker::Entry &entry, quint32 &tags) {
             const bool inOldDownloads = (entry.tags & inDownloads) && entry.depth == m_downloadsDepth + 1;
+            if (m_trash.is(entry))
+                return FileWalker::Action::Skip;
             if (entry.type == FileWalker::Type::Directory) {
                 if (entry.depth <= maxDepth)
                     mark(entry, tags);
@@ -368,6 +427,7 @@ private:
     }
 
     const QList<AnalyzeScanner::Location> &m_places;
+    const TrashFolder m_trash;
     QDateTime m_cutoff;
     std::vector<Walk> m_walks;
     std::vector<Rider> m_riders;
@@ -380,19 +440,18 @@ private:
 
 QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 {
-    const QString h = homePath();
     return {
-        {QStringLiteral("Home"), h, false},
-        {QStringLiteral("User Library"), h + QStringLiteral("/Library"), false},
-        {QStringLiteral("Applications"), QStringLiteral("/Applications"), false},
-        {QStringLiteral("Xcode DerivedData"), h + QStringLiteral("/Library/Developer/Xcode/DerivedData"), false},
-        {QStringLiteral("Xcode Simulators"), h + QStringLiteral("/Library/Developer/CoreSimulator/Devices"), false},
-        {QStringLiteral("System Library"), QStringLiteral("/Library"), false},
-        {QStringLiteral("Old Downloads (90d+)"), h + QStringLiteral("/Downloads"), true},
-        {QStringLiteral("Gradle Cache"), h + QStringLiteral("/.gradle"), false},
-        {QStringLiteral("JetBrains Cache"), h + QStringLiteral("/Library/Caches/JetBrains"), false},
-        {QStringLiteral("System Logs"), h + QStringLiteral("/Library/Logs"), false},
-        {QStringLiteral("Homebrew Cache"), h + QStringLiteral("/Library/Caches/Homebrew"), false},
+        {QStringLiteral("Home"), Places::home(), false},
+        {QStringLiteral("User Library"), Places::library(), false},
+        {QStringLiteral("Applications"), Places::systemApplications(), false},
+        {QStringLiteral("Xcode DerivedData"), Places::xcodeDerivedData(), false},
+        {QStringLiteral("Xcode Simulators"), Places::simulatorDevices(), false},
+        {QStringLiteral("System Library"), Places::systemLibrary(), false},
+        {QStringLiteral("Old Downloads (90d+)"), Places::userFolder(Places::UserFolder::Downloads), true},
+        {QStringLiteral("Gradle Cache"), Places::gradleHome(), false},
+        {QStringLiteral("JetBrains Cache"), Places::jetBrainsCache(), false},
+        {QStringLiteral("System Logs"), Places::logs(), false},
+        {QStringLiteral("Homebrew Cache"), Places::homebrewCache(), false},
     };
 }
 
@@ -400,7 +459,14 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
 {
     // Each child is a measure of its own; the folder's totals are one measure of all
     // of them, so a file with names in two children counts once there.
-    const std::vector<Child> kids = children(path);
+    const TrashFolder trash;
+    std::vector<Child> kids;
+    if (!trash.holds(bytesOf(path)))
+        kids = children(path);
+    std::erase_if(kids, [&](const Child &child) {
+        struct stat st;
+        return child.isDir && lstatLong(child.path, &st) == 0 && trash.is(st);
+    });
     std::vector<Walk> walks(kids.size());
     LinkedFiles whole;
     parallelFor(qsizetype(kids.size()), [&](qsizetype i) {

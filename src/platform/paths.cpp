@@ -1,17 +1,19 @@
 #include "platform/paths.h"
 
+#include "platform/places.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 QString homePath()
 {
-    return QDir::homePath();
+    return Places::home();
 }
 
 QString logsDir()
 {
-    return homePath() + QStringLiteral("/Library/Logs/Tovik");
+    return Places::tovikLogs();
 }
 
 QString resourcesDir()
@@ -29,9 +31,5 @@ QString resourcesDir()
 
 QString trashDir()
 {
-    // A relative XDG_DATA_HOME is invalid under the XDG base-directory rules and is ignored.
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
-        return QDir::cleanPath(dataHome) + QStringLiteral("/Trash");
-    return homePath() + QStringLiteral("/.local/share/Trash");
+    return Places::trash();
 }

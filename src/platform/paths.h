@@ -8,12 +8,12 @@
 // The user's home folder, without a trailing slash.
 QString homePath();
 
-// Home + "/Library/Logs/Tovik": the crash log and the interrupted-run marker.
+// Tovik's log folder (Places::tovikLogs()): the crash log and the interrupted-run marker.
 QString logsDir();
 
 // The files shipped beside the executable: <executable dir>/../share/tovik when that
 // exists, else the build tree's copy.
 QString resourcesDir();
 
-// The freedesktop Trash: $XDG_DATA_HOME/Trash, by default ~/.local/share/Trash.
+// The user's Trash (Places::trash()).
 QString trashDir();

@@ -26,7 +26,8 @@ QString executableOf(const QByteArray &procDir)
 bool liesInside(const QString &executable, const QStringList &roots)
 {
     for (const QString &root : roots) {
-        if (executable.startsWith(root + QLatin1Char('/')))
+        // A one-file application (an AppImage) is the executable itself.
+        if (executable == root || executable.startsWith(root + QLatin1Char('/')))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "trashbin.h"
 
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -142,9 +143,45 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     return folders;
 }
 
+// Whether the item is the Trash folder or lies in it, judged by the folders above it
+// and not by its path text, which a link on the way may disguise. Moving such an item
+// would record the Trash as the place it came from and leave its old record behind.
+bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
+{
+    struct stat trash;
+    if (::fstat(trashFd, &trash) != 0)
+        return true;
+    const auto isTrash = [&](const struct stat &st) { return st.st_dev == trash.st_dev && st.st_ino == trash.st_ino; };
+    if (item.device == quint64(trash.st_dev) && item.inode == quint64(trash.st_ino))
+        return true;
+    UniqueFd folder(::fcntl(parentFd, F_DUPFD_CLOEXEC, 0));
+    struct stat st;
+    if (!folder || ::fstat(folder.get(), &st) != 0)
+        return true;
+    for (int depth = 0; depth < 4096; ++depth) {
+        if (isTrash(st))
+            return true;
+        UniqueFd up(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above;
+        if (!up || ::fstat(up.get(), &above) != 0)
+            return true; // unknown is not safe
+        if (above.st_dev == st.st_dev && above.st_ino == st.st_ino)
+            return false; // the root
+        folder = std::move(up);
+        st = above;
+    }
+    return true;
+}
+
 TrashMove TrashBin::moveToTrash(const QString &path) const
 {
     TrashMove move;
+    // The guard's callers refuse these too; a container moved away takes everything
+    // of every application in it.
+    if (Places::protectedContainers().contains(QDir::cleanPath(path))) {
+        move.error = {EPERM};
+        return move;
+    }
     const auto split = FileOps::splitPath(path);
     if (!split) {
         move.error = {EINVAL};
@@ -173,6 +210,10 @@ TrashMove TrashBin::moveToTrash(const QString &path) const
     struct stat filesStat;
     if (::fstat(folders->files.get(), &filesStat) != 0 || quint64(filesStat.st_dev) != item->device) {
         move.error = {EXDEV}; // copying would not be a move; leave the item where it is
+        return move;
+    }
+    if (liesInTrash(parent.get(), *item, folders->trash.get())) {
+        move.error = {EINVAL};
         return move;
     }
 

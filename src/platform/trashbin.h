@@ -69,7 +69,8 @@ public:
     QString infoDir() const { return m_location + QStringLiteral("/info"); }
 
     // Moves the item itself (a link, not its target) into the Trash. Fails rather
-    // than copy when the item is on another file system than the Trash.
+    // than copy when the item is on another file system than the Trash, and with
+    // EINVAL when the item is the Trash folder or lies in it.
     TrashMove moveToTrash(const QString &path) const;
 
     std::optional<TrashSlot> reserve(const QString &originalPath) const;
@@ -107,6 +108,7 @@ private:
     struct Folders;
     std::optional<Folders> openFolders(bool create, int *error) const;
     std::optional<QString> landedName(const QString &landed) const;
+    static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
     QString m_location;
     std::shared_ptr<const FileOps> m_ops;

@@ -1,7 +1,9 @@
 #include "core/cleanscan.h"
+#include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
+#include "platform/places.h"
 
 #include <QTest>
 
@@ -22,6 +24,12 @@ QList<Shown> shown(const Category &category)
     for (const CatPath &path : category.paths)
         result.append({path.p, path.b, path.prot});
     return result;
+}
+
+// Where a place of the table is, as the scan shows it.
+QString shownAt(const QString &place, const QString &child = {})
+{
+    return abbreviatingHome(child.isEmpty() ? place : place + u'/' + child);
 }
 
 const Category *named(const QList<Category> &categories, const QString &name)
@@ -46,12 +54,12 @@ private slots:
 
     void listsBigVisibleChildrenLargestFirst()
     {
-        writeSized(m_home + "/Library/Caches/com.example.big/a", 5'000'000);
-        writeSized(m_home + "/Library/Caches/com.example.mid/a", 1'000'000);
-        writeSized(m_home + "/Library/Caches/com.example.small/a", 999'999);
-        writeSized(m_home + "/Library/Caches/.cache/a", 9'000'000);
-        writeSized(m_home + "/Library/Caches/CloudKit/a", 2'000'000);
-        writeSized(m_home + "/Library/Caches/loose-file", 3'000'000);
+        writeSized(Places::caches() + "/com.example.big/a", 5'000'000);
+        writeSized(Places::caches() + "/com.example.mid/a", 1'000'000);
+        writeSized(Places::caches() + "/com.example.small/a", 999'999);
+        writeSized(Places::caches() + "/.cache/a", 9'000'000);
+        writeSized(Places::caches() + "/CloudKit/a", 2'000'000);
+        writeSized(Places::caches() + "/loose-file", 3'000'000);
 
         const QList<Category> categories = scanCleanCategories();
         QCOMPARE(categories.size(), 1);
@@ -61,10 +69,10 @@ private slots:
         QCOMPARE(caches.items, 4);
         QVERIFY(!caches.sudo);
         QCOMPARE(shown(caches), (QList<Shown>{
-                                    {"~/Library/Caches/com.example.big", 5'000'000, false},
-                                    {"~/Library/Caches/loose-file", 3'000'000, false},
-                                    {"~/Library/Caches/CloudKit", 2'000'000, true},
-                                    {"~/Library/Caches/com.example.mid", 1'000'000, false},
+                                    {shownAt(Places::caches(), "com.example.big"), 5'000'000, false},
+                                    {shownAt(Places::caches(), "loose-file"), 3'000'000, false},
+                                    {shownAt(Places::caches(), "CloudKit"), 2'000'000, true},
+                                    {shownAt(Places::caches(), "com.example.mid"), 1'000'000, false},
                                 }));
         QCOMPARE(caches.total(), 11'000'000);
         QVERIFY(caches.paths[0].id != caches.paths[1].id);
@@ -82,29 +90,29 @@ private slots:
     {
         QFETCH(qint64, bytes);
         QFETCH(bool, reported);
-        writeSized(m_home + "/.npm/_cacache/index/x", bytes / 2);
-        writeSized(m_home + "/.npm/_cacache/content/y", bytes - bytes / 2);
+        writeSized(Places::npmCache() + "/index/x", bytes / 2);
+        writeSized(Places::npmCache() + "/content/y", bytes - bytes / 2);
         const QList<Category> categories = scanCleanCategories();
         QCOMPARE(categories.size(), reported ? 1 : 0);
         if (reported)
-            QCOMPARE(shown(categories.first()), (QList<Shown>{{"~/.npm/_cacache", bytes, false}}));
+            QCOMPARE(shown(categories.first()), (QList<Shown>{{shownAt(Places::npmCache()), bytes, false}}));
     }
 
     void nothingToReport()
     {
         // A table folder that is a file, or children that only together pass the minimum.
-        writeSized(m_home + "/Library/Logs", 5'000'000);
-        writeSized(m_home + "/Library/Saved Application State/a/x", 600'000);
-        writeSized(m_home + "/Library/Saved Application State/b/x", 600'000);
+        writeSized(Places::applicationLogs(), 5'000'000);
+        writeSized(Places::savedApplicationState() + "/a/x", 600'000);
+        writeSized(Places::savedApplicationState() + "/b/x", 600'000);
         QCOMPARE(scanCleanCategories(), QList<Category>{});
         QCOMPARE(scanCategory("x", "y", m_home + "/missing", true, 1), std::nullopt);
     }
 
     void equalTotalsKeepTableOrder()
     {
-        writeSized(m_home + "/Library/Saved Application State/s/x", 2'000'000);
-        writeSized(m_home + "/Library/Developer/Xcode/DerivedData/d/x", 2'000'000);
-        writeSized(m_home + "/Library/Logs/l/x", 3'000'000);
+        writeSized(Places::savedApplicationState() + "/s/x", 2'000'000);
+        writeSized(Places::xcodeDerivedData() + "/d/x", 2'000'000);
+        writeSized(Places::applicationLogs() + "/l/x", 3'000'000);
         QStringList names;
         for (const Category &category : scanCleanCategories())
             names << category.name;
@@ -113,17 +121,19 @@ private slots:
 
     void neverOffersOneFolderTwiceNorOurOwnLogs()
     {
-        writeSized(m_home + "/Library/Caches/go-build/x", 4'000'000);
-        writeSized(m_home + "/Library/Caches/org.app/x", 2'000'000);
-        writeSized(m_home + "/Library/Logs/Tovik/crashes.log", 2'000'000);
-        writeSized(m_home + "/Library/Logs/Other/x.log", 2'000'000);
+        // Our log folder put where a table row lists its children.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(Places::caches()));
+        writeSized(Places::goBuildCache() + "/x", 4'000'000);
+        writeSized(Places::caches() + "/org.app/x", 2'000'000);
+        writeSized(Places::tovikLogs() + "/crashes.log", 2'000'000);
+        writeSized(Places::applicationLogs() + "/Other/x.log", 2'000'000);
         const QList<Category> categories = scanCleanCategories();
         QCOMPARE(shown(*named(categories, "Application caches")),
-                 (QList<Shown>{{"~/Library/Caches/org.app", 2'000'000, false}}));
+                 (QList<Shown>{{shownAt(Places::caches(), "org.app"), 2'000'000, false}}));
         QCOMPARE(shown(*named(categories, "Go build cache")),
-                 (QList<Shown>{{"~/Library/Caches/go-build", 4'000'000, false}}));
+                 (QList<Shown>{{shownAt(Places::goBuildCache()), 4'000'000, false}}));
         QCOMPARE(shown(*named(categories, "Application logs")),
-                 (QList<Shown>{{"~/Library/Logs/Other", 2'000'000, false}}));
+                 (QList<Shown>{{shownAt(Places::applicationLogs(), "Other"), 2'000'000, false}}));
     }
 
     void aTableFolderReachedThroughALinkIsTakenAtItsRealPlace_data()
@@ -175,16 +185,18 @@ private slots:
         const QString outside = freshHome(); // a folder the scan must not reach through a link
         writeSized(outside + "/huge", 50'000'000);
         m_home = freshHome();
-        writeSized(m_home + "/Library/Caches/real/x", 2'000'000);
-        makeLink(outside, m_home + "/Library/Caches/points-away");
-        QCOMPARE(shown(scanCleanCategories().first()), (QList<Shown>{{"~/Library/Caches/real", 2'000'000, false}}));
+        writeSized(Places::caches() + "/real/x", 2'000'000);
+        makeLink(outside, Places::caches() + "/points-away");
+        QCOMPARE(shown(scanCleanCategories().first()), (QList<Shown>{{shownAt(Places::caches(), "real"), 2'000'000, false}}));
 
-        // Listing the Library itself: its "Caches" child is a protected place, and its
-        // bytes do not count toward the total either.
-        writeSized(m_home + "/Library/Extra/x", 1'500'000);
-        const auto library = scanCategory("n", "d", m_home + "/Library", true, 1'000'000);
+        // Listing the folder that holds the containers: that child is a protected place,
+        // and its bytes do not count toward the total either.
+        const QString holder = QFileInfo(Places::containers()).path();
+        writeSized(Places::containers() + "/org.example.App/x", 3'000'000);
+        writeSized(holder + "/Extra/x", 1'500'000);
+        const auto library = scanCategory("n", "d", holder, true, 1'000'000);
         QVERIFY(library);
-        QCOMPARE(shown(*library), (QList<Shown>{{"~/Library/Extra", 1'500'000, false}}));
+        QCOMPARE(shown(*library), (QList<Shown>{{shownAt(holder, "Extra"), 1'500'000, false}}));
         QCOMPARE(library->total(), 1'500'000);
     }
 };

@@ -1,9 +1,11 @@
 #include "core/leftoverscan.h"
+#include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
 #include "support/appfixture.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
+#include "platform/places.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -31,6 +33,20 @@ QList<Shown> shown(const QList<ResidueRow> &rows)
     }
     return result;
 }
+
+using Kind = Places::AppData;
+
+// Where the application keeps one kind of data, from the table of places.
+QString at(Kind kind, const UninstallApp &app)
+{
+    const Places::AppDataPlace place = Places::appData(kind);
+    return place.folder + u'/' + (place.namedByBundleId ? app.bundleID : app.name) + place.suffix;
+}
+
+QString shownAt(Kind kind, const UninstallApp &app)
+{
+    return abbreviatingHome(at(kind, app));
+}
 } // namespace
 
 class TestLeftoverScan : public QObject
@@ -38,7 +54,6 @@ class TestLeftoverScan : public QObject
     Q_OBJECT
 
     QString m_home;
-    QString m_lib;
 
 private slots:
     void initTestCase() { setSizeSource(SizeSource::Logical); }
@@ -46,29 +61,27 @@ private slots:
     void init()
     {
         m_home = freshHome();
-        m_lib = m_home + "/Library/";
     }
 
     void listsPlacesThatHoldSomethingLargestFirst()
     {
         const QString bundle = m_home + "/Applications/Editor.app";
-        writeSized(bundle + "/Contents/MacOS/editor", 40'000);
-        writeSized(m_lib + "Caches/com.example.editor/a", 3'000);
-        writeSized(m_lib + "Caches/com.example.editor/b", 2'000);
-        writeSized(m_lib + "Preferences/com.example.editor.plist", 0);
-        writeSized(m_lib + "Saved Application State/com.example.editor.savedState/w", 40'000);
-        writeSized(m_lib + "Cookies/com.example.editor.binarycookies", 700);
-        writeSized(m_lib + "Application Support/Editor/db", 900);
-        makeDir(m_lib + "Logs/Editor"); // exists, but empty
         const UninstallApp editor = appFixture("Editor", "com.example.editor", bundle);
+        writeSized(bundle + "/Contents/MacOS/editor", 40'000);
+        writeSized(at(Kind::Caches, editor) + "/a", 3'000);
+        writeSized(at(Kind::Caches, editor) + "/b", 2'000);
+        writeSized(at(Kind::Preferences, editor) + "/empty", 0);
+        writeSized(at(Kind::SavedState, editor) + "/w", 40'000);
+        writeSized(at(Kind::Cookies, editor), 700);
+        writeSized(at(Kind::Support, editor) + "/db", 900);
+        makeDir(at(Kind::Logs, editor)); // exists, but empty
         QCOMPARE(shown(residueRows(editor, {editor})),
                  (QList<Shown>{
                      {"Application bundle", 1, 40'000, "~/Applications/Editor.app", std::nullopt},
-                     {"Saved application state", 1, 40'000,
-                      "~/Library/Saved Application State/com.example.editor.savedState", std::nullopt},
-                     {"Caches", 2, 5'000, "~/Library/Caches/com.example.editor", std::nullopt},
-                     {"Application Support", 1, 900, "~/Library/Application Support/Editor", std::nullopt},
-                     {"Cookies", 1, 700, "~/Library/Cookies/com.example.editor.binarycookies", std::nullopt},
+                     {"Saved application state", 1, 40'000, shownAt(Kind::SavedState, editor), std::nullopt},
+                     {"Caches", 2, 5'000, shownAt(Kind::Caches, editor), std::nullopt},
+                     {"Application Support", 1, 900, shownAt(Kind::Support, editor), std::nullopt},
+                     {"Cookies", 1, 700, shownAt(Kind::Cookies, editor), std::nullopt},
                  }));
     }
 
@@ -84,15 +97,15 @@ private slots:
     {
         writeSized(m_home + "/Applications/A.app/x", 100);
         writeSized(m_home + "/Applications/Copy/A.app/x", 100);
-        writeSized(m_lib + "Caches/com.example.a/x", 300);
-        writeSized(m_lib + "Logs/A/x", 200);
         const UninstallApp first = appFixture("A", "com.example.a", m_home + "/Applications/A.app");
         const UninstallApp copy = appFixture("A copy", "com.example.a", m_home + "/Applications/Copy/A.app");
         const UninstallApp namesake = appFixture("A", "org.other.a", m_home + "/Applications/Other.app");
+        writeSized(at(Kind::Containers, first) + "/x", 300);
+        writeSized(at(Kind::Logs, first) + "/x", 200);
         QCOMPARE(shown(residueRows(first, {first, copy, namesake})),
                  (QList<Shown>{
-                     {"Caches", 1, 300, "~/Library/Caches/com.example.a", QStringLiteral("A copy")},
-                     {"Logs", 1, 200, "~/Library/Logs/A", QStringLiteral("A")},
+                     {"Containers", 1, 300, shownAt(Kind::Containers, first), QStringLiteral("A copy")},
+                     {"Logs", 1, 200, shownAt(Kind::Logs, first), QStringLiteral("A")},
                      {"Application bundle", 1, 100, "~/Applications/A.app", std::nullopt},
                  }));
     }
@@ -101,31 +114,38 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("bundleID");
-        QTest::addColumn<QStringList>("labels");
-        QTest::addRow("unknown identifier") << "Tool" << "unknown" << QStringList{"Application Support"};
-        QTest::addRow("empty identifier") << "Tool" << "" << QStringList{"Application Support"};
-        QTest::addRow("name with a slash") << "../Tool" << "com.example.tool" << QStringList{"Caches"};
-        QTest::addRow("identifier climbing out") << "Tool" << "../../Documents" << QStringList{"Application Support"};
+        QTest::addColumn<bool>("idSafe");
+        QTest::addColumn<bool>("nameSafe");
+        QTest::addRow("unknown identifier") << "Tool" << "unknown" << false << true;
+        QTest::addRow("empty identifier") << "Tool" << "" << false << true;
+        QTest::addRow("name with a slash") << "../Tool" << "com.example.tool" << true << false;
+        QTest::addRow("identifier climbing out") << "Tool" << "../../Documents" << false << true;
     }
 
     void unsafeNamesAndRefusedPlacesAreNeverExamined()
     {
         QFETCH(QString, name);
         QFETCH(QString, bundleID);
-        QFETCH(QStringList, labels);
-        writeSized(m_lib + "Caches/com.example.tool/x", 10);
-        writeSized(m_lib + "Caches/unknown/x", 10);
-        writeSized(m_lib + "Caches/x", 10);
-        writeSized(m_lib + "Application Support/Tool/x", 10);
-        writeSized(m_lib + "Application Support/x", 10);
+        QFETCH(bool, idSafe);
+        QFETCH(bool, nameSafe);
         writeSized(m_home + "/Documents/secret", 10);
+        // Something at every place a safe or unsafe key could lead to.
+        QStringList expected;
+        const QList<QPair<Kind, QString>> kinds{{Kind::Containers, "Containers"}, {Kind::Support, "Application Support"}};
+        for (const auto &[kind, label] : kinds) {
+            const Places::AppDataPlace place = Places::appData(kind);
+            for (const char *key : {"com.example.tool", "unknown", "x", "Tool"})
+                writeSized(place.folder + u'/' + QLatin1String(key) + place.suffix + "/x", 10);
+            if (place.namedByBundleId ? idSafe : nameSafe)
+                expected << label;
+        }
         // The bundle lies outside the places Tovik manages: no bundle row either.
         const QString outside = QFileInfo(m_home).path() + "/Outside.app";
         writeSized(outside + "/x", 10);
         QStringList found;
         for (const ResidueRow &row : residueRows(appFixture(name, bundleID, outside), {}))
             found << row.loc;
-        QCOMPARE(found, labels);
+        QCOMPARE(found, expected);
     }
 };
 

@@ -269,6 +269,62 @@ private slots:
         QCOMPARE(zeta.source, QStringLiteral("User"));
     }
 
+    // One-file applications: executable ELF files carrying the AppImage signature, in
+    // the user's folder and one level below, named without version and architecture.
+    void uninstallListsAppImages()
+    {
+        const QString user = QDir::homePath() + QStringLiteral("/Applications");
+        const auto elf = [](char type) {
+            QByteArray head("\x7f" "ELF\x02\x01\x01\x00AI", 10);
+            head.append(type).append(QByteArray(5'000, '\0'));
+            return head;
+        };
+        const auto executable = [](const QString &path) {
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
+        };
+        struct Made
+        {
+            const char *file;
+            QByteArray bytes;
+            bool exec;
+        };
+        const Made made[] = {
+            {"Tool-1.4.2-x86_64.AppImage", elf(2), true},
+            {"Utilities/balenaEtcher-1.18.11-x64.AppImage", elf(1), true},
+            {"Utilities/Deep/Hidden-1.0.AppImage", elf(2), true},
+            {"Editor_v2_amd64.appimage", elf(2), true},
+            {"1Password-8.10.0.AppImage", elf(2), true},
+            {"NotExecutable-1.0.AppImage", elf(2), false},
+            {"PlainElf-1.0.AppImage", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00", 11), true},
+            {"OtherType-1.0.AppImage", elf(3), true},
+            {"script.sh", QByteArray("#!/bin/sh\n"), true},
+        };
+        for (const Made &m : made) {
+            writeFile(user + u'/' + QLatin1String(m.file), m.bytes);
+            if (m.exec)
+                executable(user + u'/' + QLatin1String(m.file));
+        }
+        QVERIFY(QFile::link(user + "/Tool-1.4.2-x86_64.AppImage", user + "/Linked.AppImage"));
+
+        const Run result = run({"uninstall", "--list", "--system-apps", QDir::homePath() + "/none"});
+        QCOMPARE(result.exitCode, 0);
+        QString error;
+        const std::optional<QList<UninstallApp>> apps = decodeUninstallList(result.out, &error);
+        QVERIFY2(apps, qPrintable(error));
+        QStringList found;
+        for (const UninstallApp &app : *apps)
+            found << app.name + u' ' + app.path.mid(user.size() + 1);
+        QCOMPARE(found, (QStringList{"1Password 1Password-8.10.0.AppImage", "Editor Editor_v2_amd64.appimage",
+                                     "Tool Tool-1.4.2-x86_64.AppImage",
+                                     "balenaEtcher Utilities/balenaEtcher-1.18.11-x64.AppImage"}));
+        const UninstallApp &tool = apps->at(2);
+        QCOMPARE(tool.bundleID, QString());
+        QCOMPARE(tool.source, QStringLiteral("User"));
+        QCOMPARE(tool.uninstallName, QStringLiteral("Tool-1.4.2-x86_64"));
+        const qint64 bytes = bytesFromSizeText(tool.size);
+        QVERIFY2(bytes >= 5'000 && bytes < 20'000, qPrintable(tool.size));
+    }
+
     void uninstallListOfMissingFoldersIsEmpty()
     {
         const Run result = run({"uninstall", "--list", "--system-apps", QDir::homePath() + "/none",

@@ -55,6 +55,29 @@ private slots:
         QTest::addRow("app bundle") << "/Applications/Some.app" << "";
         QTest::addRow("shared apps root") << "/Users/Shared/Applications" << "";
         QTest::addRow("inside a protected folder") << "H/Downloads/setup.dmg" << "";
+
+        // This platform's containers, and what lies in the Trash.
+        const QString inTrash = QStringLiteral(" is in the Trash");
+        for (const char *place : {"H/.local/share/Trash", "H/.local/share/Trash/files", "H/.local/share/Trash/info",
+                                  "H/.cache", "H/.config", "H/.local/share", "H/.local/state", "H/.local", "H/.var",
+                                  "H/.var/app", "H/Videos", "H/Templates", "/home", "/root", "/boot", "/dev", "/lib",
+                                  "/lib64", "/media", "/mnt", "/proc", "/run", "/snap", "/srv", "/sys"})
+            QTest::addRow("container %s", place) << place << place + container;
+        QTest::addRow("trash files, trailing slash") << "H/.local/share/Trash/files/" << "H/.local/share/Trash/files" + container;
+        QTest::addRow("item in the Trash") << "H/.local/share/Trash/files/report.pdf"
+                                           << "H/.local/share/Trash/files/report.pdf" + inTrash;
+        QTest::addRow("deep in the Trash") << "~/.local/share/Trash/files/dir/a/b"
+                                           << "H/.local/share/Trash/files/dir/a/b" + inTrash;
+        QTest::addRow("trash record") << "H/.local/share/Trash/info/report.pdf.trashinfo"
+                                      << "H/.local/share/Trash/info/report.pdf.trashinfo" + inTrash;
+        QTest::addRow("Trash via dot") << "H/.local/share/./Trash/files/x" << "H/.local/share/Trash/files/x" + inTrash;
+        QTest::addRow("other file beside files and info") << "H/.local/share/Trash/directorysizes"
+                                                           << "H/.local/share/Trash/directorysizes" + inTrash;
+        QTest::addRow("Trash name prefix") << "H/.local/share/Trashcan/x" << "";
+        QTest::addRow("XDG cache child") << "H/.cache/go-build" << "";
+        QTest::addRow("configuration of one app") << "H/.config/Tool" << "";
+        QTest::addRow("flatpak app data") << "H/.var/app/org.example.Tool" << "";
+        QTest::addRow("below a system root") << "/srv/x" << "/srv/x" + outside;
     }
 
     void guard()
@@ -78,12 +101,48 @@ private slots:
         QVERIFY(!protectedPaths().contains(m_home + QStringLiteral("/Library/Caches")));
     }
 
+    // The macOS containers stay protected here beside this platform's; a protected
+    // place covers the folder itself, not what lies below.
     void protectedPathsAreExact()
     {
         const QSet<QString> paths = protectedPaths();
-        QCOMPARE(paths.size(), 41);
-        QVERIFY(paths.contains(m_home + QStringLiteral("/Library/Saved Application State")));
+        QStringList expected{"/", "/Applications", "/Library", "/System", "/Users", "/bin", "/etc", "/opt", "/private",
+                             "/sbin", "/tmp", "/usr", "/var", m_home};
+        for (const char *folder : {"Applications", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures",
+                                   "Public", "Library", ".Trash"})
+            expected << m_home + u'/' + QLatin1String(folder);
+        for (const char *folder : {"Caches", "Containers", "Group Containers", "Application Support", "Logs",
+                                   "Preferences", "Saved Application State", "WebKit", "HTTPStorages", "Cookies",
+                                   "Developer", "LaunchAgents", "Application Scripts", "Mail", "Messages", "Safari",
+                                   "Keychains"})
+            expected << m_home + QStringLiteral("/Library/") + QLatin1String(folder);
+        QCOMPARE(expected.size(), 41);
+        for (const QString &path : expected)
+            QVERIFY2(paths.contains(path), qPrintable(path));
         QVERIFY(!paths.contains(m_home + QStringLiteral("/Library/Caches/x")));
+        QVERIFY(!paths.contains(m_home + QStringLiteral("/.cache/x")));
+    }
+
+    // The XDG folders are read from the environment and the user's folder list.
+    void protectsThePlatformFoldersWhereTheyAre()
+    {
+        const QString elsewhere = m_home + QStringLiteral("/elsewhere");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(elsewhere + QStringLiteral("/cache")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(elsewhere + QStringLiteral("/data")));
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config")));
+        QFile dirs(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+        dirs.close();
+
+        const QString container = QStringLiteral(" is a protected container");
+        for (const QString &place : {elsewhere + QStringLiteral("/cache"), elsewhere + QStringLiteral("/data/Trash/files"),
+                                     m_home + QStringLiteral("/Téléchargements")})
+            QCOMPARE(safetyProblem(place), std::optional<QString>(place + container));
+        const QString item = elsewhere + QStringLiteral("/data/Trash/files/x");
+        QCOMPARE(safetyProblem(item), std::optional<QString>(item + QStringLiteral(" is in the Trash")));
+        QCOMPARE(safetyProblem(m_home + QStringLiteral("/.local/share/Trash/files/x")), std::nullopt);
+        m_home = tovik::test::freshHome();
     }
 
     void standardizedPathIsWhatTheGuardJudged()

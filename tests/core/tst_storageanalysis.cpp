@@ -3,6 +3,9 @@
 #include "support/agedhome.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
+#include "platform/places.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +41,9 @@ class TestStorageAnalysis : public QObject, private AgedHome
 {
     Q_OBJECT
 
+    // A place of the table as a path relative to the home folder.
+    QString under(const QString &place) const { return QDir(m_home).relativeFilePath(place); }
+
 private slots:
     // Thresholds are met to the byte, whatever the file system's block size.
     void initTestCase() { setSizeSource(SizeSource::Logical); }
@@ -45,9 +51,10 @@ private slots:
 
     void overviewEqualsWalkingEachPlaceAlone()
     {
-        file("Library/Caches/JetBrains/idx", 3'000'000);
-        file("Library/Logs/app.log", 40'000);
-        file("Library/Developer/Xcode/DerivedData/p/o", 700'000);
+        const QString jetBrainsIndex = Places::jetBrainsCache() + "/idx";
+        file(under(jetBrainsIndex), 3'000'000);
+        file(under(Places::logs()) + "/app.log", 40'000);
+        file(under(Places::xcodeDerivedData()) + "/p/o", 700'000);
         file("Documents/report", 2'000'000);
         file(".cache/x", 10'000);
         file("Downloads/new.zip", 500'000, 89 * day);
@@ -69,7 +76,7 @@ private slots:
         QCOMPARE(result.path, QString());
         const QHash<QString, qint64> sizes = sizesByLabel(result);
         QCOMPARE(sizes.value("Home"), measure(m_home).bytes);
-        QCOMPARE(sizes.value("User Library"), measure(m_home + "/Library").bytes);
+        QCOMPARE(sizes.value("User Library"), measure(Places::library()).bytes);
         QCOMPARE(sizes.value("JetBrains Cache"), 3'000'000);
         QCOMPARE(sizes.value("System Logs"), 40'000);
         QCOMPARE(sizes.value("Xcode DerivedData"), 700'000);
@@ -78,13 +85,13 @@ private slots:
         QVERIFY(!sizes.contains("Homebrew Cache"));
         QVERIFY(!sizes.contains("Xcode Simulators"));
         const qint64 homeFiles = measure(m_home).items;
-        QCOMPARE(result.totalFiles, homeFiles + measure(m_home + "/Library").items + 1 + 1 + 1 + 3 + 1);
+        QCOMPARE(result.totalFiles, homeFiles + measure(Places::library()).items + 1 + 1 + 1 + 3 + 1);
         for (qsizetype i = 1; i < result.entries.size(); ++i)
             QVERIFY(result.entries[i - 1].size >= result.entries[i].size);
 
-        // Found through Home and User Library and JetBrains, listed once.
-        QCOMPARE(largePaths(result).count(m_home + "/Library/Caches/JetBrains/idx"), 1);
-        QCOMPARE(largePaths(result).first(), m_home + "/Library/Caches/JetBrains/idx");
+        // Found through Home and JetBrains, listed once.
+        QCOMPARE(largePaths(result).count(jetBrainsIndex), 1);
+        QCOMPARE(largePaths(result).first(), jetBrainsIndex);
         QVERIFY(!largePaths(result).contains(elsewhere + "/gradle.bin"));
         QVERIFY(!largePaths(result).contains(m_home + "/.gradle/gradle.bin"));
 
@@ -161,6 +168,31 @@ private slots:
         QCOMPARE(result.totalFiles, 6); // a, b, file, c, empty-file, and the link as one item
         QCOMPARE(largePaths(result).mid(0, 3),
                  (QStringList{m_home + "/p/file", m_home + "/p/sub/b", m_home + "/p/sub/a"}));
+    }
+
+    // What lies in the Trash is the Trash figure's business: no walk counts or offers
+    // it, whichever way it is reached.
+    void trashIsLeftOutOfEveryWalk()
+    {
+        const QString trash = Places::trash();
+        file(under(trash) + "/files/big.iso", 9'000'000);
+        file(under(trash) + "/info/big.iso.trashinfo", 100);
+        file(".local/share/app/data", 1'000);
+        makeLink(trash, m_home + "/trash-link");
+
+        const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
+        QCOMPARE(sizesByLabel(overview).value("Home"), 1'000); // a link counts for nothing here
+        QVERIFY(!largePaths(overview).contains(trash + "/files/big.iso"));
+
+        const QString holder = QFileInfo(trash).path();
+        const AnalyzeResult parent = AnalyzeScanner::scanFolder(holder);
+        QCOMPARE(parent.entries.size(), 1);
+        QCOMPARE(parent.entries.first().path, holder + "/app");
+        QCOMPARE(AnalyzeScanner::scanFolder(m_home + "/.local").totalSize, 1'000);
+        for (const QString &inside : {trash, trash + "/files", m_home + "/trash-link/files"}) {
+            const AnalyzeResult result = AnalyzeScanner::scanFolder(inside);
+            QVERIFY2(result.entries.isEmpty() && result.largeFiles.isEmpty(), qPrintable(inside));
+        }
     }
 
     void unreadableFolderGivesNothing()

@@ -13,10 +13,10 @@ private slots:
     void followHomeAtEachCall()
     {
         const QString first = homePath();
-        QCOMPARE(logsDir(), first + QStringLiteral("/Library/Logs/Tovik"));
+        QCOMPARE(logsDir(), first + QStringLiteral("/.local/state/tovik"));
         const QString second = tovik::test::freshHome();
         QCOMPARE(homePath(), second);
-        QCOMPARE(logsDir(), second + QStringLiteral("/Library/Logs/Tovik"));
+        QCOMPARE(logsDir(), second + QStringLiteral("/.local/state/tovik"));
     }
 
     void trash_data()

@@ -125,6 +125,38 @@ private slots:
         QVERIFY(present(home("real/x")));
     }
 
+    // The Trash, its parts and what lies in them never move again, nor does a
+    // container of this platform.
+    void nothingInTheTrashMovesAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::addRow("the Trash") << ".local/share/Trash" << EPERM;
+        QTest::addRow("files") << ".local/share/Trash/files" << EPERM;
+        QTest::addRow("info") << ".local/share/Trash/info" << EPERM;
+        QTest::addRow("an item") << ".local/share/Trash/files/doc.txt" << EINVAL;
+        QTest::addRow("its record") << ".local/share/Trash/info/doc.txt.trashinfo" << EINVAL;
+        QTest::addRow("deep inside") << ".local/share/Trash/files/folder/inner/x" << EINVAL;
+        QTest::addRow("configuration folder") << ".config" << EPERM;
+    }
+    void nothingInTheTrashMovesAgain()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        writeFile(home("a/doc.txt"));
+        writeFile(home("b/folder/inner/x"));
+        writeFile(home(".config/app/settings"));
+        QCOMPARE(TrashBin().moveToTrash(home("a/doc.txt")).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(home("b/folder")).status, TrashMove::Status::Moved);
+        const QStringList records = infoFiles();
+
+        const TrashMove move = TrashBin().moveToTrash(home(path));
+        QCOMPARE(move.status, TrashMove::Status::Failed);
+        QCOMPARE(move.error.error, error);
+        QVERIFY(present(home(path)));
+        QCOMPARE(infoFiles(), records);
+    }
+
     void linkMovesAsItself()
     {
         makeLink(m_sentinel->path() + "/folder", home("to-folder"));

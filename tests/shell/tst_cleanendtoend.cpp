@@ -1,5 +1,6 @@
 #include "imageproviders.h"
 #include "model/appmodel.h"
+#include "platform/places.h"
 #include "platform/paths.h"
 #include "support/filetree.h"
 #include "support/modelfakes.h"
@@ -130,21 +131,21 @@ private slots:
     void cleanTwoCategoriesThroughTheViews()
     {
         const QString home = QDir::homePath();
-        const QString caches = home + "/Library/Caches/com.example.browser";
-        const QString logs = home + "/Library/Logs/com.example.tool";
-        const QString npm = home + "/.npm/_cacache";
+        const QString caches = Places::caches() + "/com.example.browser";
+        const QString logs = Places::applicationLogs() + "/com.example.tool";
+        const QString npm = Places::npmCache();
         SentinelTree sentinel;
         // The scan lists each child of these folders holding at least 1 MB.
         writeSized(caches + "/blob", 1'500'000);
         makeLink(sentinel.path(), caches + "/outside");
         writeSized(logs + "/run.log", 1'200'000);
         writeSized(npm + "/index", 1'100'000);
-        writeSized(home + "/Library/Caches/small/x", 10);
-        makeLink(sentinel.path(), home + "/Library/Logs/outside");
+        writeSized(Places::caches() + "/small/x", 10);
+        makeLink(sentinel.path(), Places::applicationLogs() + "/outside");
         writeSized(home + "/Documents/keep.txt", 5000);
         // Where the Trash lives and the application's own log folder (the run's marker
         // comes and goes there) exist already, so that only confirmed items move.
-        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + "/Trash";
+        const QString trash = Places::trash();
         makeDir(QFileInfo(trash).path());
         makeDir(logsDir());
         const QMap<QString, QByteArray> before = listing(home, {caches, logs, trash});

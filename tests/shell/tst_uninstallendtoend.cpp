@@ -2,6 +2,7 @@
 #include "imageproviders.h"
 #include "model/appmodel.h"
 
+#include "platform/places.h"
 #include "support/fakemo.h"
 #include "support/seededmodel.h"
 #include "support/sentinel.h"
@@ -28,19 +29,22 @@ class TestUninstallEndToEnd : public QObject
 
     QString m_home;
     QString home(const QString &relative) const { return m_home + u'/' + relative; }
+    // Where an application keeps one kind of data, and that path as a listing line begins.
+    static QString place(Places::AppData kind, const QString &name) { return Places::appData(kind).folder + u'/' + name; }
+    QString line(const QString &path) const { return path.mid(m_home.size()); }
 
-    // Alpha and Beta share a bundle identifier, so the cache named by it is Beta's
+    // Alpha and Beta share a bundle identifier, so the container named by it is Beta's
     // too; Alpha's support folder holds a link to a tree outside the home.
     void makeFixtures(const SentinelTree &sentinel)
     {
         writeFile(home("Applications/Alpha.app/Contents/Info.plist"), QByteArray(3000, 'a'));
         writeFile(home("Applications/Beta.app/Contents/Info.plist"), QByteArray(3000, 'b'));
-        writeFile(home("Library/Caches/com.example.shared/cache.db"), QByteArray(5000, 'c'));
-        writeFile(home("Library/Application Support/Alpha/state.json"), QByteArray(2000, 's'));
-        writeFile(home("Library/Logs/Alpha/run.log"), QByteArray(700, 'l'));
-        writeFile(home("Library/Application Support/Beta/state.json"), QByteArray(2000, 't'));
+        writeFile(place(Places::AppData::Containers, "com.example.shared/cache.db"), QByteArray(5000, 'c'));
+        writeFile(place(Places::AppData::Support, "Alpha/state.json"), QByteArray(2000, 's'));
+        writeFile(place(Places::AppData::Logs, "Alpha/run.log"), QByteArray(700, 'l'));
+        writeFile(place(Places::AppData::Support, "Beta/state.json"), QByteArray(2000, 't'));
         writeFile(home("Documents/notes.txt"), "mine");
-        makeLink(sentinel.path(), home("Library/Application Support/Alpha/elsewhere"));
+        makeLink(sentinel.path(), place(Places::AppData::Support, "Alpha/elsewhere"));
     }
 
     QByteArray appList() const
@@ -78,15 +82,13 @@ class TestUninstallEndToEnd : public QObject
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
     }
 
-    // The home's listing without the Trash (and the folders made for it) and the
-    // application's own log folder.
+    // The home's listing without the Trash and the application's own log folder.
     QStringList homeLines() const
     {
         QStringList lines = treeLines(m_home);
-        lines.removeIf([](const QString &line) {
-            return line.startsWith(QLatin1String("/.local"))
-                || line.startsWith(QLatin1String("/Library/Logs/Tovik"));
-        });
+        const QString trash = line(Places::trash());
+        const QString logs = line(Places::tovikLogs());
+        lines.removeIf([&](const QString &line) { return line.startsWith(trash) || line.startsWith(logs); });
         return lines;
     }
 
@@ -140,9 +142,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item(window, "appRow:Beta"), 20'000);
         QCOMPARE(fake.argumentLines(), QStringList{"uninstall --list"});
 
-        // The largest is selected and its leftovers scanned: the shared cache is marked.
-        QTRY_VERIFY_WITH_TIMEOUT(item(window, "leftoverRow:Caches"), 20'000);
-        QQuickItem *tag = find(item(window, "leftoverRow:Caches"), "sharingTag");
+        // The largest is selected and its leftovers scanned: the shared container is marked.
+        QTRY_VERIFY_WITH_TIMEOUT(item(window, "leftoverRow:Containers"), 20'000);
+        QQuickItem *tag = find(item(window, "leftoverRow:Containers"), "sharingTag");
         QVERIFY(tag && tag->isVisible());
         QCOMPARE(tag->property("text").toString(), QStringLiteral("shared with Beta"));
         const QStringList before = homeLines();
@@ -169,9 +171,9 @@ private slots:
         QVERIFY(item(window, "appRow:Beta"));
 
         // In the Trash, each with where it came from.
-        const QString trash = home(".local/share/Trash");
-        const QStringList moved{home("Applications/Alpha.app"), home("Library/Application Support/Alpha"),
-                                home("Library/Logs/Alpha")};
+        const QString trash = Places::trash();
+        const QStringList moved{home("Applications/Alpha.app"), place(Places::AppData::Support, "Alpha"),
+                                place(Places::AppData::Logs, "Alpha")};
         QStringList landed;
         for (const QString &name : QDir(trash + "/info").entryList({"*.trashinfo"}, QDir::Files, QDir::Name)) {
             landed.append(trashInfoPath(trash + "/info/" + name));
@@ -186,13 +188,13 @@ private slots:
         // Everything else is as it was, the shared cache and the tree behind the link
         // included.
         QStringList untouched = before;
-        untouched.removeIf([](const QString &line) {
-            return line.startsWith(QLatin1String("/Applications/Alpha.app"))
-                || line.startsWith(QLatin1String("/Library/Application Support/Alpha"))
-                || line.startsWith(QLatin1String("/Library/Logs/Alpha"));
+        untouched.removeIf([&](const QString &entry) {
+            return std::any_of(moved.begin(), moved.end(), [&](const QString &path) {
+                return entry.startsWith(line(path) + u' ') || entry.startsWith(line(path) + u'/');
+            });
         });
         QCOMPARE(homeLines(), untouched);
-        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
+        QVERIFY(QFileInfo::exists(place(Places::AppData::Containers, "com.example.shared/cache.db")));
         QVERIFY(sentinel.intact());
     }
 };

@@ -2,12 +2,18 @@
 
 #include "infoplist.h"
 
+#include "platform/places.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,9 +61,40 @@ QJsonObject describe(const QFileInfo &bundle, const QString &source)
     };
 }
 
-QFileInfoList sortedFolders(const QString &path)
+// An executable ELF file carrying the AppImage signature ("AI" and the format's
+// type, 1 or 2, in the ELF header's padding): a whole application in one file.
+bool isAppImage(const QFileInfo &entry)
 {
-    QFileInfoList entries = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    if (!entry.isFile() || entry.isSymLink() || !entry.isExecutable())
+        return false;
+    const int fd = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char head[11];
+    const bool read = ::read(fd, head, sizeof head) == ssize_t(sizeof head);
+    ::close(fd);
+    return read && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F' && head[8] == 'A'
+        && head[9] == 'I' && (head[10] == 1 || head[10] == 2);
+}
+
+QJsonObject describeAppImage(const QFileInfo &file, const QString &source)
+{
+    const QString base = file.suffix().compare(u"AppImage", Qt::CaseInsensitive) == 0 ? file.completeBaseName()
+                                                                                        : file.fileName();
+    return QJsonObject{
+        {QStringLiteral("name"), appImageName(file.fileName())},
+        {QStringLiteral("bundle_id"), QString()},
+        {QStringLiteral("source"), source},
+        {QStringLiteral("uninstall_name"), base},
+        {QStringLiteral("path"), file.filePath()},
+        {QStringLiteral("size"), sizeText(bundleBytes(file.filePath()))},
+    };
+}
+
+QFileInfoList sortedEntries(const QString &path)
+{
+    QFileInfoList entries =
+        QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
@@ -67,15 +104,19 @@ QFileInfoList sortedFolders(const QString &path)
     return entries;
 }
 
-// Bundles directly in the folder, and in its subfolders one level down (such as a
-// "Utilities" folder), never inside a bundle.
-void collect(const QString &path, const QString &source, int depth, QJsonArray &out)
+// Applications directly in the folder, and in its subfolders one level down (such as
+// a "Utilities" folder), never inside a bundle.
+void collect(const AppFolder &folder, const QString &path, int depth, QJsonArray &out)
 {
-    for (const QFileInfo &entry : sortedFolders(path)) {
-        if (isBundle(entry))
-            out.append(describe(entry, source));
-        else if (depth == 0 && !entry.fileName().endsWith(u".app"))
-            collect(entry.filePath(), source, depth + 1, out);
+    for (const QFileInfo &entry : sortedEntries(path)) {
+        if (entry.isDir()) {
+            if (isBundle(entry))
+                out.append(describe(entry, folder.source));
+            else if (depth == 0 && !entry.fileName().endsWith(u".app"))
+                collect(folder, entry.filePath(), depth + 1, out);
+        } else if (folder.appImages && isAppImage(entry)) {
+            out.append(describeAppImage(entry, folder.source));
+        }
     }
 }
 
@@ -84,9 +125,8 @@ void collect(const QString &path, const QString &source, int depth, QJsonArray &
 QList<AppFolder> appFolders(const QString &systemApps, const QString &userApps)
 {
     return {
-        {systemApps.isEmpty() ? QStringLiteral("/Applications") : systemApps, QStringLiteral("System")},
-        {userApps.isEmpty() ? QDir::homePath() + QStringLiteral("/Applications") : userApps,
-         QStringLiteral("User")},
+        {systemApps.isEmpty() ? Places::systemApplications() : systemApps, QStringLiteral("System"), false},
+        {userApps.isEmpty() ? Places::userApplications() : userApps, QStringLiteral("User"), true},
     };
 }
 
@@ -94,8 +134,38 @@ QJsonArray listApplications(const QList<AppFolder> &folders)
 {
     QJsonArray out;
     for (const AppFolder &folder : folders)
-        collect(folder.path, folder.source, 0, out);
+        collect(folder, folder.path, 0, out);
     return out;
+}
+
+QString appImageName(const QString &fileName)
+{
+    QString base = fileName;
+    if (base.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive))
+        base.chop(9);
+    // Names run "Tool-1.4.2-x86_64", "Tool_v2_amd64", "Tool 3": the name is what
+    // comes before the first version or architecture part.
+    static const QRegularExpression separators(QStringLiteral("[-_ ]"));
+    static const QRegularExpression version(QStringLiteral("^[vV]?[0-9]+(\\.[0-9A-Za-z+~]+)*$"));
+    static const QStringList architectures{
+        QStringLiteral("x86"),   QStringLiteral("x64"),     QStringLiteral("amd64"), QStringLiteral("i386"),
+        QStringLiteral("i686"),  QStringLiteral("aarch64"), QStringLiteral("arm64"), QStringLiteral("armhf"),
+        QStringLiteral("armv7l"), QStringLiteral("universal"),
+    };
+    qsizetype end = 0;
+    for (qsizetype start = 0; start <= base.size();) {
+        const qsizetype next = base.indexOf(separators, start);
+        const qsizetype stop = next < 0 ? base.size() : next;
+        const QString part = base.mid(start, stop - start);
+        if (start > 0 && (version.match(part).hasMatch() || architectures.contains(part, Qt::CaseInsensitive)))
+            break;
+        end = stop;
+        if (next < 0)
+            break;
+        start = next + 1;
+    }
+    const QString name = base.left(end).trimmed();
+    return name.isEmpty() ? base : name;
 }
 
 QString sizeText(qint64 bytes)

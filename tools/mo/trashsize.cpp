@@ -1,5 +1,7 @@
 #include "trashsize.h"
 
+#include "platform/places.h"
+
 #include <QDir>
 #include <QFile>
 #include <ftw.h>
@@ -28,10 +30,7 @@ int addEntry(const char *, const struct stat *info, int type, FTW *)
 
 QString trashFiles()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty() || !QDir::isAbsolutePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/Trash/files");
+    return Places::trash() + QStringLiteral("/files");
 }
 
 } // namespace

@@ -1,0 +1,239 @@
+#include "platform/places.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace Places {
+
+namespace {
+
+QString underHome(QLatin1String relative)
+{
+    return home() + QLatin1Char('/') + relative;
+}
+
+#ifndef Q_OS_MACOS
+// An XDG base folder: the variable when it holds an absolute path (a relative one is
+// invalid under the base-directory rules and ignored), else the default under home.
+QString xdgBase(const char *variable, QLatin1String fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return underHome(fallback);
+}
+
+bool hasDotDot(const QString &path)
+{
+    const auto components = QStringView(path).split(u'/');
+    return std::any_of(components.begin(), components.end(), [](QStringView c) { return c == u".."; });
+}
+
+// One value of user-dirs.dirs: a double-quoted shell word that is either "$HOME/…"
+// or an absolute path. Anything else (another variable, a command, a relative path,
+// a way out through "..") is not a folder we can trust, and the default applies.
+std::optional<QString> userDirValue(QStringView quoted)
+{
+    if (quoted.size() < 2 || !quoted.startsWith(u'"') || !quoted.endsWith(u'"'))
+        return std::nullopt;
+    QString value;
+    const QStringView inner = quoted.mid(1, quoted.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        QChar c = inner[i];
+        if (c == u'\\') {
+            if (++i == inner.size())
+                return std::nullopt;
+            c = inner[i];
+        } else if (c == u'"' || c == u'`') {
+            return std::nullopt;
+        }
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+        value.append(c);
+    }
+    QString path;
+    if (value == u"$HOME" || value == u"$HOME/")
+        return std::nullopt; // the folder is switched off: it is the home folder itself
+    if (value.startsWith(QLatin1String("$HOME/")))
+        path = home() + value.mid(5);
+    else if (value.startsWith(u'/'))
+        path = value;
+    else
+        return std::nullopt;
+    if (value.indexOf(u'$', 1) >= 0 || hasDotDot(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+std::optional<QString> userDirFromFile(QLatin1String key)
+{
+    QFile file(preferences() + QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QString> found;
+    // Small by nature; a huge file is not one the user-folders tool wrote.
+    const QString text = QString::fromUtf8(file.read(64 * 1024));
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || line.left(equals).trimmed() != key)
+            continue;
+        found = userDirValue(line.mid(equals + 1).trimmed()); // the last assignment wins, as in a shell
+    }
+    return found;
+}
+#endif
+
+} // namespace
+
+QString home()
+{
+    return QDir::homePath();
+}
+
+#ifdef Q_OS_MACOS
+
+QString caches() { return underHome(QLatin1String("Library/Caches")); }
+QString preferences() { return underHome(QLatin1String("Library/Preferences")); }
+QString applicationSupport() { return underHome(QLatin1String("Library/Application Support")); }
+QString logs() { return underHome(QLatin1String("Library/Logs")); }
+QString containers() { return underHome(QLatin1String("Library/Containers")); }
+QString tovikLogs() { return logs() + QStringLiteral("/Tovik"); }
+QString trash() { return underHome(QLatin1String(".Trash")); }
+QString applicationLogs() { return logs(); }
+
+QString userFolder(UserFolder folder)
+{
+    switch (folder) {
+    case UserFolder::Desktop: return underHome(QLatin1String("Desktop"));
+    case UserFolder::Documents: return underHome(QLatin1String("Documents"));
+    case UserFolder::Downloads: return underHome(QLatin1String("Downloads"));
+    case UserFolder::Movies: return underHome(QLatin1String("Movies"));
+    case UserFolder::Music: return underHome(QLatin1String("Music"));
+    case UserFolder::Pictures: return underHome(QLatin1String("Pictures"));
+    case UserFolder::Public: return underHome(QLatin1String("Public"));
+    case UserFolder::Templates: return underHome(QLatin1String("Templates"));
+    }
+    return {};
+}
+
+#else
+
+QString caches() { return xdgBase("XDG_CACHE_HOME", QLatin1String(".cache")); }
+QString preferences() { return xdgBase("XDG_CONFIG_HOME", QLatin1String(".config")); }
+QString applicationSupport() { return xdgBase("XDG_DATA_HOME", QLatin1String(".local/share")); }
+QString logs() { return xdgBase("XDG_STATE_HOME", QLatin1String(".local/state")); }
+QString containers() { return underHome(QLatin1String(".var/app")); }
+QString tovikLogs() { return logs() + QStringLiteral("/tovik"); }
+QString trash() { return applicationSupport() + QStringLiteral("/Trash"); }
+// The state folder holds histories and undo files beside logs, none of them
+// rebuildable, so the clean scan's logs row has no counterpart here.
+QString applicationLogs() { return underHome(QLatin1String("Library/Logs")); }
+
+QString userFolder(UserFolder folder)
+{
+    struct Entry
+    {
+        const char *key;
+        const char *fallback;
+    };
+    static constexpr Entry entries[] = {
+        {"XDG_DESKTOP_DIR", "Desktop"},     {"XDG_DOCUMENTS_DIR", "Documents"},
+        {"XDG_DOWNLOAD_DIR", "Downloads"},  {"XDG_VIDEOS_DIR", "Videos"},
+        {"XDG_MUSIC_DIR", "Music"},         {"XDG_PICTURES_DIR", "Pictures"},
+        {"XDG_PUBLICSHARE_DIR", "Public"},  {"XDG_TEMPLATES_DIR", "Templates"},
+    };
+    const Entry &entry = entries[int(folder)];
+    if (const auto configured = userDirFromFile(QLatin1String(entry.key)))
+        return *configured;
+    return underHome(QLatin1String(entry.fallback));
+}
+
+#endif
+
+QString library() { return underHome(QLatin1String("Library")); }
+QString userApplications() { return underHome(QLatin1String("Applications")); }
+QString systemApplications() { return QStringLiteral("/Applications"); }
+QString sharedApplications() { return QStringLiteral("/Users/Shared/Applications"); }
+QString systemLibrary() { return QStringLiteral("/Library"); }
+
+QString xcodeDerivedData() { return library() + QStringLiteral("/Developer/Xcode/DerivedData"); }
+QString xcodeDeviceSupport() { return library() + QStringLiteral("/Developer/Xcode/iOS DeviceSupport"); }
+QString simulatorDevices() { return library() + QStringLiteral("/Developer/CoreSimulator/Devices"); }
+QString savedApplicationState() { return library() + QStringLiteral("/Saved Application State"); }
+QString npmCache() { return underHome(QLatin1String(".npm/_cacache")); }
+QString goBuildCache() { return caches() + QStringLiteral("/go-build"); }
+QString gradleHome() { return underHome(QLatin1String(".gradle")); }
+QString homebrewCache() { return caches() + QStringLiteral("/Homebrew"); }
+QString homebrewDownloads() { return homebrewCache() + QStringLiteral("/downloads"); }
+QString jetBrainsCache() { return caches() + QStringLiteral("/JetBrains"); }
+QString iCloudDrive() { return library() + QStringLiteral("/Mobile Documents/com~apple~CloudDocs"); }
+QString iCloudDownloads() { return iCloudDrive() + QStringLiteral("/Downloads"); }
+
+AppDataPlace appData(AppData kind)
+{
+    const QString library = Places::library();
+    switch (kind) {
+    case AppData::Containers: return {containers(), true, {}};
+    case AppData::GroupContainers: return {library + QStringLiteral("/Group Containers"), true, {}};
+    case AppData::SavedState: return {savedApplicationState(), true, QStringLiteral(".savedState")};
+    case AppData::WebKit: return {library + QStringLiteral("/WebKit"), true, {}};
+    case AppData::HTTPStorage: return {library + QStringLiteral("/HTTPStorages"), true, {}};
+    case AppData::Cookies: return {library + QStringLiteral("/Cookies"), true, QStringLiteral(".binarycookies")};
+    case AppData::Support: return {applicationSupport(), false, {}};
+    case AppData::Logs: return {logs(), false, {}};
+#ifdef Q_OS_MACOS
+    case AppData::Caches: return {caches(), true, {}};
+    case AppData::Preferences: return {preferences(), true, QStringLiteral(".plist")};
+#else
+    // Applications here name their cache and configuration folders after themselves,
+    // as they do their data folder; none is named by a bundle identifier.
+    case AppData::Caches: return {caches(), false, {}};
+    case AppData::Preferences: return {preferences(), false, {}};
+#endif
+    }
+    return {};
+}
+
+QStringList protectedContainers()
+{
+    const QString h = home();
+    QStringList paths{
+        QStringLiteral("/"),       QStringLiteral("/Applications"), QStringLiteral("/Library"),
+        QStringLiteral("/System"), QStringLiteral("/Users"),        QStringLiteral("/bin"),
+        QStringLiteral("/etc"),    QStringLiteral("/opt"),          QStringLiteral("/private"),
+        QStringLiteral("/sbin"),   QStringLiteral("/tmp"),          QStringLiteral("/usr"),
+        QStringLiteral("/var"),    h,
+    };
+    for (const char *folder : {"Applications", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures",
+                               "Public", "Library", ".Trash"})
+        paths.append(h + QLatin1Char('/') + QLatin1String(folder));
+    for (const char *folder : {"Caches", "Containers", "Group Containers", "Application Support", "Logs", "Preferences",
+                               "Saved Application State", "WebKit", "HTTPStorages", "Cookies", "Developer",
+                               "LaunchAgents", "Application Scripts", "Mail", "Messages", "Safari", "Keychains"})
+        paths.append(h + QStringLiteral("/Library/") + QLatin1String(folder));
+#ifndef Q_OS_MACOS
+    for (const char *root : {"/home", "/root", "/boot", "/dev", "/lib", "/lib64", "/media", "/mnt", "/proc", "/run",
+                             "/snap", "/srv", "/sys"})
+        paths.append(QLatin1String(root));
+    const QString bin = trash();
+    paths << bin << bin + QStringLiteral("/files") << bin + QStringLiteral("/info");
+    paths << caches() << preferences() << applicationSupport() << logs();
+    paths << h + QStringLiteral("/.local") << h + QStringLiteral("/.var") << containers();
+    for (int folder = int(UserFolder::Desktop); folder <= int(UserFolder::Templates); ++folder)
+        paths.append(userFolder(UserFolder(folder)));
+#endif
+    return paths;
+}
+
+QStringList managedRoots()
+{
+    return {home(), systemApplications(), sharedApplications()};
+}
+
+} // namespace Places

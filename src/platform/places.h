@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every location Tovik looks at, removes from or protects, in one table. On macOS
+// each is the place the application was designed around (~/Library/Caches,
+// ~/.Trash, /Applications); here it is where this platform keeps the same kind of
+// thing: the XDG base folders, the XDG user folders, the freedesktop Trash, Flatpak's
+// ~/.var/app. A place with no counterpart here keeps its macOS path: it does not
+// exist, so whatever looks at it finds nothing.
+//
+// Every function reads HOME and the XDG variables anew on each call, so that a test's
+// folders apply from the moment they are set. Paths are absolute, without a trailing
+// slash.
+namespace Places {
+
+QString home();
+
+// The base folders. macOS: ~/Library/Caches, ~/Library/Preferences,
+// ~/Library/Application Support, ~/Library/Logs. Here: $XDG_CACHE_HOME,
+// $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_STATE_HOME with their defaults.
+QString caches();
+QString preferences();
+QString applicationSupport();
+QString logs();
+
+// ~/Library/Containers; here Flatpak's ~/.var/app, one folder per application id.
+QString containers();
+// ~/Library: no counterpart.
+QString library();
+
+// Tovik's own log folder (crash log, run marker). Here $XDG_STATE_HOME/tovik.
+QString tovikLogs();
+// The user's Trash. macOS ~/.Trash; here $XDG_DATA_HOME/Trash (files/ and info/).
+QString trash();
+
+enum class UserFolder { Desktop, Documents, Downloads, Movies, Music, Pictures, Public, Templates };
+// macOS ~/Desktop and so on; here the XDG user folders ($XDG_CONFIG_HOME/user-dirs.dirs),
+// Movies being the videos folder. Templates exists only here.
+QString userFolder(UserFolder folder);
+
+// Application folders: none of them has a counterpart, and the same paths are used.
+QString userApplications();   // ~/Applications, where AppImages are kept by hand here
+QString systemApplications(); // /Applications
+QString sharedApplications(); // /Users/Shared/Applications
+QString systemLibrary();      // /Library
+
+// Places of single tools, each inside the folder the tool uses on this platform.
+QString xcodeDerivedData();
+QString xcodeDeviceSupport();
+QString simulatorDevices();
+QString savedApplicationState();
+QString applicationLogs(); // the logs the clean scan offers to clear
+QString npmCache();
+QString goBuildCache();
+QString gradleHome();
+QString homebrewCache();
+QString homebrewDownloads();
+QString jetBrainsCache();
+QString iCloudDrive();
+QString iCloudDownloads();
+
+// Where an application keeps one kind of data, for the uninstall leftovers: the
+// folder, what names the application's entry in it, and the entry's suffix.
+enum class AppData {
+    Caches,
+    Containers,
+    GroupContainers,
+    Preferences,
+    SavedState,
+    WebKit,
+    HTTPStorage,
+    Cookies,
+    Support,
+    Logs,
+};
+struct AppDataPlace
+{
+    QString folder;
+    bool namedByBundleId = true; // else by the application's name
+    QString suffix;
+};
+AppDataPlace appData(AppData kind);
+
+// The containers that are never touched themselves (what lies below them may be).
+QStringList protectedContainers();
+// The folders below which Tovik may remove anything the guard allows.
+QStringList managedRoots();
+
+} // namespace Places
