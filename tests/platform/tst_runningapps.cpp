@@ -64,6 +64,23 @@ private slots:
         QVERIFY(!RunningApps::isRunning(app));
     }
 
+    // A one-file application is its own executable.
+    void findsAOneFileApplication()
+    {
+        const QString app = m_root.filePath("Tool-1.0-x86_64.AppImage");
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/sleep"), app));
+        QVERIFY(QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcess process;
+        startSleeping(process, app);
+        QVERIFY(process.waitForStarted());
+        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().pid, int(process.processId()));
+        QVERIFY(!RunningApps::isRunning(m_root.filePath("Tool-1.0")));
+        process.kill();
+        process.waitForFinished();
+    }
+
     void quitsWithSigterm()
     {
         const QString app = m_root.filePath("Polite.app");
