@@ -273,9 +273,10 @@ private slots:
     // the user's folder and one level below, named without version and architecture.
     void uninstallListsAppImages()
     {
+        tovik::test::freshHome();
         const QString user = QDir::homePath() + QStringLiteral("/Applications");
         const auto elf = [](char type) {
-            QByteArray head("\x7f" "ELF\x02\x01\x01\x00AI", 10);
+            QByteArray head("\x7f" "ELF\x02\x01\x01\x00" "AI", 10);
             head.append(type).append(QByteArray(5'000, '\0'));
             return head;
         };
