@@ -127,6 +127,7 @@ private slots:
         if (mode.isEmpty())
             QSKIP("runs only as a crash child");
         qputenv("HOME", qgetenv(childHomeVariable));
+        qputenv("XDG_STATE_HOME", qgetenv(childHomeVariable) + "/.local/state");
         runChild(mode);
     }
 
@@ -183,7 +184,7 @@ private slots:
     // still ends the process with its signal, and nothing is written anywhere.
     void blockedLogFolderWritesNothing()
     {
-        QVERIFY(QDir().mkpath(homePath() + QStringLiteral("/Library/Logs")));
+        QVERIFY(QDir().mkpath(QFileInfo(logsDir()).path()));
         QFile blocker(logsDir());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

@@ -86,7 +86,7 @@ private slots:
     // A file where the log folder should be: every step fails quietly.
     void blockedLogFolderIsSilent()
     {
-        QVERIFY(QDir().mkpath(homePath() + QStringLiteral("/Library/Logs")));
+        QVERIFY(QDir().mkpath(QFileInfo(logsDir()).path()));
         QFile blocker(logsDir());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

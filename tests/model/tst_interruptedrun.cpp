@@ -49,6 +49,7 @@ private slots:
         const QByteArray h = QFile::encodeName(home);
         qputenv("HOME", h);
         qputenv("XDG_DATA_HOME", h + "/.local/share");
+        qputenv("XDG_STATE_HOME", h + "/.local/state");
         const QByteArray pause = qgetenv(childPauseVar);
 
         auto ops = std::make_shared<FaultyFileOps>();

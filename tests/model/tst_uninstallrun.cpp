@@ -3,6 +3,7 @@
 #include "core/pathsafety.h"
 #include "model/adminretry.h"
 #include "model/uninstallrun.h"
+#include "platform/places.h"
 #include "platform/capturinglogsink.h"
 #include "platform/privilegedmover.h"
 
@@ -25,7 +26,7 @@ using namespace tovik::test;
 
 namespace {
 // The leftovers scan's rules for the places these fixtures use: the bundle (never
-// shared), the cache named by bundle identifier and the support folder named by name.
+// shared), the container named by bundle identifier and the support folder named by name.
 QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp> &among)
 {
     auto sharer = [&](auto same) {
@@ -34,11 +35,10 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     };
     const bool byID = sharer([&](const UninstallApp &o) { return o.bundleID == app.bundleID; });
     const bool byName = sharer([&](const UninstallApp &o) { return o.name == app.name; });
-    const QString library = QDir::homePath() + QStringLiteral("/Library/");
     const QList<std::pair<QString, bool>> places{
         {app.path, false},
-        {library + QStringLiteral("Caches/") + app.bundleID, byID},
-        {library + QStringLiteral("Application Support/") + app.name, byName},
+        {Places::containers() + u'/' + app.bundleID, byID},
+        {Places::applicationSupport() + u'/' + app.name, byName},
     };
     QList<ResidueRow> rows;
     for (const auto &[path, shared] : places) {
@@ -78,10 +78,10 @@ class TestUninstallRun : public QObject, private SentinelHome
         m_beta = appFixture("Beta", "com.example.shared", home("Applications/Beta.app"));
         writeFile(home("Applications/Alpha.app/Contents/Info.plist"), QByteArray(3000, 'a'));
         writeFile(home("Applications/Beta.app/Contents/Info.plist"), QByteArray(3000, 'b'));
-        writeFile(home("Library/Caches/com.example.shared/cache.db"), QByteArray(5000, 'c'));
-        writeFile(home("Library/Application Support/Alpha/state.json"), QByteArray(2000, 's'));
-        writeFile(home("Library/Application Support/Beta/state.json"), QByteArray(2000, 't'));
-        makeLink(m_sentinel->path(), home("Library/Application Support/Alpha/elsewhere"));
+        writeFile(Places::containers() + "/com.example.shared/cache.db", QByteArray(5000, 'c'));
+        writeFile(Places::applicationSupport() + "/Alpha/state.json", QByteArray(2000, 's'));
+        writeFile(Places::applicationSupport() + "/Beta/state.json", QByteArray(2000, 't'));
+        makeLink(m_sentinel->path(), Places::applicationSupport() + "/Alpha/elsewhere");
     }
 
     // The run's own moves as the Trash watch is told of them.
@@ -172,11 +172,11 @@ private slots:
         QVERIFY(outcome.failed.isEmpty());
         QCOMPARE(moves, (OwnMoves{2, 2, 2}));
         QVERIFY(!QFileInfo::exists(m_alpha.path));
-        QVERIFY(!QFileInfo::exists(home("Library/Application Support/Alpha")));
+        QVERIFY(!QFileInfo::exists(Places::applicationSupport() + "/Alpha"));
         QCOMPARE(trashNames(bin), (QStringList{"Alpha", "Alpha.app"}));
         // Beta's own files and the cache both applications use are untouched.
-        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
-        QVERIFY(QFileInfo::exists(home("Library/Application Support/Beta/state.json")));
+        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
+        QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
     }
 
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(outcome.failed.isEmpty());
         QVERIFY(!QFileInfo::exists(m_alpha.path));
         QCOMPARE(trashNames(bin).isEmpty(), deleted);
-        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
+        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
     }
 
     void excludedBundleFailsAndTheRetrySetsItAsideAgain()
