@@ -323,8 +323,8 @@ private slots:
         QVERIFY(outcome.failed.isEmpty());
         QCOMPARE(trashNames(bin), inTrash);
         QCOMPARE(QFileInfo::exists(m_alpha.path), whileQuitting);
-        QVERIFY(QFileInfo::exists(home("Library/Caches/com.example.shared/cache.db")));
-        QVERIFY(QFileInfo::exists(home("Library/Application Support/Alpha/state.json")));
+        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
+        QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"));
         QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
         process.kill();
         process.waitForFinished();
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
         QCOMPARE(spy.first().at(2).value<QList<UninstallApp>>(), QList<UninstallApp>{m_beta});
         QCOMPARE(trashNames(bin), QStringList{"Alpha.app"});
-        QVERIFY(QFileInfo::exists(home("Library/Application Support/Alpha/state.json")));
+        QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"));
     }
 
     void noUnsharedRowMeansTheBundleAlone()
