@@ -12,12 +12,7 @@ class TestPlaces : public QObject
 
     QString m_home;
 
-    QString withHome(QString text) const
-    {
-        if (text.startsWith(u'H'))
-            text.replace(0, 1, m_home);
-        return text;
-    }
+    QString withHome(const QString &text) const { return tovik::test::withHome(text, m_home); }
 
     void writeUserDirs(const QByteArray &content)
     {

@@ -10,6 +10,14 @@ namespace tovik::test {
 // test may call this again (in init()) for a fresh home per test function.
 QString freshHome();
 
+// Test tables write the home folder as a leading "H"; this puts `home` in its place.
+inline QString withHome(QString text, const QString &home)
+{
+    if (text.startsWith(u'H'))
+        text.replace(0, 1, home);
+    return text;
+}
+
 // Where the fake tools and other fixtures checked into tests/support live.
 QString supportDir();
 
