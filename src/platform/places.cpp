@@ -4,11 +4,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace Places {
 
 namespace {
+
+std::atomic<bool> readsUserDirsFile = true;
 
 QString underHome(QLatin1String relative)
 {
@@ -149,12 +152,19 @@ QString userFolder(UserFolder folder)
         {"XDG_PUBLICSHARE_DIR", "Public"},  {"XDG_TEMPLATES_DIR", "Templates"},
     };
     const Entry &entry = entries[int(folder)];
-    if (const auto configured = userDirFromFile(QLatin1String(entry.key)))
-        return *configured;
+    if (readsUserDirsFile) {
+        if (const auto configured = userDirFromFile(QLatin1String(entry.key)))
+            return *configured;
+    }
     return underHome(QLatin1String(entry.fallback));
 }
 
 #endif
+
+void useDefaultUserFolders()
+{
+    readsUserDirsFile = false;
+}
 
 QString library() { return underHome(QLatin1String("Library")); }
 QString userApplications() { return underHome(QLatin1String("Applications")); }

@@ -39,6 +39,10 @@ enum class UserFolder { Desktop, Documents, Downloads, Movies, Music, Pictures, 
 // macOS ~/Desktop and so on; here the XDG user folders ($XDG_CONFIG_HOME/user-dirs.dirs),
 // Movies being the videos folder. Templates exists only here.
 QString userFolder(UserFolder folder);
+// From now on in this process, the user folders are their defaults under home and
+// user-dirs.dirs is never opened: for code running as root on the user's behalf, which
+// must not read a file the user controls (it may be a link to anything, or a FIFO).
+void useDefaultUserFolders();
 
 // Application folders: none of them has a counterpart, and the same paths are used.
 QString userApplications();   // ~/Applications, where AppImages are kept by hand here

@@ -6,13 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -66,8 +68,8 @@ bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
         return false;
     }
     const auto files = resolvedFolder(m_trash.filesDir());
-    const int exitCode = files ? runHelper(TrashMoveRequest{source,
-                                                            *files + QLatin1Char('/') + QFileInfo(slot->landed).fileName(),
+    const int exitCode = files ? runHelper(TrashMoveRequest{QFile::encodeName(source),
+                                                            QFile::encodeName(*files + QLatin1Char('/') + QFileInfo(slot->landed).fileName()),
                                                             *before}
                                                .arguments())
                                : -1;
@@ -86,20 +88,38 @@ bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
 }
 
 // The helper's exit code, 126/127 from pkexec itself, or -1 when nothing could be started.
-int PrivilegedMover::runHelper(const QStringList &arguments) const
+//
+// Started with posix_spawn rather than QProcess: QProcess takes its arguments as text
+// and encodes them again, which turns a name that is not UTF-8 into another name. Here
+// every argument is handed over as the bytes it is.
+int PrivilegedMover::runHelper(const QList<QByteArray> &arguments) const
 {
-    QProcess process;
-    process.setProgram(m_runner);
-    process.setArguments(QStringList{m_helper} + arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    QList<QByteArray> argv{QFile::encodeName(m_runner), QFile::encodeName(m_helper)};
+    argv.append(arguments);
+    std::vector<char *> pointers;
+    for (QByteArray &argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     // No controlling terminal: pkexec must ask through the desktop's agent or fail,
     // never wait for a password on a terminal nobody is looking at.
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start();
-    if (!process.waitForStarted(-1))
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, pointers.front(), &actions, &attributes, pointers.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
-    process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/trashbin.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Moves one item into the user's Trash with administrator rights: pkexec runs our own
@@ -42,7 +44,7 @@ public:
     bool moveToTrash(const QString &source, QString *problem = nullptr) const;
 
 private:
-    int runHelper(const QStringList &arguments) const;
+    int runHelper(const QList<QByteArray> &arguments) const;
 
     TrashBin m_trash;
     QString m_runner;

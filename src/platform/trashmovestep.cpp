@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -15,35 +16,40 @@
 
 namespace {
 
-const QString infoSuffix = QStringLiteral(".trashinfo");
+const QByteArray infoSuffix = QByteArrayLiteral(".trashinfo");
 
 // An absolute path of plain components: no empty, "." or ".." component, no trailing
 // slash, not "/" itself, short enough for the system.
-std::optional<QStringList> components(const QString &path)
+std::optional<QList<QByteArray>> components(const QByteArray &path)
 {
-    if (!path.startsWith(QLatin1Char('/')) || path.size() < 2 || path.contains(QChar(0))
-        || QFile::encodeName(path).size() >= PATH_MAX)
+    if (!path.startsWith('/') || path.size() < 2 || path.contains('\0') || path.size() >= PATH_MAX)
         return std::nullopt;
-    const QStringList parts = path.mid(1).split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || QFile::encodeName(part).size() > NAME_MAX)
+    const QList<QByteArray> parts = path.mid(1).split('/');
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty() || part == "." || part == ".." || part.size() > NAME_MAX)
             return std::nullopt;
     }
     return parts;
 }
 
+bool digitsOnly(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 20)
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 // Decimal digits only (a minus sign first where allowed), and the value must fit.
 template<typename T>
-std::optional<T> number(const QString &text, bool mayBeNegative)
+std::optional<T> number(const QByteArray &text, bool mayBeNegative)
 {
-    const qsizetype digitsFrom = mayBeNegative && text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (text.size() <= digitsFrom || text.size() > 20)
+    const qsizetype digitsFrom = mayBeNegative && text.startsWith('-') ? 1 : 0;
+    if (!digitsOnly(QByteArrayView(text).sliced(digitsFrom)))
         return std::nullopt;
-    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return std::nullopt;
-    }
     bool ok = false;
     const T value = std::is_signed_v<T> ? T(text.toLongLong(&ok)) : T(text.toULongLong(&ok));
     if (!ok)
@@ -53,22 +59,38 @@ std::optional<T> number(const QString &text, bool mayBeNegative)
 
 // Opens the folders from "/" down to the last of `parts`, none of them followed if it
 // is a link. -1 when any is missing or is not a plain folder.
-UniqueFd openWay(const QStringList &parts)
+UniqueFd openWay(const QList<QByteArray> &parts)
 {
     UniqueFd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (const QString &part : parts) {
+    for (const QByteArray &part : parts) {
         if (!fd)
             break;
-        fd = UniqueFd(::openat(fd.get(), QFile::encodeName(part).constData(),
-                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        fd = UniqueFd(::openat(fd.get(), part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return fd;
+}
+
+UniqueFd openFolderAt(int dirFd, const char *name)
+{
+    return UniqueFd(::openat(dirFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool ownedFolder(int fd, uid_t owner)
 {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner;
+    return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner;
+}
+
+// Only the owner may add to it or take from it: nobody else can swap what is inside.
+bool privateFolder(int fd, uid_t owner)
+{
+    struct stat st;
+    return ownedFolder(fd, owner) && ::fstat(fd, &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString shown(const QByteArray &path)
+{
+    return QFile::decodeName(path);
 }
 
 QString errorText()
@@ -78,18 +100,29 @@ QString errorText()
 
 } // namespace
 
-QStringList TrashMoveRequest::arguments() const
+std::optional<uid_t> parseUserId(QByteArrayView text)
+{
+    if (!digitsOnly(text))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok || value >= qulonglong(std::numeric_limits<uid_t>::max()))
+        return std::nullopt;
+    return uid_t(value);
+}
+
+QList<QByteArray> TrashMoveRequest::arguments() const
 {
     return {source,
             destination,
-            QString::number(id.device),
-            QString::number(id.inode),
-            QString::number(id.birth),
-            QString::number(id.generation),
-            QString::number(id.change)};
+            QByteArray::number(id.device),
+            QByteArray::number(id.inode),
+            QByteArray::number(id.birth),
+            QByteArray::number(id.generation),
+            QByteArray::number(id.change)};
 }
 
-std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QStringList &arguments)
+std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QList<QByteArray> &arguments)
 {
     if (arguments.size() != 7 || !components(arguments.at(0)) || !components(arguments.at(1)))
         return std::nullopt;
@@ -103,6 +136,34 @@ std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QStringLis
     return TrashMoveRequest{arguments.at(0), arguments.at(1), FileId{*device, *inode, *birth, *generation, *change}};
 }
 
+// The destination must be a free name in the files/ folder of the owner's own Trash: a
+// folder inside their home that they own and nobody else may write, whose files/ and
+// info/ are theirs, with the name's .trashinfo reserved by the user's side. Root moves
+// nothing anywhere else.
+TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &destination, int *filesFd,
+                                                      QString *message) const
+{
+    const auto home = components(m_owner.home);
+    const qsizetype trashDepth = destination.size() - 2;
+    const QList<QByteArray> trashParts = destination.mid(0, trashDepth);
+    const bool insideHome = home && trashDepth > home->size() && trashParts.mid(0, home->size()) == *home;
+    const UniqueFd trash(insideHome && destination.at(trashDepth) == "files" ? openWay(trashParts) : UniqueFd());
+    UniqueFd files(trash ? openFolderAt(trash.get(), "files") : UniqueFd());
+    const UniqueFd info(trash ? openFolderAt(trash.get(), "info") : UniqueFd());
+    const QByteArray infoName = destination.last() + infoSuffix;
+    struct stat reserved;
+    if (!privateFolder(trash.get(), m_owner.uid) || !ownedFolder(files.get(), m_owner.uid)
+        || !ownedFolder(info.get(), m_owner.uid)
+        || ::fstatat(info.get(), infoName.constData(), &reserved, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(reserved.st_mode) || reserved.st_uid != m_owner.uid) {
+        *message = QStringLiteral("%1 is not a reserved place in the user's own Trash")
+                       .arg(shown('/' + destination.join('/')));
+        return BadDestination;
+    }
+    *filesFd = files.release();
+    return Moved;
+}
+
 TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QString *message) const
 {
     const auto source = components(request.source);
@@ -114,14 +175,14 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
 
     const UniqueFd from(openWay(source->mid(0, source->size() - 1)));
     if (!from) {
-        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link").arg(request.source);
+        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link").arg(shown(request.source));
         return PathChanged;
     }
-    const QString name = source->last();
+    const QByteArray &name = source->last();
     // Held from the check to the rename: the inode cannot go to anything else meanwhile.
-    const UniqueFd pinned(FileOps::pinAt(from.get(), name));
+    const UniqueFd pinned(::openat(from.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!pinned) {
-        *message = QStringLiteral("%1 is gone").arg(request.source);
+        *message = QStringLiteral("%1 is gone").arg(shown(request.source));
         return ItemChanged;
     }
     std::optional<FileId> current = FileOps::identifyFd(pinned.get());
@@ -130,42 +191,32 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     if (current && request.id.generation == 0 && current->generation != 0)
         current = FileOps::identifyFd(pinned.get(), false);
     if (current != request.id) {
-        *message = QStringLiteral("%1 is not the item that was approved").arg(request.source);
+        *message = QStringLiteral("%1 is not the item that was approved").arg(shown(request.source));
         return ItemChanged;
     }
 
-    // The destination: a free name in the files/ folder of a Trash the user owns, whose
-    // .trashinfo the user's side reserved. Root moves nothing anywhere else.
-    const QString slot = destination->last();
-    const UniqueFd trash(openWay(destination->mid(0, destination->size() - 2)));
-    const UniqueFd files(trash ? ::openat(trash.get(), "files", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
-    const UniqueFd info(trash ? ::openat(trash.get(), "info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
-    struct stat reserved;
-    if (destination->at(destination->size() - 2) != QLatin1String("files") || !files || !info
-        || !ownedFolder(files.get(), m_owner) || !ownedFolder(info.get(), m_owner)
-        || ::fstatat(info.get(), QFile::encodeName(slot + infoSuffix).constData(), &reserved, AT_SYMLINK_NOFOLLOW) != 0
-        || !S_ISREG(reserved.st_mode) || reserved.st_uid != m_owner) {
-        *message = QStringLiteral("%1 is not a reserved place in the user's Trash").arg(request.destination);
-        return BadDestination;
-    }
-
-    const QByteArray fromName = QFile::encodeName(name);
-    const QByteArray toName = QFile::encodeName(slot);
-    if (::renameat2(from.get(), fromName.constData(), files.get(), toName.constData(), RENAME_NOREPLACE) != 0) {
+    int filesFd = -1;
+    if (const Status status = checkDestination(*destination, &filesFd, message); status != Moved)
+        return status;
+    const UniqueFd files(filesFd);
+    const QByteArray &slot = destination->last();
+    if (::renameat2(from.get(), name.constData(), files.get(), slot.constData(), RENAME_NOREPLACE) != 0) {
         const bool taken = errno == EEXIST;
         *message = errorText();
         return taken ? BadDestination : Failed;
     }
-    // Swapped between the check and the rename (the folder holding it is open, its
-    // name is not): put back what moved, keep nothing foreign.
+    renamed(files.get(), slot);
+    // The rename is final. The Trash belongs to the user, whose processes may rename in
+    // it at any moment: whatever stands at the slot now is theirs to have put there, and
+    // root moving it anywhere, back to the source folder least of all, would move a thing
+    // of the user's choosing into a folder the user may not write.
     struct stat held;
     struct stat arrived;
-    if (::fstat(pinned.get(), &held) != 0
-        || ::fstatat(files.get(), toName.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
+    if (::fstat(pinned.get(), &held) != 0 || ::fstatat(files.get(), slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
-        ::renameat2(files.get(), toName.constData(), from.get(), fromName.constData(), RENAME_NOREPLACE);
-        *message = QStringLiteral("%1 is not the item that was approved").arg(request.source);
-        return ItemChanged;
+        *message = QStringLiteral("something other than %1 stands at %2; it was left there")
+                       .arg(shown(request.source), shown(request.destination));
+        return Displaced;
     }
     return Moved;
 }
@@ -179,8 +230,11 @@ QString TrashMoveStep::describe(int exitCode)
     case PathChanged:
         return QStringLiteral("A folder on the way changed during the authentication, so nothing was moved");
     case ItemChanged: return QStringLiteral("The item changed during the authentication, so nothing was moved");
-    case BadDestination: return QStringLiteral("The place reserved in the Trash was taken, so nothing was moved");
+    case BadDestination:
+        return QStringLiteral("The place reserved in the Trash was taken or is not in your own Trash, so nothing was moved");
     case Failed: return QStringLiteral("The system refused the move");
+    case Displaced:
+        return QStringLiteral("Something else took the item's place in the Trash during the move; it was left there");
     case 126: return QStringLiteral("The authentication was canceled");
     case 127: return QStringLiteral("The authentication failed");
     }

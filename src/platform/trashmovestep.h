@@ -2,8 +2,10 @@
 
 #include "platform/fileops.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <sys/types.h>
 
@@ -16,21 +18,36 @@
 // prompt, for as long as the user likes; anything on the way may change meanwhile. So
 // nothing here is resolved by text: every folder from "/" down is opened without
 // following a link, the item is pinned and must still be the item the check recorded,
-// the destination must be the reserved slot of a Trash the user owns, and the rename
-// never replaces. A folder on the way that became a link, or an item that is not the
-// one approved, ends the step before anything moves.
+// the destination must be the reserved slot of the calling user's own Trash, and the
+// rename never replaces. A folder on the way that became a link, or an item that is not
+// the one approved, ends the step before anything moves.
+//
+// Paths are bytes as the system gives them: a name that is not UTF-8 is moved as it is.
 struct TrashMoveRequest
 {
-    QString source;      // absolute, no "." or ".." component, its folders as resolved by the check
-    QString destination; // <Trash>/files/<name>, its folders resolved, with info/<name>.trashinfo reserved
-    FileId id;           // what the check recorded of the item
+    QByteArray source;      // absolute, no "." or ".." component, its folders as resolved by the check
+    QByteArray destination; // <Trash>/files/<name>, its folders resolved, with info/<name>.trashinfo reserved
+    FileId id;              // what the check recorded of the item
 
     bool operator==(const TrashMoveRequest &) const = default;
 
     // The helper's arguments after the program name, and the strict reading of them.
-    QStringList arguments() const;
-    static std::optional<TrashMoveRequest> fromArguments(const QStringList &arguments);
+    QList<QByteArray> arguments() const;
+    static std::optional<TrashMoveRequest> fromArguments(const QList<QByteArray> &arguments);
 };
+
+// The user a move is made for, as the helper found them: their id and their home
+// folder with its links resolved. Through pkexec the home comes from the user database,
+// never from anything the user can set.
+struct TrashOwner
+{
+    uid_t uid = 0;
+    QByteArray home;
+};
+
+// A user id as pkexec writes it: decimal digits only, within uid_t, and not the
+// all-ones value that means "no user".
+std::optional<uid_t> parseUserId(QByteArrayView text);
 
 class TrashMoveStep
 {
@@ -43,12 +60,13 @@ public:
         Refused = 3,         // the path guard refuses the source
         PathChanged = 4,     // a folder on the way is gone or became a link
         ItemChanged = 5,     // the item is gone or is not the one approved
-        BadDestination = 6,  // not a reserved slot of a Trash the user owns, or taken
+        BadDestination = 6,  // not a reserved slot of the user's own Trash, or taken
         Failed = 7,          // the system refused the rename
+        Displaced = 8,       // after the rename, something else stands at the slot
     };
 
-    // `owner` is the user the move is made for: the Trash must be theirs.
-    explicit TrashMoveStep(uid_t owner) : m_owner(owner) {}
+    explicit TrashMoveStep(TrashOwner owner) : m_owner(std::move(owner)) {}
+    virtual ~TrashMoveStep() = default;
 
     // Does the move; `message` says why not.
     Status run(const TrashMoveRequest &request, QString *message) const;
@@ -56,6 +74,13 @@ public:
     // What a runner's exit code means, for the user's side.
     static QString describe(int exitCode);
 
+protected:
+    // Between the rename and the look at what landed, where the user's own processes
+    // may act on their Trash; tests step in here.
+    virtual void renamed(int /*filesFd*/, const QByteArray & /*slot*/) const {}
+
 private:
-    uid_t m_owner;
+    Status checkDestination(const QList<QByteArray> &destination, int *filesFd, QString *message) const;
+
+    TrashOwner m_owner;
 };

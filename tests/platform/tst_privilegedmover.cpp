@@ -7,13 +7,62 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tovik::test::readFile;
 using tovik::test::SentinelTree;
 using tovik::test::writeFile;
 
 namespace {
+// Runs the helper as the tests' own user (no pkexec): the caller's home is $HOME.
+int runHelper(const QList<QByteArray> &arguments, const QByteArray &pkexecUid = {})
+{
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    if (!pkexecUid.isNull()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PKEXEC_UID"), QString::fromLatin1(pkexecUid));
+        helper.setProcessEnvironment(environment);
+    }
+    QStringList texts;
+    for (const QByteArray &argument : arguments)
+        texts.append(QFile::decodeName(argument));
+    helper.start(PrivilegedMover::defaultHelper(), texts);
+    if (!helper.waitForFinished(10000)) {
+        helper.kill();
+        helper.waitForFinished();
+        return -1;
+    }
+    return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+}
+
+// A process of the calling user that swaps the reserved slot with a file of its own
+// the moment root's rename lands there.
+class SwappedAfterRename : public TrashMoveStep
+{
+public:
+    SwappedAfterRename(TrashOwner owner, QByteArray stranger)
+        : TrashMoveStep(std::move(owner)), m_stranger(std::move(stranger))
+    {
+    }
+
+protected:
+    void renamed(int filesFd, const QByteArray &slot) const override
+    {
+        ::renameat2(filesFd, slot.constData(), AT_FDCWD, m_stranger.constData(), RENAME_EXCHANGE);
+    }
+
+private:
+    QByteArray m_stranger;
+};
+
 QStringList recordedArguments(const QString &log)
 {
     QFile file(log);
@@ -222,24 +271,152 @@ private slots:
         writeFile(source, "mine");
         const auto slot = trash().reserve(source);
         QVERIFY(slot);
-        QStringList arguments = TrashMoveRequest{source, slot->landed, *FileOps().identify(source)}.arguments();
+        QList<QByteArray> arguments =
+            TrashMoveRequest{QFile::encodeName(source), QFile::encodeName(slot->landed), *FileOps().identify(source)}
+                .arguments();
         value.replace(QLatin1String("<home>"), m_home)
             .replace(QLatin1String("<sentinel>"), sentinel.path())
             .replace(QLatin1String("<files>"), trash().filesDir());
         if (value.isEmpty())
             arguments.removeAt(index);
         else
-            arguments[index] = value;
+            arguments[index] = QFile::encodeName(value);
 
-        QProcess helper;
-        helper.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        helper.start(PrivilegedMover::defaultHelper(), arguments);
-        QVERIFY(helper.waitForFinished(30000));
-        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(helper.exitCode(), status);
+        QCOMPARE(runHelper(arguments), status);
         QCOMPARE(readFile(source), QByteArray("mine"));
         QVERIFY(sentinel.intact());
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // Root's rename into the Trash is final: whatever the user's processes put at the
+    // slot afterwards stays in the Trash, and root takes nothing out of it.
+    void slotSwappedAfterTheRenameStaysInTheTrash()
+    {
+        const QString source = m_home + QStringLiteral("/Applications/Locked/A.app");
+        const QString stranger = m_home + QStringLiteral("/Documents/planted");
+        writeFile(source, "approved");
+        writeFile(stranger, "planted");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       *FileOps().identify(source)};
+
+        QString message;
+        const SwappedAfterRename step(TrashOwner{::getuid(), QFile::encodeName(m_home)}, QFile::encodeName(stranger));
+        QCOMPARE(step.run(request, &message), TrashMoveStep::Displaced);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(readFile(slot->landed), QByteArray("planted"));
+        QCOMPARE(readFile(stranger), QByteArray("approved"));
+        QCOMPARE(QDir(m_home + QStringLiteral("/Applications/Locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(TrashMoveStep::describe(TrashMoveStep::Displaced).contains(QLatin1String("left there")));
+    }
+
+    // The helper moves only into the calling user's own Trash: inside their home, owned
+    // by them and writable by nobody else, with files/ and info/ theirs and no link.
+    void helperRefusesAForeignTrash_data()
+    {
+        QTest::addColumn<QString>("trashFolder"); // <home>, <outside> stand for those folders
+        QTest::addColumn<QString>("change");
+        const QString own = QStringLiteral("<home>/.local/share/Trash");
+        QTest::addRow("another user's Trash") << own << "chown trash";
+        QTest::addRow("files/ owned by another user") << own << "chown files";
+        QTest::addRow("info/ owned by another user") << own << "chown info";
+        QTest::addRow("group-writable Trash") << own << "chmod 0770";
+        QTest::addRow("world-writable Trash") << own << "chmod 0703";
+        QTest::addRow("files/ is a link") << own << "link files";
+        QTest::addRow("a Trash outside the home") << "<outside>/Trash" << QString();
+    }
+
+    void helperRefusesAForeignTrash()
+    {
+        QFETCH(QString, trashFolder);
+        QFETCH(QString, change);
+        SentinelTree sentinel;
+        QTemporaryDir outside;
+        trashFolder.replace(QLatin1String("<home>"), m_home).replace(QLatin1String("<outside>"), outside.path());
+        const TrashBin bin(trashFolder);
+        const QString source = m_home + QStringLiteral("/Applications/A.app");
+        writeFile(source, "mine");
+        const auto slot = bin.reserve(source);
+        QVERIFY(slot);
+        QVERIFY(QDir().mkpath(bin.infoDir()));
+        const QByteArray trashPath = QFile::encodeName(trashFolder);
+        const uid_t stranger = ::getuid() + 4321;
+        if (change == QLatin1String("chown trash"))
+            QCOMPARE(::chown(trashPath.constData(), stranger, ::getgid()), 0);
+        else if (change == QLatin1String("chown files"))
+            QCOMPARE(::chown(QFile::encodeName(bin.filesDir()).constData(), stranger, ::getgid()), 0);
+        else if (change == QLatin1String("chown info"))
+            QCOMPARE(::chown(QFile::encodeName(bin.infoDir()).constData(), stranger, ::getgid()), 0);
+        else if (change.startsWith(QLatin1String("chmod ")))
+            QCOMPARE(::chmod(trashPath.constData(), mode_t(change.mid(6).toUInt(nullptr, 8))), 0);
+        else if (change == QLatin1String("link files")) {
+            QVERIFY(QDir(bin.filesDir()).removeRecursively());
+            tovik::test::makeLink(sentinel.path(), bin.filesDir());
+        }
+
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       *FileOps().identify(source)};
+        QCOMPARE(runHelper(request.arguments()), int(TrashMoveStep::BadDestination));
+        QCOMPARE(readFile(source), QByteArray("mine"));
+        QVERIFY(sentinel.intact());
+        ::chmod(trashPath.constData(), 0700);
+    }
+
+    // pkexec names the caller in PKEXEC_UID; anything but plain digits within uid_t is
+    // refused before anything is looked at, rather than read as some other user.
+    void callerIdIsReadStrictly_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addRow("plain") << QByteArray("1001") << true;
+        QTest::addRow("root") << QByteArray("0") << true;
+        QTest::addRow("leading space") << QByteArray(" 1001") << false;
+        QTest::addRow("plus sign") << QByteArray("+1001") << false;
+        QTest::addRow("minus sign") << QByteArray("-1") << false;
+        QTest::addRow("trailing space") << QByteArray("1001 ") << false;
+        QTest::addRow("past 32 bits") << QByteArray("99999999999") << false;
+        QTest::addRow("wraps to root") << QByteArray("4294967296") << false;
+        QTest::addRow("the no-user id") << QByteArray("4294967295") << false;
+        QTest::addRow("empty") << QByteArray("") << false;
+        QTest::addRow("letters") << QByteArray("abc") << false;
+        QTest::addRow("hex") << QByteArray("0x3e9") << false;
+    }
+
+    void callerIdIsReadStrictly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QCOMPARE(parseUserId(text).has_value(), valid);
+        if (valid)
+            return;
+        // The helper itself: refused as a bad request, before the guard or the Trash.
+        const QString source = m_home + QStringLiteral("/Applications/A.app");
+        writeFile(source, "mine");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       *FileOps().identify(source)};
+        QCOMPARE(runHelper(request.arguments(), text), int(TrashMoveStep::BadRequest));
+        QCOMPARE(readFile(source), QByteArray("mine"));
+    }
+
+    // What the helper protects is decided without opening the user's files: a FIFO at
+    // user-dirs.dirs would block a reader for good, a link there would lead anywhere.
+    void helperReadsNoUserFolderSettings()
+    {
+        const QString config = m_home + QStringLiteral("/.config");
+        QVERIFY(QDir().mkpath(config));
+        QCOMPARE(::mkfifo(QFile::encodeName(config + QStringLiteral("/user-dirs.dirs")).constData(), 0600), 0);
+        const QString source = m_home + QStringLiteral("/Applications/A.app");
+        writeFile(source, "mine");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       *FileOps().identify(source)};
+        QCOMPARE(runHelper(request.arguments()), 0);
+        QCOMPARE(readFile(slot->landed), QByteArray("mine"));
     }
 
     void missingSourceNeverStartsTheRunner()
