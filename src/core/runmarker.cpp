@@ -1,12 +1,12 @@
 #include "core/runmarker.h"
 
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -25,13 +25,7 @@ void markRunStarted(const QString &kind, qint64 count)
         + QString::number(count) + QStringLiteral(" paths\tpid ") + QString::number(qint64(getpid()))
         + u'\n';
     QDir().mkpath(logsDir());
-    // Written beside the marker and then renamed over it, so that a reader never sees
-    // half a line.
-    QSaveFile file(markerPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(line.toUtf8());
-        file.commit();
-    }
+    replaceOwnFile(markerPath(), line.toUtf8());
 }
 
 void markRunFinished()

@@ -1,5 +1,7 @@
 #include "platform/inisettingsstore.h"
 
+#include "platform/ownfile.h"
+
 #include <QStandardPaths>
 
 namespace {
@@ -41,8 +43,17 @@ QVariant IniSettingsStore::value(const QString &key) const
     return m_settings.value(key);
 }
 
+// QSettings saves through QSaveFile, which writes to where a link at the file leads.
+// Dropped before every change (QSettings also saves on its own after one), a link there
+// is replaced by a file of ours instead.
+void IniSettingsStore::keepOwnFile()
+{
+    dropLinkAt(m_settings.fileName());
+}
+
 void IniSettingsStore::setValue(const QString &key, const QVariant &value)
 {
+    keepOwnFile();
     // Clears both a plain value and an earlier array under the key.
     m_settings.remove(key);
     if (!value.isValid())
@@ -62,10 +73,12 @@ void IniSettingsStore::setValue(const QString &key, const QVariant &value)
 
 void IniSettingsStore::remove(const QString &key)
 {
+    keepOwnFile();
     m_settings.remove(key);
 }
 
 void IniSettingsStore::sync()
 {
+    keepOwnFile();
     m_settings.sync();
 }

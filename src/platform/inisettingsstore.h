@@ -22,5 +22,7 @@ public:
     void sync();
 
 private:
+    void keepOwnFile();
+
     mutable QSettings m_settings;
 };

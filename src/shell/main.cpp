@@ -1,14 +1,27 @@
 #include "singleinstance.h"
 #include "tovikapp.h"
 
+#include "platform/homeowner.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TovikPlugin)
 
 int main(int argc, char *argv[])
 {
+    // Before anything is written: as root over a user's home, every file we write there
+    // (settings, run marker, crash log) would be root's, written through whatever that
+    // user has put in its place.
+    if (folderOfAnotherUser()) {
+        std::fputs("Tovik runs as the owner of its home folder and asks for administrator rights itself when an "
+                   "item needs them.\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovik"));
     QApplication::setOrganizationName(QStringLiteral("Tovik"));

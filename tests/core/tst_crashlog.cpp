@@ -180,6 +180,19 @@ private slots:
         QCOMPARE(crashLog(), QByteArray("\n=== fatal signal 11 ===\n\n=== fatal signal 8 ===\n"));
     }
 
+    // A link planted at the log's name is not written through: its target stays as it was.
+    void linkAtTheLogIsNotFollowed()
+    {
+        tovik::test::SentinelTree sentinel;
+        const QString target = sentinel.path() + QStringLiteral("/owned-by-someone-else");
+        tovik::test::writeFile(target, "theirs");
+        QVERIFY(QDir().mkpath(logsDir()));
+        tovik::test::makeLink(target, logsDir() + QStringLiteral("/crashes.log"));
+        const ChildResult child = runCrashChild(QStringLiteral("record-3"));
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
+    }
+
     // A file where the log folder should be: the handlers still install, the crash
     // still ends the process with its signal, and nothing is written anywhere.
     void blockedLogFolderWritesNothing()

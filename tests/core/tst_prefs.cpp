@@ -2,6 +2,7 @@
 
 #include "platform/inisettingsstore.h"
 #include "platform/memorysettingsstore.h"
+#include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -132,6 +133,26 @@ private slots:
         IniSettingsStore reopened(file);
         QVERIFY(reopened.contains(Prefs::whitelistKey));
         QCOMPARE(Prefs(reopened).whitelist(), entries);
+    }
+
+    // A link planted at the settings file is replaced by the file on save, never
+    // written through.
+    void linkAtTheSettingsFileIsNotFollowed()
+    {
+        tovik::test::SentinelTree sentinel;
+        const QString target = sentinel.path() + QStringLiteral("/owned-by-someone-else");
+        tovik::test::writeFile(target, "theirs");
+        const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
+        tovik::test::makeLink(target, file);
+        {
+            IniSettingsStore store(file);
+            Prefs(store).setPollInterval(7);
+            store.sync();
+        }
+        QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        IniSettingsStore reopened(file);
+        QCOMPARE(Prefs(reopened).pollInterval(), 7);
     }
 
     void scalarsSurviveTheIniFile()

@@ -1,6 +1,7 @@
 #include "core/runmarker.h"
 
 #include "platform/paths.h"
+#include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -81,6 +82,20 @@ private slots:
         QFETCH(QString, read);
         plant(content);
         QCOMPARE(readInterruptedRun(), read.isEmpty() ? std::nullopt : std::optional<QString>(read));
+    }
+
+    // A link planted at the marker's name is replaced by the marker, never written through.
+    void linkAtTheMarkerIsReplacedNotFollowed()
+    {
+        tovik::test::SentinelTree sentinel;
+        const QString target = sentinel.path() + QStringLiteral("/owned-by-someone-else");
+        tovik::test::writeFile(target, "theirs");
+        QVERIFY(QDir().mkpath(logsDir()));
+        tovik::test::makeLink(target, markerPath());
+        markRunStarted(QStringLiteral("clean"), 1);
+        QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
+        QVERIFY(!QFileInfo(markerPath()).isSymLink());
+        QVERIFY(readInterruptedRun().value_or(QString()).contains(QLatin1String("\tclean\t")));
     }
 
     // A file where the log folder should be: every step fails quietly.
