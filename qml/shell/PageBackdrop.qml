@@ -46,8 +46,11 @@ Item {
         objectName: "backdropSymbol"
         readonly property int glyphSize: 460
         readonly property int blurRadius: 48
-        source: "image://symblur/" + root.symbol + "/" + root.p.accent.toString().substring(1)
-                + "/" + glyphSize + "/" + blurRadius
+        // Blurring the glyph takes a while: it starts once the window has shown its first
+        // frame, so that it neither delays nor competes with that frame.
+        source: exposure.drawn ? "image://symblur/" + root.symbol + "/" + root.p.accent.toString().substring(1)
+                                 + "/" + glyphSize + "/" + blurRadius
+                               : ""
         asynchronous: true
         cache: true
         // The image carries padding for the blur around the 460-point glyph; the glyph

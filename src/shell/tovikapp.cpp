@@ -10,6 +10,7 @@
 #include "panelplacement.h"
 #include "platform/startupvolume.h"
 #include "quitguard.h"
+#include "rendererchoice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +35,8 @@ TovikApp::~TovikApp()
 
 bool TovikApp::start(AppModelSeams seams)
 {
+    // Before the first window: the scene graph is fixed when a window first draws.
+    RendererChoice::apply();
     const QString settingsFile = IniSettingsStore::defaultFilePath();
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     m_store = std::make_unique<IniSettingsStore>(settingsFile);

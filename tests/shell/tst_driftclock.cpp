@@ -11,7 +11,8 @@
 Q_IMPORT_QML_PLUGIN(TovikPlugin)
 
 // The backdrop's swing: its path in time, the steps it is drawn in, and that it
-// stands still while nobody can see it.
+// stands still while nobody can see it; its blurred symbol is made only once the
+// window has shown its first frame.
 class TestDriftClock : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,23 @@ private slots:
     void everyStepIsDrawnOnceAtItsTime_data();
     void everyStepIsDrawnOnceAtItsTime();
     void runsOnlyWhileTheWindowIsSeen();
+    void symbolIsBlurredAfterTheFirstFrame();
 };
+
+namespace {
+
+// A window holding one backdrop for the Home screen, not yet shown.
+QQuickWindow *backdropWindow(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installImageProviders(engine);
+    engine.loadData("import QtQuick\nimport Tovik\n"
+                    "Window { width: 600; height: 400\n"
+                    "    PageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; screen: \"home\" } }\n");
+    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow *>(engine.rootObjects().first()) : nullptr;
+}
+
+} // namespace
 
 void TestDriftClock::swing_data()
 {
@@ -86,13 +103,7 @@ void TestDriftClock::everyStepIsDrawnOnceAtItsTime()
 void TestDriftClock::runsOnlyWhileTheWindowIsSeen()
 {
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    installImageProviders(engine);
-    engine.loadData("import QtQuick\nimport Tovik\n"
-                    "Window { width: 600; height: 400\n"
-                    "    PageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; screen: \"home\" } }\n");
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QQuickWindow *window = backdropWindow(engine);
     QVERIFY(window);
     QQuickItem *backdrop = window->contentItem()->childItems().value(0);
     QVERIFY(backdrop);
@@ -114,6 +125,31 @@ void TestDriftClock::runsOnlyWhileTheWindowIsSeen()
     QTRY_VERIFY(clock->running());
     backdrop->setVisible(false);
     QVERIFY(!clock->running());
+}
+
+void TestDriftClock::symbolIsBlurredAfterTheFirstFrame()
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = backdropWindow(engine);
+    QVERIFY(window);
+    auto *symbol = window->findChild<QQuickItem *>(QStringLiteral("backdropSymbol"));
+    QVERIFY(symbol);
+    QCOMPARE(symbol->property("source").toUrl(), QUrl());
+
+    // What the symbol was asked for when the first frame went out.
+    QUrl sourceAtFirstFrame(QStringLiteral("unset:"));
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [&] {
+            if (sourceAtFirstFrame == QUrl(QStringLiteral("unset:")))
+                sourceAtFirstFrame = symbol->property("source").toUrl();
+        },
+        Qt::DirectConnection);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE_WITH_TIMEOUT(symbol->property("status").toInt(), 1 /* Image.Ready */, 10000);
+    QCOMPARE(sourceAtFirstFrame, QUrl());
+    QVERIFY(symbol->property("source").toUrl().toString().startsWith(QLatin1String("image://symblur/externaldrive.fill/")));
 }
 
 TOVIK_TEST_MAIN(TestDriftClock)
