@@ -2,7 +2,8 @@
 // empty temporary home folder, left at rest on the Home screen. After SETTLE_S seconds
 // (10; the start-up scans end well before) it reads the processor time the whole
 // process used (user plus system, /proc/self/stat) and the frames its windows drew,
-// then again after MEASURE_S seconds (20), prints the share of one core and quits.
+// then again after MEASURE_S seconds (20), prints the share of one core and the
+// proportional memory (PSS) it then holds, and quits.
 // With --panel the tray panel is open as well: a display without a tray area has no
 // icon to click, so the harness opens it the way the icon would.
 // Run it on a real display (bench/idle.sh uses xvfb-run).
@@ -46,6 +47,20 @@ double processorSeconds()
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Proportional set size of this process in megabytes: its own pages in full and its
+// share of those mapped by others as well.
+double pssMegabytes()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
 }
 
 struct Sample
@@ -93,9 +108,10 @@ int main(int argc, char *argv[])
         first = {processorSeconds(), frames};
         QTimer::singleShot(measureS * 1000, &tovik, [&] {
             const double cpu = processorSeconds() - first.cpu;
-            std::printf("%s: %.2f s of processor time over %d s = %.2f %% of one core; %lld frames drawn%s\n",
+            std::printf("%s: %.2f s of processor time over %d s = %.2f %% of one core; %lld frames drawn; "
+                        "PSS %.1f MB%s\n",
                         panel ? "main window and tray panel" : "main window", cpu, measureS,
-                        100.0 * cpu / measureS, frames - first.frames,
+                        100.0 * cpu / measureS, frames - first.frames, pssMegabytes(),
                         panel && !tovik.trayPanel()->isVisible() ? " (the panel had closed)" : "");
             std::fflush(stdout);
             QApplication::exit(0);

@@ -41,6 +41,14 @@ double msSinceLaunch()
     return nowMs(CLOCK_BOOTTIME) - startMs;
 }
 
+// Processor time (user plus system, every thread) this process has used so far.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Stamps the first frame any Qt Quick window presents. Connected when the window is
 // first exposed, since the application shows its window itself, before returning.
 class FirstFrameWatch : public QObject
@@ -68,7 +76,7 @@ private:
         if (m_stamped)
             return;
         m_stamped = true;
-        std::printf("%s %.1f ms\n", m_label, msSinceLaunch());
+        std::printf("%s %.1f ms cpu %.1f ms\n", m_label, msSinceLaunch(), cpuMs());
         std::fflush(stdout);
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }

@@ -44,12 +44,15 @@ void useHome(const QString &dir)
 }
 
 // Headless unless the caller chose a platform: here and in CI there is no display,
-// and the software renderer needs no graphics driver.
-void useHeadlessDefaults()
+// and the software renderer needs no graphics driver. The start-up measurements take
+// the renderer the application picks by itself, as users get it, and the offscreen
+// platform only when there is no display.
+void useHeadlessDefaults(bool measuring)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !(measuring && display))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !measuring)
         qputenv("QT_QUICK_BACKEND", "software");
 }
 
@@ -116,7 +119,7 @@ int main(int argc, char *argv[])
     if (arg.startsWith(QLatin1String("-")) && themes.size() == 1)
         return usage();
 
-    useHeadlessDefaults();
+    useHeadlessDefaults(arg.startsWith(QLatin1String("-")));
     QTemporaryDir home;
     if (!home.isValid()) {
         std::fprintf(stderr, "tovik-screenshots: cannot make a temporary home folder\n");
