@@ -1,18 +1,21 @@
 #include "filewalker.h"
 
+#include "core/walkqueues.h"
+#include "platform/direntries.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -33,6 +36,8 @@ bool refused(QByteArrayView path)
     return refusal && refusal(path);
 }
 
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 // Opens a folder of the walk by its path below a folder of the walk that is open,
 // refusing every link on the way: a folder swapped for a link while we walk cannot
 // lead us out of the tree.
@@ -41,7 +46,7 @@ int openBelow(int baseFd, const char *relative)
     static std::atomic<bool> noOpenat2{false};
     if (!noOpenat2.load(std::memory_order_relaxed)) {
         open_how how{};
-        how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.flags = folderFlags;
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const long fd = syscall(SYS_openat2, baseFd, relative, &how, sizeof how);
@@ -63,7 +68,7 @@ int openBelow(int baseFd, const char *relative)
     while (*part) {
         const char *end = strchrnul(part, '/');
         const std::string name(part, size_t(end - part));
-        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = openat(fd, name.c_str(), folderFlags);
         const int error = errno;
         if (fd != baseFd)
             close(fd);
@@ -79,207 +84,355 @@ int openBelow(int baseFd, const char *relative)
 
 // Paths below an anchor are kept well under PATH_MAX, so that one more name still fits.
 constexpr qsizetype anchorSpan = 2048;
+// A folder with more entries than this is read by every worker that is free.
+constexpr int shareAfter = 4096;
+// Subfolders found are handed out in batches of this many while a folder is read.
+constexpr size_t batch = 64;
 
-struct DevIno
+struct Identity
 {
-    dev_t dev;
-    ino_t ino;
-    bool operator==(const DevIno &) const = default;
-};
-
-struct DevInoHash
-{
-    size_t operator()(const DevIno &d) const { return std::hash<ino_t>()(d.ino) * 31 + d.dev; }
-};
-
-// A folder that deeper folders are opened from, once their path below the anchor
-// before it would grow too long. Its descriptor is not held while its subtree is
-// walked: it is opened again from its own anchor when needed, and must then still
-// be the folder first seen there, by (device, inode).
-struct Anchor
-{
-    std::shared_ptr<const Anchor> parent; // none: the root
-    QByteArray relative;                  // its path below the parent anchor
     dev_t dev = 0;
     ino_t ino = 0;
+    bool operator==(const Identity &) const = default;
+    static Identity of(const struct stat &st) { return {st.st_dev, st.st_ino}; }
 };
-using AnchorPtr = std::shared_ptr<const Anchor>;
 
+struct IdentityHash
+{
+    size_t operator()(const Identity &id) const { return size_t(id.ino * 0x9E3779B97F4A7C15ull ^ id.dev); }
+};
+
+// Whether `fd` is an open folder that is `id`: what was listed is what was opened.
+bool isFolder(int fd, Identity id)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && Identity::of(st) == id;
+}
+
+// The folders the walk has taken on, so that one reached twice (a bind mount) is
+// walked once. Split in shards so that workers seldom wait for each other.
+class SeenFolders
+{
+public:
+    bool firstVisit(Identity id)
+    {
+        Shard &shard = m_shards[IdentityHash()(id) % m_shards.size()];
+        std::lock_guard lock(shard.mutex);
+        return shard.ids.insert(id).second;
+    }
+
+private:
+    struct alignas(64) Shard
+    {
+        std::mutex mutex;
+        std::unordered_set<Identity, IdentityHash> ids;
+    };
+    std::array<Shard, 64> m_shards;
+};
+
+// A folder met by the walk, known by the identity its parent's listing saw. It is
+// opened from its parent, one name below it, while the worker still holds the
+// parent open; else from its anchor: an ancestor whose path below its own anchor
+// grew past anchorSpan (the root is the first anchor).
 struct Folder
 {
+    std::shared_ptr<const Folder> parent; // none: the root
+    const Folder *anchor = nullptr;       // an ancestor, kept alive through `parent`
     QByteArray path;
-    AnchorPtr anchor;        // none: the root
-    qsizetype relOffset = 0; // where the path below the anchor starts
+    qsizetype nameOffset = 0; // where its own name starts in `path`
+    qsizetype relOffset = 0;  // where its path below `anchor` starts
+    Identity id;
     int depth = 0;
     quint32 tags = 0;
+
+    bool isRoot() const { return !parent; }
+};
+using FolderPtr = std::shared_ptr<const Folder>;
+
+// A folder with many entries, read in turns by every worker that joins; its
+// descriptor is closed by the last reader once the end is reached.
+struct SharedListing
+{
+    FolderPtr folder;
+    int fd = -1;
+    std::mutex mutex;
+    int readers = 1;
+    bool ended = false;
 };
 
-// The one anchor a worker keeps open, so that a subtree below it costs one open per folder.
-struct AnchorCache
+struct Task
 {
-    AnchorPtr anchor;
+    FolderPtr folder;                       // a folder to open and list,
+    std::shared_ptr<SharedListing> listing; // or a large one to help read
+};
+
+// A folder a worker holds open, with what keeps its record alive.
+struct Held
+{
+    const Folder *folder = nullptr;
+    FolderPtr keep;
     int fd = -1;
+
+    void drop()
+    {
+        if (fd >= 0)
+            close(fd);
+        *this = {};
+    }
+};
+
+struct alignas(64) Worker
+{
+    Held near;   // the folder listed last (or opened again): its subfolders open from it
+    Held anchor; // the anchor `near` was opened from last
+    DirEntries entries;
+    std::vector<Task> found;
+    qint64 subfolders = 0; // found so far, to tell a folder without any
 };
 
 struct Walk
 {
     const FileWalker::Options &options;
     const FileWalker::Visitor &visitor;
-    int rootFd = -1;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<Folder> pending; // a stack: depth first keeps it short
-    int busy = 0;
-    std::unordered_set<DevIno, DevInoHash> seen;
-    std::vector<AnchorCache> anchors; // one per worker
+    int rootFd = -1; // only to open the root again: each worker reads through its own descriptors
+    SeenFolders seen;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<WalkQueues<Task>> queues;
 
     Walk(const FileWalker::Options &o, const FileWalker::Visitor &v) : options(o), visitor(v) {}
 
     ~Walk()
     {
-        for (const AnchorCache &cache : anchors)
-            if (cache.fd >= 0)
-                close(cache.fd);
-    }
-
-    bool firstVisit(const struct stat &st)
-    {
-        std::lock_guard lock(mutex);
-        return seen.insert({st.st_dev, st.st_ino}).second;
-    }
-
-    void work(int worker)
-    {
-        std::vector<Folder> found;
-        for (;;) {
-            Folder folder;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return !pending.empty() || busy == 0; });
-                if (pending.empty())
-                    return; // nothing left and nobody can add more
-                folder = std::move(pending.back());
-                pending.pop_back();
-                ++busy;
-            }
-            found.clear();
-            list(worker, folder, found);
-            std::lock_guard lock(mutex);
-            --busy;
-            // Pushed in reverse so that the first subfolder is taken next.
-            for (auto it = found.rbegin(); it != found.rend(); ++it)
-                pending.push_back(std::move(*it));
-            if (found.size() == 1)
-                wake.notify_one();
-            else if (!found.empty() || busy == 0)
-                wake.notify_all();
+        for (const auto &w : workers) {
+            w->near.drop();
+            w->anchor.drop();
         }
     }
 
-    // A descriptor of the anchor, owned by the worker's cache (or the root's), or -1.
-    // An anchor not in the cache is opened again from the nearest one that is open,
-    // each on the way checked to be the folder it was.
-    int anchorFd(int worker, const AnchorPtr &anchor)
+    void work(int index)
     {
-        if (!anchor)
-            return rootFd;
-        AnchorCache &cache = anchors[size_t(worker)];
-        if (cache.anchor == anchor)
-            return cache.fd;
-        std::vector<const Anchor *> chain;
-        int fd = rootFd;
-        for (const Anchor *a = anchor.get(); a; a = a->parent.get()) {
-            if (a == cache.anchor.get()) {
-                fd = cache.fd;
-                break;
-            }
-            chain.push_back(a);
+        Worker &w = *workers[size_t(index)];
+        Task task;
+        while (queues->take(index, task)) {
+            if (task.listing)
+                join(index, w, task.listing);
+            else
+                list(index, w, task.folder);
+            task = {};
+            queues->finish(index, w.found);
         }
-        const int base = fd;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const int next = openBelow(fd, (*it)->relative.constData());
-            if (fd != base)
+    }
+
+    // The anchor of `folder` open, held by the worker, or -1. An anchor not held is
+    // opened again from the nearest one that is, each on the way checked to be the
+    // folder it was.
+    int anchorFd(Worker &w, const FolderPtr &folder)
+    {
+        const Folder *target = folder->anchor;
+        if (w.anchor.folder == target)
+            return w.anchor.fd;
+        // The anchors between the one held (or the root) and the target, deepest first.
+        std::vector<const Folder *> chain;
+        const Folder *base = target;
+        while (base != w.anchor.folder && !base->isRoot()) {
+            chain.push_back(base);
+            base = base->anchor;
+        }
+        int opened = -1;
+        if (base == w.anchor.folder) {
+            opened = std::exchange(w.anchor.fd, -1);
+        } else {
+            opened = openat(rootFd, ".", folderFlags);
+        }
+        w.anchor.drop();
+        for (auto it = chain.rbegin(); it != chain.rend() && opened >= 0; ++it) {
+            const int next = openBelow(opened, (*it)->path.constData() + (*it)->relOffset);
+            close(opened);
+            opened = next;
+            if (opened >= 0 && !isFolder(opened, (*it)->id)) {
+                close(opened); // moved or replaced since it was walked
+                opened = -1;
+            }
+        }
+        if (opened < 0)
+            return -1;
+        w.anchor = {target, folder, opened};
+        return opened;
+    }
+
+    // `parent` open, held by the worker as `near`, or -1.
+    int nearFd(Worker &w, const FolderPtr &parent)
+    {
+        if (w.near.folder == parent.get())
+            return w.near.fd;
+        w.near.drop();
+        int fd = -1;
+        if (parent->isRoot()) {
+            fd = openat(rootFd, ".", folderFlags);
+        } else {
+            const int base = anchorFd(w, parent);
+            if (base >= 0)
+                fd = openBelow(base, parent->path.constData() + parent->relOffset);
+            if (fd >= 0 && !isFolder(fd, parent->id)) {
                 close(fd);
-            if (next < 0)
-                return -1;
-            struct stat st;
-            if (fstat(next, &st) != 0 || st.st_dev != (*it)->dev || st.st_ino != (*it)->ino) {
-                close(next);
-                return -1; // moved or replaced since it was walked
+                fd = -1;
             }
-            fd = next;
         }
-        if (cache.fd >= 0)
-            close(cache.fd);
-        cache = {anchor, fd};
+        if (fd >= 0)
+            w.near = {parent.get(), parent, fd};
         return fd;
     }
 
-    int open(int worker, const Folder &folder)
+    int open(Worker &w, const Folder &folder, const FolderPtr &parent)
     {
         if (refused(folder.path))
             return -1;
-        if (folder.depth == 0)
-            return openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int base = anchorFd(worker, folder.anchor);
+        if (folder.isRoot())
+            return openat(rootFd, ".", folderFlags);
+        const int base = nearFd(w, parent);
         if (base < 0)
             return -1;
-        return openBelow(base, folder.path.constData() + folder.relOffset);
+        return openat(base, folder.path.constData() + folder.nameOffset, folderFlags);
     }
 
-    void list(int worker, const Folder &folder, std::vector<Folder> &found)
+    // Whether the folder opened (whose first entries were read) is the one its parent
+    // listed. Its own entry "." names its inode, and comes first wherever we looked;
+    // when it is not there, or names another inode (a file system whose listing does
+    // not show the inodes stat shows), the folder itself is asked. The folder was
+    // opened one name below its parent without following a link, so only a folder
+    // moved or mounted in its place since the listing can differ here.
+    static bool isListed(const Folder &folder, int fd, const DirEntries &entries)
     {
-        const int fd = open(worker, folder);
+        return folder.isRoot() || entries.dotIs(folder.id.ino) || isFolder(fd, folder.id);
+    }
+
+    void list(int index, Worker &w, const FolderPtr &folder)
+    {
+        const int fd = open(w, *folder, folder->parent);
         if (fd < 0)
             return;
-        struct stat self;
-        if (fstat(fd, &self) != 0 || !firstVisit(self)) {
+        if (!w.entries.read(fd) || !isListed(*folder, fd, w.entries)) {
+            close(fd); // unreadable, or swapped for another folder since its parent was listed
+            return;
+        }
+        std::shared_ptr<SharedListing> shared;
+        const qint64 subfoldersBefore = w.subfolders;
+        qint64 read = 0;
+        for (bool more = true; more; more = w.entries.read(fd)) {
+            read += visitBatch(index, w, folder, fd);
+            if (read > shareAfter) {
+                // Others read on while this worker measures what it has.
+                shared = std::make_shared<SharedListing>();
+                shared->folder = folder;
+                shared->fd = fd;
+                std::vector<Task> share{Task{nullptr, shared}};
+                queues->add(index, share);
+                help(index, w, *shared);
+                return;
+            }
+        }
+        if (w.subfolders == subfoldersBefore) {
+            // No subfolders: the worker keeps the parent, its siblings' way in.
             close(fd);
             return;
         }
-        DIR *dir = fdopendir(fd);
-        if (!dir) {
-            close(fd);
-            return;
+        // Its subfolders, taken next, open from it.
+        w.near.drop();
+        w.near = {folder.get(), folder, fd};
+    }
+
+    // Joins the readers of a large folder, unless it has been read to its end.
+    void join(int index, Worker &w, const std::shared_ptr<SharedListing> &listing)
+    {
+        {
+            std::lock_guard lock(listing->mutex);
+            if (listing->ended)
+                return;
+            ++listing->readers;
         }
-        // Subfolders are opened from this folder's anchor while their path below it
-        // stays short, else from this folder, which becomes an anchor itself.
-        AnchorPtr childAnchor = folder.anchor;
-        qsizetype childOffset = folder.relOffset;
-        if (folder.depth > 0 && folder.path.size() - folder.relOffset > anchorSpan) {
-            childAnchor = std::make_shared<const Anchor>(
-                Anchor{folder.anchor, folder.path.mid(folder.relOffset), self.st_dev, self.st_ino});
-            childOffset = folder.path.size() + (folder.path.endsWith('/') ? 0 : 1);
+        std::vector<Task> again{Task{nullptr, listing}}; // room for one more
+        queues->add(index, again);
+        help(index, w, *listing);
+    }
+
+    // Reads a large folder in turns with the other readers, until its end.
+    void help(int index, Worker &w, SharedListing &listing)
+    {
+        for (;;) {
+            bool more = false;
+            {
+                std::lock_guard lock(listing.mutex);
+                if (!listing.ended) {
+                    more = w.entries.read(listing.fd);
+                    listing.ended = !more;
+                }
+            }
+            if (!more)
+                break;
+            visitBatch(index, w, listing.folder, listing.fd);
+        }
+        std::lock_guard lock(listing.mutex);
+        if (--listing.readers == 0) {
+            close(listing.fd);
+            listing.fd = -1;
+        }
+    }
+
+    // Visits the entries of the batch read last; returns how many there were.
+    qint64 visitBatch(int index, Worker &w, const FolderPtr &folder, int fd)
+    {
+        // Subfolders open from this folder's anchor while their path below it stays
+        // short, else from this folder, which becomes an anchor itself.
+        const Folder *childAnchor = folder->anchor;
+        qsizetype childOffset = folder->relOffset;
+        if (folder->isRoot() || folder->path.size() - folder->relOffset > anchorSpan) {
+            childAnchor = folder.get();
+            childOffset = folder->path.size() + (folder->path.endsWith('/') ? 0 : 1);
         }
         FileWalker::Entry entry;
         entry.dirFd = fd;
-        entry.dir = folder.path;
-        entry.depth = folder.depth + 1;
-        entry.tags = folder.tags;
+        entry.dir = folder->path;
+        entry.depth = folder->depth + 1;
+        entry.tags = folder->tags;
         struct stat st;
-        while (const dirent *d = readdir(dir)) {
-            const char *name = d->d_name;
+        qint64 count = 0;
+        DirEntries::Entry d;
+        while (w.entries.next(d)) {
+            const char *name = d.name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            entry.name = QByteArrayView(name, qsizetype(strlen(name)));
+            ++count;
+            entry.name = QByteArrayView(name, d.length);
             entry.st = nullptr;
-            entry.type = typeOf(d->d_type);
-            const bool needStat = d->d_type == DT_UNKNOWN
-                || (d->d_type == DT_REG && options.statFiles);
-            if (needStat) {
+            entry.type = typeOf(d.type);
+            // A folder is stated too: the folder opened later must be the one listed.
+            if (d.type == DT_UNKNOWN || d.type == DT_DIR || (d.type == DT_REG && options.statFiles)) {
                 if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                     continue; // gone since the listing
                 entry.type = typeOf(st.st_mode);
                 if (entry.type == FileWalker::Type::Regular)
                     entry.st = &st;
             }
-            quint32 tags = folder.tags;
-            const FileWalker::Action action = visitor(worker, entry, tags);
-            if (entry.type == FileWalker::Type::Directory && action == FileWalker::Action::Descend)
-                found.push_back({entry.path(), childAnchor, childOffset, entry.depth, tags});
+            quint32 tags = folder->tags;
+            const FileWalker::Action action = visitor(index, entry, tags);
+            if (entry.type != FileWalker::Type::Directory || action != FileWalker::Action::Descend
+                || !seen.firstVisit(Identity::of(st)))
+                continue;
+            auto child = std::make_shared<Folder>();
+            child->parent = folder;
+            child->anchor = childAnchor;
+            child->path = entry.path();
+            child->nameOffset = child->path.size() - d.length;
+            child->relOffset = childOffset;
+            child->id = Identity::of(st);
+            child->depth = entry.depth;
+            child->tags = tags;
+            w.found.push_back({std::move(child), nullptr});
+            ++w.subfolders;
+            if (w.found.size() >= batch)
+                queues->add(index, w.found);
         }
-        closedir(dir);
+        return count;
     }
 
     static FileWalker::Type typeOf(unsigned char type)
@@ -331,10 +484,21 @@ bool FileWalker::walk(const QByteArray &rootPath, const Options &options, const 
     walk.rootFd = openLong(rootPath, flags);
     if (walk.rootFd < 0)
         return false;
-    const qsizetype relOffset = rootPath.endsWith('/') ? rootPath.size() : rootPath.size() + 1;
-    walk.pending.push_back({rootPath, nullptr, relOffset, 0, options.rootTags});
+    struct stat st;
+    if (fstat(walk.rootFd, &st) != 0) {
+        close(walk.rootFd);
+        return false;
+    }
+    auto root = std::make_shared<Folder>();
+    root->path = rootPath;
+    root->id = Identity::of(st);
+    root->tags = options.rootTags;
+    walk.seen.firstVisit(root->id);
     const int workers = qMax(1, options.workers);
-    walk.anchors.resize(size_t(workers));
+    for (int i = 0; i < workers; ++i)
+        walk.workers.push_back(std::make_unique<Worker>());
+    walk.queues = std::make_unique<WalkQueues<Task>>(workers);
+    walk.queues->seed({std::move(root), nullptr});
     if (workers == 1)
         walk.work(0);
     else

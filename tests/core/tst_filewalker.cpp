@@ -4,12 +4,16 @@
 #include "support/filetree.h"
 #include "support/testhome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <climits>
 #include <fcntl.h>
 #include <stdio.h>
@@ -342,6 +346,134 @@ private slots:
         expected << "small";
         QCOMPARE(walkedNames(m_root, 8), expected);
         QCOMPARE(measure(m_root), (Measured{301, 903}));
+    }
+
+    void aChainWithSideFoldersPastTheLimitsIsWalkedWhole_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addRow("one worker") << 1;
+        QTest::addRow("several") << 8;
+    }
+
+    void aChainWithSideFoldersPastTheLimitsIsWalkedWhole()
+    {
+        // Far deeper than the descriptors allowed and the longest path; a side folder at
+        // every level sends the walk back up the chain, to folders it no longer holds.
+        const QByteArray name(40, 'n');
+        makeDir(m_root);
+        int fd = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY);
+        for (int level = 0; level < 300; ++level) {
+            QCOMPARE(mkdirat(fd, "side", 0755), 0);
+            ::close(::openat(fd, "side/g", O_CREAT | O_WRONLY, 0644));
+            QCOMPARE(mkdirat(fd, name.constData(), 0755), 0);
+            const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            QVERIFY(fd >= 0);
+        }
+        ::close(fd);
+        QFETCH(int, workers);
+        std::atomic<int> files{0};
+        FileWalker::Options options;
+        options.workers = workers;
+        {
+            DescriptorLimit limit(40);
+            QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+                if (e.type == FileWalker::Type::Regular && e.name == QByteArrayView("g"))
+                    ++files;
+                return FileWalker::Action::Descend;
+            }));
+        }
+        QCOMPARE(files.load(), 300);
+    }
+
+    void aFolderSwappedAfterItsListingIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("forLink");
+        QTest::addColumn<int>("workers");
+        QTest::addRow("another folder, one worker") << false << 1;
+        QTest::addRow("another folder, several") << false << 8;
+        QTest::addRow("a link, one worker") << true << 1;
+        QTest::addRow("a link, several") << true << 8;
+    }
+
+    void aFolderSwappedAfterItsListingIsNotFollowed()
+    {
+        QFETCH(bool, forLink);
+        QFETCH(int, workers);
+        writeSized(m_root + "/victim/real", 10);
+        writeSized(m_root + "/other/kept", 10);
+        const QString outside = QFileInfo(m_root).path() + "/outside";
+        writeSized(outside + "/intruder", 10);
+        QMutex mutex;
+        QSet<QByteArray> names;
+        bool swapped = false;
+        FileWalker::Options options;
+        options.workers = workers;
+        FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+            QMutexLocker lock(&mutex);
+            names.insert(e.name.toByteArray());
+            if (e.name == QByteArrayView("victim")) {
+                // Listed as a folder; before it is opened, something else takes its name.
+                swapped = QDir().rename(m_root + "/victim", QFileInfo(m_root).path() + "/moved")
+                    && (forLink ? QFile::link(outside, m_root + "/victim")
+                                : QDir().rename(outside, m_root + "/victim"));
+            }
+            return FileWalker::Action::Descend;
+        });
+        QVERIFY(swapped);
+        QCOMPARE(names, (QSet<QByteArray>{"victim", "other", "kept"}));
+    }
+
+    void aLargeFolderIsReadBySeveralWorkersEachEntryOnce()
+    {
+        // 20,000 files and 100 folders of one file each in one folder.
+        const QByteArray big = QFile::encodeName(m_root + "/big");
+        QCOMPARE(mkdir(big.constData(), 0755), 0);
+        const int fd = ::open(big.constData(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < 20'000; ++i) {
+            const int file = ::openat(fd, QByteArray("f" + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0644);
+            QCOMPARE(::write(file, "1", 1), 1);
+            ::close(file);
+        }
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray folder = "d" + QByteArray::number(i);
+            QCOMPARE(mkdirat(fd, folder.constData(), 0755), 0);
+            const int file = ::openat(fd, (folder + "/g").constData(), O_CREAT | O_WRONLY, 0644);
+            QCOMPARE(::write(file, "123", 3), 3);
+            ::close(file);
+        }
+        ::close(fd);
+
+        QMutex mutex;
+        QHash<QByteArray, int> visits;
+        QSet<int> readers;
+        QHash<int, int> readBy;
+        FileWalker::Options options;
+        options.workers = 8;
+        FileWalker::walk(m_root, options, [&](int worker, const FileWalker::Entry &e, quint32 &) {
+            QMutexLocker lock(&mutex);
+            ++visits[e.path()];
+            if (e.dir.endsWith("/big")) {
+                readers.insert(worker);
+                // Well into the folder, a worker waits (a while at most) to see another
+                // reading it too.
+                if (++readBy[worker] == 9'000) {
+                    QDeadlineTimer deadline(5'000);
+                    while (readers.size() < 2 && !deadline.hasExpired()) {
+                        lock.unlock();
+                        QThread::msleep(1);
+                        lock.relock();
+                    }
+                }
+            }
+            return FileWalker::Action::Descend;
+        });
+        QVERIFY2(readers.size() > 1, "one worker read the whole folder");
+        QCOMPARE(visits.size(), 1 + 20'000 + 2 * 100);
+        for (auto it = visits.cbegin(); it != visits.cend(); ++it)
+            QVERIFY2(it.value() == 1, it.key().constData());
+        QCOMPARE(measure(m_root), (Measured{20'100, 20'300}));
     }
 
     void rootMayBeFollowedOnlyWhenAsked()

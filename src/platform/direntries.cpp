@@ -1,0 +1,42 @@
+#include "direntries.h"
+
+#include <cstring>
+
+#include <dirent.h>
+
+DirEntries::DirEntries()
+    : m_buffer(new char[bufferSize]) // operator new aligns for every fundamental type
+{
+}
+
+bool DirEntries::read(int fd)
+{
+    const ssize_t filled = getdents64(fd, m_buffer.get(), size_t(bufferSize));
+    m_filled = filled > 0 ? qsizetype(filled) : 0;
+    m_offset = 0;
+    return filled > 0;
+}
+
+bool DirEntries::next(Entry &entry)
+{
+    if (m_offset >= m_filled)
+        return false;
+    const auto *d = reinterpret_cast<const dirent64 *>(m_buffer.get() + m_offset);
+    m_offset += d->d_reclen;
+    entry.ino = d->d_ino;
+    entry.type = d->d_type;
+    entry.name = d->d_name;
+    entry.length = qsizetype(strlen(d->d_name));
+    return true;
+}
+
+bool DirEntries::dotIs(quint64 ino) const
+{
+    for (qsizetype offset = 0; offset < m_filled;) {
+        const auto *d = reinterpret_cast<const dirent64 *>(m_buffer.get() + offset);
+        offset += d->d_reclen;
+        if (d->d_name[0] == '.' && d->d_name[1] == 0)
+            return d->d_ino == ino;
+    }
+    return false;
+}
