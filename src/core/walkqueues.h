@@ -54,7 +54,10 @@ public:
         const auto count = qint64(tasks.size());
         push(worker, tasks);
         m_pending.fetch_add(count - 1);
-        wake(count);
+        // The worker takes one of them itself next: a thief would have to find its
+        // way to that folder again (a chain of single folders stays with one worker).
+        if (count > 1)
+            wake(count - 1);
     }
 
     // The next task for `worker`: false once every task is done.
