@@ -1,53 +1,118 @@
 #!/usr/bin/env bash
-# Times tovik-bench-measure against du -s and gdu on one generated tree (warm cache,
-# side by side, median of several runs), checks its byte count against the allocated
-# sizes of the tree's regular files, and measures peak memory on a million files.
+# Times measure() (tovik-bench-measure, as the application calls it: one walk over
+# every core) side by side with a minimal one-thread walk (tovik-bench-minwalk, the
+# limit of this machine), du -s, gdu and ncdu, on four cases: a tree of one million
+# files warm and cold, a chain of 3,000 folders and one folder of 500,000 files.
+# Each case alternates the tools RUNS times (COLD_RUNS for the cold case, which drops
+# the page cache before every run and so needs root) and prints the median wall
+# time, processor time (user + system) and peak memory of each, the ratios the
+# targets speak of, and the load average before and after. measure()'s counts are
+# checked against the minimal walk's on every tree.
 # Usage: bench/measure.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 work=${2:-/tmp/tovik-bench}
-runs=${RUNS:-7}
+runs=${RUNS:-5}
+cold_runs=${COLD_RUNS:-3}
+bin=$build/bin
 
-if ! command -v gdu >/dev/null; then
+# The peers and the timer, installed only when missing (as scripts/setup does).
+packages=(gdu ncdu time bc)
+missing=()
+for pkg in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends gdu >/dev/null
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-cmake --build "$build" --target tovik-bench-measure tovik-bench-maketree >/dev/null
+cmake --build "$build" --target tovik-bench-measure tovik-bench-maketree tovik-bench-minwalk >/dev/null
 
-tree=$work/tree
-if [ ! -d "$tree" ]; then
-  mkdir -p "$tree"
-  "$build/bin/tovik-bench-maketree" "$tree" 120000
-fi
+mkdir -p "$work"
+[ -d "$work/million" ] || "$bin/tovik-bench-maketree" "$work/million" 1000000 empty
+[ -d "$work/chain" ] || "$bin/tovik-bench-maketree" "$work/chain" chain 3000
+[ -d "$work/flat" ] || "$bin/tovik-bench-maketree" "$work/flat" flat 500000
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
+tools=(minimal measure du gdu ncdu)
+command_for() {
+  case $1 in
+    minimal) cmd=("$bin/tovik-bench-minwalk" "$2") ;;
+    measure) cmd=("$bin/tovik-bench-measure" "$2") ;;
+    du) cmd=(du -s "$2") ;;
+    gdu) cmd=(gdu -n -p "$2") ;;
+    ncdu) cmd=(ncdu -0 -o /dev/null "$2") ;;
+  esac
+}
 
-# Warm the cache, then alternate the three tools so that load hits them alike.
-du -s "$tree" >/dev/null; "$build/bin/tovik-bench-measure" "$tree" >/dev/null
-declare -A times=()
-for ((i = 0; i < runs; i++)); do
-  times[measure]+="$(seconds "$build/bin/tovik-bench-measure" "$tree") "
-  times[du]+="$(seconds du -s "$tree") "
-  times[gdu]+="$(seconds gdu -n -p "$tree") "
+stamp=$(mktemp)
+trap 'rm -f "$stamp"' EXIT
+# One timed run: "wall cpu peak_kb".
+sample() {
+  command_for "$1" "$2"
+  if [ "$3" = cold ]; then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+  fi
+  /usr/bin/time -o "$stamp" -f '%e %U %S %M' "${cmd[@]}" >/dev/null 2>&1 || true
+  tail -n 1 "$stamp" | awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}'
+}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf (b > 0 ? "%.2f" : "n/a"), (b > 0 ? a / b : 0)}'; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# bench_case TITLE PATH warm|cold ROUNDS: prints the table and fills wall[], cpu[], peak[].
+declare -A wall cpu peak
+bench_case() {
+  local title=$1 path=$2 mode=$3 rounds=$4 tool i w c p
+  local -A walls=() cpus=() peaks=()
+  local before
+  before=$(load)
+  if [ "$mode" = warm ]; then
+    for tool in "${tools[@]}"; do command_for "$tool" "$path"; "${cmd[@]}" >/dev/null 2>&1 || true; done
+  fi
+  for ((i = 0; i < rounds; i++)); do
+    for tool in "${tools[@]}"; do
+      read -r w c p < <(sample "$tool" "$path" "$mode")
+      walls[$tool]+="$w "
+      cpus[$tool]+="$c "
+      peaks[$tool]+="$p "
+    done
+  done
+  printf '\n== %s (%s, median of %d; load before: %s, after: %s)\n' "$title" "$mode" "$rounds" "$before" "$(load)"
+  printf '%-8s %9s %9s %10s\n' tool 'wall s' 'CPU s' 'peak KB'
+  for tool in "${tools[@]}"; do
+    wall[$tool]=$(median <<<"${walls[$tool]}")
+    cpu[$tool]=$(median <<<"${cpus[$tool]}")
+    peak[$tool]=$(median <<<"${peaks[$tool]}")
+    printf '%-8s %9s %9s %10s\n' "$tool" "${wall[$tool]}" "${cpu[$tool]}" "${peak[$tool]}"
+  done
+  printf 'measure: CPU %s x minimal; wall %s x du, %s x gdu, %s x ncdu, %s x minimal\n' \
+    "$(ratio "${cpu[measure]}" "${cpu[minimal]}")" "$(ratio "${wall[measure]}" "${wall[du]}")" \
+    "$(ratio "${wall[measure]}" "${wall[gdu]}")" "$(ratio "${wall[measure]}" "${wall[ncdu]}")" \
+    "$(ratio "${wall[measure]}" "${wall[minimal]}")"
+}
+
+for tree in million chain flat; do
+  ours=$("$bin/tovik-bench-measure" "$work/$tree")
+  reference=$("$bin/tovik-bench-minwalk" "$work/$tree")
+  echo "$tree: measure $ours, minimal walk $reference"
+  [ "$ours" = "$reference" ] || { echo "MISMATCH on $tree"; exit 1; }
 done
-for tool in measure du gdu; do
-  printf '%-8s %s s (median of %d)\n' "$tool" "$(tr ' ' '\n' <<<"${times[$tool]}" | grep . | median)" "$runs"
-done
 
-ours=$("$build/bin/tovik-bench-measure" "$tree")
-expected=$(find "$tree" -type f -printf '%b\n' | awk '{s += $1; n++} END {printf "%d %d\n", n, s * 512}')
-echo "tovik-bench-measure: $ours; regular files and allocated bytes: $expected"
-[ "$ours" = "$expected" ] || { echo "MISMATCH"; exit 1; }
-
-if [ -n "${MEMORY:-}" ]; then
-  big=$work/million
-  [ -d "$big" ] || "$build/bin/tovik-bench-maketree" "$big" 1000000 empty
-  mkdir -p "$work/empty"
-  base=$(/usr/bin/time -f %M "$build/bin/tovik-bench-measure" "$work/empty" 2>&1 >/dev/null)
-  peak=$(/usr/bin/time -f %M "$build/bin/tovik-bench-measure" "$big" 2>&1 >/dev/null)
-  echo "peak memory: empty folder ${base} KB, one million files ${peak} KB, added $((peak - base)) KB"
+echo "cores: $(nproc); runs: $runs (cold: $cold_runs)"
+bench_case "1,000,000 files" "$work/million" warm "$runs"
+echo "targets: CPU at most 1.5 x minimal, wall at most 0.12 x du, peak below 32768 KB"
+if [ "$(id -u)" -eq 0 ]; then
+  bench_case "1,000,000 files" "$work/million" cold "$cold_runs"
+  echo "target: wall at most 0.5 x gdu"
+else
+  echo "cold: skipped (dropping the page cache needs root)"
 fi
-echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+bench_case "chain of 3,000 folders" "$work/chain" warm "$runs"
+echo "target: wall at most 1.2 x du"
+bench_case "one folder of 500,000 files" "$work/flat" warm "$runs"
+echo "target: wall at most 0.4 x du"
