@@ -11,14 +11,16 @@ struct stat;
 
 // The one recursive walk behind every scan. Links inside the walk are never
 // followed; a folder that cannot be opened is skipped; a folder reached twice (a
-// bind mount) is walked once. Each folder is read in full and closed before its
-// subfolders are opened, so the depth of a tree never costs file descriptors. A
-// folder is opened from an open folder near it, never by a path that grows with
-// depth, so every depth is reached; paths given to the visitor may be longer than
-// the system takes in one call (see platform/longpath.h).
+// bind mount) is walked once; a folder replaced (by a link or another folder)
+// between its parent's listing and its opening is not walked. A worker holds about
+// three folders open whatever the depth: a subfolder is opened one name below its
+// parent while the worker still holds that, else from an anchor near it, never by
+// a path that grows with depth, so every depth is reached; paths given to the
+// visitor may be longer than the system takes in one call (see platform/longpath.h).
 // Names stay raw bytes; a result turns one into text only when it keeps it.
-// Subfolders are shared among `workers` threads, so one huge child keeps every
-// core busy; the visitor is told which worker calls it, to keep per-worker sums.
+// Subfolders are shared among `workers` threads, and a folder of many thousands of
+// entries is read by every worker that is free, so one huge child keeps every core
+// busy; the visitor is told which worker calls it, to keep per-worker sums.
 class FileWalker
 {
 public:
