@@ -49,6 +49,9 @@ UpdateController::UpdateController(const QString &resourcesDir, Seams seams, QOb
 
 UpdateConfig UpdateController::loadConfig(const QString &resourcesDir)
 {
+    // Without a resources folder there is no configuration, not one read from "/".
+    if (resourcesDir.isEmpty())
+        return {};
     const QVariantMap plist = PlistReader::readDictionary(resourcesDir + u'/' + UpdateConfig::fileName);
     return UpdateConfig{PlistReader::text(plist, QStringLiteral("ManifestURL")).value_or(QString()),
                         PlistReader::text(plist, QStringLiteral("PublicKey")).value_or(QString())};

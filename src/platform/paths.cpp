@@ -2,9 +2,23 @@
 
 #include "platform/places.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+std::optional<QString> realPath(const char *path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path, resolved))
+        return std::nullopt;
+    return QFile::decodeName(resolved);
+}
+} // namespace
 
 QString homePath()
 {
@@ -16,17 +30,31 @@ QString logsDir()
     return Places::tovikLogs();
 }
 
+QString executableDir()
+{
+    const auto executable = realPath("/proc/self/exe");
+    return executable ? QFileInfo(*executable).path() : QString();
+}
+
+QString buildTreeDir()
+{
+    const QString executable = executableDir();
+    const auto build = realPath(TOVIK_BUILD_DIR);
+    if (executable.isEmpty() || !build || (executable != *build && !executable.startsWith(*build + u'/')))
+        return {};
+    return *build;
+}
+
 QString resourcesDir()
 {
-    // applicationDirPath() needs an application object; without one only the build
-    // tree's copy can be found.
-    if (QCoreApplication::instance()) {
-        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                  + QStringLiteral("/../share/tovik"));
+    const QString executable = executableDir();
+    if (!executable.isEmpty()) {
+        const QString installed = QDir::cleanPath(executable + QStringLiteral("/../share/tovik"));
         if (QFileInfo(installed).isDir())
             return installed;
     }
-    return QStringLiteral(TOVIK_BUILD_RESOURCES);
+    const QString build = buildTreeDir();
+    return build.isEmpty() ? QString() : build + QStringLiteral("/share/tovik");
 }
 
 QString trashDir()

@@ -12,8 +12,17 @@ QString homePath();
 QString logsDir();
 
 // The files shipped beside the executable: <executable dir>/../share/tovik when that
-// exists, else the build tree's copy.
+// exists, else the build tree's copy when the executable runs from the build tree, else
+// empty (a copy moved away from both has no resources).
 QString resourcesDir();
+
+// The folder of the running executable, its links resolved; empty when unknown.
+QString executableDir();
+
+// The build folder this program was compiled in, when the running executable lies in
+// it; else empty. Only then may the build tree's copies of what an installation holds
+// be used: anywhere else the compiled-in path may name a folder someone else made.
+QString buildTreeDir();
 
 // The user's Trash (Places::trash()).
 QString trashDir();

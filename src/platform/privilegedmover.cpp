@@ -1,8 +1,8 @@
 #include "privilegedmover.h"
 
+#include "platform/paths.h"
 #include "platform/trashmovestep.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,19 +43,24 @@ PrivilegedMover::PrivilegedMover(TrashBin trash, QString runner, QString helper)
 QString PrivilegedMover::defaultHelper()
 {
     const QString name = QStringLiteral("/tovik-trash-move");
-    if (QCoreApplication::instance()) {
-        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                  + QStringLiteral("/../libexec/tovik") + name);
+    const QString executable = executableDir();
+    if (!executable.isEmpty()) {
+        const QString installed = QDir::cleanPath(executable + QStringLiteral("/../libexec/tovik") + name);
         if (QFileInfo(installed).isFile())
             return installed;
     }
-    return QStringLiteral(TOVIK_BUILD_LIBEXEC) + name;
+    const QString build = buildTreeDir();
+    return build.isEmpty() ? QString() : build + QStringLiteral("/libexec/tovik") + name;
 }
 
 bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
 {
     QString ignored;
     QString &why = problem ? *problem : ignored;
+    if (m_helper.isEmpty()) {
+        why = QStringLiteral("The administrator move is not installed");
+        return false;
+    }
     const auto split = FileOps::splitPath(source);
     const std::optional<FileId> before = split ? m_trash.ops().identify(source) : std::nullopt;
     if (!before) {

@@ -33,7 +33,8 @@ public:
                              QString helper = defaultHelper());
 
     static QString defaultRunner() { return QStringLiteral("/usr/bin/pkexec"); }
-    // <executable dir>/../libexec/tovik/tovik-trash-move when that exists, else the build tree's.
+    // <executable dir>/../libexec/tovik/tovik-trash-move when that exists, else the build
+    // tree's when running from the build tree, else empty: no privileged move.
     static QString defaultHelper();
 
     // Blocks until the runner ends, which includes the time the user spends at the

@@ -113,7 +113,10 @@ void TovikApp::createTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(QIcon(resourcesDir() + QStringLiteral("/MenuBarIcon.svg")), this);
+    const QString resources = resourcesDir();
+    m_tray = new QSystemTrayIcon(resources.isEmpty() ? QGuiApplication::windowIcon()
+                                                     : QIcon(resources + QStringLiteral("/MenuBarIcon.svg")),
+                                 this);
     m_trayMenu = std::make_unique<QMenu>();
     m_trayMenu->addAction(QStringLiteral("Open Tovik"), this, [this] { openMainWindow(); });
     QAction *check = m_trayMenu->addAction(QStringLiteral("Check for Updates…"), this,

@@ -115,7 +115,7 @@ private slots:
 
     void shippedResourceIsNotConfigured()
     {
-        UpdateController controller(QStringLiteral(TOVIK_SOURCE_RESOURCES));
+        UpdateController controller(qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/resources"));
         QVERIFY(!controller.isConfigured());
         QCOMPARE(controller.lastResult(), UpdateCheckResult::notConfigured());
     }

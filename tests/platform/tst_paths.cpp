@@ -1,9 +1,17 @@
 #include "platform/paths.h"
+#include "platform/privilegedmover.h"
 
+#include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+const char *const childVariable = "TOVIK_PATHS_CHILD";
+}
 
 class TestPaths : public QObject
 {
@@ -46,8 +54,52 @@ private slots:
     void resourcesAreTheBuiltCopy()
     {
         // From build/tests, ../share/tovik is the build tree's copy itself.
-        QCOMPARE(QDir(resourcesDir()).canonicalPath(), QDir(QStringLiteral(TOVIK_BUILD_RESOURCES)).canonicalPath());
+        QCOMPARE(QDir(resourcesDir()).canonicalPath(), QDir(buildTreeDir() + QStringLiteral("/share/tovik")).canonicalPath());
         QVERIFY(QFileInfo(resourcesDir()).isDir());
+    }
+
+    // Not a test of its own: what a copy of this program started elsewhere finds.
+    void foundFromACopy()
+    {
+        if (qEnvironmentVariableIsEmpty(childVariable))
+            QSKIP("runs only in a copy of this program");
+        std::printf("resources=%s\nhelper=%s\n", qPrintable(resourcesDir()), qPrintable(PrivilegedMover::defaultHelper()));
+    }
+
+    // The build tree's copies serve only a program that runs from the build tree; a copy
+    // moved elsewhere finds what is installed beside it, or nothing.
+    void buildTreeServesOnlyItsOwnPrograms_data()
+    {
+        QTest::addColumn<bool>("installed"); // share/tovik and libexec/tovik beside the copy
+        QTest::addRow("copied away alone") << false;
+        QTest::addRow("copied into an installation") << true;
+    }
+
+    void buildTreeServesOnlyItsOwnPrograms()
+    {
+        QFETCH(bool, installed);
+        QTemporaryDir prefix;
+        const QString copy = prefix.filePath(QStringLiteral("bin/tst_paths"));
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QVERIFY(QFile(copy).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        const QString resources = prefix.filePath(QStringLiteral("share/tovik"));
+        const QString helper = prefix.filePath(QStringLiteral("libexec/tovik/tovik-trash-move"));
+        if (installed) {
+            QVERIFY(QDir().mkpath(resources));
+            tovik::test::writeFile(helper, "#!/bin/sh\n");
+        }
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(copy, {QStringLiteral("foundFromACopy")});
+        QVERIFY(child.waitForFinished(30'000));
+        const QByteArray output = child.readAllStandardOutput();
+        const QByteArray expected = "resources=" + QFile::encodeName(installed ? resources : QString()) + "\nhelper="
+            + QFile::encodeName(installed ? helper : QString()) + "\n";
+        QVERIFY2(output.contains(expected), output.constData());
     }
 };
 
