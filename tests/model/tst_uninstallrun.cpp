@@ -288,10 +288,10 @@ private slots:
         QTest::addColumn<QStringList>("inTrash");
         QTest::addColumn<QStringList>("leftAlone");
         QTest::addRow("while asking to quit") << true << false << true << QStringList() << QStringList{"Alpha", "Beta"};
-        QTest::addRow("after the bundle") << false << false << true << QStringList{"Alpha", "Alpha.app"}
-                                          << QStringList{"Beta"};
-        QTest::addRow("during the leftovers, bundle last") << false << true << true << QStringList{"Alpha", "Alpha.app"}
-                                                           << QStringList{"Beta"};
+        // With no other application given, the container named by the shared identifier is Alpha's alone.
+        const QStringList alphaWhole{"Alpha", "Alpha.app", "com.example.shared"};
+        QTest::addRow("after the bundle") << false << false << true << alphaWhole << QStringList{"Beta"};
+        QTest::addRow("during the leftovers, bundle last") << false << true << true << alphaWhole << QStringList{"Beta"};
         QTest::addRow("during the leftovers, Trash off") << false << true << false << QStringList() << QStringList{"Beta"};
     }
 
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(trashNames(bin), inTrash);
         QCOMPARE(QFileInfo::exists(m_alpha.path), whileQuitting);
         QCOMPARE(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"), whileQuitting);
-        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
+        QCOMPARE(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"), whileQuitting);
         QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         process.kill();
