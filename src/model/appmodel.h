@@ -337,6 +337,7 @@ public:
     void ownTrashMoveStarted() { ++m_ownTrashMoves; }
     void ownTrashMoveEnded(bool landed);
     void checkInterruptedRun();
+    void tidyPhantomInfo();
     Q_INVOKABLE void showLogFolder();
 
     // ---- confirmation (appmodel_confirm.cpp) ----

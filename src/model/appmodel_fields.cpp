@@ -8,7 +8,7 @@
 #include "platform/systemappearance.h"
 #include "platform/trashbin.h"
 
-
+#include <QFile>
 
 void AppModel::fillDefaultSeams()
 {
@@ -27,7 +27,7 @@ void AppModel::fillDefaultSeams()
                 return std::nullopt;
             QStringList paths;
             for (const TrashEntry &entry : *entries)
-                paths.append(entry.path);
+                paths.append(QFile::decodeName(entry.path));
             return paths;
         };
     if (!m_seams.trash)

@@ -210,9 +210,6 @@ void AppModel::checkInterruptedRun()
         return;
     markRunFinished();
     Log::previousRunUnfinished(*record);
-    // A run killed between an item's .trashinfo and its move left an entry without an
-    // item; none of our runs is under way yet, so that entry is no one's.
-    utilityPool()->start([trash = m_seams.trash] { trash->removePhantomInfo(); });
     const QStringList fields = record->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     const QString kind = fields.size() >= 2 ? fields.at(1) : QStringLiteral("removal");
     Toast toast;
@@ -227,6 +224,26 @@ void AppModel::checkInterruptedRun()
     };
     // This one stays until the user closes it.
     m_toasts->append(std::move(toast));
+}
+
+// A move killed between an item's .trashinfo and its rename (ours, whichever operation
+// made it, or another client's) leaves an entry without an item, which other clients
+// list as an item that cannot be put back. Those old enough to belong to no move under
+// way go at every start, and again once the youngest one left is that old. While one of
+// our runs is under way the tidy waits: a privileged move keeps its reserved entry
+// through the password prompt, however long that takes.
+void AppModel::tidyPhantomInfo()
+{
+    if (anyRunActive()) {
+        QTimer::singleShot(m_seams.timings.phantomInfoAge, this, &AppModel::tidyPhantomInfo);
+        return;
+    }
+    QtConcurrent::run(utilityPool(), [trash = m_seams.trash, age = m_seams.timings.phantomInfoAge] {
+        return trash->removePhantomInfo(age);
+    }).then(this, [this](const TrashBin::PhantomTidy &tidy) {
+        if (tidy.nextDue)
+            QTimer::singleShot(*tidy.nextDue, this, &AppModel::tidyPhantomInfo);
+    });
 }
 
 void AppModel::showLogFolder()

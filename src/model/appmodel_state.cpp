@@ -40,6 +40,7 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     connect(m_seams.appearance, &SystemAppearance::themeChanged, this, &AppModel::themeChanged);
     startMonitors();
     checkInterruptedRun();
+    tidyPhantomInfo();
     maybeShowAccessIntro();
     checkUpdatesIfDue();
 }

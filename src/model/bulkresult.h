@@ -26,6 +26,7 @@ struct PurgeResult
 {
     qint64 purged = 0;
     QStringList problems;
+    bool trashMissing = false; // the Trash folder could not be opened: nothing more can go
 
     bool operator==(const PurgeResult &) const = default;
 };

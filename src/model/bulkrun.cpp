@@ -73,24 +73,47 @@ void BulkRun::itemDone(const TrashAttempt &attempt)
 
 void BulkRun::endMainPhase()
 {
-    QList<TrashLanding> landed;
     for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
         if (attempt.landed)
-            landed.append(*attempt.landed);
+            m_landed.append(*attempt.landed);
     }
     if (!m_purgeAtLaunch || m_model->keepInTrash()) {
         finish({}, false);
         return;
     }
-    const int total = int(landed.size());
-    m_model->setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), total, 0, QString()});
-    QtConcurrent::run(removalPool(), [trash = m_trash, landed] { return purgeFromTrash(landed, *trash); })
-        .then(this, [this, total](const PurgeResult &purge) {
+    // A stop that came during the main phase keeps its meaning: what moved still goes
+    // for good, since the user launched the run to delete it. A stop from here on leaves
+    // the rest in the Trash.
+    m_cancelled = false;
+    m_model->setCancelRequested(false);
+    m_model->setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), int(m_landed.size()), 0, QString()});
+    nextPurge();
+}
+
+void BulkRun::nextPurge()
+{
+    if (m_purgeIndex == m_landed.size()) {
+        finish(m_purge, true);
+        return;
+    }
+    if (m_cancelled || m_model->cancelRequested()) {
+        m_stopped = true;
+        finish(m_purge, true);
+        return;
+    }
+    const TrashLanding item = m_landed.at(m_purgeIndex);
+    QtConcurrent::run(removalPool(), [trash = m_trash, item] { return purgeFromTrash({item}, *trash); })
+        .then(this, [this](const PurgeResult &purge) {
+            m_purge.purged += purge.purged;
+            m_purge.problems += purge.problems;
+            ++m_purgeIndex;
             if (auto progress = m_model->bulk()) {
-                progress->done = total;
+                progress->done = int(m_purgeIndex);
                 m_model->setBulk(progress);
             }
-            finish(purge, true);
+            if (purge.trashMissing) // the rest cannot go either; said once
+                m_purgeIndex = m_landed.size();
+            nextPurge();
         });
 }
 

@@ -14,7 +14,8 @@ class TrashBin;
 // each item is moved in the removal pool and its result applied here before the next
 // one starts; a stop is looked at only before an item starts. When the Trash was off
 // at launch and is still off after the last item, the items this run moved are then
-// deleted for good. The interrupted-run marker exists from launch to the end.
+// deleted for good, one by one in the same way, and a stop then leaves the rest in the
+// Trash. The interrupted-run marker exists from launch to the end.
 //
 // Made and started by AppModel::runBulk(), which holds it until it has finished; it
 // deletes itself afterwards.
@@ -39,6 +40,7 @@ private:
     void nextItem();
     void itemDone(const TrashAttempt &attempt);
     void endMainPhase();
+    void nextPurge();
     void finish(const PurgeResult &purge, bool purgePhaseRan);
 
     AppModel *m_model;
@@ -49,6 +51,9 @@ private:
     qint64 m_bytes = 0;
     QStringList m_kept;
     QList<TrashAttempt> m_attempts;
+    QList<TrashLanding> m_landed; // of the deletion phase, in order
+    qsizetype m_purgeIndex = 0;
+    PurgeResult m_purge;
     bool m_purgeAtLaunch = false;
     bool m_cancelled = false;
     bool m_stopped = false;

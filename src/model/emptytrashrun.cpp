@@ -7,6 +7,7 @@
 #include "model/trashsteps.h"
 #include "platform/pools.h"
 
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 EmptyTrashRun::EmptyTrashRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QList<TrashEntry> entries)
@@ -29,7 +30,7 @@ void EmptyTrashRun::nextItem()
     }
     const TrashEntry entry = m_entries.at(m_index);
     if (auto progress = m_model->bulk()) {
-        progress->current = entry.name;
+        progress->current = QFile::decodeName(entry.name);
         m_model->setBulk(progress);
     }
     QtConcurrent::run(removalPool(), [trash = m_trash, entry] { return purgeTrashItem(entry, *trash); })

@@ -66,6 +66,7 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &tr
     if (!trash.available()) {
         Log::trashFolderMissing();
         result.problems.append(QStringLiteral("Couldn't locate the Trash folder"));
+        result.trashMissing = true;
         return result;
     }
     for (const TrashLanding &item : landed) {
@@ -95,11 +96,12 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &tr
 
 std::optional<QString> purgeTrashItem(const TrashEntry &entry, const TrashBin &trash)
 {
+    // By the entry's own bytes: a name that is not valid UTF-8 would not survive text.
     const FileResult erased = trash.erase(entry.path);
     if (erased.ok()) {
-        Log::purgedFromTrash(entry.path);
+        Log::purgedFromTrash(QFile::decodeName(entry.path));
         return std::nullopt;
     }
-    Log::failed(entry.path, erased.text());
+    Log::failed(QFile::decodeName(entry.path), erased.text());
     return erased.text();
 }

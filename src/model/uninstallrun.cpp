@@ -113,18 +113,12 @@ void UninstallRun::removeFiles(const QList<ResidueRow> &rows)
 {
     m_paths = withoutExcluded(pathsToRemove(m_apps.at(m_index), rows), m_steps.whitelist());
     m_landed.clear();
-    m_stoppedInApp = false;
     nextPath();
 }
 
 void UninstallRun::nextPath()
 {
     if (m_paths.isEmpty()) {
-        endApp();
-        return;
-    }
-    if (m_cancelled) {
-        m_stoppedInApp = true;
         endApp();
         return;
     }
@@ -160,10 +154,7 @@ void UninstallRun::endApp()
 void UninstallRun::checkBundle()
 {
     const UninstallApp &app = m_apps.at(m_index);
-    const bool stays = existsAt(app.path);
-    if (stays && m_stoppedInApp) {
-        m_outcome.leftAlone.append(app);
-    } else if (stays) {
+    if (existsAt(app.path)) {
         m_outcome.failed.append(app);
         if (m_hadInstance && RunningApps::isRunning(app.path))
             m_outcome.notQuit.append(app);

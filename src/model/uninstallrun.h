@@ -20,9 +20,11 @@
 // to quit, its unshared leftovers found, excluded paths set aside, the rest moved to
 // the Trash one by one, and its bundle looked for afterwards. Lives on the GUI
 // thread; the leftover scan and each move run in a pool on copies of their inputs.
-// It keeps no progress record. A stop is looked at before each application, between
-// looks at an application asked to quit, and before each of its items; the item in
-// hand is always finished, and what it moved is still deleted for good when due.
+// It keeps no progress record. A stop is looked at before each application and between
+// looks at an application asked to quit, which is then left whole. Once an
+// application's removal has started it is finished, leftovers and bundle alike, so a
+// stop never leaves an application without some of its parts; what it moved is still
+// deleted for good when due.
 class UninstallRun : public QObject
 {
     Q_OBJECT
@@ -49,13 +51,13 @@ public:
         qsizetype given = 0;
         QList<UninstallApp> failed;    // bundle still there afterwards, in run order
         QList<UninstallApp> notQuit;   // of those, the ones whose running instance did not end
-        QList<UninstallApp> leftAlone; // a stop came before they were done; bundle still there
+        QList<UninstallApp> leftAlone; // a stop came before their removal started
     };
 
     UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
 
     void start();
-    // Stops before the next application, look or item.
+    // Stops before the next application, or during the quit checks of the one in hand.
     void cancel() { m_cancelled = true; }
 
     // The paths of the rows nobody else uses, or the bundle alone when there are none.
@@ -93,6 +95,5 @@ private:
     // The current application's items: those still to move, and where the moved ones landed.
     QStringList m_paths;
     QList<TrashLanding> m_landed;
-    bool m_stoppedInApp = false;
     Outcome m_outcome;
 };

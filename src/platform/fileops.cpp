@@ -57,10 +57,9 @@ std::optional<quint64> generationOf(int pathFd)
     return quint32(generation);
 }
 
-bool isPlainComponent(const QString &name)
+bool isPlainComponent(const QByteArray &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
 FileResult fromErrno()
@@ -83,50 +82,69 @@ QString FileResult::text() const
 
 std::optional<std::pair<QString, QString>> FileOps::splitPath(const QString &path)
 {
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+    if (path.contains(QChar(0)))
         return std::nullopt;
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+    const auto split = splitPath(QFile::encodeName(path));
+    if (!split)
+        return std::nullopt;
+    return std::pair{QFile::decodeName(split->first), QFile::decodeName(split->second)};
+}
+
+std::optional<std::pair<QByteArray, QByteArray>> FileOps::splitPath(const QByteArray &path)
+{
+    if (!path.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
         trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
-    const QString name = trimmed.mid(slash + 1);
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    const QByteArray name = trimmed.mid(slash + 1);
     if (!isPlainComponent(name))
         return std::nullopt;
-    const QString folder = slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+    const QByteArray folder = slash == 0 ? QByteArray("/") : trimmed.left(slash);
     return std::pair{folder, name};
 }
 
 int FileOps::openFolder(const QString &path, bool followLinks) const
 {
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) {
+    if (path.contains(QChar(0))) {
+        errno = EINVAL;
+        return -1;
+    }
+    return openFolder(QFile::encodeName(path), followLinks);
+}
+
+int FileOps::openFolder(const QByteArray &path, bool followLinks) const
+{
+    if (!path.startsWith('/') || path.contains('\0')) {
         errno = EINVAL;
         return -1;
     }
     constexpr int pathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     if (followLinks)
-        return sysOpenAt(AT_FDCWD, QFile::encodeName(path).constData(), pathFlags, 0);
+        return sysOpenAt(AT_FDCWD, path.constData(), pathFlags, 0);
 
     // The home folder may itself be reached through a link (a moved /home); that is
     // the user's setup, not something a removal should refuse. Below it, nothing is followed.
-    const QString home = QDir::cleanPath(homePath());
-    QString anchor = QStringLiteral("/");
-    QString rest = path;
-    if (home != QLatin1String("/") && (path == home || path.startsWith(home + QLatin1Char('/')))) {
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(homePath()));
+    QByteArray anchor("/");
+    QByteArray rest = path;
+    if (home != "/" && (path == home || path.startsWith(home + '/'))) {
         anchor = home;
         rest = path.mid(home.size());
     }
-    const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
+    QList<QByteArray> parts = rest.split('/');
+    parts.removeAll(QByteArray());
+    for (const QByteArray &part : parts) {
         if (!isPlainComponent(part)) {
             errno = EINVAL;
             return -1;
         }
     }
-    int fd = sysOpenAt(AT_FDCWD, QFile::encodeName(anchor).constData(), pathFlags, 0);
-    for (const QString &part : parts) {
+    int fd = sysOpenAt(AT_FDCWD, anchor.constData(), pathFlags, 0);
+    for (const QByteArray &name : parts) {
         if (fd < 0)
             return -1;
-        const QByteArray name = QFile::encodeName(part);
         const int next = sysOpenAt(fd, name.constData(), pathFlags | O_NOFOLLOW, 0);
         int error = errno;
         if (next < 0 && (error == ENOTDIR || error == ELOOP)) {
@@ -143,11 +161,16 @@ int FileOps::openFolder(const QString &path, bool followLinks) const
 
 int FileOps::pinAt(int dirFd, const QString &name)
 {
+    return pinAt(dirFd, QFile::encodeName(name));
+}
+
+int FileOps::pinAt(int dirFd, const QByteArray &name)
+{
     if (!isPlainComponent(name)) {
         errno = EINVAL;
         return -1;
     }
-    return ::openat(dirFd, QFile::encodeName(name).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    return ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 std::optional<FileId> FileOps::identifyFd(int fd, bool withGeneration)
@@ -175,6 +198,11 @@ std::optional<FileId> FileOps::identifyFd(int fd, bool withGeneration)
 // Identity is read straight from the system, not through the seams: it acts on nothing.
 std::optional<FileId> FileOps::identifyAt(int dirFd, const QString &name) const
 {
+    return identifyAt(dirFd, QFile::encodeName(name));
+}
+
+std::optional<FileId> FileOps::identifyAt(int dirFd, const QByteArray &name) const
+{
     const UniqueFd pinned(pinAt(dirFd, name));
     if (!pinned)
         return std::nullopt;
@@ -194,11 +222,16 @@ std::optional<FileId> FileOps::identify(const QString &path) const
 
 int FileOps::openAt(int dirFd, const QString &name, int flags, mode_t mode) const
 {
+    return openAt(dirFd, QFile::encodeName(name), flags, mode);
+}
+
+int FileOps::openAt(int dirFd, const QByteArray &name, int flags, mode_t mode) const
+{
     if (!isPlainComponent(name)) {
         errno = EINVAL;
         return -1;
     }
-    return sysOpenAt(dirFd, QFile::encodeName(name).constData(), flags | O_CLOEXEC, mode);
+    return sysOpenAt(dirFd, name.constData(), flags | O_CLOEXEC, mode);
 }
 
 FileResult FileOps::remove(const QString &path, std::optional<FileId> expected) const
@@ -214,12 +247,16 @@ FileResult FileOps::remove(const QString &path, std::optional<FileId> expected) 
 
 FileResult FileOps::removeAt(int dirFd, const QString &name, std::optional<FileId> expected) const
 {
-    if (!isPlainComponent(name))
+    return removeAt(dirFd, QFile::encodeName(name), expected);
+}
+
+FileResult FileOps::removeAt(int dirFd, const QByteArray &n, std::optional<FileId> expected) const
+{
+    if (!isPlainComponent(n))
         return {EINVAL};
-    const QByteArray n = QFile::encodeName(name);
     UniqueFd pinned;
     if (expected) {
-        pinned.reset(pinAt(dirFd, name));
+        pinned.reset(pinAt(dirFd, n));
         if (!pinned)
             return fromErrno();
         if (identifyFd(pinned.get()) != *expected)
@@ -389,12 +426,15 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
 
 FileResult FileOps::renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const
 {
+    return renameAt(fromDirFd, QFile::encodeName(fromName), toDirFd, QFile::encodeName(toName));
+}
+
+FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const
+{
     if (!isPlainComponent(fromName) || !isPlainComponent(toName))
         return {EINVAL};
-    return sysRenameAt(fromDirFd, QFile::encodeName(fromName).constData(), toDirFd,
-                       QFile::encodeName(toName).constData()) == 0
-               ? FileResult{}
-               : fromErrno();
+    return sysRenameAt(fromDirFd, fromName.constData(), toDirFd, toName.constData()) == 0 ? FileResult{}
+                                                                                              : fromErrno();
 }
 
 FileResult FileOps::renameNoReplace(const QString &from, const QString &to) const

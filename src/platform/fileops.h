@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/stat.h>
@@ -81,22 +82,32 @@ public:
     // openFolder gives an O_PATH descriptor (or -1 with errno set); with `followLinks`
     // the path is opened as the system resolves it (for configured places such as the
     // Trash folder itself), else as described above.
+    //
+    // Each takes names as text or as the bytes the system uses: a name read from a
+    // folder is handed back as it was read, whether or not it is valid UTF-8.
     int openFolder(const QString &path, bool followLinks = false) const;
+    int openFolder(const QByteArray &path, bool followLinks = false) const;
     FileResult removeAt(int dirFd, const QString &name, std::optional<FileId> expected = std::nullopt) const;
+    FileResult removeAt(int dirFd, const QByteArray &name, std::optional<FileId> expected = std::nullopt) const;
     FileResult renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const;
+    FileResult renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const;
     std::optional<FileId> identifyAt(int dirFd, const QString &name) const;
+    std::optional<FileId> identifyAt(int dirFd, const QByteArray &name) const;
     // The identity of the item an open descriptor (O_PATH included) stands for; without
     // `withGeneration` as where the file system gives no generation.
     static std::optional<FileId> identifyFd(int fd, bool withGeneration = true);
     // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
     // inode from being handed to anything else while it is open; -1 with errno set.
     static int pinAt(int dirFd, const QString &name);
+    static int pinAt(int dirFd, const QByteArray &name);
     // openat through the seam, for files a caller creates next to what it moves.
     int openAt(int dirFd, const QString &name, int flags, mode_t mode = 0) const;
+    int openAt(int dirFd, const QByteArray &name, int flags, mode_t mode = 0) const;
 
     // Splits an absolute path into its folder and last component; none for "/", a
     // relative path or a last component of "." or "..".
     static std::optional<std::pair<QString, QString>> splitPath(const QString &path);
+    static std::optional<std::pair<QByteArray, QByteArray>> splitPath(const QByteArray &path);
 
 protected:
     virtual int sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const;

@@ -2,6 +2,7 @@
 
 #include "platform/uniquefd.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -22,8 +23,10 @@ public:
         bool operator==(const Instance &) const = default;
     };
 
-    // Scans /proc; cheap enough for the GUI thread (one readlink per process).
+    // Scans /proc; cheap enough for the GUI thread (one readlink per process). The path
+    // as text or as the bytes the system uses.
     static QList<Instance> find(const QString &appPath);
+    static QList<Instance> find(const QByteArray &appPath);
     // Sends SIGTERM through the pidfd; false when it could not be sent.
     static bool requestQuit(const Instance &instance);
     // True once the process has ended (or cannot be watched any more).

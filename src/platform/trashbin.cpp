@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
+#include <algorithm>
 #include <ctime>
 
 #include <dirent.h>
@@ -20,6 +20,7 @@
 namespace {
 
 const QString infoSuffix = QStringLiteral(".trashinfo");
+const QByteArray infoSuffixBytes = QByteArrayLiteral(".trashinfo");
 constexpr int maxNameBytes = 255;
 constexpr int maxCandidates = 100000;
 
@@ -41,7 +42,7 @@ QString candidateName(const QString &name, int n)
 
 QByteArray trashInfo(const QString &originalPath)
 {
-    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(originalPath, "/")
+    return "[Trash Info]\nPath=" + QFile::encodeName(originalPath).toPercentEncoding("/")
            + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8()
            + "\n";
 }
@@ -60,21 +61,62 @@ bool writeAll(int fd, const QByteArray &data)
     return ::fsync(fd) == 0;
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes a Path= value stands for. None for a broken escape, and for a NUL byte,
+// which no path can hold: cutting the path there would name another item.
+std::optional<QByteArray> percentDecoded(const QByteArray &value)
+{
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char c = value.at(i);
+        if (c == '%') {
+            const int high = i + 2 < value.size() ? hexValue(value.at(i + 1)) : -1;
+            const int low = high >= 0 ? hexValue(value.at(i + 2)) : -1;
+            if (low < 0)
+                return std::nullopt;
+            c = char(high * 16 + low);
+            i += 2;
+        }
+        if (c == '\0')
+            return std::nullopt;
+        bytes.append(c);
+    }
+    return bytes;
+}
+
 // Reads Path and DeletionDate of the [Trash Info] group; a relative Path is relative
 // to the folder that holds the Trash.
-void readInfo(const QString &infoPath, const QString &trashParent, TrashEntry &entry)
+void readInfo(int infoFd, const QByteArray &infoName, const QByteArray &trashParent, TrashEntry &entry)
 {
-    QFile file(infoPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = infoFd >= 0 ? ::openat(infoFd, infoName.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     bool inGroup = false;
     for (const QByteArray &raw : file.read(64 * 1024).split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.startsWith('[')) {
             inGroup = line == "[Trash Info]";
         } else if (inGroup && line.startsWith("Path=")) {
-            const QString path = QUrl::fromPercentEncoding(line.mid(5));
-            entry.originalPath = path.startsWith(QLatin1Char('/')) ? path : trashParent + QLatin1Char('/') + path;
+            const auto path = percentDecoded(line.mid(5));
+            if (!path || path->isEmpty())
+                entry.originalPath.clear();
+            else
+                entry.originalPath = path->startsWith('/') ? *path : trashParent + '/' + *path;
         } else if (inGroup && line.startsWith("DeletionDate=")) {
             entry.deletionDate = QDateTime::fromString(QString::fromUtf8(line.mid(13)), Qt::ISODate);
         }
@@ -286,11 +328,11 @@ std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
 
 void TrashBin::release(const TrashSlot &slot) const
 {
-    const auto name = landedName(slot.landed);
+    const auto name = landedName(QFile::encodeName(slot.landed));
     int error = 0;
     const auto folders = name ? openFolders(false, &error) : std::nullopt;
     if (folders && !m_ops->identifyAt(folders->files.get(), *name))
-        m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+        m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
 }
 
 std::optional<QList<TrashEntry>> TrashBin::list() const
@@ -306,39 +348,50 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
             ::close(listFd);
         return std::nullopt;
     }
-    const QString trashParent = QFileInfo(m_location).path();
+    const QByteArray trashParent = QFile::encodeName(QFileInfo(m_location).path());
+    const QByteArray files = QFile::encodeName(filesDir()) + '/';
     QList<TrashEntry> entries;
     while (const dirent *d = ::readdir(dir)) {
         const QByteArray raw(d->d_name);
         if (raw == "." || raw == "..")
             continue;
         TrashEntry entry;
-        entry.name = QFile::decodeName(raw);
-        entry.path = filesDir() + QLatin1Char('/') + entry.name;
-        readInfo(infoDir() + QLatin1Char('/') + entry.name + infoSuffix, trashParent, entry);
+        entry.name = raw;
+        entry.path = files + raw;
+        readInfo(folders->info.get(), raw + infoSuffixBytes, trashParent, entry);
         entries.append(entry);
     }
     ::closedir(dir);
     return entries;
 }
 
-std::optional<QString> TrashBin::landedName(const QString &landed) const
+std::optional<QByteArray> TrashBin::landedName(const QByteArray &landed) const
 {
-    const QString prefix = filesDir() + QLatin1Char('/');
+    const QByteArray prefix = QFile::encodeName(filesDir()) + '/';
     if (!landed.startsWith(prefix))
         return std::nullopt;
-    const QString name = landed.mid(prefix.size());
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+    const QByteArray name = landed.mid(prefix.size());
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return std::nullopt;
     return name;
 }
 
 bool TrashBin::holds(const QString &path) const
 {
+    return holds(QFile::encodeName(path));
+}
+
+bool TrashBin::holds(const QByteArray &path) const
+{
     return landedName(path).has_value();
 }
 
 std::optional<FileId> TrashBin::identify(const QString &landed) const
+{
+    return identify(QFile::encodeName(landed));
+}
+
+std::optional<FileId> TrashBin::identify(const QByteArray &landed) const
 {
     const auto name = landedName(landed);
     int error = 0;
@@ -347,6 +400,11 @@ std::optional<FileId> TrashBin::identify(const QString &landed) const
 }
 
 FileResult TrashBin::erase(const QString &landed, std::optional<FileId> expected) const
+{
+    return erase(QFile::encodeName(landed), expected);
+}
+
+FileResult TrashBin::erase(const QByteArray &landed, std::optional<FileId> expected) const
 {
     const auto name = landedName(landed);
     if (!name)
@@ -357,11 +415,18 @@ FileResult TrashBin::erase(const QString &landed, std::optional<FileId> expected
         return {error};
     const FileResult removed = m_ops->removeAt(folders->files.get(), *name, expected);
     if (removed.ok() || removed.error == ENOENT)
-        m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+        m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
     return removed;
 }
 
 FileResult TrashBin::putBack(const QString &landed, FileId expected, const QString &destination) const
+{
+    if (destination.contains(QChar(0)))
+        return {EINVAL};
+    return putBack(QFile::encodeName(landed), expected, QFile::encodeName(destination));
+}
+
+FileResult TrashBin::putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const
 {
     const auto name = landedName(landed);
     const auto target = FileOps::splitPath(destination);
@@ -385,53 +450,65 @@ FileResult TrashBin::putBack(const QString &landed, FileId expected, const QStri
     struct stat held;
     struct stat arrived;
     if (::fstat(pinned.get(), &held) != 0
-        || ::fstatat(parent.get(), QFile::encodeName(target->second).constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
+        || ::fstatat(parent.get(), target->second.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         // Swapped inside the Trash between the check and the move: undo, keep nothing foreign.
         m_ops->renameAt(parent.get(), target->second, folders->files.get(), *name);
         return {ESTALE};
     }
-    m_ops->removeAt(folders->info.get(), *name + infoSuffix);
+    m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
     return {};
 }
 
-int TrashBin::removePhantomInfo(std::chrono::seconds minAge) const
+TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minAge) const
 {
+    PhantomTidy tidy;
     int error = 0;
     const auto folders = openFolders(false, &error);
     if (!folders || !folders->info)
-        return 0;
+        return tidy;
     const int listFd = m_ops->openAt(folders->trash.get(), QStringLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0)
             ::close(listFd);
-        return 0;
+        return tidy;
     }
     QList<QByteArray> names;
     while (const dirent *d = ::readdir(dir))
         names.append(QByteArray(d->d_name));
     ::closedir(dir);
 
-    const QByteArray suffix = QFile::encodeName(infoSuffix);
-    const qint64 newest = qint64(::time(nullptr)) - minAge.count();
-    int removed = 0;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const struct timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    const qint64 minAgeNs = qint64(minAge.count()) * 1'000'000;
+    qint64 longestWait = -1; // nanoseconds until the youngest one left is old enough
     for (const QByteArray &infoName : names) {
-        if (!infoName.endsWith(suffix) || infoName.size() == suffix.size())
+        if (!infoName.endsWith(infoSuffixBytes) || infoName.size() == infoSuffixBytes.size())
             continue;
         struct stat info;
         if (::fstatat(folders->info.get(), infoName.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(info.st_mode) || qint64(info.st_mtim.tv_sec) > newest)
+            || !S_ISREG(info.st_mode))
             continue;
-        const QByteArray itemName = infoName.left(infoName.size() - suffix.size());
+        const QByteArray itemName = infoName.left(infoName.size() - infoSuffixBytes.size());
         struct stat item;
         if (::fstatat(folders->files.get(), itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
             continue;
+        const qint64 age = nanoseconds(now) - nanoseconds(info.st_mtim);
+        if (age < minAgeNs) {
+            // One dated in the future is left to a later start, not waited for.
+            if (age >= 0)
+                longestWait = std::max(longestWait, minAgeNs - age);
+            continue;
+        }
         // Flags 0: never a folder, whatever took the name since the look.
         if (::unlinkat(folders->info.get(), infoName.constData(), 0) == 0)
-            ++removed;
+            ++tidy.removed;
     }
-    return removed;
+    if (longestWait >= 0)
+        tidy.nextDue = std::chrono::milliseconds((longestWait + 999'999) / 1'000'000);
+    return tidy;
 }
 
 qint64 TrashBin::totalBytes() const

@@ -10,13 +10,14 @@
 #include <memory>
 #include <optional>
 
-// One item in the Trash.
+// One item in the Trash. Names and paths are the bytes the system uses, which need not
+// be valid UTF-8: text is made of them only to show them (QFile::decodeName()).
 struct TrashEntry
 {
-    QString name;          // its name in files/
-    QString path;          // files/<name>, absolute
-    QString originalPath;  // where it came from, per its .trashinfo; empty without one
-    QDateTime deletionDate; // as the .trashinfo states it (local time); invalid without one
+    QByteArray name;         // its name in files/
+    QByteArray path;         // files/<name>, absolute
+    QByteArray originalPath; // where it came from, per its .trashinfo; empty without a readable one
+    QDateTime deletionDate;  // as the .trashinfo states it (local time); invalid without one
 
     bool operator==(const TrashEntry &) const = default;
 };
@@ -82,24 +83,36 @@ public:
 
     // Whether `path` names an entry directly inside files/.
     bool holds(const QString &path) const;
+    bool holds(const QByteArray &path) const;
     // Which item that entry of files/ is; none when there is none.
     std::optional<FileId> identify(const QString &landed) const;
+    std::optional<FileId> identify(const QByteArray &landed) const;
 
     // Deletes an entry of files/ for good with its .trashinfo; with `expected` only
     // while it is still that item (ESTALE otherwise).
     FileResult erase(const QString &landed, std::optional<FileId> expected = std::nullopt) const;
+    FileResult erase(const QByteArray &landed, std::optional<FileId> expected = std::nullopt) const;
 
     // Moves an entry back to `destination`, only while it is the `expected` item and
     // never over anything now at the destination (EEXIST); drops its .trashinfo.
     FileResult putBack(const QString &landed, FileId expected, const QString &destination) const;
+    FileResult putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const;
 
     // Removes the .trashinfo files of info/ whose item is missing from files/ (a dangling
     // link there is an item), as a move killed between its two steps leaves them. Only
     // regular files named "<name>.trashinfo", and only those at least `minAge` old: a
     // younger one may belong to a move another client has under way, which also writes
-    // the info first. Touches nothing when files/ cannot be opened. Returns how many went.
-    static constexpr std::chrono::seconds phantomMinAge{60};
-    int removePhantomInfo(std::chrono::seconds minAge = phantomMinAge) const;
+    // the info first. Touches nothing when files/ cannot be opened.
+    struct PhantomTidy
+    {
+        int removed = 0;
+        // When a younger one was left: how long until the youngest of them is `minAge` old.
+        std::optional<std::chrono::milliseconds> nextDue;
+
+        bool operator==(const PhantomTidy &) const = default;
+    };
+    static constexpr std::chrono::milliseconds phantomMinAge{60'000};
+    PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = phantomMinAge) const;
 
     // Allocated bytes of everything in files/, links counted as themselves.
     qint64 totalBytes() const;
@@ -107,7 +120,7 @@ public:
 private:
     struct Folders;
     std::optional<Folders> openFolders(bool create, int *error) const;
-    std::optional<QString> landedName(const QString &landed) const;
+    std::optional<QByteArray> landedName(const QByteArray &landed) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
     QString m_location;

@@ -71,6 +71,24 @@ private slots:
         QVERIFY(logged("empty trash finished: 5 moved, 5 purged, 0 problems"));
     }
 
+    // Another client's item whose name is not UTF-8 goes like any other.
+    void emptiesAnItemWhoseNameIsNotUtf8()
+    {
+        const QByteArray name("caf\xe9.txt");
+        const QByteArray original = QFile::encodeName(home("docs")) + '/' + name;
+        writeFile(TrashBin().filesDir() + "/plain");
+        writeFile(TrashBin().infoDir() + "/plain.trashinfo", "[Trash Info]\nPath=/plain\n");
+        writeFile(QFile::encodeName(TrashBin().filesDir()) + '/' + name, "payload");
+        writeFile(QFile::encodeName(TrashBin().infoDir()) + '/' + name + ".trashinfo",
+                  "[Trash Info]\nPath=" + original.toPercentEncoding("/") + "\n");
+        auto model = makeModel();
+        QTRY_COMPARE(model->trashCount(), 2);
+        model->emptyTrash();
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(texts(*model).last(), QStringLiteral("Trash emptied."));
+        QCOMPARE(leftInTrash(), QStringList());
+    }
+
     void failuresAreCountedAndTheRestGoes_data()
     {
         QTest::addColumn<int>("entries");

@@ -31,6 +31,12 @@ QString itemPath(const QString &home, int i)
 {
     return home + QStringLiteral("/Library/Caches/app/item%1").arg(i);
 }
+
+void makeOld(const QString &path)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+}
 } // namespace
 
 // A removal run killed with SIGKILL leaves every item either in its place or in the
@@ -125,17 +131,17 @@ private slots:
             const QString original = itemPath(home, i);
             const bool inPlace = QFileInfo::exists(original + "/content");
             const auto landed = std::find_if(entries->cbegin(), entries->cend(),
-                                             [&](const TrashEntry &e) { return e.originalPath == original; });
+                                             [&](const TrashEntry &e) { return e.originalPath == QFile::encodeName(original); });
             QVERIFY2(inPlace != (landed != entries->cend()), qPrintable(original));
             if (landed != entries->cend()) {
                 ++inTrash;
-                QCOMPARE(readFile(landed->path + "/content"), QByteArray::number(i));
+                QCOMPARE(readFile(QFile::decodeName(landed->path) + "/content"), QByteArray::number(i));
             }
         }
         QCOMPARE(entries->size(), inTrash); // nothing in files/ without its .trashinfo
         QStringList infos;
         for (const TrashEntry &entry : *entries)
-            infos.append(entry.name + ".trashinfo");
+            infos.append(QFile::decodeName(entry.name) + ".trashinfo");
         infos.sort();
         const QDir infoDir(trash.infoDir());
         if (waits) {
@@ -145,10 +151,8 @@ private slots:
         }
         // Time passes before the next start: a .trashinfo that old belongs to no move
         // still under way.
-        for (const QString &name : infoDir.entryList(QDir::Files)) {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
-            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(infoDir.filePath(name)).constData(), times, 0) == 0);
-        }
+        for (const QString &name : infoDir.entryList(QDir::Files))
+            makeOld(infoDir.filePath(name));
 
         const std::optional<QString> marker = readInterruptedRun();
         QVERIFY(marker);
@@ -163,6 +167,33 @@ private slots:
         QVERIFY(!readInterruptedRun());
         QTRY_COMPARE(infoDir.entryList(QDir::Files, QDir::Name), infos);
         QCOMPARE(trash.list()->size(), inTrash);
+    }
+
+    // An entry without its item is tidied at a start with no marker too (an Analyze move
+    // writes none, and a start soon after a kill finds the entry too young and clears
+    // the marker); one too young at the start goes once it is old enough.
+    void phantomsAreTidiedAtEveryStart()
+    {
+        const QString home = freshHome();
+        const TrashBin trash;
+        writeFile(home + "/kept.txt");
+        QCOMPARE(trash.moveToTrash(home + "/kept.txt").status, TrashMove::Status::Moved);
+        makeOld(trash.infoDir() + "/kept.txt.trashinfo");
+        writeFile(trash.infoDir() + "/old.txt.trashinfo", "[Trash Info]\nPath=/old.txt\n");
+        makeOld(trash.infoDir() + "/old.txt.trashinfo");
+        writeFile(trash.infoDir() + "/young.txt.trashinfo", "[Trash Info]\nPath=/young.txt\n");
+        QVERIFY(!readInterruptedRun());
+        const QDir infoDir(trash.infoDir());
+
+        ModelRig rig;
+        rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+        AppModelSeams seams = rig.seams();
+        seams.timings.phantomInfoAge = std::chrono::milliseconds(3000);
+        AppModel model(Prefs(rig.store), std::move(seams));
+        QTRY_COMPARE(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo", "young.txt.trashinfo"}));
+        QTRY_COMPARE_WITH_TIMEOUT(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo"}), 10000);
+        QCOMPARE(trash.list()->size(), 1);
+        QVERIFY(model.toasts().isEmpty());
     }
 };
 

@@ -54,7 +54,7 @@ class TestRemovalRuns : public QObject, private RemovalModelFixture
     {
         QStringList names;
         for (const TrashEntry &e : TrashBin().list().value_or(QList<TrashEntry>()))
-            names.append(e.name);
+            names.append(QFile::decodeName(e.name));
         names.sort();
         return names;
     }
@@ -203,6 +203,41 @@ private slots:
         QVERIFY(logged(QStringLiteral("clean stopped by the user: 3 removed, 2 left alone")));
         QVERIFY(!model->cancelRequested());
         QVERIFY(trashNames().isEmpty());
+    }
+
+    // The deletion phase stops between its items too: what was deleted stays deleted,
+    // the rest stays in the Trash, and the notices say what happened.
+    void stopBetweenItemsOfTheDeletionPhase()
+    {
+        QStringList paths;
+        for (const char *name : {"a", "b", "c"}) {
+            writeFile(cache(name));
+            paths.append(cache(name));
+        }
+        auto model = makeModel();
+        model->setKeepInTrash(false);
+        bool asked = false;
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            const auto bulk = model->bulk();
+            if (!asked && bulk && bulk->title == QStringLiteral("Emptying the Trash") && bulk->done == 1) {
+                asked = true;
+                model->cancelRun();
+            }
+        });
+        const BulkResult result = run(*model, paths);
+        QVERIFY(asked);
+        QVERIFY(result.purgePhaseRan);
+        QCOMPARE(result.movedCount(), 3);
+        QCOMPARE(result.purged, 1);
+        QCOMPARE(trashNames(), (QStringList{"b", "c"}));
+        QCOMPARE(infoNames(), (QStringList{"b.trashinfo", "c.trashinfo"}));
+        const QStringList notices = texts(*model);
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.first(), QStringLiteral("Stopped. 3 items already removed, 0 left alone."));
+        QVERIFY2(notices.last().startsWith("Cleaned ") && notices.last().endsWith(", 2 items left in the Trash"),
+                 qPrintable(notices.last()));
+        QVERIFY(logged(QStringLiteral("clean finished: 3 moved, 1 purged, 0 problems")));
+        QVERIFY(!model->cancelRequested());
     }
 
     void stopDuringTheLastItemFinishesNormally()

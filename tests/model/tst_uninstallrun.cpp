@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <utility>
 
 using namespace tovik::test;
 
@@ -275,23 +277,28 @@ private slots:
         process.waitForFinished();
     }
 
-    // A stop is seen between items in each phase: while an application is asked to quit
-    // (it is left alone), between its leftovers (the item in hand is finished, and still
-    // deleted for good when the Trash is off), and so before the next application.
-    void stopsBetweenItems_data()
+    // A stop is seen between applications only. One asked to quit is left whole; one
+    // whose removal started is finished, its leftovers and its bundle in whichever order
+    // they come (and still deleted for good when the Trash is off); no other starts.
+    void stopsBetweenApplications_data()
     {
         QTest::addColumn<bool>("whileQuitting");
+        QTest::addColumn<bool>("bundleLast");
         QTest::addColumn<bool>("keep");
         QTest::addColumn<QStringList>("inTrash");
         QTest::addColumn<QStringList>("leftAlone");
-        QTest::addRow("while asking to quit") << true << true << QStringList() << QStringList{"Alpha", "Beta"};
-        QTest::addRow("between leftovers") << false << true << QStringList{"Alpha.app"} << QStringList{"Beta"};
-        QTest::addRow("between leftovers, Trash off") << false << false << QStringList() << QStringList{"Beta"};
+        QTest::addRow("while asking to quit") << true << false << true << QStringList() << QStringList{"Alpha", "Beta"};
+        // With no other application given, the container named by the shared identifier is Alpha's alone.
+        const QStringList alphaWhole{"Alpha", "Alpha.app", "com.example.shared"};
+        QTest::addRow("after the bundle") << false << false << true << alphaWhole << QStringList{"Beta"};
+        QTest::addRow("during the leftovers, bundle last") << false << true << true << alphaWhole << QStringList{"Beta"};
+        QTest::addRow("during the leftovers, Trash off") << false << true << false << QStringList() << QStringList{"Beta"};
     }
 
-    void stopsBetweenItems()
+    void stopsBetweenApplications()
     {
         QFETCH(bool, whileQuitting);
+        QFETCH(bool, bundleLast);
         QFETCH(bool, keep);
         QFETCH(QStringList, inTrash);
         QFETCH(QStringList, leftAlone);
@@ -301,13 +308,22 @@ private slots:
         const TrashBin bin = trash(ops);
         UninstallRun::Steps s = steps(bin, {}, {keep});
         s.timings.appQuitPolls = 1'000'000; // only the stop ends the wait
+        if (bundleLast) {
+            s.residueRows = [](const UninstallApp &app, const QList<UninstallApp> &among) {
+                QList<ResidueRow> rows = fixtureRows(app, among);
+                std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+                return rows;
+            };
+        }
         UninstallRun run({m_alpha, m_beta}, {}, s);
+        bool stopped = false;
         if (whileQuitting) {
             startInside(process, m_alpha, true);
             QTimer::singleShot(0, &run, &UninstallRun::cancel);
         } else {
-            ops->after = [&run](FaultyFileOps::Call call, const QByteArray &name) {
-                if (call == FaultyFileOps::Call::Rename && name == "Alpha.app")
+            // Right after the application's first item went.
+            ops->after = [&run, &stopped](FaultyFileOps::Call call, const QByteArray &) {
+                if (call == FaultyFileOps::Call::Rename && !std::exchange(stopped, true))
                     QMetaObject::invokeMethod(&run, &UninstallRun::cancel, Qt::BlockingQueuedConnection);
             };
         }
@@ -323,9 +339,10 @@ private slots:
         QVERIFY(outcome.failed.isEmpty());
         QCOMPARE(trashNames(bin), inTrash);
         QCOMPARE(QFileInfo::exists(m_alpha.path), whileQuitting);
-        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
-        QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"));
+        QCOMPARE(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"), whileQuitting);
+        QCOMPARE(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"), whileQuitting);
         QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+        QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         process.kill();
         process.waitForFinished();
     }

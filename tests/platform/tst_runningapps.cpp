@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 // A fixture application whose executable is a copy of sleep(1), so the process's
@@ -77,6 +80,54 @@ private slots:
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().pid, int(process.processId()));
         QVERIFY(!RunningApps::isRunning(m_root.filePath("Tool-1.0")));
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // The executable is compared by the bytes the kernel gives: two names that are not
+    // UTF-8 can decode to the same text. A one-file application replaced on disk while
+    // it runs shows as "<path> (deleted)" and is still that application; a file that is
+    // really named so is not.
+    void matchesTheExecutableAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("running"); // its name once started
+        QTest::addColumn<QByteArray>("checked");
+        QTest::addColumn<bool>("replace"); // a new file takes its path while it runs
+        QTest::addColumn<bool>("found");
+        QTest::addRow("the same bytes") << QByteArray("caf\xe9") << QByteArray("caf\xe9") << false << true;
+        QTest::addRow("other bytes, the same text") << QByteArray("caf\xe8") << QByteArray("caf\xe9") << false << false;
+        QTest::addRow("replaced while running") << QByteArray("Tool.AppImage") << QByteArray("Tool.AppImage") << true
+                                                << true;
+        QTest::addRow("a file named (deleted)") << QByteArray("Tool (deleted)") << QByteArray("Tool") << false << false;
+    }
+
+    void matchesTheExecutableAsBytes()
+    {
+        QFETCH(QByteArray, running);
+        QFETCH(QByteArray, checked);
+        QFETCH(bool, replace);
+        QFETCH(bool, found);
+        QTemporaryDir root;
+        const QByteArray folder = QFile::encodeName(root.path()) + '/';
+        const QString start = root.filePath(QStringLiteral("start"));
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/sleep"), start));
+        QVERIFY(QFile::setPermissions(start, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcess process;
+        startSleeping(process, start);
+        QVERIFY(process.waitForStarted());
+        // The kernel names a running executable by where its file is now.
+        QCOMPARE(::rename(QFile::encodeName(start).constData(), (folder + running).constData()), 0);
+        if (replace) {
+            QCOMPARE(::unlink((folder + running).constData()), 0);
+            QFile fresh(QFile::decodeName(folder + running));
+            QVERIFY(fresh.open(QIODevice::WriteOnly));
+            fresh.write("a newer version");
+        }
+
+        const QList<RunningApps::Instance> instances = RunningApps::find(folder + checked);
+        QCOMPARE(instances.size(), found ? 1 : 0);
+        if (found)
+            QCOMPARE(instances.first().pid, int(process.processId()));
         process.kill();
         process.waitForFinished();
     }

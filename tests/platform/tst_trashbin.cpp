@@ -62,8 +62,8 @@ private slots:
         const auto entries = TrashBin().list();
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
-        QCOMPARE(entries->first().originalPath, original);
-        QCOMPARE(entries->first().path, move.landed);
+        QCOMPARE(entries->first().originalPath, QFile::encodeName(original));
+        QCOMPARE(entries->first().path, QFile::encodeName(move.landed));
         QVERIFY(entries->first().deletionDate.isValid());
     }
 
@@ -255,6 +255,73 @@ private slots:
         QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, ENOENT);
     }
 
+    // Names are the folder's bytes, never text: an item whose name is not UTF-8 (as
+    // another client may put there) is listed under that name, deleted for good, and
+    // put back at the very bytes its .trashinfo names.
+    void aNameThatIsNotUtf8IsListedDeletedAndPutBack()
+    {
+        const TrashBin trash;
+        const QByteArray files = QFile::encodeName(trash.filesDir()) + '/';
+        const QByteArray info = QFile::encodeName(trash.infoDir()) + '/';
+        const QByteArray docs = QFile::encodeName(home("docs")) + '/';
+        QVERIFY(QDir().mkpath(trash.filesDir()) && QDir().mkpath(trash.infoDir()) && QDir().mkpath(home("docs")));
+        const QList<QByteArray> names{"caf\xe9.txt", "na\xefve.txt"};
+        for (const QByteArray &name : names) {
+            writeFile(files + name, name);
+            writeFile(info + name + ".trashinfo", "[Trash Info]\nPath=" + (docs + name).toPercentEncoding("/")
+                                                       + "\nDeletionDate=2024-05-06T07:08:09\n");
+        }
+        auto entries = trash.list().value_or(QList<TrashEntry>());
+        QCOMPARE(entries.size(), 2);
+        std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(entries[i].name, names[i]);
+            QCOMPARE(entries[i].path, files + names[i]);
+            QCOMPARE(entries[i].originalPath, docs + names[i]);
+        }
+
+        QVERIFY(trash.erase(entries[0].path).ok());
+        const auto id = trash.identify(entries[1].path);
+        QVERIFY(id);
+        QVERIFY(trash.putBack(entries[1].path, *id, entries[1].originalPath).ok());
+        struct stat st;
+        QCOMPARE(::lstat((docs + names[1]).constData(), &st), 0);
+        QCOMPARE(st.st_size, names[1].size());
+        QCOMPARE(::lstat((docs + names[0]).constData(), &st), -1);
+        QVERIFY(trash.list().value_or(QList<TrashEntry>{TrashEntry{}}).isEmpty());
+        QVERIFY(infoFiles().isEmpty());
+    }
+
+    // Path= is percent-decoded to bytes; an escape that is broken or stands for a NUL
+    // makes the entry's origin unknown, never a shorter or altered path.
+    void readsTheOriginalPathAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected"); // relative to the folder holding the Trash unless absolute
+        QTest::addRow("plain") << QByteArray("/data/report.txt") << QByteArray("/data/report.txt");
+        QTest::addRow("escaped UTF-8") << QByteArray("/data/na%C3%AFve%20file") << QByteArray("/data/na\xc3\xafve file");
+        QTest::addRow("escaped, not UTF-8") << QByteArray("/data/caf%e9") << QByteArray("/data/caf\xe9");
+        QTest::addRow("raw, not UTF-8") << QByteArray("/data/caf\xe9") << QByteArray("/data/caf\xe9");
+        QTest::addRow("relative") << QByteArray("data/x") << QByteArray("data/x");
+        QTest::addRow("an escaped NUL") << QByteArray("/data/a%00/b") << QByteArray();
+        QTest::addRow("a broken escape") << QByteArray("/data/a%zzb") << QByteArray();
+        QTest::addRow("a cut escape") << QByteArray("/data/a%4") << QByteArray();
+    }
+
+    void readsTheOriginalPathAsBytes()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        const TrashBin trash;
+        writeFile(trash.filesDir() + "/item");
+        writeFile(trash.infoDir() + "/item.trashinfo", "[Trash Info]\nPath=" + value + "\n");
+        if (!expected.isEmpty() && !expected.startsWith('/'))
+            expected.prepend(QFile::encodeName(QFileInfo(trash.location()).path()) + '/');
+        const auto entries = trash.list();
+        QVERIFY(entries && entries->size() == 1);
+        QCOMPARE(entries->first().originalPath, expected);
+    }
+
     // Another client empties our item and a stranger's item of the same name lands:
     // ext4 hands the freed inode number to the next item made, so (device, inode)
     // alone would take the stranger for ours.
@@ -322,7 +389,10 @@ private slots:
         makeLink(m_sentinel->path() + "/precious.txt", trash.infoDir() + "/outside.trashinfo");
         old("outside.trashinfo");
 
-        QCOMPARE(trash.removePhantomInfo(), 1);
+        const TrashBin::PhantomTidy tidy = trash.removePhantomInfo();
+        QCOMPARE(tidy.removed, 1);
+        // The young one is due within the minimum age.
+        QVERIFY(tidy.nextDue && *tidy.nextDue > std::chrono::milliseconds(0) && *tidy.nextDue <= TrashBin::phantomMinAge);
         QCOMPARE(infoFiles(), QStringList({".trashinfo", "kept.txt.trashinfo", "link.trashinfo", "notes.txt",
                                            "outside.trashinfo", "young.txt.trashinfo"}));
         QVERIFY(QFileInfo(trash.infoDir() + "/folder.trashinfo").isDir());
@@ -332,7 +402,7 @@ private slots:
         QVERIFY(trash.erase(trash.filesDir() + "/kept.txt").ok());
         QVERIFY(QFile::remove(trash.filesDir() + "/link"));
         QVERIFY(QDir(trash.filesDir()).removeRecursively());
-        QCOMPARE(trash.removePhantomInfo(), 0);
+        QCOMPARE(trash.removePhantomInfo(), TrashBin::PhantomTidy{});
         QVERIFY(infoFiles().contains("link.trashinfo"));
     }
 
@@ -389,7 +459,7 @@ private slots:
         QCOMPARE(entries->size(), 2);
         QStringList originals;
         for (const TrashEntry &entry : *entries) {
-            originals << entry.originalPath;
+            originals << QFile::decodeName(entry.originalPath);
             QVERIFY(TrashBin().erase(entry.path).ok());
         }
         originals.sort();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,16 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(content);
+}
+
+void writeFile(const QByteArray &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(QFile::decodeName(path)).path()); // the folders' names are UTF-8 here
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, content.constData(), size_t(content.size()));
+    ::close(fd);
 }
 
 void makeLink(const QString &target, const QString &link)

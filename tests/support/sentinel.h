@@ -31,6 +31,8 @@ QStringList treeLines(const QString &root);
 
 // Writes `content` to `path`, creating the folders on the way.
 void writeFile(const QString &path, const QByteArray &content = QByteArrayLiteral("data"));
+// The same for a path as the bytes the system uses, for names that are not UTF-8.
+void writeFile(const QByteArray &path, const QByteArray &content);
 // Makes a symbolic link at `link` pointing to `target`.
 void makeLink(const QString &target, const QString &link);
 // Whether anything is at `path`, a dangling link included.
