@@ -1,73 +1,194 @@
 #include "leftoverscan.h"
 
+#include "core/launcherfiles.h"
+#include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
 #include "platform/places.h"
+#include "platform/platformwords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
+using Kind = Places::AppData;
+
 struct Row
 {
-    const char *label;
-    std::optional<Places::AppData> kind; // none: the application itself
+    QString label;
+    std::optional<Kind> kind; // none: the application itself
 };
 
-const Row leftoverRows[] = {
-    {"Application bundle", std::nullopt},
-    {"Caches", Places::AppData::Caches},
-    {"Containers", Places::AppData::Containers},
-    {"Group Containers", Places::AppData::GroupContainers},
-    {"Preferences", Places::AppData::Preferences},
-    {"Saved application state", Places::AppData::SavedState},
-    {"WebKit storage", Places::AppData::WebKit},
-    {"HTTP storage", Places::AppData::HTTPStorage},
-    {"Cookies", Places::AppData::Cookies},
-    {"Application Support", Places::AppData::Support},
-    {"Logs", Places::AppData::Logs},
+QList<Row> leftoverRows()
+{
+    const PlatformWords &words = platformWords();
+    return {
+        {QString(), std::nullopt},
+        {words.leftoverCaches, Kind::Caches},
+        {words.leftoverContainers, Kind::Containers},
+        {QStringLiteral("Group Containers"), Kind::GroupContainers},
+        {words.leftoverPreferences, Kind::Preferences},
+        {QStringLiteral("Saved application state"), Kind::SavedState},
+        {QStringLiteral("WebKit storage"), Kind::WebKit},
+        {QStringLiteral("HTTP storage"), Kind::HTTPStorage},
+        {QStringLiteral("Cookies"), Kind::Cookies},
+        {words.leftoverSupport, Kind::Support},
+        {words.leftoverLogs, Kind::Logs},
+    };
+}
+
+// What one row will hold: its paths in order, and who else uses them.
+struct Found
+{
+    QStringList paths;
+    std::optional<QString> sharer; // set when shared
+    bool shared = false;
 };
+
+// The same real item is listed once, whatever name or row led to it.
+class Seen
+{
+public:
+    bool first(const QString &path)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return true;
+        return !std::exchange(m_ids[{st.st_dev, st.st_ino}], true);
+    }
+
+private:
+    QHash<std::pair<dev_t, ino_t>, bool> m_ids;
+};
+
+// The entries of a base folder named after one of the names (letter case aside) with
+// the place's suffix: for each name, its own spelling first, then the others in name order.
+QStringList namedEntries(const Places::AppDataPlace &place, const QStringList &names)
+{
+    QStringList paths;
+    const QStringList entries = QDir(place.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                 | QDir::NoDotAndDotDot,
+                                                             QDir::Name);
+    for (const QString &name : names) {
+        const QString wanted = name + place.suffix;
+        if (entries.contains(wanted))
+            paths.append(place.folder + u'/' + wanted);
+        for (const QString &entry : entries) {
+            if (entry != wanted && entry.compare(wanted, Qt::CaseInsensitive) == 0)
+                paths.append(place.folder + u'/' + entry);
+        }
+    }
+    return paths;
+}
+
+QStringList candidateNames(const UninstallApp &app, const LauncherFiles &launcher)
+{
+    QStringList names;
+    for (const QString &name : QStringList{app.name} + launcher.names) {
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
+            return n.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known && isSafeNameComponent(name))
+            names.append(name);
+    }
+    return names;
+}
+
+// Another application of the list with this name, else the program installed another way.
+std::optional<QString> nameSharer(const QString &name, const QList<const UninstallApp *> &others,
+                                  const InstallPlaces &places)
+{
+    for (const UninstallApp *other : others) {
+        if (other->name.compare(name, Qt::CaseInsensitive) == 0)
+            return other->name;
+    }
+    return installedElsewhere(name, places);
+}
+
+ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
+{
+    ResidueRow row{QUuid::createUuid(), label, 0, 0, {}, found.shared, found.sharer, {}};
+    for (const QString &path : found.paths) {
+        if (safetyProblem(path))
+            continue;
+        const Measured measured = measure(path);
+        if (measured.items < 1 || (measured.bytes == 0 && !alwaysListed))
+            continue;
+        row.n += measured.items;
+        row.b += measured.bytes;
+        (row.p.isEmpty() ? row.p : row.more.emplace_back()) = abbreviatingHome(path);
+    }
+    return row;
+}
 
 } // namespace
 
 QList<ResidueRow> residueRows(const UninstallApp &app, const QList<UninstallApp> &among)
 {
+    return residueRowsIn(app, among, InstallPlaces::ofSystem());
+}
+
+QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallApp> &among,
+                                const InstallPlaces &places)
+{
     const bool idSafe = isSafeNameComponent(app.bundleID);
-    const bool nameSafe = isSafeNameComponent(app.name);
+    QList<const UninstallApp *> others;
     const UninstallApp *byId = nullptr;
-    const UninstallApp *byName = nullptr;
     for (const UninstallApp &other : among) {
         if (other.id() == app.id())
             continue;
+        others.append(&other);
         if (idSafe && !byId && other.bundleID == app.bundleID)
             byId = &other;
-        if (nameSafe && !byName && other.name == app.name)
-            byName = &other;
     }
+    const bool bundle = app.path.endsWith(QLatin1String(".app"));
+    const LauncherFiles launcher = bundle ? LauncherFiles() : launcherFiles(app.path, places);
+    const QStringList names = candidateNames(app, launcher);
 
+    Seen seen;
     QList<ResidueRow> rows;
-    for (const Row &row : leftoverRows) {
-        QString path = app.path;
-        const UninstallApp *sharer = nullptr;
-        if (row.kind) {
-            const Places::AppDataPlace place = Places::appData(*row.kind);
-            if (!(place.namedByBundleId ? idSafe : nameSafe))
+    for (const Row &row : leftoverRows()) {
+        Found found;
+        QString label = row.label;
+        if (!row.kind) {
+            label = bundle ? QStringLiteral("Application bundle") : platformWords().leftoverAppFile;
+            if (seen.first(app.path))
+                found.paths = {app.path};
+        } else if (const Places::AppDataPlace place = Places::appData(*row.kind); place.namedByBundleId) {
+            if (!idSafe)
                 continue;
-            path = place.folder + QLatin1Char('/') + (place.namedByBundleId ? app.bundleID : app.name) + place.suffix;
-            sharer = place.namedByBundleId ? byId : byName;
+            if (const QString path = place.folder + u'/' + app.bundleID + place.suffix; seen.first(path))
+                found.paths = {path};
+            found.shared = byId != nullptr;
+            found.sharer = byId ? std::optional<QString>(byId->name) : std::nullopt;
+        } else {
+            for (const QString &path : namedEntries(place, names)) {
+                if (!seen.first(path))
+                    continue;
+                found.paths.append(path);
+                const QString name = path.mid(place.folder.size() + 1).chopped(place.suffix.size());
+                if (!found.shared) {
+                    found.sharer = nameSharer(name, others, places);
+                    found.shared = found.sharer.has_value();
+                }
+            }
         }
-        if (safetyProblem(path))
-            continue;
-        const Measured measured = measure(path);
-        if (measured.items < 1)
-            continue;
-        if (measured.bytes == 0 && row.kind)
-            continue;
-        rows.append(ResidueRow{QUuid::createUuid(), QLatin1String(row.label), measured.items, measured.bytes,
-                               abbreviatingHome(path), sharer != nullptr,
-                               sharer ? std::optional<QString>(sharer->name) : std::nullopt});
+        ResidueRow made = makeRow(label, found, !row.kind);
+        if (!made.p.isEmpty())
+            rows.append(made);
+    }
+    if (!launcher.entries.isEmpty()) {
+        ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false);
+        if (!made.p.isEmpty())
+            rows.append(made);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ResidueRow &a, const ResidueRow &b) { return a.b > b.b; });
     return rows;

@@ -4,10 +4,17 @@
 
 #include <QList>
 
-struct UninstallApp; // core/uninstallapp.h
+struct UninstallApp;  // core/uninstallapp.h
+struct InstallPlaces; // core/otherinstalls.h
 
-// Where an application keeps files: its bundle and its places under ~/Library that
-// exist and hold something, largest first. A place is shared when another
-// application of `among` has the same bundle identifier (places named by it) or the
-// same name (places named by it).
+// Where an application keeps files: itself, its places in the user's data folders
+// that exist and hold something, and the launcher entry made for a one-file
+// application, largest first. A place named by bundle identifier is shared when
+// another application of `among` has the same identifier. A place named by name is
+// found under any letter case of the application's name (and of the Name and icon of
+// its launcher entry), and is shared when another application of `among` has that
+// name, or when the program of that name is installed another way (installedElsewhere()).
 QList<ResidueRow> residueRows(const UninstallApp &app, const QList<UninstallApp> &among);
+// The same, with the other installations and launcher entries looked for in `places`.
+QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallApp> &among,
+                                const InstallPlaces &places);

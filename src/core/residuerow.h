@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -15,6 +16,9 @@ struct ResidueRow
     QString p;     // full path, home as "~"
     bool shared = false;
     std::optional<QString> sharedWith; // the other application's name when shared
+    // Further items removed with this one, home as "~": the rest of a launcher entry's
+    // files, or another folder of the same kind under another spelling of the name.
+    QStringList more;
 
     bool operator==(const ResidueRow &) const = default;
 };

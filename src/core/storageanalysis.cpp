@@ -450,7 +450,7 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
         {QStringLiteral("Old Downloads (90d+)"), Places::userFolder(Places::UserFolder::Downloads), true},
         {QStringLiteral("Gradle Cache"), Places::gradleHome(), false},
         {QStringLiteral("JetBrains Cache"), Places::jetBrainsCache(), false},
-        {QStringLiteral("System Logs"), Places::logs(), false},
+        {QStringLiteral("System Logs"), Places::applicationLogs(), false},
         {QStringLiteral("Homebrew Cache"), Places::homebrewCache(), false},
     };
 }

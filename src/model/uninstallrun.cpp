@@ -37,7 +37,7 @@ QStringList UninstallRun::pathsToRemove(const UninstallApp &app, const QList<Res
     QStringList paths;
     for (const ResidueRow &row : rows) {
         if (!row.shared)
-            paths.append(row.p);
+            paths << row.p << row.more;
     }
     if (paths.isEmpty())
         paths.append(app.path);

@@ -134,8 +134,6 @@ QString logs() { return xdgBase("XDG_STATE_HOME", QLatin1String(".local/state"))
 QString containers() { return underHome(QLatin1String(".var/app")); }
 QString tovikLogs() { return logs() + QStringLiteral("/tovik"); }
 QString trash() { return applicationSupport() + QStringLiteral("/Trash"); }
-// The state folder holds histories and undo files beside logs, none of them
-// rebuildable, so the clean scan's logs row has no counterpart here.
 QString applicationLogs() { return underHome(QLatin1String("Library/Logs")); }
 
 QString userFolder(UserFolder folder)
@@ -165,6 +163,64 @@ void useDefaultUserFolders()
 {
     readsUserDirsFile = false;
 }
+
+#ifdef Q_OS_MACOS
+
+QStringList systemProgramFolders() { return {}; }
+QStringList systemLauncherFolders() { return {}; }
+QStringList flatpakAppFolders() { return {}; }
+QString userLauncherFolder() { return {}; }
+QStringList userIconFolders() { return {}; }
+
+#else
+
+QStringList systemProgramFolders()
+{
+    QStringList folders;
+    const QString h = home();
+    for (const QString &entry : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+        const QString folder = QDir::cleanPath(entry);
+        if (QDir::isAbsolutePath(folder) && folder != h && !folder.startsWith(h + u'/'))
+            folders.append(folder);
+    }
+    folders << QStringLiteral("/usr/bin") << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/games")
+            << QStringLiteral("/snap/bin") << QStringLiteral("/var/lib/flatpak/exports/bin")
+            << applicationSupport() + QStringLiteral("/flatpak/exports/bin");
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList systemLauncherFolders()
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList folders;
+    for (const QString &entry : dirs.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(entry))
+            folders.append(QDir::cleanPath(entry) + QStringLiteral("/applications"));
+    }
+    folders << QStringLiteral("/var/lib/flatpak/exports/share/applications")
+            << applicationSupport() + QStringLiteral("/flatpak/exports/share/applications");
+    // The user's own entries are where an AppImage's entry lives, not another installation.
+    folders.removeAll(userLauncherFolder());
+    folders.removeDuplicates();
+    return folders;
+}
+
+QStringList flatpakAppFolders()
+{
+    return {QStringLiteral("/var/lib/flatpak/app"), applicationSupport() + QStringLiteral("/flatpak/app")};
+}
+
+QString userLauncherFolder() { return applicationSupport() + QStringLiteral("/applications"); }
+
+QStringList userIconFolders()
+{
+    return {applicationSupport() + QStringLiteral("/icons"), underHome(QLatin1String(".icons"))};
+}
+
+#endif
 
 QString library() { return underHome(QLatin1String("Library")); }
 QString userApplications() { return underHome(QLatin1String("Applications")); }

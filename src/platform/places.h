@@ -55,7 +55,10 @@ QString xcodeDerivedData();
 QString xcodeDeviceSupport();
 QString simulatorDevices();
 QString savedApplicationState();
-QString applicationLogs(); // the logs the clean scan offers to clear
+// The logs the clean scan offers to clear and the storage overview measures. Here
+// the state folder holds histories and undo files beside logs, none of them
+// rebuildable, so this keeps the macOS path and finds nothing.
+QString applicationLogs();
 QString npmCache();
 QString goBuildCache();
 QString gradleHome();
@@ -86,6 +89,22 @@ struct AppDataPlace
     QString suffix;
 };
 AppDataPlace appData(AppData kind);
+
+// Where a program installed another way than by hand lives, for telling a leftover
+// folder of a removed application from one its other installation still uses. macOS
+// has no counterpart (applications there are bundles): all of these are empty.
+// Executables: the folders of PATH outside the home folder, the usual program folders
+// and Flatpak's exported commands.
+QStringList systemProgramFolders();
+// Launcher entries of installed programs: applications/ in each folder of
+// $XDG_DATA_DIRS, and Flatpak's exported entries.
+QStringList systemLauncherFolders();
+// Flatpak's installed applications, one folder per application id.
+QStringList flatpakAppFolders();
+// The user's own launcher entries ($XDG_DATA_HOME/applications) and icons
+// ($XDG_DATA_HOME/icons, ~/.icons), where an AppImage's menu entry is made.
+QString userLauncherFolder();
+QStringList userIconFolders();
 
 // The containers that are never touched themselves (what lies below them may be).
 QStringList protectedContainers();

@@ -20,6 +20,14 @@ const PlatformWords &platformWords()
         .adminPromptSwitch = QStringLiteral("Ask with Touch ID when a path needs sudo"),
         .toolOtherSource = QStringLiteral("Homebrew"),
         .startupVolumeFallback = QStringLiteral("Macintosh HD"),
+        .leftoverAppFile = QStringLiteral("Application bundle"),
+        .leftoverCaches = QStringLiteral("Caches"),
+        .leftoverContainers = QStringLiteral("Containers"),
+        .leftoverPreferences = QStringLiteral("Preferences"),
+        .leftoverSupport = QStringLiteral("Application Support"),
+        .leftoverLogs = QStringLiteral("Logs"),
+        .leftoverLauncherEntry = QStringLiteral("Launcher entry"),
+        .uninstallRemoves = QStringLiteral("Each app's bundle and its leftover files are removed."),
     };
 #else
     // Here nothing but a folder's permissions keeps Tovik out, and the file manager is
@@ -43,6 +51,14 @@ const PlatformWords &platformWords()
         .adminPromptSwitch = QStringLiteral("Ask for the administrator password when a path needs sudo"),
         .toolOtherSource = QStringLiteral("/usr/local/bin"),
         .startupVolumeFallback = QStringLiteral("Computer"),
+        .leftoverAppFile = QStringLiteral("Application file"),
+        .leftoverCaches = QStringLiteral("Cache"),
+        .leftoverContainers = QStringLiteral("Flatpak data"),
+        .leftoverPreferences = QStringLiteral("Configuration"),
+        .leftoverSupport = QStringLiteral("Data"),
+        .leftoverLogs = QStringLiteral("State"),
+        .leftoverLauncherEntry = QStringLiteral("Launcher entry"),
+        .uninstallRemoves = QStringLiteral("Each app and its leftover files are removed."),
     };
 #endif
     return words;

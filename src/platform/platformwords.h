@@ -35,6 +35,20 @@ struct PlatformWords
     QString toolOtherSource;
     // The startup volume when it has no name of its own.
     QString startupVolumeFallback;
+
+    // Labels of an application's leftover places where this system names them its own
+    // way: the one-file application itself (a bundle is "Application bundle"
+    // everywhere), caches, sandbox data, configuration, data, state, and the menu entry
+    // made for a one-file application.
+    QString leftoverAppFile;
+    QString leftoverCaches;
+    QString leftoverContainers;
+    QString leftoverPreferences;
+    QString leftoverSupport;
+    QString leftoverLogs;
+    QString leftoverLauncherEntry;
+    // The uninstall confirmation's first sentence: what goes with each application.
+    QString uninstallRemoves;
 };
 
 const PlatformWords &platformWords();

@@ -212,6 +212,7 @@ QVariantList UninstallView::leftovers() const
             {QStringLiteral("countText"), UninstallRules::leftoverCountText(row)},
             {QStringLiteral("sizeText"), formatBytes(row.b)},
             {QStringLiteral("path"), row.p},
+            {QStringLiteral("morePaths"), row.more},
             {QStringLiteral("shared"), row.shared},
             {QStringLiteral("tag"), UninstallRules::sharingTag(row)},
             {QStringLiteral("note"), UninstallRules::sharingNote(row)},

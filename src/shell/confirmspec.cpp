@@ -63,7 +63,7 @@ ConfirmSpec uninstall(const ConfirmInputs &in)
     ConfirmSpec s;
     s.title = n == 1 ? QStringLiteral("Uninstall this app?")
                      : QStringLiteral("Uninstall ") + QString::number(n) + QStringLiteral(" apps?");
-    s.body = QStringLiteral("Each app's bundle and its leftover files are removed. ") + trashSentence(in.keepInTrash)
+    s.body = platformWords().uninstallRemoves + u' ' + trashSentence(in.keepInTrash)
         + (in.keepInTrash ? QString() : QStringLiteral(" You would need to install the app again."))
         + QStringLiteral(" Leftovers shared with another installed app are left alone.");
     for (const QString &path : in.appPaths)

@@ -1,4 +1,5 @@
 #include "core/leftoverscan.h"
+#include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
@@ -6,6 +7,7 @@
 #include "support/filetree.h"
 #include "support/testhome.h"
 #include "platform/places.h"
+#include "platform/platformwords.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -47,6 +49,14 @@ QString shownAt(Kind kind, const UninstallApp &app)
 {
     return abbreviatingHome(at(kind, app));
 }
+
+// No program is installed any other way: only the applications listed count.
+QList<ResidueRow> scan(const UninstallApp &app, const QList<UninstallApp> &among)
+{
+    return residueRowsIn(app, among, InstallPlaces());
+}
+
+const PlatformWords &words = platformWords();
 } // namespace
 
 class TestLeftoverScan : public QObject
@@ -75,12 +85,12 @@ private slots:
         writeSized(at(Kind::Cookies, editor), 700);
         writeSized(at(Kind::Support, editor) + "/db", 900);
         makeDir(at(Kind::Logs, editor)); // exists, but empty
-        QCOMPARE(shown(residueRows(editor, {editor})),
+        QCOMPARE(shown(scan(editor, {editor})),
                  (QList<Shown>{
                      {"Application bundle", 1, 40'000, "~/Applications/Editor.app", std::nullopt},
                      {"Saved application state", 1, 40'000, shownAt(Kind::SavedState, editor), std::nullopt},
-                     {"Caches", 2, 5'000, shownAt(Kind::Caches, editor), std::nullopt},
-                     {"Application Support", 1, 900, shownAt(Kind::Support, editor), std::nullopt},
+                     {words.leftoverCaches, 2, 5'000, shownAt(Kind::Caches, editor), std::nullopt},
+                     {words.leftoverSupport, 1, 900, shownAt(Kind::Support, editor), std::nullopt},
                      {"Cookies", 1, 700, shownAt(Kind::Cookies, editor), std::nullopt},
                  }));
     }
@@ -89,7 +99,7 @@ private slots:
     {
         makeDir(m_home + "/Applications/Empty.app");
         const UninstallApp empty = appFixture("Empty", "com.example.empty", m_home + "/Applications/Empty.app");
-        QCOMPARE(shown(residueRows(empty, {})),
+        QCOMPARE(shown(scan(empty, {})),
                  (QList<Shown>{{"Application bundle", 1, 0, "~/Applications/Empty.app", std::nullopt}}));
     }
 
@@ -102,10 +112,10 @@ private slots:
         const UninstallApp namesake = appFixture("A", "org.other.a", m_home + "/Applications/Other.app");
         writeSized(at(Kind::Containers, first) + "/x", 300);
         writeSized(at(Kind::Logs, first) + "/x", 200);
-        QCOMPARE(shown(residueRows(first, {first, copy, namesake})),
+        QCOMPARE(shown(scan(first, {first, copy, namesake})),
                  (QList<Shown>{
-                     {"Containers", 1, 300, shownAt(Kind::Containers, first), QStringLiteral("A copy")},
-                     {"Logs", 1, 200, shownAt(Kind::Logs, first), QStringLiteral("A")},
+                     {words.leftoverContainers, 1, 300, shownAt(Kind::Containers, first), QStringLiteral("A copy")},
+                     {words.leftoverLogs, 1, 200, shownAt(Kind::Logs, first), QStringLiteral("A")},
                      {"Application bundle", 1, 100, "~/Applications/A.app", std::nullopt},
                  }));
     }
@@ -131,7 +141,7 @@ private slots:
         writeSized(m_home + "/Documents/secret", 10);
         // Something at every place a safe or unsafe key could lead to.
         QStringList expected;
-        const QList<QPair<Kind, QString>> kinds{{Kind::Containers, "Containers"}, {Kind::Support, "Application Support"}};
+        const QList<QPair<Kind, QString>> kinds{{Kind::Containers, words.leftoverContainers}, {Kind::Support, words.leftoverSupport}};
         for (const auto &[kind, label] : kinds) {
             const Places::AppDataPlace place = Places::appData(kind);
             for (const char *key : {"com.example.tool", "unknown", "x", "Tool"})
@@ -143,7 +153,7 @@ private slots:
         const QString outside = QFileInfo(m_home).path() + "/Outside.app";
         writeSized(outside + "/x", 10);
         QStringList found;
-        for (const ResidueRow &row : residueRows(appFixture(name, bundleID, outside), {}))
+        for (const ResidueRow &row : scan(appFixture(name, bundleID, outside), {}))
             found << row.loc;
         QCOMPARE(found, expected);
     }

@@ -1,6 +1,7 @@
 #include "core/cleanscan.h"
 #include "core/installerscan.h"
 #include "core/leftoverscan.h"
+#include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/runmarker.h"
 #include "core/sizes.h"
@@ -85,10 +86,10 @@ private slots:
     {
         const UninstallApp tool = appFixture("Tool", QString(), at("Applications/Tool-1.0-x86_64.AppImage"));
         QStringList rows;
-        for (const ResidueRow &row : residueRows(tool, {tool}))
+        for (const ResidueRow &row : residueRowsIn(tool, {tool}, InstallPlaces()))
             rows << row.loc + u' ' + row.p;
-        QCOMPARE(rows, (QStringList{"Caches ~/.cache/Tool", "Application bundle ~/Applications/Tool-1.0-x86_64.AppImage",
-                                    "Application Support ~/.local/share/Tool", "Preferences ~/.config/Tool"}));
+        QCOMPARE(rows, (QStringList{"Cache ~/.cache/Tool", "Application file ~/Applications/Tool-1.0-x86_64.AppImage",
+                                    "Data ~/.local/share/Tool", "Configuration ~/.config/Tool"}));
     }
 
     void nothingInTheTrashIsOffered()

@@ -53,7 +53,11 @@ private slots:
     {
         const QString jetBrainsIndex = Places::jetBrainsCache() + "/idx";
         file(under(jetBrainsIndex), 3'000'000);
-        file(under(Places::logs()) + "/app.log", 40'000);
+        file(under(Places::applicationLogs()) + "/app.log", 40'000);
+#ifndef Q_OS_MACOS
+        // Here the state folder holds histories and undo files: no logs row shows it.
+        file(under(Places::logs()) + "/nvim/shada/main.shada", 50'000);
+#endif
         file(under(Places::xcodeDerivedData()) + "/p/o", 700'000);
         file("Documents/report", 2'000'000);
         file(".cache/x", 10'000);
@@ -84,6 +88,10 @@ private slots:
         QCOMPARE(sizes.value("Gradle Cache"), 90'000);
         QVERIFY(!sizes.contains("Homebrew Cache"));
         QVERIFY(!sizes.contains("Xcode Simulators"));
+#ifndef Q_OS_MACOS
+        for (const AnalyzeEntry &entry : result.entries)
+            QVERIFY2(entry.path != Places::logs(), qPrintable(entry.name));
+#endif
         const qint64 homeFiles = measure(m_home).items;
         QCOMPARE(result.totalFiles, homeFiles + measure(Places::library()).items + 1 + 1 + 1 + 3 + 1);
         for (qsizetype i = 1; i < result.entries.size(); ++i)

@@ -1,4 +1,5 @@
 #include "core/leftoverscan.h"
+#include "core/otherinstalls.h"
 #include "core/log.h"
 #include "core/pathsafety.h"
 #include "model/adminretry.h"
@@ -9,6 +10,7 @@
 
 #include "support/appfixture.h"
 #include "support/faultyfileops.h"
+#include "support/filetree.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -167,7 +170,10 @@ private slots:
         OwnMoves moves;
         const TrashBin bin = trash();
         UninstallRun::Steps s = steps(bin, {}, {true}, &moves);
-        s.residueRows = &::residueRows; // the real leftovers scan decides what is shared
+        // The real leftovers scan decides what is shared; no program is installed another way.
+        s.residueRows = [](const UninstallApp &app, const QList<UninstallApp> &among) {
+            return residueRowsIn(app, among, InstallPlaces());
+        };
         const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, s);
 
         QCOMPARE(outcome.given, 1);
@@ -180,6 +186,75 @@ private slots:
         QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+    }
+
+    // A home of this platform: nvim.appimage beside the distribution's nvim, whose
+    // folders both use; Krita with its lower-case folders and the menu entry made for
+    // it, beside an entry of another program. The run itself decides, from the real scan.
+    void foldersAnotherInstallationUsesAreNeverRemoved_data()
+    {
+        QTest::addColumn<bool>("keepInTrash");
+        QTest::addRow("Trash off") << false;
+        QTest::addRow("Trash on") << true;
+    }
+
+    void foldersAnotherInstallationUsesAreNeverRemoved()
+    {
+        QFETCH(bool, keepInTrash);
+        QTemporaryDir system;
+        const QString bin = system.path() + "/usr/bin";
+        writeFile(bin + "/nvim", "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(bin + "/nvim", QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin));
+        InstallPlaces places = InstallPlaces::ofSystem();
+        places.programs = places.programs.filter(system.path()); // not what this machine has installed
+        places.launchers.clear();
+        places.flatpaks.clear();
+        QCOMPARE(places.programs, QStringList{bin});
+
+        const UninstallApp nvim = appFixture("nvim", QString(), home("Applications/nvim.appimage"));
+        const UninstallApp krita = appFixture("Krita", QString(), home("Applications/Krita-5.2.2-x86_64.AppImage"));
+        writeFile(nvim.path, QByteArray(4000, 'n'));
+        writeFile(krita.path, QByteArray(4000, 'k'));
+        const QStringList nvimFolders{home(".config/nvim"), home(".local/share/nvim"), home(".local/state/nvim")};
+        writeFile(nvimFolders[0] + "/init.lua", "vim.o.number = true\n");
+        writeFile(nvimFolders[1] + "/lazy/plugin/init.lua", QByteArray(3000, 'p'));
+        writeFile(nvimFolders[2] + "/undo/%home%a%notes.txt", QByteArray(500, 'u'));
+        writeFile(nvimFolders[2] + "/shada/main.shada", QByteArray(800, 's'));
+        makeLink(m_sentinel->path(), nvimFolders[1] + "/elsewhere");
+        writeFile(home(".local/share/krita/brushes.bundle"), QByteArray(2000, 'b'));
+        writeFile(home(".cache/krita/thumbs.db"), QByteArray(1000, 't'));
+        makeLink(m_sentinel->path(), home(".local/share/krita/elsewhere"));
+        const QString apps = Places::userLauncherFolder();
+        const QString icon = Places::userIconFolders().first() + "/hicolor/64x64/apps/krita-appimage.png";
+        writeFile(apps + "/appimagekit_krita.desktop",
+                  "[Desktop Entry]\nName=Krita\nIcon=krita-appimage\nExec=" + krita.path.toUtf8() + " %F\n");
+        writeFile(apps + "/gimp.desktop", "[Desktop Entry]\nName=GIMP\nExec=/usr/bin/gimp %U\nIcon=gimp\n");
+        writeFile(icon, QByteArray(700, 'i'));
+        QStringList before;
+        for (const QString &folder : nvimFolders)
+            before << treeLines(folder);
+
+        const TrashBin trashBin = trash();
+        UninstallRun::Steps s = steps(trashBin, {}, {keepInTrash});
+        s.residueRows = [places](const UninstallApp &app, const QList<UninstallApp> &among) {
+            return residueRowsIn(app, among, places);
+        };
+        const UninstallRun::Outcome outcome = run({nvim, krita}, {}, s);
+
+        QCOMPARE(outcome.given, 2);
+        QVERIFY(outcome.failed.isEmpty());
+        QVERIFY(!present(nvim.path));
+        QVERIFY(!present(krita.path));
+        QStringList after;
+        for (const QString &folder : nvimFolders)
+            after << treeLines(folder);
+        QCOMPARE(after, before);
+        for (const QString &gone : {home(".local/share/krita"), home(".cache/krita"),
+                                    apps + "/appimagekit_krita.desktop", icon})
+            QVERIFY2(!present(gone), qPrintable(gone));
+        QVERIFY(present(apps + "/gimp.desktop"));
+        QCOMPARE(trashNames(trashBin).size(), keepInTrash ? 6 : 0);
     }
 
     // The Trash is left only when it was off at the start and is still off.

@@ -74,6 +74,52 @@ private slots:
         QCOMPARE(Places::applicationLogs(), m_home + QStringLiteral("/Library/Logs"));
     }
 
+#ifndef Q_OS_MACOS
+    // Programs installed another way: PATH's folders outside the home, then the usual
+    // ones; launcher entries from XDG_DATA_DIRS (its default when unset), then Flatpak's.
+    void otherInstallationFolders_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("dataDirs"); // "-": unset
+        QTest::addColumn<QStringList>("programsFirst");
+        QTest::addColumn<QStringList>("launchersFirst");
+
+        QTest::addRow("system folders on PATH")
+            << QByteArray("/opt/tools/bin:H/bin:H/.local/bin:/usr/bin/:relative:") << QByteArray("/opt/share/:/usr/share")
+            << QStringList{"/opt/tools/bin", "/usr/bin", "/usr/local/bin"}
+            << QStringList{"/opt/share/applications", "/usr/share/applications"};
+        QTest::addRow("nothing set") << QByteArray() << QByteArray("-") << QStringList{"/usr/bin", "/usr/local/bin"}
+                                     << QStringList{"/usr/local/share/applications", "/usr/share/applications"};
+        QTest::addRow("the user's data folder among the data folders")
+            << QByteArray("/usr/bin") << QByteArray("H/.local/share:/usr/share") << QStringList{"/usr/bin"}
+            << QStringList{"/usr/share/applications"};
+    }
+
+    void otherInstallationFolders()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, dataDirs);
+        QFETCH(QStringList, programsFirst);
+        QFETCH(QStringList, launchersFirst);
+        qputenv("PATH", path.replace("H", m_home.toUtf8()));
+        if (dataDirs == "-")
+            qunsetenv("XDG_DATA_DIRS");
+        else
+            qputenv("XDG_DATA_DIRS", dataDirs.replace("H", m_home.toUtf8()));
+        const QStringList programs = Places::systemProgramFolders();
+        QCOMPARE(programs.mid(0, programsFirst.size()), programsFirst);
+        for (const QString &folder : programs)
+            QVERIFY2(!folder.startsWith(m_home) || folder.startsWith(Places::applicationSupport() + "/flatpak/"),
+                     qPrintable(folder));
+        QVERIFY(programs.contains("/usr/games") && programs.contains("/snap/bin")
+                && programs.contains("/var/lib/flatpak/exports/bin"));
+        const QStringList launchers = Places::systemLauncherFolders();
+        QCOMPARE(launchers.mid(0, launchersFirst.size()), launchersFirst);
+        QVERIFY(!launchers.contains(Places::userLauncherFolder()));
+        QVERIFY(launchers.contains("/var/lib/flatpak/exports/share/applications"));
+    }
+#endif
+
     void userFolders_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: no file

@@ -168,6 +168,7 @@ void InspectFixture::setResidue(const QString &appName, const QVariantList &rows
         row.shared = map.value("shared").toBool();
         if (map.contains("sharedWith"))
             row.sharedWith = map.value("sharedWith").toString();
+        row.more = map.value("more").toStringList();
         out.append(row);
     }
     m_seeds->setResidue(appName, out);

@@ -125,11 +125,11 @@ Item {
                   rows: ["~/Downloads/Setup0.dmg | 2 KB", "~/Downloads/Setup1.dmg | 2 KB"] },
                 { tag: "uninstall one, Trash on", kind: "uninstall", count: 1, keep: true,
                   title: "Uninstall this app?",
-                  body: "Each app's bundle and its leftover files are removed. " + keep + shared,
+                  body: "Each app and its leftover files are removed. " + keep + shared,
                   button: "Uninstall", symbol: "trash.fill", rows: ["/Applications/App 0.app"] },
                 { tag: "uninstall three, Trash off", kind: "uninstall", count: 3, keep: false,
                   title: "Uninstall 3 apps?",
-                  body: "Each app's bundle and its leftover files are removed. " + gone
+                  body: "Each app and its leftover files are removed. " + gone
                         + " You would need to install the app again." + shared,
                   button: "Uninstall 3", symbol: "trash.fill",
                   rows: ["/Applications/App 0.app", "/Applications/App 1.app", "/Applications/App 2.app"] },

@@ -36,7 +36,8 @@ Item {
                 {name: "Mail", size: "20 MB", bytes: 2500000},
             ])
             fx.setResidue("Editor", [
-                {loc: "Caches", n: 120, b: 1200000000, p: "~/Library/Caches/Editor"},
+                {loc: "Caches", n: 120, b: 1200000000, p: "~/Library/Caches/Editor",
+                 more: ["~/Library/Caches/editor", "~/Library/Caches/EDITOR"]},
                 {loc: "Preferences", n: 4, b: 2000000, p: "~/Library/Preferences/editor.plist",
                  shared: true, sharedWith: "Browser"},
                 {loc: "Logs", n: 1, b: 500, p: "~/Library/Logs/Editor", shared: true},
@@ -71,6 +72,18 @@ Item {
             tryCompare(screen.view, "state", "loaded", 10000)
             // The model selects the largest application and scans its leftovers.
             tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", 10000)
+        }
+
+        function findAll(item, name) {
+            let found = []
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i]
+                if (child.objectName === name)
+                    found.push(child)
+                found = found.concat(findAll(child, name))
+            }
+            return found
         }
 
         function typeText(text) {
@@ -199,6 +212,12 @@ Item {
             verify(!find("openPart", prefs).visible)
             compare(find("sharingNote", logs).text, "Kept: another installed app uses this same path.")
             verify(!find("sharingTag", find("leftoverRow:Caches")).visible)
+            // A place of several items shows every one of them.
+            const caches = find("leftoverRow:Caches")
+            click(find("leftoverButton", caches))
+            compare(find("leftoverPath", caches).text, "~/Library/Caches/Editor")
+            const more = findAll(caches, "leftoverMorePath")
+            compare(more.map(t => t.text), ["~/Library/Caches/editor", "~/Library/Caches/EDITOR"])
             // The open place follows its label to another application.
             click(find("leftoverButton", prefs))
             click(find("select", rowOf("Browser")))

@@ -103,16 +103,21 @@ private slots:
             << QStringList{"~/code/app/node_modules | 5.0 MB", "~/code/tool/target | 999 bytes"};
 
         const QString sharedTail = QStringLiteral(" Leftovers shared with another installed app are left alone.");
+#ifdef Q_OS_MACOS
+        const QString removes = QStringLiteral("Each app's bundle and its leftover files are removed. ");
+#else
+        const QString removes = QStringLiteral("Each app and its leftover files are removed. ");
+#endif
         QTest::addRow("uninstall one, Trash on")
             << inputs(QStringLiteral("uninstall"), true, appFields({QStringLiteral("/Applications/Notes.app")}))
-            << "Uninstall this app?" << "Each app's bundle and its leftover files are removed. " + keepSentence + sharedTail
+            << "Uninstall this app?" << removes + keepSentence + sharedTail
             << "Uninstall" << "trash.fill" << QStringList{"/Applications/Notes.app"};
         QTest::addRow("uninstall three, Trash off")
             << inputs(QStringLiteral("uninstall"), false,
                       appFields({QStringLiteral("/Applications/A.app"), QStringLiteral("/Applications/B.app"),
                                  QStringLiteral("/Users/Shared/Applications/C.app")}))
             << "Uninstall 3 apps?"
-            << "Each app's bundle and its leftover files are removed. " + goneSentence
+            << removes + goneSentence
                    + " You would need to install the app again." + sharedTail
             << "Uninstall 3" << "trash.fill"
             << QStringList{"/Applications/A.app", "/Applications/B.app", "/Users/Shared/Applications/C.app"};

@@ -23,8 +23,9 @@ QList<AppFolder> appFolders(const QString &systemApps, const QString &userApps);
 // never followed.
 QJsonArray listApplications(const QList<AppFolder> &folders);
 
-// An AppImage's name: its file name without the extension, version and architecture
-// ("Tool-1.4.2-x86_64.AppImage" is "Tool").
+// An AppImage's name: its file name without the extension, version, platform and
+// architecture ("Tool-1.4.2-x86_64.AppImage" and "tool-linux-x86_64.appimage" are
+// "Tool" and "tool").
 QString appImageName(const QString &fileName);
 
 // Bytes in decimal units with the unit after a blank, as the application reads it

@@ -38,7 +38,7 @@ constexpr FixtureFile homeFiles[] = {
     {".cache/JetBrains/IntelliJIdea2024.3/caches/content.dat", 120, 6},
     {".cache/mozilla/firefox/k2x9.default-release/cache2/entries/blob", 18, 2},
     {".cache/Nimbus Notes/Cache.db", 26, 9},
-    {".cache/Pixelmate/thumbnails.bin", 48, 14},
+    {".cache/pixelmate/thumbnails.bin", 48, 14},
     {".cache/fontconfig/cache-9", 0.2, 3},
     {".cache/go-build/00/a1b2c3-d", 52, 5},
     {".cache/go-build/7f/e4d5c6-d", 43, 5},
@@ -83,9 +83,11 @@ constexpr FixtureFile homeFiles[] = {
     // What the applications below left in the configuration, data and state folders.
     {".local/share/Nimbus Notes/notes.db", 64, 1},
     {".config/Nimbus Notes/settings.json", 0.008, 1},
-    {".local/share/Pixelmate/Brushes/brushes.pack", 90, 14},
-    {".config/Pixelmate/Pixelmate.conf", 0.012, 14},
-    {".local/state/Pixelmate/session.log", 1.1, 14},
+    // Pixelmate names its folders in lower case, as applications here do.
+    {".local/share/pixelmate/Brushes/brushes.pack", 90, 14},
+    {".config/pixelmate/pixelmate.conf", 0.012, 14},
+    {".local/state/pixelmate/session.log", 1.1, 14},
+    {".local/share/icons/hicolor/256x256/apps/appimagekit_pixelmate.png", 0.06, 14},
     {".local/share/Quillwriter/Drafts/drafts.sqlite", 12, 70},
     {".config/Quillwriter/config.json", 0.004, 70},
 };
@@ -186,6 +188,16 @@ bool putApp(const QString &home, const FixtureApp &app)
     return written && chmod(QFile::encodeName(path).constData(), 0755) == 0 && setAge(path, 45);
 }
 
+// The menu entry an AppImage integration tool made for Pixelmate, naming its file.
+bool putLauncherEntry(const QString &home)
+{
+    const QString app = home + QStringLiteral("/Applications/Pixelmate-5.0-x86_64.AppImage");
+    return writeText(home + QStringLiteral("/.local/share/applications/appimagekit_pixelmate.desktop"),
+                     QStringLiteral("[Desktop Entry]\nType=Application\nName=Pixelmate\n"
+                                    "Exec=\"%1\" %U\nIcon=appimagekit_pixelmate\nCategories=Graphics;\n")
+                         .arg(app));
+}
+
 bool putTrashed(const QString &home, const QString &trashDir, const TrashedItem &item)
 {
     const QString entry = trashDir + QStringLiteral("/files/") + QLatin1String(item.name);
@@ -217,6 +229,7 @@ bool buildFixtureHome(const QString &home, const QString &trashDir)
     }
     for (const FixtureApp &app : apps)
         check(putApp(home, app), QLatin1String(app.file));
+    check(putLauncherEntry(home), QStringLiteral("the launcher entry"));
     for (const TrashedItem &item : trashed)
         check(putTrashed(home, trashDir, item), QLatin1String(item.name));
     for (const FixtureFile &folder : folderAges) {

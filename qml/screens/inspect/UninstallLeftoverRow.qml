@@ -93,6 +93,20 @@ Column {
                 font: Fonts.of(12.5)
                 color: root.p.label2
             }
+            // What goes with it: the rest of a launcher entry, another spelling of the folder.
+            Repeater {
+                model: root.modelData.morePaths
+                delegate: Text {
+                    required property string modelData
+                    objectName: "leftoverMorePath"
+                    width: openColumn.width
+                    text: modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font: Fonts.of(12.5)
+                    color: root.p.label2
+                }
+            }
             Text {
                 objectName: "sharingNote"
                 visible: root.modelData.shared
