@@ -17,9 +17,15 @@ Item {
     function continueWithout() { if (model) model.dismissAccessIntro(false) }
     function openSystemSettings() { if (model) model.dismissAccessIntro(true) }
 
-    // Clicks around the card reach nothing beneath it.
-    MouseArea {
+    // The dimming layer, as under the confirmation card; clicks on it reach nothing
+    // beneath and leave the card open (only its buttons close it).
+    Rectangle {
+        objectName: "accessScrim"
         anchors.fill: parent
+        color: root.p.scrim
+        MouseArea {
+            anchors.fill: parent
+        }
     }
 
     CardShadow { target: card; cornerRadius: 16; blur: 30; dy: 12; strength: 0.35 }

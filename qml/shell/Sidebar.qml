@@ -123,8 +123,8 @@ Rectangle {
                 objectName: "versionLines"
                 text: ShellText.appVersionLine() + "\n"
                       + (root.model && root.model.live
-                         ? ShellText.toolVersionLine(root.model.live.moVersion, root.model.live.moSource)
-                         : ShellText.toolVersionLine(null, "notFound"))
+                         ? ShellText.toolVersionLine(root.model.live.moVersion, root.model.live.moSourceLabel)
+                         : ShellText.toolVersionLine(null, ""))
                 textFormat: Text.PlainText
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 17

@@ -41,6 +41,7 @@ class LiveData : public QObject
     Q_PROPERTY(bool moAvailable READ moAvailable CONSTANT)
     Q_PROPERTY(QVariant moVersion READ moVersionVariant CONSTANT)
     Q_PROPERTY(QString moSource READ moSource CONSTANT)
+    Q_PROPERTY(QString moSourceLabel READ moSourceLabel CONSTANT)
 
     Q_PROPERTY(QVariant status READ statusVariant NOTIFY statusChanged)
     Q_PROPERTY(QVariant statusError READ statusErrorVariant NOTIFY statusErrorChanged)
@@ -91,6 +92,7 @@ public:
     bool moAvailable() const { return m_moAvailable; }
     const std::optional<QString> &moVersion() const { return m_moVersion; }
     QString moSource() const { return sourceName(m_moSource); }
+    const QString &moSourceLabel() const { return m_moSourceLabel; }
 
     // The status stream.
     const std::optional<StatusResult> &status() const { return m_status; }
@@ -212,6 +214,7 @@ private:
     Scanners m_scanners;
     bool m_moAvailable = false;
     MoBinary::Source m_moSource = MoBinary::Source::NotFound;
+    QString m_moSourceLabel = sourceLabel(MoBinary{});
     std::optional<QString> m_moVersion;
 
     std::optional<StatusResult> m_status;

@@ -1,6 +1,7 @@
 #include "core/mobinary.h"
 
 #include "platform/paths.h"
+#include "platform/platformwords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +50,19 @@ QString sourceName(MoBinary::Source source)
         break;
     }
     return QStringLiteral("notFound");
+}
+
+QString sourceLabel(const MoBinary &binary)
+{
+    switch (binary.source) {
+    case MoBinary::Source::AppBundle:
+        return QStringLiteral("Bundled");
+    case MoBinary::Source::Homebrew:
+        return toolFoundLabel(binary.path);
+    case MoBinary::Source::NotFound:
+        break;
+    }
+    return QStringLiteral("Not found");
 }
 
 bool isExecutableFile(const QString &path)

@@ -29,6 +29,10 @@ struct MoBinary
 // "appBundle", "homebrew" or "notFound", as the views name the source.
 QString sourceName(MoBinary::Source source);
 
+// Where the tool was found, in the words of the sidebar and Settings: "Bundled",
+// "Not found", or for a copy outside Tovik where it lies.
+QString sourceLabel(const MoBinary &binary);
+
 // An executable regular file (links followed), as every run checks before it starts.
 bool isExecutableFile(const QString &path);
 

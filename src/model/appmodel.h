@@ -319,6 +319,8 @@ public:
     // For views (the Status screen's alert): kind is "info", "warning" or "success".
     Q_INVOKABLE QString postNotice(const QString &kind, const QString &text);
     void autoDismiss(const QUuid &id);
+    // Calls `done` once `duration` has passed on the boot clock, sleep included.
+    void startBootWait(std::chrono::milliseconds duration, std::function<void()> done);
     void dismissToast(const QUuid &id);
     Q_INVOKABLE void dismissToast(const QString &id);
     // Runs the notice's action; the view dismisses the notice afterwards.

@@ -14,6 +14,8 @@ void AppModel::fillDefaultSeams()
 {
     if (!m_seams.clock)
         m_seams.clock = systemClock();
+    if (!m_seams.bootClock)
+        m_seams.bootClock = ::bootClock();
     if (!m_seams.installerScan)
         m_seams.installerScan = [clock = m_seams.clock] { return InstallerScanner::scan(clock); };
     if (!m_seams.accessProbe)

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/runmarker.h"
 #include "model/trashwatch.h"
+#include "platform/boottimer.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
@@ -37,10 +38,22 @@ QString AppModel::postNotice(const QString &kind, const QString &text)
     return postToast(banner, text).toString(QUuid::WithoutBraces);
 }
 
+void AppModel::startBootWait(std::chrono::milliseconds duration, std::function<void()> done)
+{
+    // A plain timer stops counting while the computer sleeps, so a notice would still
+    // be up long after a wake; the boot clock runs on.
+    auto *timer = new BootTimer(m_seams.bootClock, this);
+    connect(timer, &BootTimer::timeout, this, [timer, done = std::move(done)] {
+        timer->deleteLater();
+        done();
+    });
+    timer->start(duration, m_seams.timings.noticeCheck);
+}
+
 void AppModel::autoDismiss(const QUuid &id)
 {
     // A notice the user closed earlier is simply not found any more.
-    QTimer::singleShot(m_seams.timings.noticeLife, this, [this, id] { dismissToast(id); });
+    startBootWait(m_seams.timings.noticeLife, [this, id] { dismissToast(id); });
 }
 
 void AppModel::dismissToast(const QUuid &id)
@@ -193,7 +206,7 @@ void AppModel::markJustTrashed()
 {
     setDidJustTrash(true);
     // Every move waits on its own; the first wait to end closes the quiet period.
-    QTimer::singleShot(m_seams.timings.trashQuietPeriod, this, [this] { setDidJustTrash(false); });
+    startBootWait(m_seams.timings.trashQuietPeriod, [this] { setDidJustTrash(false); });
 }
 
 void AppModel::ownTrashMoveEnded(bool landed)

@@ -4,6 +4,7 @@
 #include "model/appmodel.h"
 
 #include "core/formatbytes.h"
+#include "core/log.h"
 #include "model/bulkrun.h"
 #include "model/displaytext.h"
 #include "platform/desktopservices.h"
@@ -90,9 +91,14 @@ void AppModel::removeInstaller(const InstallerItem &item)
 {
     if (m_bulk)
         return;
-    // An excluded item stays on disk (the run sets it aside), so it stays listed.
-    if (!isExcludedKey(item.p))
-        takeInstallers({item.p});
+    // An excluded item is never removed; a run of nothing would leave the click
+    // unanswered, so say why here, as Analyze does.
+    if (isExcludedKey(item.p)) {
+        Log::refused(item.p, QStringLiteral("excluded in Settings"));
+        postToast(BannerKind::warning, item.name + QStringLiteral(" is in your \"Never touch these\" list."));
+        return;
+    }
+    takeInstallers({item.p});
     runBulk(QStringLiteral("installer"), removingInstaller, {item.p}, item.b,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)

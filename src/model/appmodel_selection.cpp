@@ -192,9 +192,14 @@ void AppModel::setAllCategoriesSelected(bool on)
     setSel(sel);
 }
 
+// Only listed categories count: a key left from an earlier scan is no category the
+// user can see, and the confirmation must say what the Clean page says.
 int AppModel::selectedCategoryCount() const
 {
-    return int(std::count(m_sel.cbegin(), m_sel.cend(), true));
+    if (!m_liveCats)
+        return 0;
+    return int(std::count_if(m_liveCats->cbegin(), m_liveCats->cend(),
+                             [this](const Category &category) { return m_sel.value(category.id, false); }));
 }
 
 QList<Category> AppModel::cleanCategories() const

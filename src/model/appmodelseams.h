@@ -64,4 +64,6 @@ struct AppModelSeams
 
     Timings timings{};
     Clock clock;
+    // What notices and the quiet period count on; tests jump it to stand for a sleep.
+    BootClock bootClock;
 };

@@ -4,8 +4,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Places {
 
@@ -16,6 +21,25 @@ std::atomic<bool> readsUserDirsFile = true;
 QString underHome(QLatin1String relative)
 {
     return home() + QLatin1Char('/') + relative;
+}
+
+// The folders no user folder may be and no user folder set outside the home may
+// hold: the file system's root and the system's own top folders.
+QStringList systemRootList()
+{
+    QStringList roots{
+        QStringLiteral("/"),       QStringLiteral("/Applications"), QStringLiteral("/Library"),
+        QStringLiteral("/System"), QStringLiteral("/Users"),        QStringLiteral("/bin"),
+        QStringLiteral("/etc"),    QStringLiteral("/opt"),          QStringLiteral("/private"),
+        QStringLiteral("/sbin"),   QStringLiteral("/tmp"),          QStringLiteral("/usr"),
+        QStringLiteral("/var"),
+    };
+#ifndef Q_OS_MACOS
+    for (const char *root : {"/home", "/root", "/boot", "/dev", "/lib", "/lib64", "/media", "/mnt", "/proc", "/run",
+                             "/snap", "/srv", "/sys"})
+        roots.append(QLatin1String(root));
+#endif
+    return roots;
 }
 
 #ifndef Q_OS_MACOS
@@ -35,15 +59,35 @@ bool hasDotDot(const QString &path)
     return std::any_of(components.begin(), components.end(), [](QStringView c) { return c == u".."; });
 }
 
-// One value of user-dirs.dirs: a double-quoted shell word that is either "$HOME/…"
-// or an absolute path. Anything else (another variable, a command, a relative path,
-// a way out through "..") is not a folder we can trust, and the default applies.
+struct UserDirEntry
+{
+    const char *key;
+    const char *fallback;
+};
+constexpr UserDirEntry userDirEntries[] = {
+    {"XDG_DESKTOP_DIR", "Desktop"},     {"XDG_DOCUMENTS_DIR", "Documents"},
+    {"XDG_DOWNLOAD_DIR", "Downloads"},  {"XDG_VIDEOS_DIR", "Videos"},
+    {"XDG_MUSIC_DIR", "Music"},         {"XDG_PICTURES_DIR", "Pictures"},
+    {"XDG_PUBLICSHARE_DIR", "Public"},  {"XDG_TEMPLATES_DIR", "Templates"},
+};
+constexpr int userDirCount = int(std::size(userDirEntries));
+
+// One value of user-dirs.dirs, read as a shell reads the double-quoted word: either
+// "$HOME" followed by "/…" or an absolute path. Anything else (another variable, a
+// command, a relative path, a way out through "..") is not a folder we can trust, and
+// the default applies. So does a value that names the home folder itself (the folder
+// is switched off), the root or a system folder.
 std::optional<QString> userDirValue(QStringView quoted)
 {
     if (quoted.size() < 2 || !quoted.startsWith(u'"') || !quoted.endsWith(u'"'))
         return std::nullopt;
+    QStringView inner = quoted.mid(1, quoted.size() - 2);
+    // Decided before escapes are removed: "\$HOME/dl" is the literal, relative text
+    // "$HOME/dl" to a shell, not a folder in the home.
+    const bool inHome = inner == u"$HOME" || inner.startsWith(u"$HOME/");
+    if (inHome)
+        inner = inner.mid(5);
     QString value;
-    const QStringView inner = quoted.mid(1, quoted.size() - 2);
     for (qsizetype i = 0; i < inner.size(); ++i) {
         QChar c = inner[i];
         if (c == u'\\') {
@@ -57,26 +101,27 @@ std::optional<QString> userDirValue(QStringView quoted)
             return std::nullopt;
         value.append(c);
     }
-    QString path;
-    if (value == u"$HOME" || value == u"$HOME/")
-        return std::nullopt; // the folder is switched off: it is the home folder itself
-    if (value.startsWith(QLatin1String("$HOME/")))
-        path = home() + value.mid(5);
-    else if (value.startsWith(u'/'))
-        path = value;
-    else
+    if (value.contains(u'$'))
         return std::nullopt;
-    if (value.indexOf(u'$', 1) >= 0 || hasDotDot(path))
+    const QString path = inHome ? home() + value : value;
+    if (!path.startsWith(u'/') || hasDotDot(path))
         return std::nullopt;
-    return QDir::cleanPath(path);
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned == QDir::cleanPath(home()) || systemRootList().contains(cleaned))
+        return std::nullopt;
+    return cleaned;
 }
 
-std::optional<QString> userDirFromFile(QLatin1String key)
+// Every user folder that user-dirs.dirs sets, read in one pass; the last assignment
+// of a key wins, as in a shell.
+std::array<std::optional<QString>, userDirCount> userDirsFromFile()
 {
+    std::array<std::optional<QString>, userDirCount> found;
+    if (!readsUserDirsFile)
+        return found;
     QFile file(preferences() + QStringLiteral("/user-dirs.dirs"));
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    std::optional<QString> found;
+        return found;
     // Small by nature; a huge file is not one the user-folders tool wrote.
     const QString text = QString::fromUtf8(file.read(64 * 1024));
     for (QStringView line : QStringView(text).split(u'\n')) {
@@ -84,11 +129,59 @@ std::optional<QString> userDirFromFile(QLatin1String key)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0 || line.left(equals).trimmed() != key)
+        if (equals < 0)
             continue;
-        found = userDirValue(line.mid(equals + 1).trimmed()); // the last assignment wins, as in a shell
+        const QStringView key = line.left(equals).trimmed();
+        for (int i = 0; i < userDirCount; ++i) {
+            if (key == QLatin1String(userDirEntries[i].key))
+                found[size_t(i)] = userDirValue(line.mid(equals + 1).trimmed());
+        }
     }
     return found;
+}
+
+QStringList allUserFolders()
+{
+    const auto configured = userDirsFromFile();
+    QStringList folders;
+    for (int i = 0; i < userDirCount; ++i)
+        folders.append(configured[size_t(i)].value_or(underHome(QLatin1String(userDirEntries[i].fallback))));
+    return folders;
+}
+
+std::optional<QString> realFolder(const QString &path)
+{
+    char *real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    const QString text = QFile::decodeName(real);
+    ::free(real);
+    return text;
+}
+
+// A user folder set outside the home: what lies in it is the user's to remove, as
+// below the home, but only when the folder is the user's own and neither is nor holds
+// a protected place (the root, a system folder, the home, another user folder). Each
+// test is made where the folder really is, with every link on the way resolved.
+bool isManageableUserFolder(const QString &folder, const QStringList &protectedPlaces)
+{
+    const QString homeFolder = QDir::cleanPath(home());
+    if (folder == homeFolder || folder.startsWith(homeFolder + u'/'))
+        return false; // already below the home
+    const std::optional<QString> real = realFolder(folder);
+    if (!real || *real == u'/')
+        return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const auto within = [&](const QString &place) { return place == *real || place.startsWith(*real + u'/'); };
+    for (const QString &place : protectedPlaces) {
+        if (place == folder)
+            continue; // the folder itself, which stays protected
+        if (within(place) || within(realFolder(place).value_or(place)))
+            return false;
+    }
+    return true;
 }
 #endif
 
@@ -138,23 +231,7 @@ QString applicationLogs() { return underHome(QLatin1String("Library/Logs")); }
 
 QString userFolder(UserFolder folder)
 {
-    struct Entry
-    {
-        const char *key;
-        const char *fallback;
-    };
-    static constexpr Entry entries[] = {
-        {"XDG_DESKTOP_DIR", "Desktop"},     {"XDG_DOCUMENTS_DIR", "Documents"},
-        {"XDG_DOWNLOAD_DIR", "Downloads"},  {"XDG_VIDEOS_DIR", "Videos"},
-        {"XDG_MUSIC_DIR", "Music"},         {"XDG_PICTURES_DIR", "Pictures"},
-        {"XDG_PUBLICSHARE_DIR", "Public"},  {"XDG_TEMPLATES_DIR", "Templates"},
-    };
-    const Entry &entry = entries[int(folder)];
-    if (readsUserDirsFile) {
-        if (const auto configured = userDirFromFile(QLatin1String(entry.key)))
-            return *configured;
-    }
-    return underHome(QLatin1String(entry.fallback));
+    return allUserFolders().at(int(folder));
 }
 
 #endif
@@ -269,13 +346,8 @@ AppDataPlace appData(AppData kind)
 QStringList protectedContainers()
 {
     const QString h = home();
-    QStringList paths{
-        QStringLiteral("/"),       QStringLiteral("/Applications"), QStringLiteral("/Library"),
-        QStringLiteral("/System"), QStringLiteral("/Users"),        QStringLiteral("/bin"),
-        QStringLiteral("/etc"),    QStringLiteral("/opt"),          QStringLiteral("/private"),
-        QStringLiteral("/sbin"),   QStringLiteral("/tmp"),          QStringLiteral("/usr"),
-        QStringLiteral("/var"),    h,
-    };
+    QStringList paths = systemRootList();
+    paths.append(h);
     for (const char *folder : {"Applications", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures",
                                "Public", "Library", ".Trash"})
         paths.append(h + QLatin1Char('/') + QLatin1String(folder));
@@ -284,22 +356,33 @@ QStringList protectedContainers()
                                "LaunchAgents", "Application Scripts", "Mail", "Messages", "Safari", "Keychains"})
         paths.append(h + QStringLiteral("/Library/") + QLatin1String(folder));
 #ifndef Q_OS_MACOS
-    for (const char *root : {"/home", "/root", "/boot", "/dev", "/lib", "/lib64", "/media", "/mnt", "/proc", "/run",
-                             "/snap", "/srv", "/sys"})
-        paths.append(QLatin1String(root));
     const QString bin = trash();
     paths << bin << bin + QStringLiteral("/files") << bin + QStringLiteral("/info");
     paths << caches() << preferences() << applicationSupport() << logs();
     paths << h + QStringLiteral("/.local") << h + QStringLiteral("/.var") << containers();
-    for (int folder = int(UserFolder::Desktop); folder <= int(UserFolder::Templates); ++folder)
-        paths.append(userFolder(UserFolder(folder)));
+    paths.append(allUserFolders());
 #endif
     return paths;
 }
 
 QStringList managedRoots()
 {
-    return {home(), systemApplications(), sharedApplications()};
+    QStringList roots{home(), systemApplications(), sharedApplications()};
+#ifndef Q_OS_MACOS
+    const QStringList folders = allUserFolders();
+    const QString homeFolder = QDir::cleanPath(home());
+    const bool anyOutside = std::any_of(folders.begin(), folders.end(), [&](const QString &folder) {
+        return folder != homeFolder && !folder.startsWith(homeFolder + u'/');
+    });
+    if (anyOutside) {
+        const QStringList protectedPlaces = protectedContainers();
+        for (const QString &folder : folders) {
+            if (!roots.contains(folder) && isManageableUserFolder(folder, protectedPlaces))
+                roots.append(folder);
+        }
+    }
+#endif
+    return roots;
 }
 
 } // namespace Places

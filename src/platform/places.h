@@ -108,7 +108,9 @@ QStringList userIconFolders();
 
 // The containers that are never touched themselves (what lies below them may be).
 QStringList protectedContainers();
-// The folders below which Tovik may remove anything the guard allows.
+// The folders below which Tovik may remove anything the guard allows: the home, the
+// application folders, and here a user folder set outside the home that is the
+// user's own and neither is nor holds a protected place.
 QStringList managedRoots();
 
 } // namespace Places

@@ -18,7 +18,13 @@ const PlatformWords &platformWords()
         .trashUnreadable = QStringLiteral("Tovik can't read the Trash. Grant Full Disk Access in System Settings."),
         .showInFileManager = QStringLiteral("Show in Finder"),
         .adminPromptSwitch = QStringLiteral("Ask with Touch ID when a path needs sudo"),
-        .toolOtherSource = QStringLiteral("Homebrew"),
+        .toolNotice = QStringLiteral("Tovik runs the mo command-line tool to read and clean your Mac. mo is free "
+                                     "software under the GNU General Public License v3. Tovik ships mo %1 with one "
+                                     "change: its launcher was patched to resolve paths from inside the app bundle "
+                                     "instead of Homebrew."),
+        .toolSourceNotice = QStringLiteral("The complete corresponding source, mo %1 plus Tovik's patch, is available "
+                                           "from the source link."),
+        .toolLineTail = QStringLiteral(" (modified) · GPL-3.0"),
         .startupVolumeFallback = QStringLiteral("Macintosh HD"),
         .leftoverAppFile = QStringLiteral("Application bundle"),
         .leftoverCaches = QStringLiteral("Caches"),
@@ -49,7 +55,14 @@ const PlatformWords &platformWords()
                                           "permissions."),
         .showInFileManager = QStringLiteral("Show in Folder"),
         .adminPromptSwitch = QStringLiteral("Ask for the administrator password when a path needs sudo"),
-        .toolOtherSource = QStringLiteral("/usr/local/bin"),
+        // Here mo is Tovik's own program, built from Tovik's source as it stands; it
+        // lists the applications and reads the status, and removes nothing.
+        .toolNotice = QStringLiteral("Tovik runs mo, its own command-line tool, to list your apps and read your "
+                                     "computer's status. mo is free software under the GNU General Public License v3 "
+                                     "or later. Tovik ships mo %1 built from its own source, with no changes."),
+        .toolSourceNotice = QStringLiteral("The complete corresponding source of mo %1 is part of Tovik's source and "
+                                           "is available from the source link."),
+        .toolLineTail = QStringLiteral(" · GPL-3.0-or-later"),
         .startupVolumeFallback = QStringLiteral("Computer"),
         .leftoverAppFile = QStringLiteral("Application file"),
         .leftoverCaches = QStringLiteral("Cache"),
@@ -62,4 +75,17 @@ const PlatformWords &platformWords()
     };
 #endif
     return words;
+}
+
+QString toolFoundLabel(const QString &toolPath)
+{
+#if defined(Q_OS_MACOS)
+    Q_UNUSED(toolPath)
+    return QStringLiteral("Homebrew");
+#else
+    if (toolPath.startsWith(QLatin1String("/opt/homebrew/")))
+        return QStringLiteral("Homebrew");
+    const qsizetype slash = toolPath.lastIndexOf(u'/');
+    return slash > 0 ? toolPath.left(slash) : QStringLiteral("/");
+#endif
 }

@@ -31,8 +31,12 @@ struct PlatformWords
     QString showInFileManager;
     // The Settings switch for administrator rights.
     QString adminPromptSwitch;
-    // Where a copy of mo would come from if Tovik did not ship its own.
-    QString toolOtherSource;
+    // Settings' notice on the shipped mo, and the one under it on its source; "%1" is
+    // the tool's version text.
+    QString toolNotice;
+    QString toolSourceNotice;
+    // What follows the source in Settings' tool line: the tool's state and licence.
+    QString toolLineTail;
     // The startup volume when it has no name of its own.
     QString startupVolumeFallback;
 
@@ -52,3 +56,7 @@ struct PlatformWords
 };
 
 const PlatformWords &platformWords();
+
+// How Settings and the sidebar name where a copy of mo outside Tovik was found:
+// "Homebrew" for Homebrew's own folders, else the folder itself.
+QString toolFoundLabel(const QString &toolPath);

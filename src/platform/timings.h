@@ -11,8 +11,9 @@ struct Timings
     ms toolWatchdog{90'000};        // a one-shot tool run is ended after this, sleep included...
     ms toolWatchdogCheck{1'000};    // ...looked at this often, so a wake ends an overdue run soon
     ms terminateGrace{2'000};       // SIGTERM, then SIGKILL after this
-    ms noticeLife{10'000};          // a notice is removed after this
-    ms trashQuietPeriod{12'000};    // our own moves raise no Trash notice for this long
+    ms noticeLife{10'000};          // a notice is removed after this, sleep included...
+    ms trashQuietPeriod{12'000};    // our own moves raise no Trash notice for this long, sleep included...
+    ms noticeCheck{1'000};          // ...both looked at this often, so a wake ends them soon
     ms freeSpaceInterval{30'000};   // free space of the home volume is re-read this often
     ms quitPoll{120};               // the quit guard looks at the run this often
     ms phantomInfoAge{60'000};      // a .trashinfo without its item is tidied once this old

@@ -78,29 +78,18 @@ QString SettingsRules::toolVersionText(const std::optional<QString> &moVersion)
 
 QString SettingsRules::toolNotice(const std::optional<QString> &moVersion)
 {
-    return QStringLiteral("Tovik runs the mo command-line tool to read and clean your ") + platformWords().machine
-        + QStringLiteral(". mo is free software under the GNU General Public License v3. Tovik ships mo ")
-        + toolVersionText(moVersion)
-        + QStringLiteral(" with one change: its launcher was patched to resolve paths from inside the app bundle "
-                         "instead of ")
-        + platformWords().toolOtherSource + QStringLiteral(".");
+    return platformWords().toolNotice.arg(toolVersionText(moVersion));
 }
 
 QString SettingsRules::toolSourceNotice(const std::optional<QString> &moVersion)
 {
-    return QStringLiteral("The complete corresponding source, mo ") + toolVersionText(moVersion)
-        + QStringLiteral(" plus Tovik's patch, is available from the source link.");
+    return platformWords().toolSourceNotice.arg(toolVersionText(moVersion));
 }
 
-QString SettingsRules::toolLine(const std::optional<QString> &moVersion, const QString &source)
+QString SettingsRules::toolLine(const std::optional<QString> &moVersion, const QString &sourceLabel)
 {
-    QString label = QStringLiteral("Not found");
-    if (source == QLatin1String("appBundle"))
-        label = QStringLiteral("Bundled");
-    else if (source == QLatin1String("homebrew"))
-        label = QStringLiteral("Homebrew");
-    return QStringLiteral("mo ") + toolVersionText(moVersion) + QStringLiteral(" · ") + label
-        + QStringLiteral(" (modified) · GPL-3.0");
+    return QStringLiteral("mo ") + toolVersionText(moVersion) + QStringLiteral(" · ") + sourceLabel
+        + platformWords().toolLineTail;
 }
 
 std::optional<QUrl> SettingsRules::toolSourceUrl(const std::optional<QString> &moVersion)

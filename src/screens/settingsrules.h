@@ -40,8 +40,8 @@ public:
     static QString toolVersionText(const std::optional<QString> &moVersion);
     static QString toolNotice(const std::optional<QString> &moVersion);
     static QString toolSourceNotice(const std::optional<QString> &moVersion);
-    // source is "appBundle", "homebrew" or "notFound", as LiveData names it.
-    static QString toolLine(const std::optional<QString> &moVersion, const QString &source);
+    // sourceLabel is where the tool was found, as LiveData words it.
+    static QString toolLine(const std::optional<QString> &moVersion, const QString &sourceLabel);
     // Only an https address on the project's own host; the version text is encoded,
     // so that it can name nothing but one tree under the prefix.
     static std::optional<QUrl> toolSourceUrl(const std::optional<QString> &moVersion);

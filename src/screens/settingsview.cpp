@@ -98,7 +98,7 @@ QString SettingsView::toolSourceNotice() const
 QString SettingsView::toolLine() const
 {
     const LiveData *live = m_model ? m_model->live() : nullptr;
-    return SettingsRules::toolLine(moVersion(), live ? live->moSource() : QStringLiteral("notFound"));
+    return SettingsRules::toolLine(moVersion(), live ? live->moSourceLabel() : sourceLabel(MoBinary{}));
 }
 
 void SettingsView::movePollSlider(double position)

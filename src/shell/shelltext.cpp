@@ -2,6 +2,7 @@
 
 #include "core/appversion.h"
 #include "core/formatbytes.h"
+#include "core/mobinary.h"
 #include "model/displaytext.h"
 #include "platform/paths.h"
 
@@ -69,16 +70,12 @@ QString ShellText::appVersionLine()
     return QStringLiteral("Tovik ") + appVersionString();
 }
 
-QString ShellText::toolVersionLine(const QVariant &version, const QString &source)
+QString ShellText::toolVersionLine(const QVariant &version, const QString &sourceLabel)
 {
     const QString shown = version.isNull() || !version.isValid() || version.toString().isEmpty()
         ? QStringLiteral("—") : version.toString();
-    QString from = QStringLiteral("Not found");
-    if (source == QLatin1String("appBundle"))
-        from = QStringLiteral("Bundled");
-    else if (source == QLatin1String("homebrew"))
-        from = QStringLiteral("Homebrew");
-    return QStringLiteral("mo ") + shown + QStringLiteral(" · ") + from;
+    return QStringLiteral("mo ") + shown + QStringLiteral(" · ")
+        + (sourceLabel.isEmpty() ? ::sourceLabel(MoBinary{}) : sourceLabel);
 }
 
 QString ShellText::homePath()

@@ -29,9 +29,9 @@ public:
     Q_INVOKABLE static QString moreRows(int count);
     Q_INVOKABLE static QString countedNoun(qint64 count, const QString &noun);
     // The sidebar's version lines: "Tovik <version>" and "mo <version or —> · <source>",
-    // the source as LiveData names it ("appBundle", "homebrew", "notFound").
+    // the source as LiveData words it ("Bundled", a folder, "Not found"; empty: none found).
     Q_INVOKABLE static QString appVersionLine();
     // The current user's home folder, read now.
     Q_INVOKABLE static QString homePath();
-    Q_INVOKABLE static QString toolVersionLine(const QVariant &version, const QString &source);
+    Q_INVOKABLE static QString toolVersionLine(const QVariant &version, const QString &sourceLabel);
 };

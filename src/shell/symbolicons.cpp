@@ -35,7 +35,7 @@ const Entry table[] = {
     {"gearshape.fill", "emblem-system-symbolic"},
     {"hammer.fill", "applications-engineering-symbolic"},
     {"house", "user-home-symbolic"},
-    {"info.circle.fill", "dialog-information-symbolic"},
+    {"info.circle.fill", nullptr}, // the theme's information icon is a light bulb
     {"lock.fill", "changes-prevent-symbolic"},
     {"lock.open.fill", "changes-allow-symbolic"},
     {"macwindow", nullptr},

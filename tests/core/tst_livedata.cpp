@@ -131,6 +131,7 @@ private slots:
         LiveData live(fakeSeams(std::make_shared<FakeRunner>()));
         QVERIFY(live.moAvailable());
         QCOMPARE(live.moSource(), QStringLiteral("homebrew"));
+        QCOMPARE(live.moSourceLabel(), QStringLiteral("Homebrew"));
         QCOMPARE(live.property("moVersion").toString(), QStringLiteral("1.2"));
 
         LiveData::Seams missing = fakeSeams(std::make_shared<FakeRunner>());

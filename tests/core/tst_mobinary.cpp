@@ -65,6 +65,27 @@ private slots:
         QCOMPARE(MoBinary::packageManagerPaths().first(), QStringLiteral("/opt/homebrew/bin/mo"));
     }
 
+    // A copy outside Tovik is named by where it lies; only Homebrew's own folder is
+    // "Homebrew".
+    void sourceLabels_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("label");
+        QTest::addRow("own copy") << "/x/share/tovik/mo/bin/mo" << int(MoBinary::Source::AppBundle) << "Bundled";
+        QTest::addRow("Homebrew's folder") << "/opt/homebrew/bin/mo" << int(MoBinary::Source::Homebrew) << "Homebrew";
+        QTest::addRow("local folder") << "/usr/local/bin/mo" << int(MoBinary::Source::Homebrew) << "/usr/local/bin";
+        QTest::addRow("none") << "/opt/homebrew/bin/mo" << int(MoBinary::Source::NotFound) << "Not found";
+    }
+
+    void sourceLabels()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, source);
+        QFETCH(QString, label);
+        QCOMPARE(sourceLabel(MoBinary{path, MoBinary::Source(source)}), label);
+    }
+
     void ownCopyVersion_data()
     {
         QTest::addColumn<QByteArray>("content"); // "-" for no file

@@ -113,11 +113,30 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, mentions);
         const Run result = run(arguments);
-        QVERIFY(result.exitCode > 0);
+        QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
         QVERIFY2(result.err.startsWith("mo: "), result.err.constData());
         QVERIFY2(result.err.endsWith('\n') && result.err.count('\n') == 1, result.err.constData());
         QVERIFY2(QString::fromUtf8(result.err).contains(mentions), result.err.constData());
+    }
+
+    void helpPrintsUsageAndSucceeds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("--help") << QStringList{"--help"};
+        QTest::addRow("-h") << QStringList{"-h"};
+        QTest::addRow("help") << QStringList{"help"};
+    }
+
+    void helpPrintsUsageAndSucceeds()
+    {
+        QFETCH(QStringList, arguments);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.err.isEmpty());
+        QVERIFY2(result.out.startsWith("usage: mo uninstall --list"), result.out.constData());
+        QVERIFY(result.out.contains("mo status --json"));
+        QVERIFY(result.out.endsWith('\n'));
     }
 
     // The tool is found where the application looks for its own copy, with its version.

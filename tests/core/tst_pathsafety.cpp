@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The home folder appears in expectations as "H"; it is replaced before comparing.
 class TestPathSafety : public QObject
 {
@@ -138,6 +140,77 @@ private slots:
         QCOMPARE(safetyProblem(item), std::optional<QString>(item + QStringLiteral(" is in the Trash")));
         QCOMPARE(safetyProblem(m_home + QStringLiteral("/.local/share/Trash/files/x")), std::nullopt);
         m_home = tovik::test::freshHome();
+    }
+
+    // A user folder set outside the home: what lies in it may be removed only when the
+    // folder is the user's own and neither is nor holds a protected place, judged
+    // where it really is. "O" stands for a fresh folder beside the home.
+    void userFolderOutsideTheHome_data()
+    {
+        QTest::addColumn<QByteArray>("dirs");  // user-dirs.dirs
+        QTest::addColumn<QString>("setup");    // how O is prepared
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("allowed");
+
+        const QByteArray downloads = "XDG_DOWNLOAD_DIR=\"O/dl\"\n";
+        QTest::addRow("own folder") << downloads << "folder" << "O/dl/setup.deb" << true;
+        QTest::addRow("link on the way") << QByteArray("XDG_DOWNLOAD_DIR=\"O/via/dl\"\n") << "link on the way"
+                                         << "O/via/dl/setup.deb" << true;
+        QTest::addRow("someone else's") << downloads << "not ours" << "O/dl/setup.deb" << false;
+        QTest::addRow("missing") << downloads << "" << "O/dl/setup.deb" << false;
+        QTest::addRow("holds another user folder")
+            << downloads + "XDG_DOCUMENTS_DIR=\"O/dl/docs\"\n" << "folder" << "O/dl/setup.deb" << false;
+        QTest::addRow("holds the home") << downloads << "link to the home's parent" << "O/dl/setup.deb" << false;
+        QTest::addRow("is a protected place") << downloads << "link to the cache folder" << "O/dl/setup.deb" << false;
+        QTest::addRow("is a system folder") << downloads << "link to /usr" << "O/dl/bin" << false;
+        QTest::addRow("is the root") << downloads << "link to /" << "O/dl/usr" << false;
+    }
+
+    void userFolderOutsideTheHome()
+    {
+        QFETCH(QByteArray, dirs);
+        QFETCH(QString, setup);
+        QFETCH(QString, item);
+        QFETCH(bool, allowed);
+        const QString outside = QFileInfo(m_home).path() + QStringLiteral("/outside-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u'\'');
+        QVERIFY(QDir().mkpath(outside));
+        const auto link = [&](const QString &target) {
+            QVERIFY(QFile::link(target, outside + QStringLiteral("/dl")));
+        };
+        if (setup == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(outside + QStringLiteral("/dl")));
+        } else if (setup == QLatin1String("link on the way")) {
+            QVERIFY(QDir().mkpath(outside + QStringLiteral("/real/dl")));
+            QVERIFY(QFile::link(outside + QStringLiteral("/real"), outside + QStringLiteral("/via")));
+        } else if (setup == QLatin1String("not ours")) {
+            QVERIFY(QDir().mkpath(outside + QStringLiteral("/dl")));
+            if (::chown(QFile::encodeName(outside + QStringLiteral("/dl")).constData(), 65534, 65534) != 0)
+                QSKIP("needs to give a folder away (run as root)");
+        } else if (setup == QLatin1String("link to the home's parent")) {
+            link(QFileInfo(m_home).path());
+        } else if (setup == QLatin1String("link to the cache folder")) {
+            QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.cache")));
+            link(m_home + QStringLiteral("/.cache"));
+        } else if (setup == QLatin1String("link to /usr")) {
+            link(QStringLiteral("/usr"));
+        } else if (setup == QLatin1String("link to /")) {
+            link(QStringLiteral("/"));
+        }
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config")));
+        QFile file(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(dirs).replace("O/", QFile::encodeName(outside) + '/'));
+        file.close();
+
+        const QString path = QString(item).replace(0, 1, outside);
+        const std::optional<QString> problem = safetyProblem(path);
+        if (allowed)
+            QCOMPARE(problem, std::nullopt);
+        else
+            QCOMPARE(problem, std::optional<QString>(path + QStringLiteral(" is outside the locations Tovik manages")));
+        // The folder itself is never removed.
+        const QString folder = path.left(path.lastIndexOf(u'/'));
+        QCOMPARE(safetyProblem(folder), std::optional<QString>(folder + QStringLiteral(" is a protected container")));
     }
 
     void standardizedPathIsWhatTheGuardJudged()

@@ -159,6 +159,31 @@ private slots:
         QTRY_COMPARE(model->toastModel()->count(), 0);
     }
 
+    // The computer sleeps: the boot clock jumps ahead while ordinary timers stand still.
+    // Notices and the quiet period end soon after the wake, not a whole life later.
+    void noticeLifeAndQuietPeriodCountThroughSleep()
+    {
+        auto slept = std::make_shared<std::chrono::milliseconds>(0);
+        AppModelSeams seams = rig->seams();
+        seams.timings.noticeLife = std::chrono::minutes(10);
+        seams.timings.trashQuietPeriod = std::chrono::minutes(12);
+        seams.timings.noticeCheck = std::chrono::milliseconds(20);
+        seams.bootClock = [slept, base = bootClock()] { return base() + *slept; };
+        auto model = makeModel(std::move(seams));
+
+        model->postToast(BannerKind::info, QStringLiteral("asleep"));
+        model->markJustTrashed();
+        QTest::qWait(100);
+        QCOMPARE(model->toastModel()->count(), 1);
+        QVERIFY(model->didJustTrash());
+
+        *slept = std::chrono::minutes(11); // past the notice's life, inside the quiet period
+        QTRY_COMPARE_WITH_TIMEOUT(model->toastModel()->count(), 0, 2000);
+        QVERIFY(model->didJustTrash());
+        *slept = std::chrono::minutes(13);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->didJustTrash(), 2000);
+    }
+
     void ourOwnMovesStayQuiet()
     {
         auto model = makeModel();

@@ -97,6 +97,19 @@ private slots:
                  QStringLiteral("Everything selected is deleted for good. Your computer rebuilds these on its own."));
     }
 
+    // A key left selected from an earlier scan is no category on the page; the
+    // confirmation's "across N categories" must not count it.
+    void staleSelectedKeyIsNotCounted()
+    {
+        model->setLiveCats(QList<Category>{category("Caches", {catPath("~/Library/Caches/a", 100)}),
+                                           category("Logs", {catPath("~/Library/Logs/b", 10)})});
+        model->setSel({{"Caches", true}, {"Logs", true}, {"Gone", true}, {"Off", false}});
+        QCOMPARE(model->selectedCategoryCount(), 2);
+        QCOMPARE(model->selectedCategoryPaths().size(), 2);
+        model->setLiveCats(std::nullopt);
+        QCOMPARE(model->selectedCategoryCount(), 0);
+    }
+
     void excludedProjectsAreNeverPicked()
     {
         const QList<Project> projects{project("~/dev/a", "node_modules", 10), project("~/dev/b", "target", 20),

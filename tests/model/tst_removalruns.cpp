@@ -456,11 +456,16 @@ private slots:
         QCOMPARE(trashNames(), QStringList{"a.dmg"});
         QVERIFY(present(home("Downloads/keep.pkg")));
 
-        // Nor by the row's own "Remove".
+        // Nor by the row's own "Remove", which starts no run and says why.
+        const qsizetype noticesBefore = model->toasts().size();
         model->removeInstaller(keep.p);
-        QTRY_VERIFY(!model->bulk());
+        QVERIFY(!model->bulk());
         QCOMPARE(model->installerList(), QList<InstallerItem>{keep});
         QVERIFY(present(home("Downloads/keep.pkg")));
+        QCOMPARE(model->toasts().size(), noticesBefore + 1);
+        const Toast &notice = model->toasts().last();
+        QCOMPARE(notice.kind, BannerKind::warning);
+        QCOMPARE(notice.text, QStringLiteral("keep.pkg is in your \"Never touch these\" list."));
     }
 };
 

@@ -143,6 +143,20 @@ private slots:
         QTest::addRow("command") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/`id`\"") << "H/Downloads";
         QTest::addRow("way out") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/../../etc\"") << "H/Downloads";
         QTest::addRow("control character") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\tb\"") << "H/Downloads";
+        // Read as the shell reads it: a value that cleans to the home folder is the
+        // home itself (switched off); "$HOME" counts only unescaped; the root and the
+        // system's folders are no user folder.
+        QTest::addRow("home and a dot") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/.\"") << "H/Downloads";
+        QTest::addRow("home and two slashes") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME//\"") << "H/Downloads";
+        QTest::addRow("home, dot, slash") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/./\"") << "H/Downloads";
+        QTest::addRow("cleaned inside home") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/./a//b/\"") << "H/a/b";
+        QTest::addRow("escaped dollar") << QByteArray("XDG_DOWNLOAD_DIR=\"\\$HOME/dl\"") << "H/Downloads";
+        QTest::addRow("home with letters after") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOMEdir/dl\"") << "H/Downloads";
+        QTest::addRow("root") << QByteArray("XDG_DOWNLOAD_DIR=\"/\"") << "H/Downloads";
+        QTest::addRow("root doubled") << QByteArray("XDG_DOWNLOAD_DIR=\"//\"") << "H/Downloads";
+        QTest::addRow("system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/usr/\"") << "H/Downloads";
+        QTest::addRow("folder of homes") << QByteArray("XDG_DOWNLOAD_DIR=\"/home\"") << "H/Downloads";
+        QTest::addRow("inside a system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/mnt/data/dl\"") << "/mnt/data/dl";
     }
 
     void userFolders()

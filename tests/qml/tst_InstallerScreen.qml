@@ -170,7 +170,7 @@ Item {
             compare(ModelFixture.revealed(model), [file])
         }
 
-        // The row's context menu: the palette's colours, each item's symbol, and
+        // The row's context menu: the palette's colours with a shadow, each item's symbol, and
         // "Remove" marked destructive (drawn in red); it removes that one installer.
         function test_contextMenu() {
             seed()
@@ -180,7 +180,8 @@ Item {
             mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
             let menu = findChild(row, "contextMenu")
             tryVerify(() => menu.opened)
-            compare(menu.background.color, Palettes.dark.sheet)
+            compare(findChild(menu.background, "contextMenuCard").color, Palettes.dark.sheet)
+            verify(findChild(menu.background, "contextMenuShadow").visible)
             compare(menu.count, 3)
             let reveal = menu.itemAt(0)
             let remove = menu.itemAt(2)

@@ -170,8 +170,8 @@ Item {
 
         function test_toolCardAndLinks() {
             show()
-            compare(find("toolLine").text, "mo 1.3.0 · Not found (modified) · GPL-3.0")
-            verify(find("toolSourceNotice").text.startsWith("The complete corresponding source, mo 1.3.0 plus"))
+            compare(find("toolLine").text, "mo 1.3.0 · Not found · GPL-3.0-or-later")
+            verify(find("toolSourceNotice").text.startsWith("The complete corresponding source of mo 1.3.0 is"))
             click(find("license"))
             compare(fx.openedUrls().length, 1)
             verify(fx.openedUrls()[0].startsWith("file://"))

@@ -86,17 +86,20 @@ private slots:
         QCOMPARE(b.download, button == QLatin1String("Download"));
     }
 
+    // Here mo is Tovik's own program, shipped as built: no patch, no "(modified)".
     void toolTexts()
     {
-        QCOMPARE(SettingsRules::toolLine(QStringLiteral("1.3.0"), QStringLiteral("appBundle")),
-                 QStringLiteral("mo 1.3.0 · Bundled (modified) · GPL-3.0"));
-        QCOMPARE(SettingsRules::toolLine(QStringLiteral("1.3.0"), QStringLiteral("homebrew")),
-                 QStringLiteral("mo 1.3.0 · Homebrew (modified) · GPL-3.0"));
-        QCOMPARE(SettingsRules::toolLine(std::nullopt, QStringLiteral("notFound")),
-                 QStringLiteral("mo an unknown version · Not found (modified) · GPL-3.0"));
-        QVERIFY(SettingsRules::toolNotice(std::nullopt).contains(QLatin1String("Tovik ships mo an unknown version with one change")));
-        QCOMPARE(SettingsRules::toolSourceNotice(QStringLiteral("1.3.0")),
-                 QStringLiteral("The complete corresponding source, mo 1.3.0 plus Tovik's patch, is available from the source link."));
+        QCOMPARE(SettingsRules::toolLine(QStringLiteral("1.3.0"), QStringLiteral("Bundled")),
+                 QStringLiteral("mo 1.3.0 · Bundled · GPL-3.0-or-later"));
+        QCOMPARE(SettingsRules::toolLine(std::nullopt, QStringLiteral("/usr/local/bin")),
+                 QStringLiteral("mo an unknown version · /usr/local/bin · GPL-3.0-or-later"));
+        QCOMPARE(SettingsRules::toolNotice(QStringLiteral("1.3.0")),
+                 QStringLiteral("Tovik runs mo, its own command-line tool, to list your apps and read your computer's "
+                                "status. mo is free software under the GNU General Public License v3 or later. Tovik "
+                                "ships mo 1.3.0 built from its own source, with no changes."));
+        QCOMPARE(SettingsRules::toolSourceNotice(std::nullopt),
+                 QStringLiteral("The complete corresponding source of mo an unknown version is part of Tovik's source "
+                                "and is available from the source link."));
     }
 
     void toolSourceUrl_data()

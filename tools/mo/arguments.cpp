@@ -96,12 +96,25 @@ Command parseStatus(const QStringList &args)
 
 } // namespace
 
+QString usageText()
+{
+    return QStringLiteral("usage: mo uninstall --list [--system-apps DIR] [--user-apps DIR]\n"
+                          "       mo status --json [--watch] [--interval <n>s]\n"
+                          "       mo help\n"
+                          "\n"
+                          "uninstall --list  the installed applications, as one JSON array\n"
+                          "status --json     one status sample as JSON; with --watch, one sample per line\n"
+                          "                  every interval (whole seconds from 1 to a day, 1s if not given)\n");
+}
+
 Command parseArguments(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return error(QStringLiteral("missing command: use \"uninstall --list\" or \"status --json\""));
     const QString &name = arguments.first();
     const QStringList rest = arguments.mid(1);
+    if (name == u"help" || name == u"--help" || name == u"-h")
+        return HelpCommand{};
     if (name == u"uninstall")
         return parseUninstall(rest);
     if (name == u"status")

@@ -22,6 +22,12 @@ struct StatusCommand
     bool operator==(const StatusCommand &) const = default;
 };
 
+// "help", "--help" or "-h": the usage goes to standard output and the tool succeeds.
+struct HelpCommand
+{
+    bool operator==(const HelpCommand &) const = default;
+};
+
 struct ArgumentError
 {
     QString message; // one line, printed on standard error as it stands
@@ -29,7 +35,10 @@ struct ArgumentError
     bool operator==(const ArgumentError &) const = default;
 };
 
-using Command = std::variant<UninstallListCommand, StatusCommand, ArgumentError>;
+using Command = std::variant<UninstallListCommand, StatusCommand, HelpCommand, ArgumentError>;
+
+// What "mo help" prints, ending in a line break.
+QString usageText();
 
 // Reads the arguments after the program name.
 Command parseArguments(const QStringList &arguments);

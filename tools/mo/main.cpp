@@ -2,6 +2,7 @@
 //
 //   mo uninstall --list [--system-apps DIR] [--user-apps DIR]
 //   mo status --json [--watch] [--interval <n>s]
+//   mo help
 
 #include "applist.h"
 #include "arguments.h"
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", error->message.toUtf8().constData());
         return 2;
     }
+    if (std::holds_alternative<HelpCommand>(command))
+        return writeAll(usageText().toUtf8()) ? 0 : 1;
     if (const auto *list = std::get_if<UninstallListCommand>(&command)) {
         const QByteArray json =
             QJsonDocument(listApplications(appFolders(list->systemApps, list->userApps))).toJson(QJsonDocument::Compact);

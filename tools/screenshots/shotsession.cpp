@@ -311,6 +311,8 @@ bool ShotSession::shootNotice(const QString &theme)
     if (installers.isEmpty())
         return fail(QStringLiteral("no installer is left to remove for the notice"));
     model()->removeInstaller(installers.constLast());
+    // An information notice beside the run's own, as a move from outside would raise.
+    model()->postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."));
     const auto stack = [this] { return findItem(rootView(), QStringLiteral("toastStack")); };
     if (!waitUntil([&] { return !model()->bulk() && toastsSettled(stack()); }, QStringLiteral("the removal's notice")))
         return fail(QStringLiteral("the notice did not show"));
