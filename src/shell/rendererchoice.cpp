@@ -39,8 +39,11 @@ bool hasGraphicsDevice(const QString &devDir)
 
 QByteArray probeOpenGLRenderer()
 {
-    if (!hasGraphicsDevice())
-        return {};
+    return hasGraphicsDevice() ? readOpenGLRenderer() : QByteArray();
+}
+
+QByteArray readOpenGLRenderer()
+{
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;

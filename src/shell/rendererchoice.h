@@ -34,10 +34,12 @@ SceneGraph choose(const QByteArray &quickBackend, const QByteArray &rhiBackend,
 bool hasGraphicsDevice(const QString &devDir = QStringLiteral("/dev"));
 
 // GL_RENDERER of a context made on a small offscreen surface and dropped again; empty
-// when the platform offers no OpenGL or the context cannot be made. Without a graphics
-// device OpenGL can only be a software rasteriser, and making a context merely to read
-// its name would load it (over 100 ms of processor time and some 37 MB here): then
-// nothing is made and the answer is empty as well.
+// when the platform offers no OpenGL or the context cannot be made.
+QByteArray readOpenGLRenderer();
+
+// readOpenGLRenderer() where a graphics device exists, else empty. Without a device
+// OpenGL can only be a software rasteriser, and making a context merely to read its
+// name would load it (well over 100 ms of processor time and some 37 MB here).
 QByteArray probeOpenGLRenderer();
 
 // Chooses for this process and applies the choice. Call once the application object
