@@ -54,6 +54,13 @@ bool crashLogIsCloseOnExec()
     return false;
 }
 
+// A real invalid store for the crash handler to catch. Left out of the undefined-behaviour
+// checks, which in the sanitizer build would report it and exit before the signal comes.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull()
+{
+    *static_cast<volatile int *>(nullptr) = 1;
+}
+
 void runChild(const QByteArray &mode)
 {
     const rlimit noCore{0, 0};
@@ -72,7 +79,7 @@ void runChild(const QByteArray &mode)
     else if (mode == "raise-fpe")
         raise(SIGFPE);
     else if (mode == "null-write")
-        *static_cast<volatile int *>(nullptr) = 1;
+        writeThroughNull();
     else if (mode == "stack-overflow")
         overflowStack(0);
     else if (mode == "exception")

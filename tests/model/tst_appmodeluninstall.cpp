@@ -334,8 +334,9 @@ private slots:
         QTRY_COMPARE(newItemsNotices(*model), 1);
     }
 
-    // Quitting stops an uninstall between items: the item in hand is finished, the
-    // applications not done stay installed and come back to the list, without a word.
+    // Quitting stops an uninstall between applications: the one whose removal started is
+    // finished, leftovers included; those not started stay installed and come back to
+    // the list, without a word.
     void stopAllRunsStopsAnUninstall()
     {
         const UninstallApp &alpha = m_apps.at(0);
@@ -361,7 +362,7 @@ private slots:
         QVERIFY(activeAtStop);
         QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}));
         QVERIFY(!QFileInfo::exists(alpha.path));
-        QVERIFY(QFileInfo::exists(home(".cache/") + alpha.bundleID));
+        QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
         QVERIFY(QFileInfo::exists(m_apps.at(1).path));
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(2), m_apps.at(1)}));
     }
