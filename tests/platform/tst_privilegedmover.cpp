@@ -7,12 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <vector>
+
 #include <fcntl.h>
+#include <spawn.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,26 +28,44 @@ using tovik::test::SentinelTree;
 using tovik::test::writeFile;
 
 namespace {
-// Runs the helper as the tests' own user (no pkexec): the caller's home is $HOME.
+// Runs the helper as the tests' own user (no pkexec): the caller's home is $HOME. The
+// arguments go over as the bytes they are, as the mover hands them to pkexec.
 int runHelper(const QList<QByteArray> &arguments, const QByteArray &pkexecUid = {})
 {
-    QProcess helper;
-    helper.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    if (!pkexecUid.isNull()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PKEXEC_UID"), QString::fromLatin1(pkexecUid));
-        helper.setProcessEnvironment(environment);
+    QList<QByteArray> argv{QFile::encodeName(PrivilegedMover::defaultHelper())};
+    argv.append(arguments);
+    std::vector<char *> args;
+    for (QByteArray &argument : argv)
+        args.push_back(argument.data());
+    args.push_back(nullptr);
+    QList<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        if (!QByteArray(*entry).startsWith("PKEXEC_UID="))
+            environment.append(QByteArray(*entry));
     }
-    QStringList texts;
-    for (const QByteArray &argument : arguments)
-        texts.append(QFile::decodeName(argument));
-    helper.start(PrivilegedMover::defaultHelper(), texts);
-    if (!helper.waitForFinished(10000)) {
-        helper.kill();
-        helper.waitForFinished();
+    if (!pkexecUid.isNull())
+        environment.append("PKEXEC_UID=" + pkexecUid);
+    std::vector<char *> env;
+    for (QByteArray &entry : environment)
+        env.push_back(entry.data());
+    env.push_back(nullptr);
+
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args.front(), nullptr, nullptr, args.data(), env.data()) != 0)
         return -1;
+    // A helper that hangs (on a FIFO, say) must fail the test, not stall it.
+    QElapsedTimer timer;
+    timer.start();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (timer.hasExpired(10'000)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        QThread::msleep(10);
     }
-    return helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A process of the calling user that swaps the reserved slot with a file of its own
@@ -417,6 +442,42 @@ private slots:
                                        *FileOps().identify(source)};
         QCOMPARE(runHelper(request.arguments()), 0);
         QCOMPARE(readFile(slot->landed), QByteArray("mine"));
+    }
+
+    // A name that is not UTF-8 reaches the helper as its bytes and lands in the Trash
+    // under the same bytes.
+    void helperMovesNamesThatAreNotText()
+    {
+        const QByteArray folder = QFile::encodeName(m_home + QStringLiteral("/Applications"));
+        QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+        const QByteArray name("caf\xe9.app");
+        const QByteArray source = folder + '/' + name;
+        {
+            const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "mine", 4), ssize_t(4));
+            ::close(fd);
+        }
+        QVERIFY(QDir().mkpath(trash().filesDir()));
+        QVERIFY(QDir().mkpath(trash().infoDir()));
+        const QByteArray infoPath = QFile::encodeName(trash().infoDir()) + '/' + name + ".trashinfo";
+        {
+            const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const QByteArray landed = QFile::encodeName(trash().filesDir()) + '/' + name;
+        struct stat st;
+        QCOMPARE(::lstat(source.constData(), &st), 0);
+        const int pinned = ::open(source.constData(), O_PATH | O_NOFOLLOW);
+        const std::optional<FileId> id = FileOps::identifyFd(pinned);
+        ::close(pinned);
+        QVERIFY(id);
+
+        QCOMPARE(runHelper(TrashMoveRequest{source, landed, *id}.arguments()), 0);
+        QVERIFY(::lstat(source.constData(), &st) != 0);
+        QCOMPARE(::lstat(landed.constData(), &st), 0);
+        QCOMPARE(st.st_size, off_t(4));
     }
 
     void missingSourceNeverStartsTheRunner()
