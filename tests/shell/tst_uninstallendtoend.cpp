@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(fake.argumentLines(), QStringList{"uninstall --list"});
 
         // The largest is selected and its leftovers scanned: the shared container is marked.
-        QTRY_VERIFY_WITH_TIMEOUT(item(window, "leftoverRow:Containers"), 20'000);
-        QQuickItem *tag = find(item(window, "leftoverRow:Containers"), "sharingTag");
+        QTRY_VERIFY_WITH_TIMEOUT(item(window, "leftoverRow:Flatpak data"), 20'000);
+        QQuickItem *tag = find(item(window, "leftoverRow:Flatpak data"), "sharingTag");
         QVERIFY(tag && tag->isVisible());
         QCOMPARE(tag->property("text").toString(), QStringLiteral("shared with Beta"));
         const QStringList before = homeLines();
