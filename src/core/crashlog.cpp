@@ -1,5 +1,6 @@
 #include "core/crashlog.h"
 
+#include "platform/ownfile.h"
 #include "platform/paths.h"
 
 #include <QDateTime>
@@ -91,8 +92,9 @@ void installCrashHandlers()
         QDir().mkpath(logsDir());
         const QByteArray path = QFile::encodeName(logsDir() + QStringLiteral("/crashes.log"));
         // Close-on-exec: a child process (the tool, an administrator helper) must not
-        // inherit a descriptor to our log. A link in its place is not written through.
-        crashDescriptor.store(::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+        // inherit a descriptor to our log. A link in its place is not written through,
+        // and a FIFO there is not waited on.
+        crashDescriptor.store(openPlainFileAt(AT_FDCWD, path.constData(), O_WRONLY | O_APPEND | O_CREAT, 0644));
     }
     std::set_terminate(onTerminate);
     installAlternateStack();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -35,9 +36,13 @@ void markRunFinished()
 
 std::optional<QString> readInterruptedRun()
 {
-    QFile file(markerPath());
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = openPlainFileAt(AT_FDCWD, QFile::encodeName(markerPath()).constData(), O_RDONLY);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     const QString text = QString::fromUtf8(file.readAll()).trimmed();
     if (text.isEmpty())
         return std::nullopt;

@@ -46,3 +46,25 @@ void dropLinkAt(const QString &path)
     if (::lstat(encoded.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         ::unlink(encoded.constData());
 }
+
+int openPlainFileAt(int dirFd, const char *name, int flags, mode_t mode)
+{
+    struct stat seen;
+    if (::fstatat(dirFd, name, &seen, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(seen.st_mode)) {
+            errno = EINVAL;
+            return -1;
+        }
+    } else if (errno != ENOENT || !(flags & O_CREAT)) {
+        return -1;
+    }
+    // Non-blocking as well, for whatever took the name since the look.
+    const int fd = ::openat(dirFd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    struct stat opened;
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 // Replaces the file at `path` with one holding `data`: written to a new name beside it
 // (created exclusively, so nothing there is followed) and renamed over it, so a reader
 // never sees half of it and a link at `path` is replaced rather than written through.
@@ -12,3 +14,9 @@ bool replaceOwnFile(const QString &path, const QByteArray &data);
 // Removes a symbolic link standing at `path` (the link, never its target), so that
 // whatever writes `path` next makes a file of its own there.
 void dropLinkAt(const QString &path);
+
+// Opens `name` (relative to `dirFd`, or AT_FDCWD) only if it is a plain file, or creates
+// one when `flags` hold O_CREAT and nothing is there; never through a link at the last
+// component. Opening a FIFO would wait until someone opens its other end, and opening
+// some devices acts on them: for anything but a plain file it is -1.
+int openPlainFileAt(int dirFd, const char *name, int flags, mode_t mode = 0);

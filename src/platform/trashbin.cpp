@@ -1,6 +1,7 @@
 #include "trashbin.h"
 
 #include "platform/paths.h"
+#include "platform/ownfile.h"
 #include "platform/places.h"
 #include "platform/uniquefd.h"
 
@@ -99,7 +100,7 @@ std::optional<QByteArray> percentDecoded(const QByteArray &value)
 // to the folder that holds the Trash.
 void readInfo(int infoFd, const QByteArray &infoName, const QByteArray &trashParent, TrashEntry &entry)
 {
-    const int fd = infoFd >= 0 ? ::openat(infoFd, infoName.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const int fd = infoFd >= 0 ? openPlainFileAt(infoFd, infoName.constData(), O_RDONLY) : -1;
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -198,6 +199,17 @@ private slots:
         const ChildResult child = runCrashChild(QStringLiteral("record-3"));
         QCOMPARE(child.status, QProcess::NormalExit);
         QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
+    }
+
+    // A FIFO at the log's name is not waited on: the handlers install and the process
+    // goes on (before, it waited at the start for a reader that never came).
+    void fifoAtTheLogIsNotWaitedOn()
+    {
+        QVERIFY(QDir().mkpath(logsDir()));
+        QCOMPARE(::mkfifo(QFile::encodeName(logsDir() + QStringLiteral("/crashes.log")).constData(), 0600), 0);
+        const ChildResult child = runCrashChild(QStringLiteral("record-3"));
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
     }
 
     // A file where the log folder should be: the handlers still install, the crash

@@ -9,6 +9,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestRunMarker : public QObject
@@ -82,6 +87,30 @@ private slots:
         QFETCH(QString, read);
         plant(content);
         QCOMPARE(readInterruptedRun(), read.isEmpty() ? std::nullopt : std::optional<QString>(read));
+    }
+
+    // A FIFO at the marker's name is not waited on: there is no interrupted run to
+    // report, and the start goes on.
+    void fifoAtTheMarkerIsNotWaitedOn()
+    {
+        QVERIFY(QDir().mkpath(logsDir()));
+        const QByteArray fifo = QFile::encodeName(markerPath());
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        std::atomic<bool> done = false;
+        std::optional<QString> read;
+        std::thread reader([&] {
+            read = readInterruptedRun();
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
+        if (!finished) { // let the blocked reader go, so that the failure is reported
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        reader.join();
+        QVERIFY2(finished, "reading the marker waited on the FIFO");
+        QVERIFY(!read);
     }
 
     // A link planted at the marker's name is replaced by the marker, never written through.

@@ -9,7 +9,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,6 +209,47 @@ private slots:
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
         QVERIFY(!TrashBin({}, ops).list());
+    }
+
+    // The .trashinfo beside an item is read only when it is a plain file: a FIFO there,
+    // or a link to one, would hold the listing (and the start, which lists the Trash) for
+    // as long as nobody writes to it.
+    void listingReadsOnlyPlainInfoFiles_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+
+    void listingReadsOnlyPlainInfoFiles()
+    {
+        QFETCH(bool, throughLink);
+        writeFile(TrashBin().filesDir() + "/item", "payload");
+        QVERIFY(QDir().mkpath(TrashBin().infoDir()));
+        const QString info = TrashBin().infoDir() + "/item.trashinfo";
+        const QString fifo = throughLink ? home("elsewhere.fifo") : info;
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (throughLink)
+            makeLink(fifo, info);
+
+        std::atomic<bool> done = false;
+        std::optional<QList<TrashEntry>> entries;
+        std::thread reader([&] {
+            entries = TrashBin().list();
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
+        if (!finished) { // let the blocked reader go, so that the failure is reported
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        reader.join();
+        QVERIFY2(finished, "the listing waited on the FIFO");
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 1);
+        QVERIFY(entries->first().originalPath.isEmpty());
+        QCOMPARE(readFile(TrashBin().filesDir() + "/item"), QByteArray("payload"));
     }
 
     void eraseOnlyWhatLanded()
