@@ -2,7 +2,11 @@
 
 #include "platform/ownfile.h"
 
+#include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,10 +19,23 @@ bool isList(const QVariant &value)
     return value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList;
 }
 
+// QSettings reads the file as it opens it, and opening a FIFO waits until someone writes
+// to it. Anything at the name that is neither a plain file nor a folder, or a link to
+// such a thing, is not our settings: it is removed (a link, never where it leads), and
+// the settings start empty and make a file of their own there.
+const QString &readableAsSettings(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        ::unlink(encoded.constData());
+    return path;
+}
+
 } // namespace
 
 IniSettingsStore::IniSettingsStore(const QString &filePath)
-    : m_settings(filePath, QSettings::IniFormat)
+    : m_settings(readableAsSettings(filePath), QSettings::IniFormat)
 {
 }
 

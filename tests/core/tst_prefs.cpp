@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestPrefs : public QObject
 {
     Q_OBJECT
@@ -133,6 +140,46 @@ private slots:
         IniSettingsStore reopened(file);
         QVERIFY(reopened.contains(Prefs::whitelistKey));
         QCOMPARE(Prefs(reopened).whitelist(), entries);
+    }
+
+    // Something at the settings file's name that is not a file (here a FIFO, which a
+    // reader waits on until someone writes to it) does not hold the start: the settings
+    // start empty and are saved to a file of their own; a FIFO a link leads to stays.
+    void fifoAtTheSettingsFileIsNotWaitedOn_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+
+    void fifoAtTheSettingsFileIsNotWaitedOn()
+    {
+        QFETCH(bool, throughLink);
+        const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
+        const QByteArray fifo = QFile::encodeName(throughLink ? QDir::homePath() + QStringLiteral("/elsewhere.fifo") : file);
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        if (throughLink)
+            tovik::test::makeLink(QFile::decodeName(fifo), file);
+
+        std::atomic<bool> done = false;
+        std::thread opener([&] {
+            IniSettingsStore store(file);
+            Prefs(store).setPollInterval(7);
+            store.sync();
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
+        if (!finished) { // let the blocked reader go, so that the failure is reported
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        opener.join();
+        QVERIFY2(finished, "opening the settings waited on the FIFO");
+        IniSettingsStore reopened(file);
+        QCOMPARE(Prefs(reopened).pollInterval(), 7);
+        struct stat st;
+        QVERIFY(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode) == throughLink);
     }
 
     // A link planted at the settings file is replaced by the file on save, never
