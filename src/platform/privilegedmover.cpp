@@ -33,6 +33,18 @@ std::optional<QString> resolvedFolder(const QString &path)
         return std::nullopt;
     return QFile::decodeName(resolved);
 }
+
+// The item's path as the helper will open it, folder by folder from "/" without following
+// a link. The home folder may be reached through a link (a moved /home), which every
+// removal under it follows; that link is resolved here, and nothing below it.
+QString sourceForHelper(const QString &source)
+{
+    const QString home = QDir::cleanPath(homePath());
+    if (home == QLatin1String("/") || !source.startsWith(home + QLatin1Char('/')))
+        return source;
+    const auto real = resolvedFolder(home);
+    return real ? *real + source.mid(home.size()) : source;
+}
 } // namespace
 
 PrivilegedMover::PrivilegedMover(TrashBin trash, QString runner, QString helper)
@@ -73,7 +85,7 @@ bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
         return false;
     }
     const auto files = resolvedFolder(m_trash.filesDir());
-    const int exitCode = files ? runHelper(TrashMoveRequest{QFile::encodeName(source),
+    const int exitCode = files ? runHelper(TrashMoveRequest{QFile::encodeName(sourceForHelper(source)),
                                                             QFile::encodeName(*files + QLatin1Char('/') + QFileInfo(slot->landed).fileName()),
                                                             *before}
                                                .arguments())

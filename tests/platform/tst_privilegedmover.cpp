@@ -480,6 +480,27 @@ private slots:
         QCOMPARE(st.st_size, off_t(4));
     }
 
+    // A home moved elsewhere and reached through a link is the user's setup: the move
+    // goes ahead, at the item's real place, like every other removal under that home.
+    void homeReachedThroughALink()
+    {
+        const QString real = m_home + QStringLiteral("/real");
+        const QString linked = m_home + QStringLiteral("/linked");
+        QVERIFY(QDir().mkpath(real));
+        tovik::test::makeLink(real, linked);
+        qputenv("HOME", QFile::encodeName(linked));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(linked + QStringLiteral("/.local/share")));
+        const QString source = linked + QStringLiteral("/Applications/Foo.app");
+        writeFile(source + QStringLiteral("/Contents/payload"), "payload");
+        const TrashBin linkedTrash(linked + QStringLiteral("/.local/share/Trash"));
+
+        QString why;
+        QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(source, &why), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(source));
+        QCOMPARE(readFile(linkedTrash.filesDir() + QStringLiteral("/Foo.app/Contents/payload")), QByteArray("payload"));
+        QCOMPARE(recordedArguments(m_log).at(1), real + QStringLiteral("/Applications/Foo.app"));
+    }
+
     void missingSourceNeverStartsTheRunner()
     {
         QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(m_home + QStringLiteral("/Applications/Gone.app")));
