@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QObject>
 #include <QList>
 #include <QString>
@@ -17,6 +19,7 @@ public:
     QString path;
     qint64 size = 0;
     bool isDir = false;
+    ScanId scanned; // the item as the analysis found it
 
     bool operator==(const AnalyzeEntry &) const = default;
 };
@@ -32,6 +35,7 @@ public:
     QString name;
     QString path;
     qint64 size = 0;
+    ScanId scanned; // the file as the analysis found it
 
     bool operator==(const LargeFile &) const = default;
 };

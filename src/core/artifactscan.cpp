@@ -6,6 +6,7 @@
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
+#include "platform/fileops.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +149,7 @@ QList<Project> scanProjects(const Clock &clock)
             continue;
         const QFileInfo info(path);
         projects.append(Project{QUuid::createUuid(), abbreviatingHome(info.path()), info.fileName(), sizes[size_t(i)],
-                                ageInDays(now, modifiedAt(path))});
+                                ageInDays(now, modifiedAt(path)), FileOps().scanId(path).value_or(ScanId())});
     }
     std::stable_sort(projects.begin(), projects.end(), [](const Project &a, const Project &b) { return a.b > b.b; });
     return projects;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QObject>
 #include <QList>
 #include <QMetaType>
@@ -21,6 +23,7 @@ public:
     qint64 b = 0;       // bytes, as measure() counts them
     bool prot = false;  // its last component is one of protectedNames()
     bool sudo = false;
+    ScanId scanned;     // the folder as the scan found it
 
     bool operator==(const CatPath &) const = default;
 };

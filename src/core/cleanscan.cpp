@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
+#include "platform/fileops.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ namespace {
 CatPath catPath(const QString &fullPath, qint64 bytes)
 {
     return CatPath{QUuid::createUuid(), abbreviatingHome(fullPath), bytes,
-                   protectedNames().contains(QFileInfo(fullPath).fileName()), false};
+                   protectedNames().contains(QFileInfo(fullPath).fileName()), false,
+                   FileOps().scanId(fullPath).value_or(ScanId())};
 }
 
 // Children of a table folder, hidden ones left out. A name that does not survive

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -21,6 +23,7 @@ public:
     qint64 b = 0; // always above 0
     int age = 0;  // whole days since it was modified
     QString p;    // full path, home as "~"
+    ScanId scanned; // the file as the scan found it
 
     bool operator==(const InstallerItem &) const = default;
 };

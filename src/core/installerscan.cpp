@@ -4,6 +4,7 @@
 #include "core/sizes.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/fileops.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,7 +67,8 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
                 continue;
             const QString path = source.path + QLatin1Char('/') + *name;
             items.append(InstallerItem{QUuid::createUuid(), *name, source.label, bytes, ageInDays(now, modifiedAt(st)),
-                                       QString(path).replace(home, QStringLiteral("~"))});
+                                       QString(path).replace(home, QStringLiteral("~")),
+                                       FileOps().scanId(path).value_or(ScanId())});
         }
         closedir(dir);
     }

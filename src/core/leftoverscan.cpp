@@ -5,6 +5,7 @@
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
+#include "platform/fileops.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
 
@@ -189,6 +190,12 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
         ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false);
         if (!made.p.isEmpty())
             rows.append(made);
+    }
+    const FileOps ops;
+    for (ResidueRow &row : rows) {
+        row.scanned = ops.scanId(expandingTilde(row.p)).value_or(ScanId());
+        for (const QString &path : row.more)
+            row.moreScanned.append(ops.scanId(expandingTilde(path)).value_or(ScanId()));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ResidueRow &a, const ResidueRow &b) { return a.b > b.b; });
     return rows;

@@ -2,6 +2,7 @@
 
 #include "core/sizes.h"
 #include "platform/plistreader.h"
+#include "platform/fileops.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,7 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
         const QDateTime born = QFileInfo(app.path).birthTime();
         app.installedDate = born.isValid() ? std::optional<QDateTime>(born.toUTC()) : std::nullopt;
         app.bundleBytes = measure(app.path).bytes;
+        app.scanned = FileOps().scanId(app.path).value_or(ScanId());
     }
     return out;
 }

@@ -85,6 +85,11 @@ void Log::alreadyGone(const QString &path)
     emitLine(remove(), LogLevel::Debug, [&] { return QStringLiteral("already gone ") + path; });
 }
 
+void Log::changedSinceScan(const QString &path)
+{
+    emitLine(remove(), LogLevel::Error, [&] { return path + QStringLiteral(" changed since the scan"); });
+}
+
 void Log::purgedFromTrash(const QString &path)
 {
     emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + path; });

@@ -35,6 +35,8 @@ public:
     static void purgeRefused(const QString &path, const QString &reason);
     static void trashed(const QString &path, qint64 bytes);
     static void alreadyGone(const QString &path);
+    // Another item stands at the path, or its folder is another, than the scan found.
+    static void changedSinceScan(const QString &path);
     static void purgedFromTrash(const QString &path);
     static void trashFolderMissing();
     static void bulkStarting(const QString &kind, qint64 paths, qint64 bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -19,6 +21,7 @@ public:
     QString artifact; // the artifact folder's own name, such as "node_modules"
     qint64 b = 0;
     int age = 0;      // whole days since the artifact folder was modified
+    ScanId scanned;   // the artifact folder as the scan found it
 
     // What selections and exclusions key on: p, "/", artifact.
     QString key() const { return p + QLatin1Char('/') + artifact; }

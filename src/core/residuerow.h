@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -19,6 +21,8 @@ struct ResidueRow
     // Further items removed with this one, home as "~": the rest of a launcher entry's
     // files, or another folder of the same kind under another spelling of the name.
     QStringList more;
+    ScanId scanned;                    // the item at p as the scan found it
+    QList<ScanId> moreScanned;         // the items at more, in order, as the scan found them
 
     bool operator==(const ResidueRow &) const = default;
 };

@@ -4,6 +4,7 @@
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
+#include "platform/fileops.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
 #include "platform/paths.h"
@@ -436,6 +437,17 @@ private:
     int m_downloadsDepth = -1;
 };
 
+// What a removal from the screen will hold the entries and files to: each item and
+// its folder as the analysis found them.
+void recordScanIds(AnalyzeResult &result)
+{
+    const FileOps ops;
+    for (AnalyzeEntry &entry : result.entries)
+        entry.scanned = ops.scanId(entry.path).value_or(ScanId());
+    for (LargeFile &file : result.largeFiles)
+        file.scanned = ops.scanId(file.path).value_or(ScanId());
+}
+
 } // namespace
 
 QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
@@ -484,7 +496,7 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
         // Counted either way; listed only when its path can be written as text.
         if (const auto text = FileWalker::pathText(kids[i].path))
-            result.entries.append({QFileInfo(*text).fileName(), *text, walk.bytes, kids[i].isDir});
+            result.entries.append({QFileInfo(*text).fileName(), *text, walk.bytes, kids[i].isDir, ScanId()});
     }
     std::stable_sort(result.entries.begin(), result.entries.end(),
                      [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
@@ -492,8 +504,9 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
     for (const Hit &hit : hits) {
         if (result.largeFiles.size() == maxLargeFiles)
             break;
-        result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size});
+        result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size, ScanId()});
     }
+    recordScanIds(result);
     return result;
 }
 
@@ -530,7 +543,7 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     std::vector<Hit> hits;
     for (qsizetype i = 0; i < existing.size(); ++i) {
         const Walk &walk = walks[size_t(i)];
-        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true});
+        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true, ScanId()});
         result.totalFiles += walk.files;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
     }
@@ -543,11 +556,12 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
             break;
         if (!seen.contains(hit.path)) {
             seen.insert(hit.path);
-            result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size});
+            result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size, ScanId()});
         }
     }
     const Capacity capacity = volumeCapacity();
     result.totalSize = qMax<qint64>(1, capacity.total - capacity.available);
     overview.free = capacity.available;
+    recordScanIds(result);
     return overview;
 }

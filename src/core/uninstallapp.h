@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops.h"
+
 #include "core/loadable.h"
 
 #include <QDateTime>
@@ -10,7 +12,7 @@
 
 #include <optional>
 
-// One installed application as `mo uninstall --list` reports it. The last three
+// One installed application as `mo uninstall --list` reports it. The last four
 // fields never come from the tool: the application list fills them in afterwards.
 struct UninstallApp
 {
@@ -36,6 +38,7 @@ public:
     std::optional<QString> version;
     std::optional<QDateTime> installedDate;
     std::optional<qint64> bundleBytes;
+    ScanId scanned; // the bundle or file at path, as the application list found it
 
     // The bundle identifier directly followed by the path: two copies of one
     // application in different places are different rows.

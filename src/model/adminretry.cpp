@@ -1,6 +1,7 @@
 #include "adminretry.h"
 
 #include "core/pathsafety.h"
+#include "model/trashsteps.h"
 #include "model/uninstallrun.h"
 #include "platform/pools.h"
 
@@ -44,7 +45,7 @@ std::optional<QString> AdminRetry::approvedSource(const QString &path)
 void AdminRetry::nextApp()
 {
     if (++m_index >= m_apps.size()) {
-        emit finished(m_apps, m_stillFailed, m_leftAlone);
+        emit finished(m_apps, m_stillFailed, m_leftAlone, m_changed);
         return;
     }
     if (m_cancelled) {
@@ -67,15 +68,21 @@ void AdminRetry::nextPath()
             leaveTheRestAlone(true);
             return;
         }
-        const QString path = m_paths.takeFirst();
-        if (!UninstallRun::existsAt(path))
+        const RemovalItem item = m_paths.takeFirst();
+        if (!UninstallRun::existsAt(item.path))
             continue;
-        const std::optional<QString> source = approvedSource(path);
+        const std::optional<QString> source = approvedSource(item.path);
         if (!source)
             continue; // refused: no prompt, nothing logged
+        // No prompt for an item that is not the one found: the mover checks again.
+        const std::optional<ScanId> now = FileOps().scanId(*source);
+        if (!now || !item.scanned.matches(*now)) {
+            m_changed.append(reportChangedSinceScan(item.path));
+            continue;
+        }
         m_steps.ownMoveStarted();
-        QtConcurrent::run(defaultPool(), [move = m_steps.privilegedMove, source = *source] {
-            return move(source);
+        QtConcurrent::run(defaultPool(), [move = m_steps.privilegedMove, source = *source, scanned = item.scanned] {
+            return move(source, scanned);
         }).then(this, [this](bool moved) {
             m_steps.ownMoveEnded(moved);
             nextPath();
@@ -97,5 +104,5 @@ void AdminRetry::leaveTheRestAlone(bool appStarted)
         ++from;
     m_leftAlone.append(m_apps.mid(from));
     m_index = m_apps.size();
-    emit finished(m_apps, m_stillFailed, m_leftAlone);
+    emit finished(m_apps, m_stillFailed, m_leftAlone, m_changed);
 }

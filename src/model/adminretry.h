@@ -3,6 +3,7 @@
 #include "core/leftoverscan.h"
 #include "core/residuerow.h"
 #include "core/uninstallapp.h"
+#include "model/trashattempt.h"
 
 #include <QList>
 #include <QObject>
@@ -26,9 +27,10 @@ public:
     {
         // The exclusion list as it is at the moment of asking.
         std::function<QStringList()> whitelist;
-        // Moves one approved, resolved path into the Trash with administrator rights.
-        // Runs on a pool thread and may wait for the user at the system's prompt.
-        std::function<bool(const QString &source)> privilegedMove;
+        // Moves one approved, resolved path into the Trash with administrator rights,
+        // only while it is still the item the scan found. Runs on a pool thread and may
+        // wait for the user at the system's prompt.
+        std::function<bool(const QString &source, const ScanId &scanned)> privilegedMove;
         // The application's leftovers among the others; runs on a pool thread.
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;
@@ -50,9 +52,10 @@ public:
     static std::optional<QString> approvedSource(const QString &path);
 
 signals:
-    // leftAlone: the applications a stop came before, whose bundle is still there.
+    // leftAlone: the applications a stop came before, whose bundle is still there;
+    // changed: "<path> changed since the scan" of each item left alone for that.
     void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
-                  const QList<UninstallApp> &leftAlone);
+                  const QList<UninstallApp> &leftAlone, const QStringList &changed);
 
 private:
     void nextApp();
@@ -63,7 +66,8 @@ private:
     QList<UninstallApp> m_others;
     Steps m_steps;
     qsizetype m_index = -1;
-    QStringList m_paths;
+    QList<RemovalItem> m_paths;
+    QStringList m_changed;
     QList<UninstallApp> m_stillFailed;
     QList<UninstallApp> m_leftAlone;
     bool m_cancelled = false;

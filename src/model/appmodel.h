@@ -357,11 +357,11 @@ public:
     void startErase();
     void startPurge();
     void startInstallerRemoval();
-    void removeInstaller(const InstallerItem &item);
+    void removeInstaller(InstallerItem item); // a copy: the caller's may be in installerList
     Q_INVOKABLE void removeInstaller(const QString &path); // by the item's path in installerList
     // Launches one run, shown in bulk before it returns; false (and nothing starts)
     // while another run is active. done gets the result on the GUI thread.
-    bool runBulk(const QString &kind, const QString &title, const QStringList &paths, qint64 bytes,
+    bool runBulk(const QString &kind, const QString &title, const QList<RemovalItem> &items, qint64 bytes,
                  std::function<void(const BulkResult &)> done);
     void reportBulkResult(const BulkResult &result);
     Q_INVOKABLE void openTrash();

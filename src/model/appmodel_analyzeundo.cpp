@@ -7,6 +7,7 @@
 #include "core/formatbytes.h"
 #include "core/log.h"
 #include "core/pathsafety.h"
+#include "model/trashsteps.h"
 #include "platform/longpath.h"
 #include "platform/trashbin.h"
 
@@ -37,7 +38,11 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
         return;
     }
-    const TrashMove move = m_seams.trash->moveToTrash(target);
+    const TrashMove move = m_seams.trash->moveToTrash(target, file.scanned);
+    if (move.status == TrashMove::Status::Changed) {
+        postToast(BannerKind::warning, reportChangedSinceScan(target));
+        return;
+    }
     if (move.status == TrashMove::Status::Absent) {
         postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
         return;
@@ -63,9 +68,15 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
               });
 }
 
+// The screen names the file; what the analysis found there comes from the analysis.
 void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64 size)
 {
-    trashAnalyzeItem(LargeFile{name, path, size});
+    LargeFile file{name, path, size, ScanId()};
+    for (const LargeFile &found : m_live->analyzeResult().value().largeFiles) {
+        if (found.path == path)
+            file.scanned = found.scanned;
+    }
+    trashAnalyzeItem(file);
 }
 
 void AppModel::putBack(const AnalyzeUndoRecord &wanted)

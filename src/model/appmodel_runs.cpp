@@ -16,12 +16,12 @@ namespace {
 const QString removingInstaller = QStringLiteral("Removing installer");
 } // namespace
 
-bool AppModel::runBulk(const QString &kind, const QString &title, const QStringList &paths, qint64 bytes,
+bool AppModel::runBulk(const QString &kind, const QString &title, const QList<RemovalItem> &items, qint64 bytes,
                        std::function<void(const BulkResult &)> done)
 {
     if (m_bulk)
         return false;
-    auto *run = new BulkRun(this, m_seams.trash, kind, title, paths, bytes);
+    auto *run = new BulkRun(this, m_seams.trash, kind, title, items, bytes);
     m_bulkTask = run;
     connect(run, &BulkRun::finished, this, [done = std::move(done)](const BulkResult &result) {
         if (done)
@@ -35,12 +35,12 @@ bool AppModel::runBulk(const QString &kind, const QString &title, const QStringL
 
 void AppModel::startErase()
 {
-    QStringList paths;
+    QList<RemovalItem> items;
     for (const CatPath &path : selectedCategoryPaths())
-        paths.append(path.p);
-    if (paths.isEmpty() || m_bulk)
+        items.append({path.p, path.scanned});
+    if (items.isEmpty() || m_bulk)
         return;
-    runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), paths, selectedCleanBytes(),
+    runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), items, selectedCleanBytes(),
             [self = QPointer(this)](const BulkResult &result) {
                 if (!self)
                     return;
@@ -53,12 +53,12 @@ void AppModel::startErase()
 
 void AppModel::startPurge()
 {
-    QStringList paths;
+    QList<RemovalItem> items;
     for (const Project &project : pickedProjects())
-        paths.append(project.key());
-    if (paths.isEmpty() || m_bulk)
+        items.append({project.key(), project.scanned});
+    if (items.isEmpty() || m_bulk)
         return;
-    runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), paths, pickedProjectBytes(),
+    runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), items, pickedProjectBytes(),
             [self = QPointer(this)](const BulkResult &result) {
                 if (!self)
                     return;
@@ -72,22 +72,26 @@ void AppModel::startPurge()
 void AppModel::startInstallerRemoval()
 {
     const QList<InstallerItem> picked = pickedInstallers();
-    QStringList paths;
-    for (const InstallerItem &item : picked)
-        paths.append(item.p);
-    if (paths.isEmpty() || m_bulk)
+    QList<RemovalItem> items;
+    QSet<QString> gone;
+    for (const InstallerItem &item : picked) {
+        items.append({item.p, item.scanned});
+        gone.insert(item.p);
+    }
+    if (items.isEmpty() || m_bulk)
         return;
     const qint64 bytes = pickedInstallerBytes();
-    const QSet<QString> gone(paths.cbegin(), paths.cend());
     takeInstallers(gone);
-    runBulk(QStringLiteral("installers"), QStringLiteral("Removing installers"), paths, bytes,
+    runBulk(QStringLiteral("installers"), QStringLiteral("Removing installers"), items, bytes,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)
                     self->completeInstallerRun(result);
             });
 }
 
-void AppModel::removeInstaller(const InstallerItem &item)
+// Takes its own copy: the item may be an element of installerList, which
+// takeInstallers() replaces before the run reads the item.
+void AppModel::removeInstaller(InstallerItem item)
 {
     if (m_bulk)
         return;
@@ -99,7 +103,7 @@ void AppModel::removeInstaller(const InstallerItem &item)
         return;
     }
     takeInstallers({item.p});
-    runBulk(QStringLiteral("installer"), removingInstaller, {item.p}, item.b,
+    runBulk(QStringLiteral("installer"), removingInstaller, {RemovalItem{item.p, item.scanned}}, item.b,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)
                     self->completeInstallerRun(result);

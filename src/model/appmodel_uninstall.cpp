@@ -39,8 +39,15 @@ void putBack(LiveData &live, const AppList &apps)
     live.setApps(Loadable<AppList>::loaded(list));
 }
 
+void reportChanged(AppModel &model, const QStringList &changed)
+{
+    for (const QString &text : changed)
+        model.postToast(BannerKind::warning, text);
+}
+
 void reportUninstall(AppModel &model, const UninstallRun::Outcome &outcome)
 {
+    reportChanged(model, outcome.changed);
     const AppList &failed = outcome.failed;
     // Those a stop came before were not tried: they come back without a word.
     putBack(*model.live(), failed + outcome.leftAlone);
@@ -66,8 +73,10 @@ void reportUninstall(AppModel &model, const UninstallRun::Outcome &outcome)
         model.postToast(BannerKind::success, QStringLiteral("Uninstalled ") + apps(removed));
 }
 
-void reportAdminRetry(AppModel &model, const AppList &given, const AppList &stillFailed, const AppList &leftAlone)
+void reportAdminRetry(AppModel &model, const AppList &given, const AppList &stillFailed, const AppList &leftAlone,
+                      const QStringList &changed)
 {
+    reportChanged(model, changed);
     AppList list;
     for (const UninstallApp &app : loadedApps(*model.live())) {
         if (!holds(given, app.id()))
@@ -162,9 +171,9 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
     steps.whitelist = [this] { return m_whitelist; };
     steps.privilegedMove = m_seams.privilegedMove;
     if (!steps.privilegedMove) {
-        steps.privilegedMove = [mover = PrivilegedMover()](const QString &source) {
+        steps.privilegedMove = [mover = PrivilegedMover()](const QString &source, const ScanId &scanned) {
             QString problem;
-            if (mover.moveToTrash(source, &problem))
+            if (mover.moveToTrash(source, scanned, &problem))
                 return true;
             Log::failed(source, problem);
             return false;
@@ -180,10 +189,10 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
     m_adminRetries.append(retry);
     connect(retry, &AdminRetry::finished, this,
             [this, retry](const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
-                          const QList<UninstallApp> &leftAlone) {
+                          const QList<UninstallApp> &leftAlone, const QStringList &changed) {
                 m_adminRetries.removeAll(retry);
                 retry->deleteLater();
-                reportAdminRetry(*this, given, stillFailed, leftAlone);
+                reportAdminRetry(*this, given, stillFailed, leftAlone, changed);
             });
     retry->start();
 }

@@ -12,7 +12,8 @@ QStringList BulkResult::skippedTexts() const
 {
     QStringList texts;
     for (const TrashOutcome &o : outcomes) {
-        if (o.kind == TrashOutcome::Kind::refused || o.kind == TrashOutcome::Kind::failed)
+        if (o.kind == TrashOutcome::Kind::refused || o.kind == TrashOutcome::Kind::failed
+            || o.kind == TrashOutcome::Kind::changed)
             texts.append(o.text);
     }
     return texts;

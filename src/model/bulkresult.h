@@ -15,7 +15,7 @@ struct BulkResult
     bool purgePhaseRan = false;   // the Trash was off at launch and still off at the end
 
     qint64 movedCount() const;
-    // The texts of the refused and failed outcomes, in order.
+    // The texts of the refused, failed and changed outcomes, in order.
     QStringList skippedTexts() const;
 
     bool operator==(const BulkResult &) const = default;

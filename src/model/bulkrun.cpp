@@ -12,20 +12,20 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 BulkRun::BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
-                 QStringList paths, qint64 bytes)
+                 QList<RemovalItem> items, qint64 bytes)
     : QObject(model), m_model(model), m_trash(std::move(trash)), m_kind(std::move(kind)),
-      m_title(std::move(title)), m_paths(std::move(paths)), m_bytes(bytes)
+      m_title(std::move(title)), m_items(std::move(items)), m_bytes(bytes)
 {
 }
 
 void BulkRun::start()
 {
     const QStringList whitelist = m_model->whitelist();
-    for (const QString &path : std::as_const(m_paths)) {
-        if (isExcluded(path, whitelist))
-            Log::refused(path, QStringLiteral("excluded in Settings"));
+    for (const RemovalItem &item : std::as_const(m_items)) {
+        if (isExcluded(item.path, whitelist))
+            Log::refused(item.path, QStringLiteral("excluded in Settings"));
         else
-            m_kept.append(path);
+            m_kept.append(item);
     }
     // Captured now: a run deletes for good only what the user launched it to delete.
     m_purgeAtLaunch = !m_model->keepInTrash();
@@ -47,14 +47,14 @@ void BulkRun::nextItem()
         endMainPhase();
         return;
     }
-    const QString path = m_kept.at(index);
+    const RemovalItem item = m_kept.at(index);
     BulkProgress progress = m_model->bulk().value_or(BulkProgress{m_title, int(m_kept.size()), int(index), {}});
-    progress.current = middleTruncated(path);
+    progress.current = middleTruncated(item.path);
     m_model->setBulk(progress);
     // The Trash watch can report the item landing before its result reaches this
     // thread, and must not take it for someone else's, however long the move takes.
     m_model->ownTrashMoveStarted();
-    QtConcurrent::run(removalPool(), [trash = m_trash, path] { return trashAttempt(path, *trash); })
+    QtConcurrent::run(removalPool(), [trash = m_trash, item] { return trashAttempt(item, *trash); })
         .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 

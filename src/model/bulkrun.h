@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/bulkresult.h"
+#include "model/trashattempt.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +26,7 @@ class BulkRun : public QObject
 
 public:
     BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
-            QStringList paths, qint64 bytes);
+            QList<RemovalItem> items, qint64 bytes);
 
     // Sets the exclusions aside, shows the progress, writes the start line and the
     // marker, all before it returns, then starts the first item.
@@ -47,9 +48,9 @@ private:
     std::shared_ptr<const TrashBin> m_trash;
     QString m_kind;
     QString m_title;
-    QStringList m_paths;
+    QList<RemovalItem> m_items;
     qint64 m_bytes = 0;
-    QStringList m_kept;
+    QList<RemovalItem> m_kept;
     QList<TrashAttempt> m_attempts;
     QList<TrashLanding> m_landed; // of the deletion phase, in order
     qsizetype m_purgeIndex = 0;

@@ -9,18 +9,31 @@
 // What became of one path given to a removal.
 struct TrashOutcome
 {
-    enum class Kind { moved, refused, failed, alreadyAbsent };
+    // changed: the item or its folder is not the one the scan found; left alone.
+    enum class Kind { moved, refused, failed, alreadyAbsent, changed };
 
     Kind kind = Kind::alreadyAbsent;
     qint64 bytes = 0; // with moved: measured just before the move
-    QString text;     // with refused: the guard's reason; with failed: the system's message
+    QString text;     // with refused: the guard's reason; with failed: the system's message;
+                      // with changed: "<path> changed since the scan"
 
     static TrashOutcome moved(qint64 bytes) { return {Kind::moved, bytes, {}}; }
     static TrashOutcome refused(const QString &reason) { return {Kind::refused, 0, reason}; }
     static TrashOutcome failed(const QString &message) { return {Kind::failed, 0, message}; }
     static TrashOutcome alreadyAbsent() { return {}; }
+    static TrashOutcome changed(const QString &text) { return {Kind::changed, 0, text}; }
 
     bool operator==(const TrashOutcome &) const = default;
+};
+
+// One item given to a removal: its path as the scan offered it ("~" allowed) and what
+// the scan found there. The removal acts only on that item in that folder.
+struct RemovalItem
+{
+    QString path;
+    ScanId scanned;
+
+    bool operator==(const RemovalItem &) const = default;
 };
 
 // Where a moved item landed in the Trash, and which item it was, so that a later

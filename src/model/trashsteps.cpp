@@ -28,8 +28,16 @@ QString lastComponent(const QString &path)
 
 } // namespace
 
-TrashAttempt trashAttempt(const QString &path, const TrashBin &trash)
+QString reportChangedSinceScan(const QString &path)
 {
+    const QString target = standardizedPath(path);
+    Log::changedSinceScan(target);
+    return target + QStringLiteral(" changed since the scan");
+}
+
+TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
+{
+    const QString &path = item.path;
     if (const auto reason = safetyProblem(path)) {
         Log::refused(path, *reason);
         return {TrashOutcome::refused(*reason), std::nullopt};
@@ -40,8 +48,10 @@ TrashAttempt trashAttempt(const QString &path, const TrashBin &trash)
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
     }
     const qint64 bytes = measure(target).bytes;
-    const TrashMove move = trash.moveToTrash(target);
+    const TrashMove move = trash.moveToTrash(target, item.scanned);
     switch (move.status) {
+    case TrashMove::Status::Changed:
+        return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
     case TrashMove::Status::Moved:
         Log::trashed(target, bytes);
         return {TrashOutcome::moved(bytes), TrashLanding{move.landed, move.id}};

@@ -14,9 +14,13 @@ struct TrashEntry;
 // The single steps of every removal, shared by the bulk runs and the uninstall. They
 // touch no model and block: run them in the removal pool, one at a time.
 
-// Guards, measures and moves one path ("~" allowed) to the Trash, logging the outcome.
-// Acts on exactly the path the guard approved, standardized.
-TrashAttempt trashAttempt(const QString &path, const TrashBin &trash);
+// Guards, measures and moves one item to the Trash, logging the outcome. Acts on
+// exactly the path the guard approved, standardized, and only while the item and its
+// folder are still the ones the scan found (refused as changed since the scan otherwise).
+TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash);
+
+// "<path> changed since the scan", the path as the guard's texts show it; logged too.
+QString reportChangedSinceScan(const QString &path);
 
 // Deletes for good the items a run moved, each only while it is still inside the
 // Trash's files/ and still the item that landed there.

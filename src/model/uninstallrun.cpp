@@ -32,26 +32,30 @@ void UninstallRun::start()
     nextApp();
 }
 
-QStringList UninstallRun::pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows)
+QList<RemovalItem> UninstallRun::pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows)
 {
-    QStringList paths;
+    const QString bundle = standardizedPath(app.path);
+    QList<RemovalItem> items;
     for (const ResidueRow &row : rows) {
-        if (!row.shared)
-            paths << row.p << row.more;
+        if (!row.shared) {
+            items.append({row.p, standardizedPath(row.p) == bundle ? app.scanned : row.scanned});
+            for (qsizetype i = 0; i < row.more.size(); ++i)
+                items.append({row.more.at(i), row.moreScanned.value(i)});
+        }
     }
-    if (paths.isEmpty())
-        paths.append(app.path);
-    return paths;
+    if (items.isEmpty())
+        items.append({app.path, app.scanned});
+    return items;
 }
 
-QStringList UninstallRun::withoutExcluded(const QStringList &paths, const QStringList &whitelist)
+QList<RemovalItem> UninstallRun::withoutExcluded(const QList<RemovalItem> &items, const QStringList &whitelist)
 {
-    QStringList kept;
-    for (const QString &path : paths) {
-        if (isExcluded(path, whitelist))
-            Log::refused(path, QStringLiteral("excluded in Settings"));
+    QList<RemovalItem> kept;
+    for (const RemovalItem &item : items) {
+        if (isExcluded(item.path, whitelist))
+            Log::refused(item.path, QStringLiteral("excluded in Settings"));
         else
-            kept.append(path);
+            kept.append(item);
     }
     return kept;
 }
@@ -123,8 +127,8 @@ void UninstallRun::nextPath()
         return;
     }
     m_steps.ownMoveStarted();
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash, path = m_paths.takeFirst()] {
-        return trashAttempt(path, *trash);
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item = m_paths.takeFirst()] {
+        return trashAttempt(item, *trash);
     }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 
@@ -134,6 +138,8 @@ void UninstallRun::itemDone(const TrashAttempt &attempt)
     m_steps.ownMoveEnded(attempt.outcome.kind == TrashOutcome::Kind::moved);
     if (attempt.landed)
         m_landed.append(*attempt.landed);
+    if (attempt.outcome.kind == TrashOutcome::Kind::changed)
+        m_outcome.changed.append(attempt.outcome.text);
     nextPath();
 }
 

@@ -52,6 +52,7 @@ public:
         QList<UninstallApp> failed;    // bundle still there afterwards, in run order
         QList<UninstallApp> notQuit;   // of those, the ones whose running instance did not end
         QList<UninstallApp> leftAlone; // a stop came before their removal started
+        QStringList changed;           // "<path> changed since the scan" of the items left alone
     };
 
     UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
@@ -60,10 +61,11 @@ public:
     // Stops before the next application, or during the quit checks of the one in hand.
     void cancel() { m_cancelled = true; }
 
-    // The paths of the rows nobody else uses, or the bundle alone when there are none.
-    static QStringList pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows);
-    // Logs and drops the paths the exclusion list covers; the others in order.
-    static QStringList withoutExcluded(const QStringList &paths, const QStringList &whitelist);
+    // The rows nobody else uses, or the bundle alone when there are none. The bundle is
+    // held to what the application list found, the leftovers to what their scan found.
+    static QList<RemovalItem> pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows);
+    // Logs and drops the items the exclusion list covers; the others in order.
+    static QList<RemovalItem> withoutExcluded(const QList<RemovalItem> &items, const QStringList &whitelist);
     // Something is at the path ("~" allowed), as the removal steps judge it.
     static bool existsAt(const QString &path);
 
@@ -93,7 +95,7 @@ private:
     int m_sleeps = 0;
     QTimer m_quitTimer;
     // The current application's items: those still to move, and where the moved ones landed.
-    QStringList m_paths;
+    QList<RemovalItem> m_paths;
     QList<TrashLanding> m_landed;
     Outcome m_outcome;
 };

@@ -220,6 +220,19 @@ std::optional<FileId> FileOps::identify(const QString &path) const
     return identifyAt(folder.get(), split->second);
 }
 
+std::optional<ScanId> FileOps::scanId(const QString &path) const
+{
+    const auto split = splitPath(path);
+    if (!split)
+        return std::nullopt;
+    const UniqueFd folder(openFolder(split->first));
+    const auto parent = folder ? identifyFd(folder.get()) : std::nullopt;
+    const auto item = parent ? identifyAt(folder.get(), split->second) : std::nullopt;
+    if (!item)
+        return std::nullopt;
+    return ScanId{*item, *parent};
+}
+
 int FileOps::openAt(int dirFd, const QString &name, int flags, mode_t mode) const
 {
     return openAt(dirFd, QFile::encodeName(name), flags, mode);

@@ -39,6 +39,23 @@ struct FileId
     }
 };
 
+// An item as a scan found it: which item stood at its path and which folder held it.
+// A removal acts on the path only while both are still these; an all-zero value (an
+// item the scan could not identify) matches nothing.
+struct ScanId
+{
+    FileId item;
+    FileId parent;
+
+    bool operator==(const ScanId &) const = default;
+    // Whether `now` is the same item in the same folder. Change times are left out: a
+    // folder's moves with every entry made in it, and a file's with every write.
+    bool matches(const ScanId &now) const
+    {
+        return item.inode != 0 && item.sameAcrossRename(now.item) && parent.sameAcrossRename(now.parent);
+    }
+};
+
 // The outcome of one file operation: 0 or the errno it failed with.
 struct FileResult
 {
@@ -69,6 +86,9 @@ public:
     // lstat of the item itself; none when nothing is there or the way there is not plain.
     std::optional<FileId> identify(const QString &path) const;
     bool exists(const QString &path) const { return identify(path).has_value(); }
+    // The item at the path and the folder holding it, that folder opened as removals
+    // open it; none when either cannot be identified.
+    std::optional<ScanId> scanId(const QString &path) const;
 
     // Deletes the item for good: a link or a file is unlinked, a folder emptied through
     // directory descriptors and then removed. With `expected`, only while the item is

@@ -65,7 +65,7 @@ QString PrivilegedMover::defaultHelper()
     return build.isEmpty() ? QString() : build + QStringLiteral("/libexec/tovik") + name;
 }
 
-bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
+bool PrivilegedMover::moveToTrash(const QString &source, const ScanId &scanned, QString *problem) const
 {
     QString ignored;
     QString &why = problem ? *problem : ignored;
@@ -73,12 +73,16 @@ bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
         why = QStringLiteral("The administrator move is not installed");
         return false;
     }
-    const auto split = FileOps::splitPath(source);
-    const std::optional<FileId> before = split ? m_trash.ops().identify(source) : std::nullopt;
-    if (!before) {
+    const std::optional<ScanId> now = m_trash.ops().scanId(source);
+    if (!now) {
         why = QStringLiteral("The item is gone");
         return false;
     }
+    if (!scanned.matches(*now)) {
+        why = QStringLiteral("The item changed since the scan");
+        return false;
+    }
+    const FileId &before = scanned.item;
     const std::optional<TrashSlot> slot = m_trash.reserve(source);
     if (!slot) {
         why = QStringLiteral("No place could be reserved in the Trash");
@@ -87,14 +91,14 @@ bool PrivilegedMover::moveToTrash(const QString &source, QString *problem) const
     const auto files = resolvedFolder(m_trash.filesDir());
     const int exitCode = files ? runHelper(TrashMoveRequest{QFile::encodeName(sourceForHelper(source)),
                                                             QFile::encodeName(*files + QLatin1Char('/') + QFileInfo(slot->landed).fileName()),
-                                                            *before}
+                                                            before}
                                                .arguments())
                                : -1;
 
     const bool gone = isGone(source);
     const std::optional<FileId> after = m_trash.identify(slot->landed);
     // A rename moves the change time, nothing else of the identity.
-    const bool landed = after && before->sameAcrossRename(*after);
+    const bool landed = after && before.sameAcrossRename(*after);
     if (!gone || !landed)
         m_trash.release(*slot); // keeps the .trashinfo if anything stands in files/
     if (exitCode == 0 && gone && landed)

@@ -13,9 +13,9 @@
 //
 // What runs as root resolves nothing by text: the prompt may stay open for minutes,
 // and a folder on the way swapped for a link meanwhile must not make root move what
-// lies behind it. So this side records the item's identity and resolves the folders
-// before the prompt, and the helper opens every folder again from "/" without
-// following a link and moves the item only while it is still the one recorded.
+// lies behind it. So this side resolves the folders before the prompt and hands over
+// the identity the scan recorded, and the helper opens every folder again from "/"
+// without following a link and moves the item only while it is still that one.
 //
 // The destination is a Trash slot whose .trashinfo is reserved first, so no other
 // Trash client takes the name; the helper never replaces whatever appears there nor
@@ -39,10 +39,11 @@ public:
 
     // Blocks until the runner ends, which includes the time the user spends at the
     // prompt: call it from a pool thread. `source` must be absolute, already approved
-    // by the path guard, with its parent folder resolved. False for a runner that is
-    // missing or fails, a dismissed prompt, a path or item that changed meanwhile, or
-    // a move that did not happen; `problem` then says which.
-    bool moveToTrash(const QString &source, QString *problem = nullptr) const;
+    // by the path guard, with its parent folder resolved; `scanned` is what the scan
+    // found there, and the helper moves only that item. False for a runner that is
+    // missing or fails, a dismissed prompt, a path or item that changed since the scan,
+    // or a move that did not happen; `problem` then says which.
+    bool moveToTrash(const QString &source, const ScanId &scanned, QString *problem = nullptr) const;
 
 private:
     int runHelper(const QList<QByteArray> &arguments) const;

@@ -216,7 +216,7 @@ bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
     return true;
 }
 
-TrashMove TrashBin::moveToTrash(const QString &path) const
+TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId> &scanned) const
 {
     TrashMove move;
     // The guard's callers refuse these too; a container moved away takes everything
@@ -242,6 +242,12 @@ TrashMove TrashBin::moveToTrash(const QString &path) const
         move.error = {errno};
         if (errno == ENOENT)
             move.status = TrashMove::Status::Absent;
+        return move;
+    }
+    const auto folder = FileOps::identifyFd(parent.get());
+    if (scanned && (!folder || !scanned->matches(ScanId{*item, *folder}))) {
+        move.status = TrashMove::Status::Changed;
+        move.error = {ESTALE};
         return move;
     }
     int error = 0;
@@ -289,9 +295,19 @@ TrashMove TrashBin::moveToTrash(const QString &path) const
                 move.status = TrashMove::Status::Absent;
             return move;
         }
+        const auto landed = m_ops->identifyAt(folders->files.get(), name);
+        if (scanned && (!landed || !scanned->item.sameAcrossRename(*landed))) {
+            // Another item took the name between the look and the rename. It is not
+            // ours: back to its place if that is still free, else it stays here.
+            if (m_ops->renameAt(folders->files.get(), name, parent.get(), split->second).ok())
+                m_ops->removeAt(folders->info.get(), infoName);
+            move.status = TrashMove::Status::Changed;
+            move.error = {ESTALE};
+            return move;
+        }
         move.status = TrashMove::Status::Moved;
         move.landed = filesDir() + QLatin1Char('/') + name;
-        move.id = m_ops->identifyAt(folders->files.get(), name).value_or(*item);
+        move.id = landed.value_or(*item);
         return move;
     }
     move.error = {EEXIST};

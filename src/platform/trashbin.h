@@ -25,7 +25,8 @@ struct TrashEntry
 // The outcome of moving one item to the Trash.
 struct TrashMove
 {
-    enum class Status { Moved, Absent, Failed };
+    // Changed: not the item a scan offered, or not in the folder it was in; left alone.
+    enum class Status { Moved, Absent, Failed, Changed };
 
     Status status = Status::Failed;
     FileResult error; // why it failed
@@ -72,7 +73,14 @@ public:
     // Moves the item itself (a link, not its target) into the Trash. Fails rather
     // than copy when the item is on another file system than the Trash, and with
     // EINVAL when the item is the Trash folder or lies in it.
-    TrashMove moveToTrash(const QString &path) const;
+    //
+    // With `scanned`, moves only the item the scan offered, from the folder it was in:
+    // the folder is opened without following a link and must be the scanned one, the
+    // item's lstat from that folder must be the scanned item, and the rename is made
+    // from that folder. Should another item have taken the name in the instant before
+    // the rename, what landed is put back when its place is still free (else it stays
+    // in the Trash, never deleted), and the move reports Changed.
+    TrashMove moveToTrash(const QString &path, const std::optional<ScanId> &scanned = std::nullopt) const;
 
     std::optional<TrashSlot> reserve(const QString &originalPath) const;
     void release(const TrashSlot &slot) const;

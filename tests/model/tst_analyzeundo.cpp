@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "platform/trashbin.h"
 #include "support/removalmodelfixture.h"
+#include "support/scanned.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -15,7 +16,12 @@ class TestAnalyzeUndo : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
-    LargeFile movie() const { return {"movie.mov", home("Movies/movie.mov"), 2'500'000'000}; }
+    // As the analysis offers it when it runs now.
+    LargeFile movie() const
+    {
+        const QString path = home("Movies/movie.mov");
+        return {"movie.mov", path, 2'500'000'000, scannedNow(path)};
+    }
     // Moves the file and returns its record.
     AnalyzeUndoRecord moveIt(AppModel &model)
     {
@@ -120,7 +126,7 @@ private slots:
         auto model = makeModel();
         model->setWhitelist({"~/Movies/keep"});
         m_log.clear();
-        model->trashAnalyzeItem(LargeFile{"x.mov", path, 10});
+        model->trashAnalyzeItem(LargeFile{"x.mov", path, 10, scannedNow(path)});
         QCOMPARE(texts(*model), QStringList{notice});
         QCOMPARE(logLines(), logsRefusal ? 1 : 0);
         QVERIFY(model->trashed().isEmpty());
@@ -139,7 +145,7 @@ private slots:
 
         writeFile(home("Movies/clip.mov"));
         m_ops->failOn(FaultyFileOps::Call::Rename, "clip.mov", EBUSY);
-        model->trashAnalyzeItem(LargeFile{"clip.mov", home("Movies/clip.mov"), 5});
+        model->trashAnalyzeItem(LargeFile{"clip.mov", home("Movies/clip.mov"), 5, scannedNow(home("Movies/clip.mov"))});
         QCOMPARE(texts(*model).last(), "Couldn't move clip.mov to the Trash: " + FileResult{EBUSY}.text());
         QCOMPARE(model->trashed(), QSet<QString>{movie().path});
     }

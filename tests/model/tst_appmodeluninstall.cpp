@@ -5,6 +5,7 @@
 
 #include "support/faultyfileops.h"
 #include "support/modelfakes.h"
+#include "support/scanned.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -61,7 +62,7 @@ QList<ResidueRow> ownRows(const UninstallApp &app, const QList<UninstallApp> &)
     for (const QString &path : {app.path, QDir::homePath() + QStringLiteral("/.cache/") + app.bundleID,
                                 QDir::homePath() + QStringLiteral("/.config/") + app.name}) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, path, false, {}});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, path, false, {}, scannedNow(path)});
     }
     return rows;
 }
@@ -114,10 +115,11 @@ class TestAppModelUninstall : public QObject, private SentinelHome
         app.path = home(QStringLiteral("Applications/") + name + QStringLiteral(".app"));
         app.size = QStringLiteral("1 MB");
         writeFile(app.path + QStringLiteral("/Contents/Info.plist"), QByteArray(4000, 'x'));
+        app.scanned = scannedNow(app.path);
         return app;
     }
 
-    std::unique_ptr<AppModel> makeModel(std::function<bool(const QString &)> privilegedMove = {})
+    std::unique_ptr<AppModel> makeModel(std::function<bool(const QString &, const ScanId &)> privilegedMove = {})
     {
         AppModelSeams seams = m_rig->seams();
         seams.timings.noticeLife = std::chrono::minutes(5); // the test reads them
@@ -214,7 +216,7 @@ private slots:
     void excludedBundleIsOfferedForRetry()
     {
         QStringList prompted;
-        auto model = makeModel([&prompted](const QString &source) {
+        auto model = makeModel([&prompted](const QString &source, const ScanId &) {
             prompted.append(source);
             return false;
         });
@@ -245,7 +247,8 @@ private slots:
         qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(home("runner.log")));
         qunsetenv("FAKE_PKEXEC_MODE");
         const PrivilegedMover mover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec"));
-        auto model = makeModel([mover](const QString &source) { return mover.moveToTrash(source); });
+        auto model = makeModel(
+            [mover](const QString &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); });
         check(*model, m_apps);
         model->startUninstall();
         QVERIFY(model->live()->apps().value().isEmpty());
@@ -312,8 +315,8 @@ private slots:
         const UninstallApp &alpha = m_apps.at(0);
         m_ops->failOn(FaultyFileOps::Call::Rename, "Alpha.app", EACCES);
         const Hold hold;
-        auto model = makeModel([hold](const QString &source) {
-            const bool moved = TrashBin().moveToTrash(source).status == TrashMove::Status::Moved;
+        auto model = makeModel([hold](const QString &source, const ScanId &scanned) {
+            const bool moved = TrashBin().moveToTrash(source, scanned).status == TrashMove::Status::Moved;
             hold.wait();
             return moved;
         });

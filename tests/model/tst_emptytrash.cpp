@@ -4,6 +4,7 @@
 #include "core/runmarker.h"
 #include "platform/trashbin.h"
 #include "support/removalmodelfixture.h"
+#include "support/scanned.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ private slots:
                 model->cancelRun();
                 QCOMPARE(model->bulk()->title, QStringLiteral("Stopping…"));
                 model->emptyTrash();
-                QVERIFY(!model->runBulk("clean", "Removing caches", {home("Library/Caches/x")}, 1, {}));
+                QVERIFY(!model->runBulk("clean", "Removing caches", offeredNow({home("Library/Caches/x")}), 1, {}));
             }
         });
         model->emptyTrash();

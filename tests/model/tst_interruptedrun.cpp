@@ -4,6 +4,7 @@
 #include "platform/trashbin.h"
 #include "support/faultyfileops.h"
 #include "support/modelfakes.h"
+#include "support/scanned.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -81,7 +82,7 @@ private slots:
         for (int i = 0; i < itemCount; ++i)
             paths.append(itemPath(home, i));
         bool done = false;
-        QVERIFY(model.runBulk("clean", "Removing caches", paths, 0, [&](const BulkResult &) { done = true; }));
+        QVERIFY(model.runBulk("clean", "Removing caches", offeredNow(paths), 0, [&](const BulkResult &) { done = true; }));
         QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
     }
 

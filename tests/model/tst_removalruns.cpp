@@ -4,6 +4,7 @@
 #include "core/runmarker.h"
 #include "platform/trashbin.h"
 #include "support/removalmodelfixture.h"
+#include "support/scanned.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ class TestRemovalRuns : public QObject, private RemovalModelFixture
     BulkResult run(AppModel &model, const QStringList &paths, const QString &kind = QStringLiteral("clean"))
     {
         std::optional<BulkResult> result;
-        bool started = model.runBulk(kind, QStringLiteral("Removing caches"), paths, 123,
+        bool started = model.runBulk(kind, QStringLiteral("Removing caches"), offeredNow(paths), 123,
                                      [&result, &model](const BulkResult &r) {
                                          result = r;
                                          model.reportBulkResult(r);
@@ -263,10 +264,10 @@ private slots:
         writeFile(cache("b"));
         auto model = makeModel();
         std::optional<BulkResult> first;
-        QVERIFY(model->runBulk("clean", "Removing caches", {cache("a"), cache("b")}, 1,
+        QVERIFY(model->runBulk("clean", "Removing caches", offeredNow({cache("a"), cache("b")}), 1,
                                [&](const BulkResult &r) { first = r; }));
         QVERIFY(model->bulk());
-        QVERIFY(!model->runBulk("purge", "Removing build artifacts", {cache("b")}, 1, {}));
+        QVERIFY(!model->runBulk("purge", "Removing build artifacts", offeredNow({cache("b")}), 1, {}));
         model->cancelRun(); // the first item is under way and finishes; the second is left
         QTRY_VERIFY(first.has_value());
         QCOMPARE(first->outcomes.size(), 1);
@@ -291,7 +292,7 @@ private slots:
         };
         auto model = makeModel();
         std::optional<BulkResult> result;
-        QVERIFY(model->runBulk("clean", "Removing caches", {cache("a")}, 1, [&](const BulkResult &r) { result = r; }));
+        QVERIFY(model->runBulk("clean", "Removing caches", offeredNow({cache("a")}), 1, [&](const BulkResult &r) { result = r; }));
         QTRY_VERIFY_WITH_TIMEOUT(landed->available() == 1 && model->trashCount() == 1, 30000);
         resume->release();
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
@@ -375,8 +376,8 @@ private slots:
     {
         writeFile(cache("c1/x"));
         auto model = makeModel();
-        CatPath zero{QUuid::createUuid(), "~/Library/Caches/c0", 0, false, false};
-        CatPath real{QUuid::createUuid(), "~/Library/Caches/c1", 2'000'000, false, false};
+        CatPath zero{QUuid::createUuid(), "~/Library/Caches/c0", 0, false, false, {}};
+        CatPath real{QUuid::createUuid(), "~/Library/Caches/c1", 2'000'000, false, false, scannedNow("~/Library/Caches/c1")};
         model->setLiveCats(QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}});
         model->setSel({{"Empty", true}});
         model->ask("erase");
@@ -410,9 +411,12 @@ private slots:
         writeFile(home("Downloads/b.pkg"));
         writeFile(home("Downloads/c.zip"));
         auto model = makeModel();
-        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg"};
-        const InstallerItem b{QUuid::createUuid(), "b.pkg", "Downloads", 20, 1, "~/Downloads/b.pkg"};
-        const InstallerItem c{QUuid::createUuid(), "c.zip", "Downloads", 30, 1, "~/Downloads/c.zip"};
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg",
+                              scannedNow("~/Downloads/a.dmg")};
+        const InstallerItem b{QUuid::createUuid(), "b.pkg", "Downloads", 20, 1, "~/Downloads/b.pkg",
+                              scannedNow("~/Downloads/b.pkg")};
+        const InstallerItem c{QUuid::createUuid(), "c.zip", "Downloads", 30, 1, "~/Downloads/c.zip",
+                              scannedNow("~/Downloads/c.zip")};
         model->setInstallerList({a, b, c});
         model->setInstPicked({a.p, c.p});
         model->ask("installer");
@@ -438,8 +442,10 @@ private slots:
         writeFile(home("Downloads/a.dmg"));
         writeFile(home("Downloads/keep.pkg"));
         auto model = makeModel();
-        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg"};
-        const InstallerItem keep{QUuid::createUuid(), "keep.pkg", "Downloads", 20, 1, "~/Downloads/keep.pkg"};
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg",
+                              scannedNow("~/Downloads/a.dmg")};
+        const InstallerItem keep{QUuid::createUuid(), "keep.pkg", "Downloads", 20, 1, "~/Downloads/keep.pkg",
+                              scannedNow("~/Downloads/keep.pkg")};
         model->setInstallerList({a, keep});
         model->setWhitelist({QStringLiteral("~/Downloads/keep.pkg")});
         model->setInstPicked({keep.p});

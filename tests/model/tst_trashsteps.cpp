@@ -7,6 +7,7 @@
 #include "support/faultyfileops.h"
 #include "support/filetree.h"
 #include "support/loglines.h"
+#include "support/scanned.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tovik::test::offeredItem;
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
 using tovik::test::present;
@@ -58,7 +60,7 @@ private slots:
             ::close(::openat(fd, "node_modules/x", O_CREAT | O_WRONLY, 0644));
             ::close(fd);
         }
-        const TrashAttempt attempt = trashAttempt(deepest + "/node_modules", TrashBin());
+        const TrashAttempt attempt = trashAttempt(offeredItem(deepest + "/node_modules"), TrashBin());
         QCOMPARE(attempt.outcome.kind, Kind::moved);
         struct stat st;
         QVERIFY(lstatLong(item, &st) != 0);
@@ -101,7 +103,7 @@ private slots:
             path = home(path);
 
         const TrashBin trash;
-        const TrashAttempt attempt = trashAttempt(path, trash);
+        const TrashAttempt attempt = trashAttempt(offeredItem(path), trash);
         QCOMPARE(attempt.outcome.kind, kind);
         if (text.isEmpty())
             QVERIFY(attempt.outcome.text.isEmpty());
@@ -133,12 +135,12 @@ private slots:
         QList<TrashLanding> landed;
         for (const char *name : {"a", "b", "swapped", "vanished"}) {
             writeFile(home(name));
-            landed.append(*trashAttempt(home(name), trash).landed);
+            landed.append(*trashAttempt(offeredItem(home(name)), trash).landed);
         }
         writeFile(home("folder/own"));
         makeLink(m_sentinel->path(), home("folder/link-out"));
         makeLink(m_sentinel->path() + "/precious.txt", home("folder/deep/file-link"));
-        landed.append(*trashAttempt(home("folder"), trash).landed);
+        landed.append(*trashAttempt(offeredItem(home("folder")), trash).landed);
 
         QVERIFY(QFile::rename(trash.filesDir() + "/swapped", home("kept-alive")));
         writeFile(trash.filesDir() + "/swapped", "someone else's");
@@ -172,7 +174,7 @@ private slots:
         ops->failOn(FaultyFileOps::Call::Unlink, "locked", EPERM);
         const TrashBin trash({}, ops);
         writeFile(home("locked"));
-        const TrashAttempt attempt = trashAttempt(home("locked"), trash);
+        const TrashAttempt attempt = trashAttempt(offeredItem(home("locked")), trash);
         const PurgeResult failed = purgeFromTrash({*attempt.landed}, trash);
         QCOMPARE(failed.purged, 0);
         QCOMPARE(failed.problems, QStringList({FileResult{EPERM}.text()}));
@@ -189,7 +191,7 @@ private slots:
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call::Rename, "busy", EBUSY);
         writeFile(home("busy"));
-        const TrashAttempt attempt = trashAttempt(home("busy"), TrashBin({}, ops));
+        const TrashAttempt attempt = trashAttempt(offeredItem(home("busy")), TrashBin({}, ops));
         QCOMPARE(attempt.outcome, TrashOutcome::failed(FileResult{EBUSY}.text()));
         QVERIFY(logged(QStringLiteral("failed %1: %2").arg(home("busy"), FileResult{EBUSY}.text())));
         QVERIFY(present(home("busy")));

@@ -11,6 +11,7 @@
 #include "support/appfixture.h"
 #include "support/faultyfileops.h"
 #include "support/filetree.h"
+#include "support/scanned.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -48,7 +49,7 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     QList<ResidueRow> rows;
     for (const auto &[path, shared] : places) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}, scannedNow(path)});
     }
     return rows;
 }
@@ -87,6 +88,8 @@ class TestUninstallRun : public QObject, private SentinelHome
         writeFile(Places::applicationSupport() + "/Alpha/state.json", QByteArray(2000, 's'));
         writeFile(Places::applicationSupport() + "/Beta/state.json", QByteArray(2000, 't'));
         makeLink(m_sentinel->path(), Places::applicationSupport() + "/Alpha/elsewhere");
+        m_alpha.scanned = scannedNow(m_alpha.path);
+        m_beta.scanned = scannedNow(m_beta.path);
     }
 
     // The run's own moves as the Trash watch is told of them.
@@ -298,7 +301,7 @@ private slots:
         QStringList prompted;
         AdminRetry retry({m_alpha}, {m_beta},
                          {[whitelist] { return whitelist; },
-                          [&prompted](const QString &source) {
+                          [&prompted](const QString &source, const ScanId &) {
                               prompted.append(source);
                               return true;
                           },
@@ -430,10 +433,10 @@ private slots:
         AdminRetry *retryPtr = nullptr;
         AdminRetry retry({m_alpha, m_beta}, {},
                          {[] { return QStringList(); },
-                          [&](const QString &source) {
+                          [&](const QString &source, const ScanId &scanned) {
                               prompted.append(source);
                               QMetaObject::invokeMethod(retryPtr, &AdminRetry::cancel, Qt::BlockingQueuedConnection);
-                              return bin.moveToTrash(source).status == TrashMove::Status::Moved;
+                              return bin.moveToTrash(source, scanned).status == TrashMove::Status::Moved;
                           },
                           &fixtureRows});
         retryPtr = &retry;
@@ -450,18 +453,20 @@ private slots:
     void noUnsharedRowMeansTheBundleAlone()
     {
         const UninstallApp ghost = appFixture("Ghost", "unknown", home("Applications/Ghost.app"));
-        QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), QStringList{ghost.path});
+        const QList<RemovalItem> bundle{{ghost.path, ghost.scanned}};
+        QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), bundle);
         ResidueRow shared;
         shared.p = QStringLiteral("~/Library/Caches/x");
         shared.shared = true;
-        QCOMPARE(UninstallRun::pathsToRemove(ghost, {shared}), QStringList{ghost.path});
+        QCOMPARE(UninstallRun::pathsToRemove(ghost, {shared}), bundle);
     }
 
     void retryMovesHostileNamesAsTwoOperands()
     {
         const QString name = QStringLiteral("-x $(touch pwned) `id` \"q\" 'q'\nline.app");
-        const UninstallApp hostile = appFixture("Hostile", "com.example.hostile", home("Applications/") + name);
+        UninstallApp hostile = appFixture("Hostile", "com.example.hostile", home("Applications/") + name);
         writeFile(hostile.path + QStringLiteral("/Contents/Info.plist"), QByteArray(3000, 'h'));
+        hostile.scanned = scannedNow(hostile.path);
         const QString log = home("runner.log");
         qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(log));
         qunsetenv("FAKE_PKEXEC_MODE");
@@ -470,7 +475,7 @@ private slots:
 
         AdminRetry retry({hostile}, {m_alpha, m_beta},
                          {[] { return QStringList(); },
-                          [mover](const QString &source) { return mover.moveToTrash(source); },
+                          [mover](const QString &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); },
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();

@@ -1,6 +1,7 @@
 #include "platform/privilegedmover.h"
 #include "platform/trashmovestep.h"
 
+#include "support/scanned.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tovik::test::scannedNow;
 using tovik::test::readFile;
 using tovik::test::SentinelTree;
 using tovik::test::writeFile;
@@ -142,7 +144,7 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/") + name;
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source));
+        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
 
         const QString landed = trash().filesDir() + u'/' + name;
         const QStringList arguments = recordedArguments(m_log);
@@ -163,7 +165,7 @@ private slots:
             writeFile(trash().filesDir() + u'/' + taken + QStringLiteral("/old"), "old");
             writeFile(trash().infoDir() + u'/' + taken + QStringLiteral(".trashinfo"), "[Trash Info]\n");
         }
-        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source));
+        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
         QCOMPARE(recordedArguments(m_log).at(2), trash().filesDir() + QStringLiteral("/Foo 3.app"));
         QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo.app/old")), QByteArray("old"));
         QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo 2.app/old")), QByteArray("old"));
@@ -188,7 +190,7 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/Stuck.app");
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(!PrivilegedMover(trash(), runnerPath.isEmpty() ? runner() : runnerPath).moveToTrash(source));
+        QVERIFY(!PrivilegedMover(trash(), runnerPath.isEmpty() ? runner() : runnerPath).moveToTrash(source, scannedNow(source)));
         QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         QVERIFY(trashInfos().isEmpty());
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -208,7 +210,7 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/Late.app");
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
         const QString landed = trash().filesDir() + QStringLiteral("/Late.app");
         QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         if (mode == "race")
@@ -249,7 +251,7 @@ private slots:
                                                              : sentinel.path()));
 
         QString why;
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, &why));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source), &why));
         QCOMPARE(why, problem);
         QVERIFY(sentinel.intact());
         QCOMPARE(readFile(applications + swapped + QStringLiteral(".away")
@@ -503,8 +505,36 @@ private slots:
 
     void missingSourceNeverStartsTheRunner()
     {
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(m_home + QStringLiteral("/Applications/Gone.app")));
+        const QString gone = m_home + QStringLiteral("/Applications/Gone.app");
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(gone, scannedNow(gone)));
         QVERIFY(!QFileInfo::exists(m_log));
+        QVERIFY(trashInfos().isEmpty());
+    }
+
+    // Only what the scan found may move: an item, or its folder, replaced since then
+    // by another of the same name is left alone, and nobody is asked for a password.
+    void changedSinceTheScanNeverStartsTheRunner_data()
+    {
+        QTest::addColumn<QString>("replaced"); // relative to Applications/
+        QTest::addRow("the item") << "Suite/A.app";
+        QTest::addRow("its folder") << "Suite";
+    }
+
+    void changedSinceTheScanNeverStartsTheRunner()
+    {
+        QFETCH(QString, replaced);
+        const QString applications = m_home + QStringLiteral("/Applications/");
+        const QString source = applications + QStringLiteral("Suite/A.app");
+        writeFile(source, "scanned");
+        const ScanId scanned = scannedNow(source);
+        QVERIFY(QDir().rename(applications + replaced, applications + replaced + QStringLiteral(".old")));
+        writeFile(source, "stranger");
+
+        QString why;
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scanned, &why));
+        QCOMPARE(why, QStringLiteral("The item changed since the scan"));
+        QVERIFY(!QFileInfo::exists(m_log));
+        QCOMPARE(readFile(source), QByteArray("stranger"));
         QVERIFY(trashInfos().isEmpty());
     }
 };

@@ -8,6 +8,7 @@
 #include "core/updateconfig.h"
 #include "model/appmodel.h"
 #include "support/fakemo.h"
+#include "support/scanned.h"
 #include "support/seededmodel.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
@@ -193,8 +194,10 @@ void InspectFixture::setFolder(const QString &path, const QVariantList &entries,
     result.totalFiles = files;
     for (const QVariant &item : largeFiles) {
         const QVariantMap map = item.toMap();
-        result.largeFiles.append(
-            {map.value("name").toString(), map.value("path").toString(), map.value("size").toLongLong()});
+        const QString path = map.value("path").toString();
+        // Recorded as the analysis records it, from what is on disk now.
+        result.largeFiles.append({map.value("name").toString(), path, map.value("size").toLongLong(),
+                                  tovik::test::scannedNow(path)});
     }
     m_seeds->setFolder(path, result);
 }

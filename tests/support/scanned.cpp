@@ -1,0 +1,25 @@
+#include "scanned.h"
+
+#include "core/pathsafety.h"
+
+namespace tovik::test {
+
+ScanId scannedNow(const QString &path)
+{
+    return FileOps().scanId(expandingTilde(path)).value_or(ScanId());
+}
+
+RemovalItem offeredItem(const QString &path)
+{
+    return {path, scannedNow(path)};
+}
+
+QList<RemovalItem> offeredNow(const QStringList &paths)
+{
+    QList<RemovalItem> items;
+    for (const QString &path : paths)
+        items.append(offeredItem(path));
+    return items;
+}
+
+} // namespace tovik::test

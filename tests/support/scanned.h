@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/trashattempt.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tovik::test {
+
+// What a scan would record of the item at `path` ("~" allowed) if it ran now; an
+// all-zero value when there is nothing to identify.
+ScanId scannedNow(const QString &path);
+
+// The path as a scan would offer it now.
+RemovalItem offeredItem(const QString &path);
+// The paths as a scan would offer them now, in order.
+QList<RemovalItem> offeredNow(const QStringList &paths);
+
+} // namespace tovik::test
