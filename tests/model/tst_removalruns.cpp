@@ -435,6 +435,31 @@ private slots:
         QVERIFY(texts(*model).last().startsWith("Deleted "));
     }
 
+    // The row's own "Remove" hands its item to the run after the item has left the list:
+    // the run must read its own copy (the list's was freed), move that file and no other.
+    void installerRowRemoveTakesItsOwnFile()
+    {
+        writeFile(home("Downloads/a.dmg"), "first");
+        writeFile(home("Downloads/b.pkg"), "second");
+        auto model = makeModel();
+        QList<InstallerItem> listed;
+        for (const char *name : {"a.dmg", "b.pkg"}) {
+            const QString p = QStringLiteral("~/Downloads/") + name;
+            listed.append({QUuid::createUuid(), name, "Downloads", 10, 1, p, scannedNow(p)});
+        }
+        model->setInstallerList(listed);
+        model->setInstPicked({listed.at(1).p});
+        model->removeInstaller(QStringLiteral("~/Downloads/a.dmg"));
+        QCOMPARE(model->installerList(), QList<InstallerItem>{listed.at(1)});
+        QCOMPARE(model->instPicked(), QSet<QString>{listed.at(1).p});
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(trashNames(), QStringList{"a.dmg"});
+        QCOMPARE(readFile(TrashBin().filesDir() + "/a.dmg"), QByteArray("first"));
+        QCOMPARE(readFile(home("Downloads/b.pkg")), QByteArray("second"));
+        QCOMPARE(texts(*model).size(), 1);
+        QVERIFY(texts(*model).first().startsWith("Moved "));
+    }
+
     // A picked installer on the "Never touch these" list is neither confirmed, nor
     // removed, nor taken out of the list: it stays on disk, so it stays listed.
     void excludedInstallerPickStaysListed()

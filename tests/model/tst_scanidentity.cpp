@@ -1,0 +1,273 @@
+#include "model/appmodel.h"
+
+#include "core/installerscan.h"
+#include "core/livedata.h"
+#include "core/log.h"
+#include "core/pathsafety.h"
+#include "platform/places.h"
+#include "platform/privilegedmover.h"
+#include "platform/trashbin.h"
+#include "support/appfixture.h"
+#include "support/removalmodelfixture.h"
+#include "support/scanned.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace tovik::test;
+
+// Every list removes only what its scan offered: an item replaced after the scan by
+// another of the same name, or sitting in a folder that was replaced, is left alone
+// and reported, whatever the Trash setting.
+class TestScanIdentity : public QObject, private RemovalModelFixture
+{
+    Q_OBJECT
+
+    // What a leftovers scan of the test's own finds, the leftover replaced right after it.
+    std::function<void()> m_afterLeftoverScan;
+    QString m_leftover;
+
+    void tuneSeams(AppModelSeams &seams) override
+    {
+        seams.timings.noticeLife = std::chrono::minutes(5); // the test reads them
+        seams.timings.trashQuietPeriod = std::chrono::hours(1);
+        seams.timings.appQuitPoll = std::chrono::milliseconds(20);
+        seams.installerScan = [] { return InstallerScanner::scan(); };
+        seams.privilegedMove = [](const QString &source, const ScanId &scanned) {
+            return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
+        };
+        if (!m_leftover.isEmpty()) {
+            seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
+                QList<ResidueRow> rows;
+                for (const QString &path : {app.path, m_leftover})
+                    rows.append({QUuid::createUuid(), {}, 1, 1, path, false, {}, scannedNow(path)});
+                m_afterLeftoverScan();
+                return rows;
+            };
+        }
+    }
+
+    // Writes an item at `path`: a folder holding `content`, or a file of it.
+    static void makeItem(const QString &path, bool folder, const QByteArray &content)
+    {
+        writeFile(folder ? path + QStringLiteral("/blob") : path, content);
+    }
+
+    // Puts the scanned item (or its folder) aside and a new one of the same name where it was.
+    static void replace(const QString &path, bool folder, bool parent)
+    {
+        const QString moved = parent ? QFileInfo(path).path() : path;
+        QVERIFY(QDir().rename(moved, moved + QStringLiteral(".scanned")));
+        makeItem(path, folder, "never offered");
+    }
+
+    static QString aside(const QString &path, bool parent)
+    {
+        return parent ? QFileInfo(path).path() + QStringLiteral(".scanned/") + QFileInfo(path).fileName()
+                      : path + QStringLiteral(".scanned");
+    }
+
+    UninstallApp scannedApp(const QString &path)
+    {
+        makeItem(path + QStringLiteral("/Contents"), true, "app");
+        return enrichApps({appFixture(QStringLiteral("Alpha"), QStringLiteral("org.example.alpha"), path)}).first();
+    }
+
+    static void waitUntilIdle(AppModel &model)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!model.anyRunActive(), 30'000);
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        resetFixture();
+        m_leftover.clear();
+        m_afterLeftoverScan = [] {};
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void replacedAfterTheScanIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("parent"); // the item's folder is replaced, not the item
+        QTest::addColumn<bool>("keepInTrash");
+        for (const char *list : {"clean", "purge", "installers", "installer row", "uninstall app", "uninstall leftover",
+                                 "analyze", "admin retry"}) {
+            for (bool parent : {false, true}) {
+                for (bool keep : {true, false}) {
+                    QTest::addRow("%s, %s, Trash %s", list, parent ? "folder replaced" : "item replaced",
+                                  keep ? "on" : "off")
+                        << QString::fromLatin1(list) << parent << keep;
+                }
+            }
+        }
+    }
+
+    void replacedAfterTheScanIsLeftAlone()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, parent);
+        QFETCH(bool, keepInTrash);
+        const QByteArray big(1'100'000, 'b'); // the clean and purge scans offer nothing smaller
+
+        QString path;
+        bool folder = true;
+        std::function<void(AppModel &)> remove;
+        if (list == QLatin1String("clean")) {
+            path = Places::caches() + QStringLiteral("/app");
+            makeItem(path, folder, big);
+            remove = [](AppModel &model) {
+                model.setSel({{QStringLiteral("Application caches"), true}});
+                model.ask(QStringLiteral("erase"));
+                model.confirm();
+            };
+        } else if (list == QLatin1String("purge")) {
+            path = home("Projects/app/node_modules");
+            makeItem(path, folder, big);
+            remove = [](AppModel &model) {
+                model.setProjectPicked(QStringLiteral("~/Projects/app/node_modules"), true);
+                model.ask(QStringLiteral("purge"));
+                model.confirm();
+            };
+        } else if (list.startsWith(QLatin1String("installer"))) {
+            path = Places::userFolder(Places::UserFolder::Downloads) + QStringLiteral("/setup.dmg");
+            folder = false;
+            makeItem(path, folder, "disk image");
+            const bool row = list == QLatin1String("installer row");
+            remove = [row, shown = abbreviatingHome(path)](AppModel &model) {
+                if (row) {
+                    model.removeInstaller(shown);
+                } else {
+                    model.setInstPicked({shown});
+                    model.ask(QStringLiteral("installer"));
+                    model.confirm();
+                }
+            };
+        } else if (list == QLatin1String("analyze")) {
+            path = home("Movies/big.mov");
+            folder = false;
+            makeItem(path, folder, big);
+            remove = [path](AppModel &model) { model.trashAnalyzeItem(QStringLiteral("big.mov"), path, 1'100'000); };
+        } else if (list == QLatin1String("uninstall leftover")) {
+            path = home(".config/Alpha");
+            makeItem(path, folder, "settings");
+            m_leftover = path;
+            m_afterLeftoverScan = [path, parent] { replace(path, true, parent); };
+            const UninstallApp app = scannedApp(home("Applications/Alpha.app"));
+            remove = [app](AppModel &model) { model.uninstall({app}); };
+        } else {
+            path = home("Applications/Alpha.app");
+            const UninstallApp app = scannedApp(path);
+            const bool retry = list == QLatin1String("admin retry");
+            remove = [app, retry](AppModel &model) {
+                if (retry)
+                    model.retryUninstallAsAdmin({app});
+                else
+                    model.uninstall({app});
+            };
+        }
+
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        // The lists' own scans, as the screens start them.
+        bool scanned = false;
+        if (list == QLatin1String("clean"))
+            model->rescanClean(true, [&scanned] { scanned = true; });
+        else if (list == QLatin1String("purge"))
+            model->rescanPurge(true, [&scanned] { scanned = true; });
+        else if (list.startsWith(QLatin1String("installer")))
+            model->scanInstallers();
+        else if (list == QLatin1String("analyze"))
+            model->live()->analyze(home("Movies"));
+        if (list.startsWith(QLatin1String("installer")))
+            QTRY_VERIFY(model->installerState().isLoaded() && !model->installerList().isEmpty());
+        else if (list == QLatin1String("analyze"))
+            QTRY_VERIFY(model->live()->analyzeResult().isLoaded());
+        else if (list == QLatin1String("clean") || list == QLatin1String("purge"))
+            QTRY_VERIFY(scanned);
+
+        const QStringList scannedTree = treeLines(QFileInfo(path).path());
+        if (list != QLatin1String("uninstall leftover"))
+            replace(path, folder, parent);
+        remove(*model);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->bulk(), 30'000);
+        waitUntilIdle(*model);
+
+        // The new item is untouched, and so is the scanned one where it was put aside.
+        QCOMPARE(folder ? readFile(path + QStringLiteral("/blob")) : readFile(path), QByteArray("never offered"));
+        QCOMPARE(present(aside(path, parent)), true);
+        if (parent)
+            QCOMPARE(treeLines(QFileInfo(path).path() + QStringLiteral(".scanned")), scannedTree);
+        QVERIFY(TrashBin().list());
+        for (const TrashEntry &entry : *TrashBin().list())
+            QVERIFY2(entry.name != QFileInfo(path).fileName(), qPrintable(entry.name));
+        const QString changed = path + QStringLiteral(" changed since the scan");
+        QVERIFY2(logged(changed), qPrintable(changed));
+        const QStringList notices = texts(*model);
+        QVERIFY2(std::any_of(notices.cbegin(), notices.cend(), [&](const QString &text) { return text.contains(changed); }),
+                 qPrintable(notices.join(QStringLiteral(" | "))));
+    }
+
+    // Another item takes the name in the instant between the last look and the rename, so
+    // it lands in the Trash. It is not ours: it goes back where it was when that place is
+    // still free, else it stays in the Trash, and it is never deleted for good.
+    void swappedInTheLastInstantIsNotKept_data()
+    {
+        QTest::addColumn<bool>("placeRetaken");
+        QTest::addColumn<bool>("keepInTrash");
+        for (bool retaken : {false, true}) {
+            for (bool keep : {true, false})
+                QTest::addRow("%s, Trash %s", retaken ? "its place taken again" : "its place free", keep ? "on" : "off")
+                    << retaken << keep;
+        }
+    }
+
+    void swappedInTheLastInstantIsNotKept()
+    {
+        QFETCH(bool, placeRetaken);
+        QFETCH(bool, keepInTrash);
+        const QString path = Places::caches() + QStringLiteral("/app");
+        makeItem(path, true, "scanned");
+        const QList<RemovalItem> offered = offeredNow({path});
+        bool swapped = false;
+        m_ops->before = [&](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call == FaultyFileOps::Call::Rename && name == "app" && !swapped) {
+                swapped = true;
+                QDir().rename(path, path + QStringLiteral(".scanned"));
+                makeItem(path, true, "stranger");
+            }
+        };
+        m_ops->after = [&](FaultyFileOps::Call call, const QByteArray &name) {
+            if (placeRetaken && call == FaultyFileOps::Call::Rename && name == "app" && !present(path))
+                makeItem(path, false, "second stranger");
+        };
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        std::optional<BulkResult> result;
+        QVERIFY(model->runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), offered, 1,
+                               [&result](const BulkResult &r) { result = r; }));
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30'000);
+
+        QCOMPARE(result->outcomes,
+                 QList<TrashOutcome>{TrashOutcome::changed(path + QStringLiteral(" changed since the scan"))});
+        QCOMPARE(readFile(path + QStringLiteral(".scanned/blob")), QByteArray("scanned"));
+        const QString inTrash = TrashBin().filesDir() + QStringLiteral("/app");
+        if (placeRetaken) {
+            QCOMPARE(readFile(path), QByteArray("second stranger"));
+            QCOMPARE(readFile(inTrash + QStringLiteral("/blob")), QByteArray("stranger"));
+            QVERIFY(present(TrashBin().infoDir() + QStringLiteral("/app.trashinfo")));
+        } else {
+            QCOMPARE(readFile(path + QStringLiteral("/blob")), QByteArray("stranger"));
+            QVERIFY(TrashBin().list()->isEmpty());
+            QVERIFY(QDir(TrashBin().infoDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+};
+
+TOVIK_TEST_MAIN(TestScanIdentity)
+#include "tst_scanidentity.moc"
