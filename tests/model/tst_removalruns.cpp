@@ -448,6 +448,7 @@ private slots:
             listed.append({QUuid::createUuid(), name, "Downloads", 10, 1, p, scannedNow(p)});
         }
         model->setInstallerList(listed);
+        listed.detach(); // the model's list is its own, as after a scan: nothing here keeps its rows alive
         model->setInstPicked({listed.at(1).p});
         model->removeInstaller(QStringLiteral("~/Downloads/a.dmg"));
         QCOMPARE(model->installerList(), QList<InstallerItem>{listed.at(1)});
