@@ -29,6 +29,15 @@ TovikApp::TovikApp(QObject *parent)
 
 TovikApp::~TovikApp()
 {
+    // The windows are destroyed with the engine; nothing of ours may look at them while
+    // they are half gone (a QPointer read then casts an object that is no longer a
+    // QQuickWindow).
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (m_panel)
+        disconnect(m_panel, nullptr, this, nullptr);
+    m_window.clear();
+    m_panel.clear();
     // Views go before the model they read.
     m_engine.reset();
 }

@@ -49,7 +49,7 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     QList<ResidueRow> rows;
     for (const auto &[path, shared] : places) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}, scannedNow(path)});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}, {}, scannedNow(path)});
     }
     return rows;
 }
