@@ -203,9 +203,10 @@ private slots:
         QCOMPARE(present(aside(path, parent)), true);
         if (parent)
             QCOMPARE(treeLines(QFileInfo(path).path() + QStringLiteral(".scanned")), scannedTree);
-        QVERIFY(TrashBin().list());
-        for (const TrashEntry &entry : *TrashBin().list())
-            QVERIFY2(entry.name != QFileInfo(path).fileName(), qPrintable(entry.name));
+        const auto listed = TrashBin().list();
+        QVERIFY(listed);
+        for (const TrashEntry &entry : *listed)
+            QVERIFY2(entry.name != QFile::encodeName(QFileInfo(path).fileName()), entry.name.constData());
         const QString changed = path + QStringLiteral(" changed since the scan");
         QVERIFY2(logged(changed), qPrintable(changed));
         const QStringList notices = texts(*model);

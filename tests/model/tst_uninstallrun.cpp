@@ -215,10 +215,12 @@ private slots:
         places.flatpaks.clear();
         QCOMPARE(places.programs, QStringList{bin});
 
-        const UninstallApp nvim = appFixture("nvim", QString(), home("Applications/nvim.appimage"));
-        const UninstallApp krita = appFixture("Krita", QString(), home("Applications/Krita-5.2.2-x86_64.AppImage"));
+        UninstallApp nvim = appFixture("nvim", QString(), home("Applications/nvim.appimage"));
+        UninstallApp krita = appFixture("Krita", QString(), home("Applications/Krita-5.2.2-x86_64.AppImage"));
         writeFile(nvim.path, QByteArray(4000, 'n'));
         writeFile(krita.path, QByteArray(4000, 'k'));
+        nvim.scanned = scannedNow(nvim.path);
+        krita.scanned = scannedNow(krita.path);
         const QStringList nvimFolders{home(".config/nvim"), home(".local/share/nvim"), home(".local/state/nvim")};
         writeFile(nvimFolders[0] + "/init.lua", "vim.o.number = true\n");
         writeFile(nvimFolders[1] + "/lazy/plugin/init.lua", QByteArray(3000, 'p'));

@@ -497,7 +497,7 @@ private slots:
         const TrashBin linkedTrash(linked + QStringLiteral("/.local/share/Trash"));
 
         QString why;
-        QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(source, &why), qPrintable(why));
+        QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(source, scannedNow(source), &why), qPrintable(why));
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(readFile(linkedTrash.filesDir() + QStringLiteral("/Foo.app/Contents/payload")), QByteArray("payload"));
         QCOMPARE(recordedArguments(m_log).at(1), real + QStringLiteral("/Applications/Foo.app"));
