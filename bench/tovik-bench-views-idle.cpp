@@ -10,6 +10,8 @@
 
 #include "shell/tovikapp.h"
 
+#include "selfusage.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QQuickWindow>
@@ -47,20 +49,6 @@ double processorSeconds()
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Proportional set size of this process in megabytes: its own pages in full and its
-// share of those mapped by others as well.
-double pssMegabytes()
-{
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
 }
 
 struct Sample

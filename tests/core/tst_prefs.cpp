@@ -2,6 +2,7 @@
 
 #include "platform/inisettingsstore.h"
 #include "platform/memorysettingsstore.h"
+#include "support/fifowait.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -161,20 +162,11 @@ private slots:
         if (throughLink)
             tovik::test::makeLink(QFile::decodeName(fifo), file);
 
-        std::atomic<bool> done = false;
-        std::thread opener([&] {
+        const bool finished = tovik::test::finishesBesideFifo(fifo, [&] {
             IniSettingsStore store(file);
             Prefs(store).setPollInterval(7);
             store.sync();
-            done = true;
         });
-        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
-        if (!finished) { // let the blocked reader go, so that the failure is reported
-            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        opener.join();
         QVERIFY2(finished, "opening the settings waited on the FIFO");
         IniSettingsStore reopened(file);
         QCOMPARE(Prefs(reopened).pollInterval(), 7);

@@ -1,6 +1,7 @@
 #include "core/runmarker.h"
 
 #include "platform/paths.h"
+#include "support/fifowait.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -96,19 +97,10 @@ private slots:
         QVERIFY(QDir().mkpath(logsDir()));
         const QByteArray fifo = QFile::encodeName(markerPath());
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        std::atomic<bool> done = false;
         std::optional<QString> read;
-        std::thread reader([&] {
+        const bool finished = tovik::test::finishesBesideFifo(fifo, [&] {
             read = readInterruptedRun();
-            done = true;
         });
-        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
-        if (!finished) { // let the blocked reader go, so that the failure is reported
-            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        reader.join();
         QVERIFY2(finished, "reading the marker waited on the FIFO");
         QVERIFY(!read);
     }

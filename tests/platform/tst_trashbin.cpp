@@ -1,4 +1,5 @@
 #include "platform/trashbin.h"
+#include "support/fifowait.h"
 #include "support/faultyfileops.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
@@ -232,19 +233,10 @@ private slots:
         if (throughLink)
             makeLink(fifo, info);
 
-        std::atomic<bool> done = false;
         std::optional<QList<TrashEntry>> entries;
-        std::thread reader([&] {
+        const bool finished = tovik::test::finishesBesideFifo(QFile::encodeName(fifo), [&] {
             entries = TrashBin().list();
-            done = true;
         });
-        const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
-        if (!finished) { // let the blocked reader go, so that the failure is reported
-            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0)
-                ::close(writer);
-        }
-        reader.join();
         QVERIFY2(finished, "the listing waited on the FIFO");
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
