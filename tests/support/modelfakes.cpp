@@ -1,6 +1,9 @@
 #include "modelfakes.h"
 
+#include "platform/pools.h"
+
 #include <QFileInfo>
+#include <QThreadPool>
 
 namespace tovik::test {
 
@@ -41,6 +44,12 @@ InstallerItem installer(const QString &folder, const QString &name, qint64 b)
     item.b = b;
     item.p = folder + QLatin1Char('/') + name;
     return item;
+}
+
+ModelRig::~ModelRig()
+{
+    for (QThreadPool *pool : {removalPool(), defaultPool(), utilityPool()})
+        pool->waitForDone(10000);
 }
 
 AppModelSeams ModelRig::seams()

@@ -87,6 +87,13 @@ struct ModelRig
     AnalyzeScanner::Capacity capacity{1000, 5000};
     std::shared_ptr<std::atomic<int>> probes = std::make_shared<std::atomic<int>>(0);
 
+    ModelRig() = default;
+    ModelRig(const ModelRig &) = delete;
+    ModelRig &operator=(const ModelRig &) = delete;
+    // The seams read the rig from the background pools: a task a model started may still
+    // run after the model has gone, so the rig waits for them before it goes.
+    ~ModelRig();
+
     AppModelSeams seams();
 };
 
