@@ -87,6 +87,11 @@ void TestScreenshots::everyViewIsPictured()
 
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A twentieth of the sizes: every row still clears the scanners' floor, and the
+    // fixture takes about 220 MB of disk instead of 4.4 GB.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TOVIK_FIXTURE_SCALE"), QStringLiteral("0.05"));
+    run.setProcessEnvironment(environment);
     run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), out.path()});
     QVERIFY(run.waitForFinished(110'000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);

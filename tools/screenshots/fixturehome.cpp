@@ -17,6 +17,19 @@ namespace {
 
 constexpr double MB = 1'000'000;
 
+// The bytes a fixture file of the given size takes. TOVIK_FIXTURE_SCALE (a fraction
+// such as 0.05) shrinks every file, for runs that only need each view drawn and
+// should not take gigabytes of disk; the pictures then show smaller figures.
+qint64 fixtureBytes(double megabytes)
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double value = qEnvironmentVariable("TOVIK_FIXTURE_SCALE").toDouble(&ok);
+        return ok && value > 0 && value <= 1 ? value : 1.0;
+    }();
+    return qint64(megabytes * MB * scale);
+}
+
 struct FixtureFile
 {
     const char *path; // relative to the home folder
@@ -177,7 +190,7 @@ bool writeText(const QString &path, const QString &text)
 bool putApp(const QString &home, const FixtureApp &app)
 {
     const QString path = home + QStringLiteral("/Applications/") + QLatin1String(app.file);
-    if (!putFile(path, qint64(app.megabytes * MB), 45))
+    if (!putFile(path, fixtureBytes(app.megabytes), 45))
         return false;
     static const char header[] = "\x7f" "ELF\x02\x01\x01\x00" "AI\x02";
     const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
@@ -206,7 +219,7 @@ bool putTrashed(const QString &home, const QString &trashDir, const TrashedItem 
     const QString origin = home + QLatin1Char('/') + QLatin1String(item.origin);
     const QString deleted =
         QDateTime::currentDateTime().addDays(-item.ageDays).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return putFile(file, qint64(item.megabytes * MB), item.ageDays)
+    return putFile(file, fixtureBytes(item.megabytes), item.ageDays)
         && writeText(trashDir + QStringLiteral("/info/") + QLatin1String(item.name) + QStringLiteral(".trashinfo"),
                      QStringLiteral("[Trash Info]\nPath=%1\nDeletionDate=%2\n")
                          .arg(QString::fromLatin1(QUrl::toPercentEncoding(origin, "/")), deleted));
@@ -225,7 +238,7 @@ bool buildFixtureHome(const QString &home, const QString &trashDir)
     };
     for (const FixtureFile &file : homeFiles) {
         const QString path = home + QLatin1Char('/') + QLatin1String(file.path);
-        check(putFile(path, qint64(file.megabytes * MB), file.ageDays), path);
+        check(putFile(path, fixtureBytes(file.megabytes), file.ageDays), path);
     }
     for (const FixtureApp &app : apps)
         check(putApp(home, app), QLatin1String(app.file));
