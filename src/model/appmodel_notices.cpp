@@ -130,15 +130,16 @@ void AppModel::setDidJustTrash(bool on)
 void AppModel::startMonitors()
 {
     refreshFreeSpace();
-    refreshTrash();
     m_freeSpaceTimer = new QTimer(this);
     m_freeSpaceTimer->setInterval(m_seams.timings.freeSpaceInterval);
     connect(m_freeSpaceTimer, &QTimer::timeout, this, &AppModel::refreshFreeSpace);
     m_freeSpaceTimer->start();
     // The freedesktop Trash keeps its items in files/; the folder may not exist until
-    // something is first trashed, and the watch waits for it.
+    // something is first trashed, and the watch waits for it. Watched before the first
+    // listing, so that an item landing in between is not missed.
     m_trashWatch = new TrashWatch(TrashBin().filesDir(), this);
     connect(m_trashWatch, &TrashWatch::changed, this, &AppModel::trashChanged);
+    refreshTrash();
 }
 
 void AppModel::refreshFreeSpace()

@@ -25,15 +25,19 @@ bool TrashWatch::watchingFolder() const
 
 void TrashWatch::arm()
 {
-    if (watchingFolder())
-        return;
-    QString target = m_folder;
-    while (!QFileInfo(target).isDir() && target != QLatin1String("/"))
-        target = QFileInfo(target).path();
-    const QStringList watched = m_watcher.directories();
-    if (watched == QStringList{target})
-        return;
-    if (!watched.isEmpty())
-        m_watcher.removePaths(watched);
-    m_watcher.addPath(target);
+    // Settles on the deepest folder that exists. A level made between finding that
+    // folder and watching it raises no event in either watch, so the search runs
+    // again after each change of watch until it finds the same folder (bounded, for a
+    // path whose levels keep coming and going).
+    for (int round = 0; round < 32 && !watchingFolder(); ++round) {
+        QString target = m_folder;
+        while (!QFileInfo(target).isDir() && target != QLatin1String("/"))
+            target = QFileInfo(target).path();
+        const QStringList watched = m_watcher.directories();
+        if (watched == QStringList{target})
+            return;
+        if (!watched.isEmpty())
+            m_watcher.removePaths(watched);
+        m_watcher.addPath(target);
+    }
 }
