@@ -20,6 +20,7 @@ public:
     qint64 size = 0;
     bool isDir = false;
     ScanId scanned; // the item as the analysis found it
+    QByteArray pathBytes; // path as the bytes the analysis read (see pathBytesFor())
 
     bool operator==(const AnalyzeEntry &) const = default;
 };
@@ -36,6 +37,7 @@ public:
     QString path;
     qint64 size = 0;
     ScanId scanned; // the file as the analysis found it
+    QByteArray pathBytes; // path as the bytes the analysis read (see pathBytesFor())
 
     bool operator==(const LargeFile &) const = default;
 };

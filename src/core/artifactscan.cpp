@@ -5,6 +5,7 @@
 #include "core/realplace.h"
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/fileops.h"
 
@@ -77,10 +78,10 @@ QStringList rootPlaces()
 
 // Every artifact folder under the roots, in discovery order, each real folder once
 // (a root may lie inside another one); neither artifact nor tool folders are entered,
-// so nested artifacts are never found on their own.
-QStringList discover()
+// so nested artifacts are never found on their own. Paths are the bytes the walk read.
+QList<QByteArray> discover()
 {
-    QStringList found;
+    QList<QByteArray> found;
     QSet<QPair<quint64, quint64>> seen;
     FileWalker::Options options;
     options.statFiles = false;
@@ -95,8 +96,7 @@ QStringList discover()
                     || seen.contains({quint64(st.st_dev), quint64(st.st_ino)}))
                     return FileWalker::Action::Skip;
                 seen.insert({quint64(st.st_dev), quint64(st.st_ino)});
-                if (const auto path = FileWalker::pathText(entry.path()))
-                    found.append(*path);
+                found.append(entry.path());
                 return FileWalker::Action::Skip;
             }
             return FileWalker::Action::Descend;
@@ -138,18 +138,20 @@ const QSet<QString> &toolFolderNames()
 QList<Project> scanProjects(const Clock &clock)
 {
     const QDateTime now = clock();
-    const QStringList found = discover();
+    const QList<QByteArray> found = discover();
     std::vector<qint64> sizes(size_t(found.size()), 0);
     parallelFor(found.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(found[i]).bytes; });
 
     QList<Project> projects;
     for (qsizetype i = 0; i < found.size(); ++i) {
-        const QString &path = found[i];
+        const QByteArray &path = found[i];
         if (sizes[size_t(i)] < 1'000'000 || safetyProblem(path))
             continue;
-        const QFileInfo info(path);
-        projects.append(Project{QUuid::createUuid(), abbreviatingHome(info.path()), info.fileName(), sizes[size_t(i)],
-                                ageInDays(now, modifiedAt(path)), FileOps().scanId(path).value_or(ScanId())});
+        // The row keeps the bytes read from the disk; its texts only show them.
+        const qsizetype slash = path.lastIndexOf('/');
+        projects.append(Project{QUuid::createUuid(), abbreviatingHome(pathShown(path.left(slash))),
+                                pathShown(path.mid(slash + 1)), sizes[size_t(i)], ageInDays(now, modifiedAt(path)),
+                                FileOps().scanId(path).value_or(ScanId()), abbreviatingHome(path)});
     }
     std::stable_sort(projects.begin(), projects.end(), [](const Project &a, const Project &b) { return a.b > b.b; });
     return projects;

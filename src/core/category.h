@@ -24,6 +24,7 @@ public:
     bool prot = false;  // its last component is one of protectedNames()
     bool sudo = false;
     ScanId scanned;     // the folder as the scan found it
+    QByteArray pathBytes; // p as the bytes the scan read (see pathBytesFor())
 
     bool operator==(const CatPath &) const = default;
 };

@@ -1,10 +1,10 @@
 #include "cleanscan.h"
 
-#include "core/filewalker.h"
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
 #include "platform/parallelfor.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
@@ -20,27 +20,26 @@
 
 namespace {
 
-CatPath catPath(const QString &fullPath, qint64 bytes)
+// The row keeps the bytes read from the disk; its text only shows them.
+CatPath catPath(const QByteArray &fullPath, qint64 bytes)
 {
-    return CatPath{QUuid::createUuid(), abbreviatingHome(fullPath), bytes,
-                   protectedNames().contains(QFileInfo(fullPath).fileName()), false,
-                   FileOps().scanId(fullPath).value_or(ScanId())};
+    const QByteArray name = fullPath.mid(fullPath.lastIndexOf('/') + 1);
+    return CatPath{QUuid::createUuid(), abbreviatingHome(pathShown(fullPath)), bytes,
+                   protectedNames().contains(pathShown(name)), false,
+                   FileOps().scanId(fullPath).value_or(ScanId()), abbreviatingHome(fullPath)};
 }
 
-// Children of a table folder, hidden ones left out. A name that does not survive
-// the trip to text is left out too: its text would name some other file.
-QStringList visibleChildren(const QString &folder)
+// Children of a table folder, hidden ones left out, as the bytes the system uses.
+QList<QByteArray> visibleChildren(const QByteArray &folder)
 {
-    QStringList children;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    QList<QByteArray> children;
+    DIR *dir = opendir(folder.constData());
     if (!dir)
         return children;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     while (const dirent *d = readdir(dir)) {
-        if (d->d_name[0] == '.')
-            continue;
-        if (const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name)))))
-            children.append(prefix + *name);
+        if (d->d_name[0] != '.')
+            children.append(prefix + d->d_name);
     }
     closedir(dir);
     return children;
@@ -48,12 +47,14 @@ QStringList visibleChildren(const QString &folder)
 
 // The guard refuses the folder of another row that lies inside this one (the Go
 // build cache inside the caches), and our own log folder is never offered.
-bool offered(const QString &fullPath)
+bool offered(const QByteArray &fullPath)
 {
     if (safetyProblem(fullPath))
         return false;
     // Compared at their real places, where the scan finds them.
-    const auto same = [&](const QString &place) { return fullPath == realPlace(place).value_or(place); };
+    const auto same = [&](const QString &place) {
+        return fullPath == QFile::encodeName(realPlace(place).value_or(place));
+    };
     if (same(logsDir()))
         return false;
     for (const CleanCategoryRow &row : cleanCategoryTable())
@@ -111,9 +112,9 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
     if (!listChildren) {
         const qint64 bytes = measure(place).bytes;
         if (bytes >= minimumBytes && !safetyProblem(place))
-            paths.append(catPath(place, bytes));
+            paths.append(catPath(QFile::encodeName(place), bytes));
     } else {
-        const QStringList children = visibleChildren(place);
+        const QList<QByteArray> children = visibleChildren(QFile::encodeName(place));
         std::vector<qint64> sizes(size_t(children.size()), 0);
         parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]).bytes; });
         for (qsizetype i = 0; i < children.size(); ++i) {

@@ -24,6 +24,7 @@ public:
     int age = 0;  // whole days since it was modified
     QString p;    // full path, home as "~"
     ScanId scanned; // the file as the scan found it
+    QByteArray pathBytes; // p as the bytes the scan read (see pathBytesFor())
 
     bool operator==(const InstallerItem &) const = default;
 };

@@ -1,8 +1,9 @@
 #include "installerscan.h"
 
-#include "core/filewalker.h"
+#include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/fileops.h"
 
@@ -52,11 +53,14 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
         DIR *dir = opendir(QFile::encodeName(source.path).constData());
         if (!dir)
             continue;
+        const QByteArray folder = QFile::encodeName(source.path);
         while (const dirent *d = readdir(dir)) {
             if (d->d_name[0] == '.')
                 continue;
-            const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name))));
-            if (!name || !extensions().contains(QFileInfo(*name).suffix().toLower()))
+            // The name's bytes are kept; its text only shows it.
+            const QByteArray nameBytes(d->d_name);
+            const QString name = pathShown(nameBytes);
+            if (!extensions().contains(QFileInfo(name).suffix().toLower()))
                 continue;
             // A package that is a folder, or a link, is not an installer file.
             struct stat st;
@@ -65,10 +69,10 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
             const qint64 bytes = statBytes(st);
             if (bytes <= 0)
                 continue;
-            const QString path = source.path + QLatin1Char('/') + *name;
-            items.append(InstallerItem{QUuid::createUuid(), *name, source.label, bytes, ageInDays(now, modifiedAt(st)),
-                                       QString(path).replace(home, QStringLiteral("~")),
-                                       FileOps().scanId(path).value_or(ScanId())});
+            const QByteArray path = folder + '/' + nameBytes;
+            items.append(InstallerItem{QUuid::createUuid(), name, source.label, bytes, ageInDays(now, modifiedAt(st)),
+                                       QString(source.path + QLatin1Char('/') + name).replace(home, QStringLiteral("~")),
+                                       FileOps().scanId(path).value_or(ScanId()), abbreviatingHome(path)});
         }
         closedir(dir);
     }

@@ -1,9 +1,11 @@
 #include "core/pathsafety.h"
 
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -24,6 +26,21 @@ bool isManaged(const QString &path)
     const QStringList roots = Places::managedRoots();
     return std::any_of(roots.begin(), roots.end(),
                        [&](const QString &root) { return path == root || path.startsWith(root + u'/'); });
+}
+
+bool hasDotDotComponent(const QByteArray &path)
+{
+    const QList<QByteArray> components = path.split('/');
+    return components.contains(QByteArrayLiteral(".."));
+}
+
+bool isManaged(const QByteArray &path)
+{
+    const QStringList roots = Places::managedRoots();
+    return std::any_of(roots.begin(), roots.end(), [&](const QString &root) {
+        const QByteArray bytes = QFile::encodeName(root);
+        return path == bytes || path.startsWith(bytes + '/');
+    });
 }
 
 bool hasControlCharacter(const QString &text)
@@ -80,6 +97,48 @@ std::optional<QString> safetyProblem(const QString &path)
     return std::nullopt;
 }
 
+QByteArray expandingTilde(const QByteArray &path)
+{
+    if (path == "~")
+        return QFile::encodeName(homePath());
+    if (path.startsWith("~/"))
+        return QFile::encodeName(homePath()) + path.mid(1);
+    return path;
+}
+
+// QDir::cleanPath() over the bytes: each byte stands for one Latin-1 character while it
+// cleans, so "/" and "." are found as they are and every other byte comes back unchanged.
+QByteArray standardizedPath(const QByteArray &path)
+{
+    const QByteArray expanded = expandingTilde(path);
+    return expanded.isEmpty() ? expanded : QDir::cleanPath(QString::fromLatin1(expanded)).toLatin1();
+}
+
+std::optional<QString> safetyProblem(const QByteArray &path)
+{
+    const QByteArray expanded = expandingTilde(path);
+    if (expanded.trimmed().isEmpty())
+        return QStringLiteral("empty path");
+    if (!expanded.startsWith('/'))
+        return QStringLiteral("not an absolute path");
+    if (expanded.contains('\0'))
+        return QStringLiteral("path contains a NUL character");
+    if (hasDotDotComponent(expanded))
+        return QStringLiteral("path traversal");
+
+    const QByteArray standardized = standardizedPath(expanded);
+    const QString shown = pathShown(standardized);
+    for (const QString &place : protectedPaths()) {
+        if (standardized == QFile::encodeName(place))
+            return shown + QStringLiteral(" is a protected container");
+    }
+    if (standardized.startsWith(QFile::encodeName(QDir::cleanPath(Places::trash())) + '/'))
+        return shown + QStringLiteral(" is in the Trash");
+    if (!isManaged(standardized))
+        return shown + QStringLiteral(" is outside the locations Tovik manages");
+    return std::nullopt;
+}
+
 QSet<QString> protectedPaths()
 {
     QSet<QString> paths;
@@ -100,14 +159,19 @@ bool exclusionCovers(const QString &entry, const QString &path)
 
 bool isExcluded(const QString &path, const QStringList &entries)
 {
-    const QString expanded = expandingTilde(path);
+    const QString expanded = storedPathText(expandingTilde(path));
     if (expanded.isEmpty())
         return false;
     for (const QString &entry : entries) {
-        if (exclusionCovers(entry, expanded))
+        if (exclusionCovers(storedPathText(entry), expanded))
             return true;
     }
     return false;
+}
+
+bool isExcluded(const QByteArray &path, const QStringList &entries)
+{
+    return isExcluded(pathShown(expandingTilde(path)), entries);
 }
 
 const QSet<QString> &junkNames()
@@ -130,6 +194,16 @@ bool isSafeNameComponent(const QString &name)
     if (trimmed.contains(u'/') || trimmed.startsWith(QStringLiteral("..")) || hasControlCharacter(trimmed))
         return false;
     return true;
+}
+
+QByteArray abbreviatingHome(const QByteArray &path)
+{
+    const QByteArray home = QFile::encodeName(homePath());
+    if (path == home)
+        return QByteArrayLiteral("~");
+    if (path.startsWith(home + '/'))
+        return '~' + path.mid(home.size());
+    return path;
 }
 
 QString abbreviatingHome(const QString &path)

@@ -22,6 +22,7 @@ public:
     qint64 b = 0;
     int age = 0;      // whole days since the artifact folder was modified
     ScanId scanned;   // the artifact folder as the scan found it
+    QByteArray keyBytes; // key() as the bytes the scan read (see pathBytesFor())
 
     // What selections and exclusions key on: p, "/", artifact.
     QString key() const { return p + QLatin1Char('/') + artifact; }

@@ -23,6 +23,8 @@ struct ResidueRow
     QStringList more;
     ScanId scanned;                    // the item at p as the scan found it
     QList<ScanId> moreScanned;         // the items at more, in order, as the scan found them
+    QByteArray pathBytes;              // p as the bytes the scan read (see pathBytesFor())
+    QList<QByteArray> moreBytes;       // the items at more, in order, likewise
 
     bool operator==(const ResidueRow &) const = default;
 };

@@ -61,8 +61,13 @@ qint64 fileBytes(const QString &path)
 
 Measured measure(const QString &path)
 {
+    return measure(QFile::encodeName(path));
+}
+
+Measured measure(const QByteArray &path)
+{
     struct stat st;
-    if (path.isEmpty() || lstatLong(QFile::encodeName(path), &st) != 0)
+    if (path.isEmpty() || lstatLong(path, &st) != 0)
         return {};
     if (!S_ISDIR(st.st_mode))
         return {1, statBytes(st)};
@@ -104,8 +109,13 @@ std::optional<QDateTime> modifiedAt(const struct stat &st)
 
 std::optional<QDateTime> modifiedAt(const QString &path)
 {
+    return modifiedAt(QFile::encodeName(path));
+}
+
+std::optional<QDateTime> modifiedAt(const QByteArray &path)
+{
     struct stat st;
-    if (lstatLong(QFile::encodeName(path), &st) != 0)
+    if (lstatLong(path, &st) != 0)
         return std::nullopt;
     return modifiedAt(st);
 }

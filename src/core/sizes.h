@@ -60,6 +60,7 @@ qint64 fileBytes(const QString &path);
 // following links, counting regular files only (a file with several names once),
 // with at least 1 item.
 Measured measure(const QString &path);
+Measured measure(const QByteArray &path); // the path's own bytes
 
 // The bytes a stat record stands for: its allocated size. Tests switch to the
 // logical size so that a threshold can be met to the byte, whatever the block size.
@@ -72,4 +73,5 @@ qint64 statBytes(const struct stat &st);
 int ageInDays(const QDateTime &now, const std::optional<QDateTime> &modified);
 // The content modification time of a path itself (a link is not followed).
 std::optional<QDateTime> modifiedAt(const QString &path);
+std::optional<QDateTime> modifiedAt(const QByteArray &path);
 std::optional<QDateTime> modifiedAt(const struct stat &st);

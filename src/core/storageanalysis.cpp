@@ -7,6 +7,7 @@
 #include "platform/fileops.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 
@@ -32,7 +33,7 @@ constexpr qint64 oldDownloadsAge = 7'776'000; // seconds, 90 days
 
 struct Hit
 {
-    QString path;
+    QByteArray path;
     qint64 size = 0;
 };
 
@@ -48,7 +49,7 @@ struct alignas(64) Walk
     qint64 sumFiles = 0;
 
     // Replaces the smallest hit (the first among equals), so that among files of one
-    // size the first found stay; the path text is made only for a file that stays.
+    // size the first found stay; the path is copied only for a file that stays.
     // `offer`: whether the file may be listed among the largest (a file already
     // listed under another name is not).
     template<typename PathFn>
@@ -65,13 +66,10 @@ struct alignas(64) Walk
             if (smallest->size >= size)
                 return;
         }
-        const std::optional<QString> text = FileWalker::pathText(path());
-        if (!text)
-            return; // counted, but a path that cannot be written as text is never offered
         if (smallest == largest.end())
-            largest.push_back({*text, size});
+            largest.push_back({path(), size});
         else
-            *smallest = {*text, size};
+            *smallest = {path(), size};
     }
 
     // Counts the file toward the sum unless the sum has it already; whether it did.
@@ -443,9 +441,15 @@ void recordScanIds(AnalyzeResult &result)
 {
     const FileOps ops;
     for (AnalyzeEntry &entry : result.entries)
-        entry.scanned = ops.scanId(entry.path).value_or(ScanId());
+        entry.scanned = ops.scanId(pathBytesFor(entry.pathBytes, entry.path)).value_or(ScanId());
     for (LargeFile &file : result.largeFiles)
-        file.scanned = ops.scanId(file.path).value_or(ScanId());
+        file.scanned = ops.scanId(pathBytesFor(file.pathBytes, file.path)).value_or(ScanId());
+}
+
+// A listed item: the text shows the bytes, which travel with it to the removal.
+LargeFile largeFile(const Hit &hit)
+{
+    return {pathShown(hit.path.mid(hit.path.lastIndexOf('/') + 1)), pathShown(hit.path), hit.size, ScanId(), hit.path};
 }
 
 } // namespace
@@ -494,9 +498,9 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
         result.totalSize += walk.sumBytes;
         result.totalFiles += walk.sumFiles;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
-        // Counted either way; listed only when its path can be written as text.
-        if (const auto text = FileWalker::pathText(kids[i].path))
-            result.entries.append({QFileInfo(*text).fileName(), *text, walk.bytes, kids[i].isDir, ScanId()});
+        const QByteArray &bytes = kids[i].path;
+        result.entries.append({pathShown(bytes.mid(bytes.lastIndexOf('/') + 1)), pathShown(bytes), walk.bytes,
+                               kids[i].isDir, ScanId(), bytes});
     }
     std::stable_sort(result.entries.begin(), result.entries.end(),
                      [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
@@ -504,7 +508,7 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
     for (const Hit &hit : hits) {
         if (result.largeFiles.size() == maxLargeFiles)
             break;
-        result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size, ScanId()});
+        result.largeFiles.append(largeFile(hit));
     }
     recordScanIds(result);
     return result;
@@ -550,13 +554,13 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     std::stable_sort(result.entries.begin(), result.entries.end(),
                      [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
     sortHits(hits);
-    QSet<QString> seen;
+    QSet<QByteArray> seen;
     for (const Hit &hit : hits) {
         if (result.largeFiles.size() == maxLargeFiles)
             break;
         if (!seen.contains(hit.path)) {
             seen.insert(hit.path);
-            result.largeFiles.append({QFileInfo(hit.path).fileName(), hit.path, hit.size, ScanId()});
+            result.largeFiles.append(largeFile(hit));
         }
     }
     const Capacity capacity = volumeCapacity();

@@ -39,6 +39,7 @@ public:
     std::optional<QDateTime> installedDate;
     std::optional<qint64> bundleBytes;
     ScanId scanned; // the bundle or file at path, as the application list found it
+    QByteArray pathBytes; // path as the bytes the tool reported (see pathBytesFor())
 
     // The bundle identifier directly followed by the path: two copies of one
     // application in different places are different rows.

@@ -21,21 +21,21 @@ void AdminRetry::start()
     nextApp();
 }
 
-std::optional<QString> AdminRetry::approvedSource(const QString &path)
+std::optional<QByteArray> AdminRetry::approvedSource(const QByteArray &path)
 {
     if (safetyProblem(path))
         return std::nullopt;
-    const QString standardized = standardizedPath(path);
-    const qsizetype slash = standardized.lastIndexOf(u'/');
+    const QByteArray standardized = standardizedPath(path);
+    const qsizetype slash = standardized.lastIndexOf('/');
     if (slash < 0)
         return std::nullopt;
-    const QString parent = slash == 0 ? QStringLiteral("/") : standardized.left(slash);
+    const QByteArray parent = slash == 0 ? QByteArray("/") : standardized.left(slash);
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(parent).constData(), resolved))
+    if (!::realpath(parent.constData(), resolved))
         return std::nullopt;
-    QString source = QFile::decodeName(resolved);
-    if (!source.endsWith(u'/'))
-        source += u'/';
+    QByteArray source(resolved);
+    if (!source.endsWith('/'))
+        source += '/';
     source += standardized.mid(slash + 1);
     if (safetyProblem(source))
         return std::nullopt;
@@ -71,7 +71,7 @@ void AdminRetry::nextPath()
         const RemovalItem item = m_paths.takeFirst();
         if (!UninstallRun::existsAt(item.path))
             continue;
-        const std::optional<QString> source = approvedSource(item.path);
+        const std::optional<QByteArray> source = approvedSource(item.path);
         if (!source)
             continue; // refused: no prompt, nothing logged
         // No prompt for an item that is not the one found: the mover checks again.
@@ -90,7 +90,7 @@ void AdminRetry::nextPath()
         return;
     }
     const UninstallApp &app = m_apps.at(m_index);
-    if (UninstallRun::existsAt(app.path))
+    if (UninstallRun::existsAt(app))
         m_stillFailed.append(app);
     nextApp();
 }
@@ -100,7 +100,7 @@ void AdminRetry::nextPath()
 void AdminRetry::leaveTheRestAlone(bool appStarted)
 {
     qsizetype from = m_index;
-    if (appStarted && !UninstallRun::existsAt(m_apps.at(m_index).path))
+    if (appStarted && !UninstallRun::existsAt(m_apps.at(m_index)))
         ++from;
     m_leftAlone.append(m_apps.mid(from));
     m_index = m_apps.size();

@@ -30,7 +30,7 @@ public:
         // Moves one approved, resolved path into the Trash with administrator rights,
         // only while it is still the item the scan found. Runs on a pool thread and may
         // wait for the user at the system's prompt.
-        std::function<bool(const QString &source, const ScanId &scanned)> privilegedMove;
+        std::function<bool(const QByteArray &source, const ScanId &scanned)> privilegedMove;
         // The application's leftovers among the others; runs on a pool thread.
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;
@@ -49,7 +49,7 @@ public:
     // The path the privileged move may act on: the guard approves the path as given
     // and again with its parent folder resolved, and the resolved form is what moves.
     // None when either look refuses it (or the parent cannot be resolved).
-    static std::optional<QString> approvedSource(const QString &path);
+    static std::optional<QByteArray> approvedSource(const QByteArray &path);
 
 signals:
     // leftAlone: the applications a stop came before, whose bundle is still there;

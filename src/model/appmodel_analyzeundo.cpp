@@ -9,6 +9,7 @@
 #include "core/pathsafety.h"
 #include "model/trashsteps.h"
 #include "platform/longpath.h"
+#include "platform/pathtext.h"
 #include "platform/trashbin.h"
 
 #include <QFile>
@@ -23,18 +24,19 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     const QString &path = file.path;
     if (m_trashed.contains(path))
         return;
-    if (const auto reason = safetyProblem(path)) {
+    const QByteArray bytes = pathBytesFor(file.pathBytes, path);
+    if (const auto reason = safetyProblem(bytes)) {
         postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + *reason);
         return;
     }
-    if (isExcluded(path, m_whitelist)) {
+    if (isExcluded(bytes, m_whitelist)) {
         Log::refused(path, QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }
-    const QString target = standardizedPath(path);
+    const QByteArray target = standardizedPath(bytes);
     struct stat st;
-    if (statLong(QFile::encodeName(target), &st) != 0) { // a deep file's path may pass PATH_MAX
+    if (statLong(target, &st) != 0) { // a deep file's path may pass PATH_MAX
         postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
         return;
     }
@@ -57,7 +59,8 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     setTrashed(trashed);
     markJustTrashed();
 
-    const AnalyzeUndoRecord record{QUuid::createUuid(), name, path, file.size, TrashLanding{move.landed, move.id}};
+    const AnalyzeUndoRecord record{QUuid::createUuid(), name, path, file.size, TrashLanding{move.landed, move.id},
+                                   bytes};
     QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
     undos.insert(record.id, record);
     setAnalyzeUndos(undos);
@@ -73,8 +76,10 @@ void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64
 {
     LargeFile file{name, path, size, ScanId()};
     for (const LargeFile &found : m_live->analyzeResult().value().largeFiles) {
-        if (found.path == path)
+        if (found.path == path) {
             file.scanned = found.scanned;
+            file.pathBytes = found.pathBytes;
+        }
     }
     trashAnalyzeItem(file);
 }
@@ -87,7 +92,7 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
         return;
     }
     const AnalyzeUndoRecord record = *found;
-    const QString destination = standardizedPath(record.path);
+    const QByteArray destination = standardizedPath(pathBytesFor(record.pathBytes, record.path));
     // Only the item that landed counts: another one under its name in the Trash is not it.
     if (m_seams.trash->identify(record.trashedTo.path) != record.trashedTo.id) {
         QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;

@@ -7,6 +7,8 @@
 #include "core/log.h"
 #include "model/bulkrun.h"
 #include "model/displaytext.h"
+#include "core/pathsafety.h"
+#include "platform/pathtext.h"
 #include "platform/desktopservices.h"
 #include "platform/trashbin.h"
 
@@ -37,7 +39,7 @@ void AppModel::startErase()
 {
     QList<RemovalItem> items;
     for (const CatPath &path : selectedCategoryPaths())
-        items.append({path.p, path.scanned});
+        items.append({pathBytesFor(path.pathBytes, path.p), path.scanned});
     if (items.isEmpty() || m_bulk)
         return;
     runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), items, selectedCleanBytes(),
@@ -55,7 +57,7 @@ void AppModel::startPurge()
 {
     QList<RemovalItem> items;
     for (const Project &project : pickedProjects())
-        items.append({project.key(), project.scanned});
+        items.append({pathBytesFor(project.keyBytes, project.key()), project.scanned});
     if (items.isEmpty() || m_bulk)
         return;
     runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), items, pickedProjectBytes(),
@@ -75,7 +77,7 @@ void AppModel::startInstallerRemoval()
     QList<RemovalItem> items;
     QSet<QString> gone;
     for (const InstallerItem &item : picked) {
-        items.append({item.p, item.scanned});
+        items.append({pathBytesFor(item.pathBytes, item.p), item.scanned});
         gone.insert(item.p);
     }
     if (items.isEmpty() || m_bulk)
@@ -97,13 +99,13 @@ void AppModel::removeInstaller(InstallerItem item)
         return;
     // An excluded item is never removed; a run of nothing would leave the click
     // unanswered, so say why here, as Analyze does.
-    if (isExcludedKey(item.p)) {
+    if (isExcluded(pathBytesFor(item.pathBytes, item.p), m_whitelist)) {
         Log::refused(item.p, QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, item.name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }
     takeInstallers({item.p});
-    runBulk(QStringLiteral("installer"), removingInstaller, {RemovalItem{item.p, item.scanned}}, item.b,
+    runBulk(QStringLiteral("installer"), removingInstaller, {RemovalItem{pathBytesFor(item.pathBytes, item.p), item.scanned}}, item.b,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)
                     self->completeInstallerRun(result);

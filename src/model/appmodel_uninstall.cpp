@@ -5,6 +5,7 @@
 #include "model/adminretry.h"
 #include "model/displaytext.h"
 #include "model/uninstallrun.h"
+#include "platform/pathtext.h"
 #include "platform/privilegedmover.h"
 #include "platform/trashbin.h"
 
@@ -171,11 +172,11 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
     steps.whitelist = [this] { return m_whitelist; };
     steps.privilegedMove = m_seams.privilegedMove;
     if (!steps.privilegedMove) {
-        steps.privilegedMove = [mover = PrivilegedMover()](const QString &source, const ScanId &scanned) {
+        steps.privilegedMove = [mover = PrivilegedMover()](const QByteArray &source, const ScanId &scanned) {
             QString problem;
             if (mover.moveToTrash(source, scanned, &problem))
                 return true;
-            Log::failed(source, problem);
+            Log::failed(pathShown(source), problem);
             return false;
         };
     }

@@ -54,7 +54,7 @@ struct AppModelSeams
     std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows;
     // Moves one approved path into the Trash with administrator rights while it is still
     // the item the scan found, on a pool thread; empty means pkexec through PrivilegedMover.
-    std::function<bool(const QString &source, const ScanId &scanned)> privilegedMove;
+    std::function<bool(const QByteArray &source, const ScanId &scanned)> privilegedMove;
 
     // Where UpdateConfig is read from; empty means the shipped resources folder.
     QString resourcesDir;

@@ -6,6 +6,7 @@
 #include "model/appmodel.h"
 #include "model/displaytext.h"
 #include "model/trashsteps.h"
+#include "platform/pathtext.h"
 #include "platform/pools.h"
 #include "platform/trashbin.h"
 
@@ -23,7 +24,7 @@ void BulkRun::start()
     const QStringList whitelist = m_model->whitelist();
     for (const RemovalItem &item : std::as_const(m_items)) {
         if (isExcluded(item.path, whitelist))
-            Log::refused(item.path, QStringLiteral("excluded in Settings"));
+            Log::refused(pathShown(item.path), QStringLiteral("excluded in Settings"));
         else
             m_kept.append(item);
     }
@@ -49,7 +50,7 @@ void BulkRun::nextItem()
     }
     const RemovalItem item = m_kept.at(index);
     BulkProgress progress = m_model->bulk().value_or(BulkProgress{m_title, int(m_kept.size()), int(index), {}});
-    progress.current = middleTruncated(item.path);
+    progress.current = middleTruncated(pathShown(item.path));
     m_model->setBulk(progress);
     // The Trash watch can report the item landing before its result reaches this
     // thread, and must not take it for someone else's, however long the move takes.

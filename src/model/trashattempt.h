@@ -2,6 +2,7 @@
 
 #include "platform/fileops.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -26,11 +27,12 @@ struct TrashOutcome
     bool operator==(const TrashOutcome &) const = default;
 };
 
-// One item given to a removal: its path as the scan offered it ("~" allowed) and what
-// the scan found there. The removal acts only on that item in that folder.
+// One item given to a removal: its path as the scan offered it ("~" allowed), as the
+// bytes the scan read, and what the scan found there. The removal acts only on that
+// item in that folder.
 struct RemovalItem
 {
-    QString path;
+    QByteArray path;
     ScanId scanned;
 
     bool operator==(const RemovalItem &) const = default;
@@ -40,7 +42,7 @@ struct RemovalItem
 // step deletes or puts back only that item.
 struct TrashLanding
 {
-    QString path;
+    QByteArray path;
     FileId id;
 
     bool operator==(const TrashLanding &) const = default;

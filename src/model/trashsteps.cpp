@@ -4,6 +4,7 @@
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "platform/longpath.h"
+#include "platform/pathtext.h"
 #include "platform/trashbin.h"
 
 #include <QFile>
@@ -15,36 +16,43 @@ namespace {
 
 // Whether anything is at the path; a dangling link counts as nothing, as for every
 // other existence test of a removal.
-bool existsAt(const QString &path)
+bool existsAt(const QByteArray &path)
 {
     struct stat st;
-    return statLong(QFile::encodeName(path), &st) == 0; // items deep in a tree pass PATH_MAX
+    return statLong(path, &st) == 0; // items deep in a tree pass PATH_MAX
 }
 
-QString lastComponent(const QString &path)
+QString lastComponent(const QByteArray &path)
 {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return pathShown(path.mid(path.lastIndexOf('/') + 1));
 }
 
 } // namespace
 
 QString reportChangedSinceScan(const QString &path)
 {
-    const QString target = standardizedPath(path);
+    return reportChangedSinceScan(QFile::encodeName(path));
+}
+
+QString reportChangedSinceScan(const QByteArray &path)
+{
+    const QString target = pathShown(standardizedPath(path));
     Log::changedSinceScan(target);
     return target + QStringLiteral(" changed since the scan");
 }
 
 TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
 {
-    const QString &path = item.path;
+    const QByteArray &path = item.path;
+    const QString shown = pathShown(path);
     if (const auto reason = safetyProblem(path)) {
-        Log::refused(path, *reason);
+        Log::refused(shown, *reason);
         return {TrashOutcome::refused(*reason), std::nullopt};
     }
-    const QString target = standardizedPath(path);
+    const QByteArray target = standardizedPath(path);
+    const QString targetShown = pathShown(target);
     if (!existsAt(target)) {
-        Log::alreadyGone(path);
+        Log::alreadyGone(shown);
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
     }
     const qint64 bytes = measure(target).bytes;
@@ -53,18 +61,18 @@ TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
     case TrashMove::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
     case TrashMove::Status::Moved:
-        Log::trashed(target, bytes);
+        Log::trashed(targetShown, bytes);
         return {TrashOutcome::moved(bytes), TrashLanding{move.landed, move.id}};
     case TrashMove::Status::Absent:
         break;
     case TrashMove::Status::Failed:
         if (existsAt(target)) {
-            Log::failed(target, move.error.text());
+            Log::failed(targetShown, move.error.text());
             return {TrashOutcome::failed(move.error.text()), std::nullopt};
         }
         break;
     }
-    Log::alreadyGone(path);
+    Log::alreadyGone(shown);
     return {TrashOutcome::alreadyAbsent(), std::nullopt};
 }
 
@@ -81,23 +89,24 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &tr
     }
     for (const TrashLanding &item : landed) {
         const QString notInTrash = lastComponent(item.path) + QStringLiteral(" was not in the Trash");
+        const QString shown = pathShown(item.path);
         if (!trash.holds(item.path)) {
-            Log::purgeRefused(item.path, QStringLiteral("outside ") + trash.filesDir());
+            Log::purgeRefused(shown, QStringLiteral("outside ") + trash.filesDir());
             result.problems.append(notInTrash);
             continue;
         }
         const FileResult erased = trash.erase(item.path, item.id);
         if (erased.ok()) {
-            Log::purgedFromTrash(item.path);
+            Log::purgedFromTrash(shown);
             ++result.purged;
         } else if (erased.error == ESTALE) {
             // Something else took the name since the move: it is not ours to delete.
-            Log::purgeRefused(item.path, QStringLiteral("no longer the item that was moved there"));
+            Log::purgeRefused(shown, QStringLiteral("no longer the item that was moved there"));
             result.problems.append(notInTrash);
         } else if (erased.error == ENOENT) {
-            Log::alreadyGone(item.path); // its .trashinfo went with erase()
+            Log::alreadyGone(shown); // its .trashinfo went with erase()
         } else {
-            Log::failed(item.path, erased.text());
+            Log::failed(shown, erased.text());
             result.problems.append(erased.text());
         }
     }
@@ -109,9 +118,9 @@ std::optional<QString> purgeTrashItem(const TrashEntry &entry, const TrashBin &t
     // By the entry's own bytes: a name that is not valid UTF-8 would not survive text.
     const FileResult erased = trash.erase(entry.path);
     if (erased.ok()) {
-        Log::purgedFromTrash(QFile::decodeName(entry.path));
+        Log::purgedFromTrash(pathShown(entry.path));
         return std::nullopt;
     }
-    Log::failed(QFile::decodeName(entry.path), erased.text());
+    Log::failed(pathShown(entry.path), erased.text());
     return erased.text();
 }

@@ -5,8 +5,18 @@
 #include "model/trashsteps.h"
 #include "platform/pools.h"
 
-#include <QFileInfo>
+#include "platform/pathtext.h"
+
 #include <QtConcurrent>
+
+#include <sys/stat.h>
+
+namespace {
+QByteArray appBytes(const UninstallApp &app)
+{
+    return pathBytesFor(app.pathBytes, app.path);
+}
+} // namespace
 
 UninstallRun::UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent)
     : QObject(parent), m_apps(std::move(apps)), m_others(std::move(others)), m_steps(std::move(steps))
@@ -34,17 +44,18 @@ void UninstallRun::start()
 
 QList<RemovalItem> UninstallRun::pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows)
 {
-    const QString bundle = standardizedPath(app.path);
+    const QByteArray bundle = standardizedPath(appBytes(app));
     QList<RemovalItem> items;
     for (const ResidueRow &row : rows) {
         if (!row.shared) {
-            items.append({row.p, standardizedPath(row.p) == bundle ? app.scanned : row.scanned});
+            const QByteArray path = pathBytesFor(row.pathBytes, row.p);
+            items.append({path, standardizedPath(path) == bundle ? app.scanned : row.scanned});
             for (qsizetype i = 0; i < row.more.size(); ++i)
-                items.append({row.more.at(i), row.moreScanned.value(i)});
+                items.append({pathBytesFor(row.moreBytes.value(i), row.more.at(i)), row.moreScanned.value(i)});
         }
     }
     if (items.isEmpty())
-        items.append({app.path, app.scanned});
+        items.append({appBytes(app), app.scanned});
     return items;
 }
 
@@ -53,16 +64,22 @@ QList<RemovalItem> UninstallRun::withoutExcluded(const QList<RemovalItem> &items
     QList<RemovalItem> kept;
     for (const RemovalItem &item : items) {
         if (isExcluded(item.path, whitelist))
-            Log::refused(item.path, QStringLiteral("excluded in Settings"));
+            Log::refused(pathShown(item.path), QStringLiteral("excluded in Settings"));
         else
             kept.append(item);
     }
     return kept;
 }
 
-bool UninstallRun::existsAt(const QString &path)
+bool UninstallRun::existsAt(const QByteArray &path)
 {
-    return QFileInfo::exists(expandingTilde(path));
+    struct stat st;
+    return ::stat(expandingTilde(path).constData(), &st) == 0;
+}
+
+bool UninstallRun::existsAt(const UninstallApp &app)
+{
+    return existsAt(appBytes(app));
 }
 
 void UninstallRun::nextApp()
@@ -75,7 +92,7 @@ void UninstallRun::nextApp()
         leaveTheRestAlone();
         return;
     }
-    m_instances = RunningApps::find(m_apps.at(m_index).path);
+    m_instances = RunningApps::find(appBytes(m_apps.at(m_index)));
     m_hadInstance = !m_instances.isEmpty();
     if (!m_hadInstance) {
         scanLeftovers();
@@ -160,9 +177,9 @@ void UninstallRun::endApp()
 void UninstallRun::checkBundle()
 {
     const UninstallApp &app = m_apps.at(m_index);
-    if (existsAt(app.path)) {
+    if (existsAt(app)) {
         m_outcome.failed.append(app);
-        if (m_hadInstance && RunningApps::isRunning(app.path))
+        if (m_hadInstance && !RunningApps::find(appBytes(app)).isEmpty())
             m_outcome.notQuit.append(app);
     }
     nextApp();

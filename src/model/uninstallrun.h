@@ -67,7 +67,8 @@ public:
     // Logs and drops the items the exclusion list covers; the others in order.
     static QList<RemovalItem> withoutExcluded(const QList<RemovalItem> &items, const QStringList &whitelist);
     // Something is at the path ("~" allowed), as the removal steps judge it.
-    static bool existsAt(const QString &path);
+    static bool existsAt(const QByteArray &path);
+    static bool existsAt(const UninstallApp &app);
 
 signals:
     void finished(const UninstallRun::Outcome &outcome);

@@ -211,6 +211,11 @@ std::optional<FileId> FileOps::identifyAt(int dirFd, const QByteArray &name) con
 
 std::optional<FileId> FileOps::identify(const QString &path) const
 {
+    return identify(QFile::encodeName(path));
+}
+
+std::optional<FileId> FileOps::identify(const QByteArray &path) const
+{
     const auto split = splitPath(path);
     if (!split)
         return std::nullopt;
@@ -221,6 +226,11 @@ std::optional<FileId> FileOps::identify(const QString &path) const
 }
 
 std::optional<ScanId> FileOps::scanId(const QString &path) const
+{
+    return scanId(QFile::encodeName(path));
+}
+
+std::optional<ScanId> FileOps::scanId(const QByteArray &path) const
 {
     const auto split = splitPath(path);
     if (!split)

@@ -85,10 +85,13 @@ public:
 
     // lstat of the item itself; none when nothing is there or the way there is not plain.
     std::optional<FileId> identify(const QString &path) const;
+    std::optional<FileId> identify(const QByteArray &path) const;
     bool exists(const QString &path) const { return identify(path).has_value(); }
+    bool exists(const QByteArray &path) const { return identify(path).has_value(); }
     // The item at the path and the folder holding it, that folder opened as removals
     // open it; none when either cannot be identified.
     std::optional<ScanId> scanId(const QString &path) const;
+    std::optional<ScanId> scanId(const QByteArray &path) const;
 
     // Deletes the item for good: a link or a file is unlinked, a folder emptied through
     // directory descriptors and then removed. With `expected`, only while the item is

@@ -19,28 +19,28 @@
 
 namespace {
 // Gone means gone: a plain lstat, which also sees an item behind a linked folder.
-bool isGone(const QString &path)
+bool isGone(const QByteArray &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+    return ::lstat(path.constData(), &st) != 0 && errno == ENOENT;
 }
 
 // The folder as the system resolves it now; the helper will accept no link on the way.
-std::optional<QString> resolvedFolder(const QString &path)
+std::optional<QByteArray> resolvedFolder(const QByteArray &path)
 {
     char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), resolved))
+    if (!::realpath(path.constData(), resolved))
         return std::nullopt;
-    return QFile::decodeName(resolved);
+    return QByteArray(resolved);
 }
 
 // The item's path as the helper will open it, folder by folder from "/" without following
 // a link. The home folder may be reached through a link (a moved /home), which every
 // removal under it follows; that link is resolved here, and nothing below it.
-QString sourceForHelper(const QString &source)
+QByteArray sourceForHelper(const QByteArray &source)
 {
-    const QString home = QDir::cleanPath(homePath());
-    if (home == QLatin1String("/") || !source.startsWith(home + QLatin1Char('/')))
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(homePath()));
+    if (home == "/" || !source.startsWith(home + '/'))
         return source;
     const auto real = resolvedFolder(home);
     return real ? *real + source.mid(home.size()) : source;
@@ -67,6 +67,11 @@ QString PrivilegedMover::defaultHelper()
 
 bool PrivilegedMover::moveToTrash(const QString &source, const ScanId &scanned, QString *problem) const
 {
+    return moveToTrash(QFile::encodeName(source), scanned, problem);
+}
+
+bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanned, QString *problem) const
+{
     QString ignored;
     QString &why = problem ? *problem : ignored;
     if (m_helper.isEmpty()) {
@@ -88,10 +93,9 @@ bool PrivilegedMover::moveToTrash(const QString &source, const ScanId &scanned, 
         why = QStringLiteral("No place could be reserved in the Trash");
         return false;
     }
-    const auto files = resolvedFolder(m_trash.filesDir());
-    const int exitCode = files ? runHelper(TrashMoveRequest{QFile::encodeName(sourceForHelper(source)),
-                                                            QFile::encodeName(*files + QLatin1Char('/') + QFileInfo(slot->landed).fileName()),
-                                                            before}
+    const auto files = resolvedFolder(QFile::encodeName(m_trash.filesDir()));
+    const QByteArray slotName = slot->landed.mid(slot->landed.lastIndexOf('/') + 1);
+    const int exitCode = files ? runHelper(TrashMoveRequest{sourceForHelper(source), *files + '/' + slotName, before}
                                                .arguments())
                                : -1;
 

@@ -42,7 +42,9 @@ public:
     // by the path guard, with its parent folder resolved; `scanned` is what the scan
     // found there, and the helper moves only that item. False for a runner that is
     // missing or fails, a dismissed prompt, a path or item that changed since the scan,
-    // or a move that did not happen; `problem` then says which.
+    // or a move that did not happen; `problem` then says which. The path is taken as
+    // the bytes the system uses and handed to the helper as those bytes.
+    bool moveToTrash(const QByteArray &source, const ScanId &scanned, QString *problem = nullptr) const;
     bool moveToTrash(const QString &source, const ScanId &scanned, QString *problem = nullptr) const;
 
 private:

@@ -20,30 +20,33 @@
 
 namespace {
 
-const QString infoSuffix = QStringLiteral(".trashinfo");
 const QByteArray infoSuffixBytes = QByteArrayLiteral(".trashinfo");
 constexpr int maxNameBytes = 255;
 constexpr int maxCandidates = 100000;
 
 // "Foo.app", then "Foo 2.app", "Foo 3.app"; a name that begins with its only dot
-// (".cache") keeps that dot as part of the base. Long names are cut so that the
-// .trashinfo name still fits the file system's limit.
-QString candidateName(const QString &name, int n)
+// (".cache") keeps that dot as part of the base. Long names are cut, a whole UTF-8
+// sequence at a time, so that the .trashinfo name still fits the file system's limit.
+// Names are the bytes the system uses: one that is not valid UTF-8 keeps its bytes.
+QByteArray candidateName(const QByteArray &name, int n)
 {
-    if (n == 1 && QFile::encodeName(name + infoSuffix).size() <= maxNameBytes)
+    if (n == 1 && name.size() + infoSuffixBytes.size() <= maxNameBytes)
         return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString base = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
-    const QString suffix = n == 1 ? QString() : QStringLiteral(" %1").arg(n);
-    while (!base.isEmpty() && QFile::encodeName(base + suffix + ext + infoSuffix).size() > maxNameBytes)
-        base.chop(base.back().isLowSurrogate() && base.size() > 1 ? 2 : 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    QByteArray base = dot > 0 ? name.left(dot) : name;
+    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
+    const QByteArray suffix = n == 1 ? QByteArray() : ' ' + QByteArray::number(n);
+    while (!base.isEmpty() && (base + suffix + ext + infoSuffixBytes).size() > maxNameBytes) {
+        while (base.size() > 1 && (uchar(base.back()) & 0xC0) == 0x80)
+            base.chop(1);
+        base.chop(1);
+    }
     return base + suffix + ext;
 }
 
-QByteArray trashInfo(const QString &originalPath)
+QByteArray trashInfo(const QByteArray &originalPath)
 {
-    return "[Trash Info]\nPath=" + QFile::encodeName(originalPath).toPercentEncoding("/")
+    return "[Trash Info]\nPath=" + originalPath.toPercentEncoding("/")
            + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8()
            + "\n";
 }
@@ -218,12 +221,20 @@ bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
 
 TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId> &scanned) const
 {
+    return moveToTrash(QFile::encodeName(path), scanned);
+}
+
+TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned) const
+{
     TrashMove move;
     // The guard's callers refuse these too; a container moved away takes everything
     // of every application in it.
-    if (Places::protectedContainers().contains(QDir::cleanPath(path))) {
-        move.error = {EPERM};
-        return move;
+    const QByteArray cleaned = QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+    for (const QString &container : Places::protectedContainers()) {
+        if (cleaned == QFile::encodeName(QDir::cleanPath(container))) {
+            move.error = {EPERM};
+            return move;
+        }
     }
     const auto split = FileOps::splitPath(path);
     if (!split) {
@@ -268,8 +279,8 @@ TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId>
 
     const QByteArray info = trashInfo(path);
     for (int n = 1; n <= maxCandidates; ++n) {
-        const QString name = candidateName(split->second, n);
-        const QString infoName = name + infoSuffix;
+        const QByteArray name = candidateName(split->second, n);
+        const QByteArray infoName = name + infoSuffixBytes;
         UniqueFd infoFd(m_ops->openAt(folders->info.get(), infoName, O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!infoFd) {
             if (errno == EEXIST)
@@ -306,7 +317,7 @@ TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId>
             return move;
         }
         move.status = TrashMove::Status::Moved;
-        move.landed = filesDir() + QLatin1Char('/') + name;
+        move.landed = QFile::encodeName(filesDir()) + '/' + name;
         move.id = landed.value_or(*item);
         return move;
     }
@@ -316,6 +327,11 @@ TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId>
 
 std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
 {
+    return reserve(QFile::encodeName(originalPath));
+}
+
+std::optional<TrashSlot> TrashBin::reserve(const QByteArray &originalPath) const
+{
     const auto split = FileOps::splitPath(originalPath);
     int error = 0;
     const auto folders = split ? openFolders(true, &error) : std::nullopt;
@@ -323,8 +339,8 @@ std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
         return std::nullopt;
     const QByteArray info = trashInfo(originalPath);
     for (int n = 1; n <= maxCandidates; ++n) {
-        const QString name = candidateName(split->second, n);
-        UniqueFd infoFd(m_ops->openAt(folders->info.get(), name + infoSuffix, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        const QByteArray name = candidateName(split->second, n);
+        UniqueFd infoFd(m_ops->openAt(folders->info.get(), name + infoSuffixBytes, O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!infoFd) {
             if (errno == EEXIST)
                 continue;
@@ -333,19 +349,20 @@ std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
         const bool written = writeAll(infoFd.get(), info);
         infoFd.reset();
         if (!written || m_ops->identifyAt(folders->files.get(), name)) {
-            m_ops->removeAt(folders->info.get(), name + infoSuffix);
+            m_ops->removeAt(folders->info.get(), name + infoSuffixBytes);
             if (!written)
                 return std::nullopt;
             continue;
         }
-        return TrashSlot{filesDir() + QLatin1Char('/') + name, infoDir() + QLatin1Char('/') + name + infoSuffix};
+        return TrashSlot{QFile::encodeName(filesDir()) + '/' + name,
+                         QFile::encodeName(infoDir()) + '/' + name + infoSuffixBytes};
     }
     return std::nullopt;
 }
 
 void TrashBin::release(const TrashSlot &slot) const
 {
-    const auto name = landedName(QFile::encodeName(slot.landed));
+    const auto name = landedName(slot.landed);
     int error = 0;
     const auto folders = name ? openFolders(false, &error) : std::nullopt;
     if (folders && !m_ops->identifyAt(folders->files.get(), *name))

@@ -30,7 +30,7 @@ struct TrashMove
 
     Status status = Status::Failed;
     FileResult error; // why it failed
-    QString landed;   // with Moved: where the item now is, files/<name>
+    QByteArray landed; // with Moved: where the item now is, files/<name>
     FileId id;        // with Moved: the item that landed there
 
     bool operator==(const TrashMove &) const = default;
@@ -41,8 +41,8 @@ struct TrashMove
 // replacing, and releases the slot when that fails.
 struct TrashSlot
 {
-    QString landed;
-    QString infoPath;
+    QByteArray landed;
+    QByteArray infoPath;
 
     bool operator==(const TrashSlot &) const = default;
 };
@@ -80,8 +80,12 @@ public:
     // from that folder. Should another item have taken the name in the instant before
     // the rename, what landed is put back when its place is still free (else it stays
     // in the Trash, never deleted), and the move reports Changed.
+    //
+    // The path is taken as the bytes the system uses; the .trashinfo records them.
+    TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt) const;
     TrashMove moveToTrash(const QString &path, const std::optional<ScanId> &scanned = std::nullopt) const;
 
+    std::optional<TrashSlot> reserve(const QByteArray &originalPath) const;
     std::optional<TrashSlot> reserve(const QString &originalPath) const;
     void release(const TrashSlot &slot) const;
 

@@ -168,9 +168,12 @@ private slots:
         QVERIFY(!result.overview);
         QCOMPARE(result.path, m_home + "/p");
         QCOMPARE(result.entries.size(), 5);
-        QCOMPARE(result.entries[0], (AnalyzeEntry{"sub", m_home + "/p/sub", 7'000, true, scannedNow(m_home + "/p/sub")}));
-        QCOMPARE(result.entries[1], (AnalyzeEntry{"file", m_home + "/p/file", 5'000, false, scannedNow(m_home + "/p/file")}));
-        QCOMPARE(result.entries[2], (AnalyzeEntry{".hidden", m_home + "/p/.hidden", 100, true, scannedNow(m_home + "/p/.hidden")}));
+        QCOMPARE(result.entries[0], (AnalyzeEntry{"sub", m_home + "/p/sub", 7'000, true, scannedNow(m_home + "/p/sub"),
+                                                 QFile::encodeName(m_home + "/p/sub")}));
+        QCOMPARE(result.entries[1], (AnalyzeEntry{"file", m_home + "/p/file", 5'000, false, scannedNow(m_home + "/p/file"),
+                                                 QFile::encodeName(m_home + "/p/file")}));
+        QCOMPARE(result.entries[2], (AnalyzeEntry{".hidden", m_home + "/p/.hidden", 100, true, scannedNow(m_home + "/p/.hidden"),
+                                                 QFile::encodeName(m_home + "/p/.hidden")}));
         QCOMPARE(result.entries[3].name.isEmpty(), false);
         const qint64 linkBytes = fileBytes(m_home + "/p/root-link");
         QCOMPARE(result.totalSize, 12'100 + linkBytes);

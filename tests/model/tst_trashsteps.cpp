@@ -146,7 +146,7 @@ private slots:
         writeFile(trash.filesDir() + "/swapped", "someone else's");
         QVERIFY(QFile::remove(trash.filesDir() + "/vanished"));
         writeFile(home("outside"));
-        landed.append({home("outside"), *FileOps().identify(home("outside"))});
+        landed.append({QFile::encodeName(home("outside")), *FileOps().identify(home("outside"))});
 
         const PurgeResult result = purgeFromTrash(landed, trash);
         QCOMPARE(result.purged, 3); // a, b, folder
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(purgeFromTrash({}, TrashBin()), PurgeResult());
         QVERIFY(m_log.entries().isEmpty());
 
-        const PurgeResult noTrash = purgeFromTrash({{home("x"), {}}}, TrashBin());
+        const PurgeResult noTrash = purgeFromTrash({{QFile::encodeName(home("x")), {}}}, TrashBin());
         QCOMPARE(noTrash.problems, QStringList({"Couldn't locate the Trash folder"}));
         QVERIFY(logged("could not locate the Trash folder; nothing purged"));
 

@@ -455,7 +455,7 @@ private slots:
     void noUnsharedRowMeansTheBundleAlone()
     {
         const UninstallApp ghost = appFixture("Ghost", "unknown", home("Applications/Ghost.app"));
-        const QList<RemovalItem> bundle{{ghost.path, ghost.scanned}};
+        const QList<RemovalItem> bundle{{QFile::encodeName(ghost.path), ghost.scanned}};
         QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), bundle);
         ResidueRow shared;
         shared.p = QStringLiteral("~/Library/Caches/x");
@@ -517,7 +517,7 @@ private slots:
         expected.replace(u'H', m_home);
         QDir().mkpath(home("Applications"));
         makeLink(m_sentinel->path(), home("Applications/out"));
-        QCOMPARE(AdminRetry::approvedSource(path).value_or(QString()), expected);
+        QCOMPARE(AdminRetry::approvedSource(QFile::encodeName(path)).value_or(QByteArray()), QFile::encodeName(expected));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/pathsafety.h"
 
+#include <QFile>
+
 namespace tovik::test {
 
 ScanId scannedNow(const QString &path)
@@ -9,7 +11,17 @@ ScanId scannedNow(const QString &path)
     return FileOps().scanId(expandingTilde(path)).value_or(ScanId());
 }
 
+ScanId scannedNow(const QByteArray &path)
+{
+    return FileOps().scanId(expandingTilde(path)).value_or(ScanId());
+}
+
 RemovalItem offeredItem(const QString &path)
+{
+    return {QFile::encodeName(path), scannedNow(path)};
+}
+
+RemovalItem offeredItem(const QByteArray &path)
 {
     return {path, scannedNow(path)};
 }

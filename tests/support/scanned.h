@@ -11,9 +11,12 @@ namespace tovik::test {
 // What a scan would record of the item at `path` ("~" allowed) if it ran now; an
 // all-zero value when there is nothing to identify.
 ScanId scannedNow(const QString &path);
+ScanId scannedNow(const QByteArray &path);
+inline ScanId scannedNow(const char *path) { return scannedNow(QString::fromUtf8(path)); }
 
 // The path as a scan would offer it now.
 RemovalItem offeredItem(const QString &path);
+RemovalItem offeredItem(const QByteArray &path);
 // The paths as a scan would offer them now, in order.
 QList<RemovalItem> offeredNow(const QStringList &paths);
 

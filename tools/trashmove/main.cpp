@@ -72,8 +72,7 @@ std::optional<TrashOwner> takeOwner()
     return TrashOwner{uid, QByteArray(resolved)};
 }
 
-// The guard judges text; the bytes it judged must also lie below the same managed
-// folder, so that a name that does not decode cannot pass for another one.
+// The bytes the guard judged must also lie below one managed folder as they stand.
 bool underManagedRoot(const QByteArray &source)
 {
     for (const QString &root : Places::managedRoots()) {
@@ -98,7 +97,7 @@ int main(int argc, char **argv)
     const auto owner = takeOwner();
     if (!owner)
         return fail(TrashMoveStep::BadRequest, QStringLiteral("the calling user is unknown"));
-    if (const auto reason = safetyProblem(QFile::decodeName(request->source)))
+    if (const auto reason = safetyProblem(request->source))
         return fail(TrashMoveStep::Refused, *reason);
     if (!underManagedRoot(request->source))
         return fail(TrashMoveStep::Refused, QStringLiteral("the path is outside the locations Tovik manages"));
