@@ -133,21 +133,41 @@ private:
 // A folder met by the walk, known by the identity its parent's listing saw. It is
 // opened from its parent, one name below it, while the worker still holds the
 // parent open; else from its anchor: an ancestor whose path below its own anchor
-// grew past anchorSpan (the root is the first anchor).
+// grew past anchorSpan (the root is the first anchor). A folder keeps only its own
+// name: its path is put together from its ancestors' names when it is listed, so
+// that a deep chain does not keep a copy of every ancestor's path.
 struct Folder
 {
     std::shared_ptr<const Folder> parent; // none: the root
     const Folder *anchor = nullptr;       // an ancestor, kept alive through `parent`
-    QByteArray path;
-    qsizetype nameOffset = 0; // where its own name starts in `path`
-    qsizetype relOffset = 0;  // where its path below `anchor` starts
+    QByteArray name;                      // the root's whole path
+    qsizetype pathLength = 0;             // the size of its whole path
+    qsizetype relLength = 0;              // the size of its path below `anchor`
     Identity id;
     int depth = 0;
     quint32 tags = 0;
 
     bool isRoot() const { return !parent; }
+    // Whether the path of a child is this path, a slash and the child's name.
+    bool needsSlash() const { return !(isRoot() && name.endsWith('/')); }
 };
 using FolderPtr = std::shared_ptr<const Folder>;
+
+// Appends the names from below `top` (an ancestor of `folder`, or none for the
+// whole path from the root) down to `folder`, each after a slash but the first.
+void appendNamesBelow(QByteArray &out, const Folder &folder, const Folder *top,
+                      std::vector<const Folder *> &scratch)
+{
+    scratch.clear();
+    for (const Folder *f = &folder; f != top && f; f = f->parent.get())
+        scratch.push_back(f);
+    for (auto it = scratch.rbegin(); it != scratch.rend(); ++it) {
+        const Folder *f = *it;
+        if (it != scratch.rbegin() && f->parent->needsSlash())
+            out.append('/');
+        out.append(f->name);
+    }
+}
 
 // A folder with many entries, read in turns by every worker that joins; its
 // descriptor is closed by the last reader once the end is reached.
@@ -188,6 +208,38 @@ struct alignas(64) Worker
     DirEntries entries;
     std::vector<Task> found;
     qint64 subfolders = 0; // found so far, to tell a folder without any
+    FolderPtr pathOf;      // the folder whose whole path is in `path`
+    QByteArray path;
+    QByteArray relative;   // a path below an anchor, put together to open it
+    std::vector<const Folder *> scratch;
+
+    // The whole path of `folder`, in the worker's buffer until the next call. A child
+    // or sibling of the folder whose path is there costs only its name.
+    QByteArrayView pathFor(const FolderPtr &folder)
+    {
+        if (pathOf == folder)
+            return path;
+        const Folder *parent = folder->parent.get();
+        if (pathOf && parent && (pathOf.get() == parent || pathOf->parent.get() == parent)) {
+            path.truncate(parent->pathLength);
+            if (parent->needsSlash())
+                path.append('/');
+            path.append(folder->name);
+        } else {
+            path.clear();
+            appendNamesBelow(path, *folder, nullptr, scratch);
+        }
+        pathOf = folder;
+        return path;
+    }
+
+    // The path of `folder` below its anchor, NUL-terminated, until the next call.
+    const char *relativeFor(const Folder &folder)
+    {
+        relative.clear();
+        appendNamesBelow(relative, folder, folder.anchor, scratch);
+        return relative.constData();
+    }
 };
 
 struct Walk
@@ -206,6 +258,7 @@ struct Walk
         for (const auto &w : workers) {
             w->near.drop();
             w->anchor.drop();
+            w->pathOf.reset();
         }
     }
 
@@ -246,7 +299,7 @@ struct Walk
         }
         w.anchor.drop();
         for (auto it = chain.rbegin(); it != chain.rend() && opened >= 0; ++it) {
-            const int next = openBelow(opened, (*it)->path.constData() + (*it)->relOffset);
+            const int next = openBelow(opened, w.relativeFor(**it));
             close(opened);
             opened = next;
             if (opened >= 0 && !isFolder(opened, (*it)->id)) {
@@ -272,7 +325,7 @@ struct Walk
         } else {
             const int base = anchorFd(w, parent);
             if (base >= 0)
-                fd = openBelow(base, parent->path.constData() + parent->relOffset);
+                fd = openBelow(base, w.relativeFor(*parent));
             if (fd >= 0 && !isFolder(fd, parent->id)) {
                 close(fd);
                 fd = -1;
@@ -283,16 +336,16 @@ struct Walk
         return fd;
     }
 
-    int open(Worker &w, const Folder &folder, const FolderPtr &parent)
+    int open(Worker &w, const FolderPtr &folder)
     {
-        if (refused(folder.path))
+        if (refused(w.pathFor(folder)))
             return -1;
-        if (folder.isRoot())
+        if (folder->isRoot())
             return openat(rootFd, ".", folderFlags);
-        const int base = nearFd(w, parent);
+        const int base = nearFd(w, folder->parent);
         if (base < 0)
             return -1;
-        return openat(base, folder.path.constData() + folder.nameOffset, folderFlags);
+        return openat(base, folder->name.constData(), folderFlags);
     }
 
     // Whether the folder opened (whose first entries were read) is the one its parent
@@ -308,7 +361,7 @@ struct Walk
 
     void list(int index, Worker &w, const FolderPtr &folder)
     {
-        const int fd = open(w, *folder, folder->parent);
+        const int fd = open(w, folder);
         if (fd < 0)
             return;
         if (!w.entries.read(fd) || !isListed(*folder, fd, w.entries)) {
@@ -319,7 +372,7 @@ struct Walk
         const qint64 subfoldersBefore = w.subfolders;
         qint64 read = 0;
         for (bool more = true; more; more = w.entries.read(fd)) {
-            read += visitBatch(index, w, folder, fd);
+            read += visitBatch(index, w, folder, w.pathFor(folder), fd);
             if (read > shareAfter) {
                 // Others read on while this worker measures what it has.
                 shared = std::make_shared<SharedListing>();
@@ -358,6 +411,7 @@ struct Walk
     // Reads a large folder in turns with the other readers, until its end.
     void help(int index, Worker &w, SharedListing &listing)
     {
+        const QByteArrayView dir = w.pathFor(listing.folder);
         for (;;) {
             bool more = false;
             {
@@ -369,7 +423,7 @@ struct Walk
             }
             if (!more)
                 break;
-            visitBatch(index, w, listing.folder, listing.fd);
+            visitBatch(index, w, listing.folder, dir, listing.fd);
         }
         std::lock_guard lock(listing.mutex);
         if (--listing.readers == 0) {
@@ -379,19 +433,18 @@ struct Walk
     }
 
     // Visits the entries of the batch read last; returns how many there were.
-    qint64 visitBatch(int index, Worker &w, const FolderPtr &folder, int fd)
+    // `dir` is the folder's whole path.
+    qint64 visitBatch(int index, Worker &w, const FolderPtr &folder, QByteArrayView dir, int fd)
     {
         // Subfolders open from this folder's anchor while their path below it stays
         // short, else from this folder, which becomes an anchor itself.
-        const Folder *childAnchor = folder->anchor;
-        qsizetype childOffset = folder->relOffset;
-        if (folder->isRoot() || folder->path.size() - folder->relOffset > anchorSpan) {
-            childAnchor = folder.get();
-            childOffset = folder->path.size() + (folder->path.endsWith('/') ? 0 : 1);
-        }
+        const bool anchorHere = folder->isRoot() || folder->relLength > anchorSpan;
+        const Folder *childAnchor = anchorHere ? folder.get() : folder->anchor;
+        const qsizetype childRelBase = anchorHere ? 0 : folder->relLength + 1;
+        const qsizetype childPathBase = folder->pathLength + (folder->needsSlash() ? 1 : 0);
         FileWalker::Entry entry;
         entry.dirFd = fd;
-        entry.dir = folder->path;
+        entry.dir = dir;
         entry.depth = folder->depth + 1;
         entry.tags = folder->tags;
         struct stat st;
@@ -421,9 +474,9 @@ struct Walk
             auto child = std::make_shared<Folder>();
             child->parent = folder;
             child->anchor = childAnchor;
-            child->path = entry.path();
-            child->nameOffset = child->path.size() - d.length;
-            child->relOffset = childOffset;
+            child->name = QByteArray(name, d.length);
+            child->pathLength = childPathBase + d.length;
+            child->relLength = childRelBase + d.length;
             child->id = Identity::of(st);
             child->depth = entry.depth;
             child->tags = tags;
@@ -490,7 +543,8 @@ bool FileWalker::walk(const QByteArray &rootPath, const Options &options, const 
         return false;
     }
     auto root = std::make_shared<Folder>();
-    root->path = rootPath;
+    root->name = rootPath;
+    root->pathLength = rootPath.size();
     root->id = Identity::of(st);
     root->tags = options.rootTags;
     walk.seen.firstVisit(root->id);

@@ -217,7 +217,18 @@ private slots:
         makeDeepTree(m_root + "/b", 200, name, 3);
         QVERIFY(QFile::encodeName(deepA).size() > 3 * PATH_MAX);
 
-        QCOMPARE(walkedNames(m_root, workers).size(), 2 + 2 * 500);
+        // Every path exactly as it lies, across every anchor the walk took on the way.
+        QSet<QByteArray> expected;
+        for (const auto &[top, levels] : {std::pair{QByteArray("a"), 300}, std::pair{QByteArray("b"), 200}}) {
+            QByteArray path = top;
+            expected.insert(path);
+            for (int level = 0; level < levels; ++level) {
+                path += '/' + QFile::encodeName(name);
+                expected.insert(path);
+                expected.insert(path + "/f");
+            }
+        }
+        QCOMPARE(walkedNames(m_root, workers), expected);
         const Measured whole = [&] {
             DescriptorLimit limit(40);
             return measure(m_root);
