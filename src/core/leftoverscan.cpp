@@ -6,6 +6,7 @@
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
 #include "platform/fileops.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
 
@@ -114,18 +115,27 @@ std::optional<QString> nameSharer(const QString &name, const QList<const Uninsta
     return installedElsewhere(name, places);
 }
 
-ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
+// The application's own path is taken as the bytes the application list gave.
+ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed, const UninstallApp &app)
 {
     ResidueRow row{QUuid::createUuid(), label, 0, 0, {}, found.shared, found.sharer, {}};
-    for (const QString &path : found.paths) {
+    for (const QString &text : found.paths) {
+        const QByteArray path = text == app.path ? pathBytesFor(app.pathBytes, app.path) : QFile::encodeName(text);
         if (safetyProblem(path))
             continue;
-        const Measured measured = measure(path);
+        const Measured measured = measure(expandingTilde(path));
         if (measured.items < 1 || (measured.bytes == 0 && !alwaysListed))
             continue;
         row.n += measured.items;
         row.b += measured.bytes;
-        (row.p.isEmpty() ? row.p : row.more.emplace_back()) = abbreviatingHome(path);
+        const QByteArray shortened = abbreviatingHome(path);
+        if (row.p.isEmpty()) {
+            row.p = pathShown(shortened);
+            row.pathBytes = shortened;
+        } else {
+            row.more.append(pathShown(shortened));
+            row.moreBytes.append(shortened);
+        }
     }
     return row;
 }
@@ -182,19 +192,19 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
                 }
             }
         }
-        ResidueRow made = makeRow(label, found, !row.kind);
+        ResidueRow made = makeRow(label, found, !row.kind, app);
         if (!made.p.isEmpty())
             rows.append(made);
     }
     if (!launcher.entries.isEmpty()) {
-        ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false);
+        ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false, app);
         if (!made.p.isEmpty())
             rows.append(made);
     }
     const FileOps ops;
     for (ResidueRow &row : rows) {
-        row.scanned = ops.scanId(expandingTilde(row.p)).value_or(ScanId());
-        for (const QString &path : row.more)
+        row.scanned = ops.scanId(expandingTilde(row.pathBytes)).value_or(ScanId());
+        for (const QByteArray &path : std::as_const(row.moreBytes))
             row.moreScanned.append(ops.scanId(expandingTilde(path)).value_or(ScanId()));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ResidueRow &a, const ResidueRow &b) { return a.b > b.b; });

@@ -1,6 +1,9 @@
 #include "core/uninstallapp.h"
 
 #include "core/mojsonreader.h"
+#include "platform/pathtext.h"
+
+#include <QFile>
 
 #include <cmath>
 #include <limits>
@@ -87,6 +90,10 @@ std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, Q
                 app.source = r.text("source");
                 app.uninstallName = r.text("uninstall_name");
                 app.path = r.text("path");
+                // The tool writes each byte of a name that is not UTF-8 as "\udcXX"; a
+                // path without one is its text's own encoding (pathBytesFor()).
+                if (const QByteArray bytes = pathBytesOf(app.path); bytes != QFile::encodeName(app.path))
+                    app.pathBytes = bytes;
                 app.size = r.text("size");
                 return app;
             });

@@ -68,6 +68,25 @@ QString pathShown(QByteArrayView bytes)
     return text;
 }
 
+QByteArray pathBytesOf(const QString &shown)
+{
+    QByteArray bytes;
+    bytes.reserve(shown.size());
+    qsizetype start = 0; // of the run not yet encoded
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c.isHighSurrogate() && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            bytes += QStringView(shown).sliced(start, i - start).toUtf8();
+            bytes += char(c.unicode() - 0xDC00);
+            start = i + 1;
+        }
+    }
+    bytes += QStringView(shown).sliced(start).toUtf8();
+    return bytes;
+}
+
 QByteArray pathBytesFor(const QByteArray &recorded, const QString &text)
 {
     return recorded.isEmpty() ? QFile::encodeName(text) : recorded;

@@ -13,6 +13,11 @@
 // text, so "caf\xe9" and "caf\xef\xbf\xbd" (U+FFFD) are two rows, never one.
 QString pathShown(QByteArrayView bytes);
 
+// The bytes a pathShown() text stands for. Only for a path that had to travel as text,
+// which keeps no bytes: the JSON of our own tool, where the escapes are written as
+// "\udcXX" and read back as they were.
+QByteArray pathBytesOf(const QString &shown);
+
 // The bytes of an item's path: those its scan recorded, else (an item known only by
 // its text, never one a scan read) the text's own encoding.
 QByteArray pathBytesFor(const QByteArray &recorded, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "infoplist.h"
 
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include <QCollator>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -28,10 +30,23 @@ int addRegularFile(const char *, const struct stat *info, int type, FTW *)
     return FTW_CONTINUE;
 }
 
-bool isBundle(const QFileInfo &entry)
+// One entry of an applications folder. Its path is kept as the bytes the folder
+// listed; text is made of them only for the output, where a byte that is not UTF-8
+// is written "\udcXX" (pathShown()), which the application reads back as that byte.
+struct Entry
 {
-    return entry.fileName().endsWith(u".app") && entry.fileName().size() > 4
-        && QFileInfo(entry.filePath() + QStringLiteral("/Contents/Info.plist")).isFile();
+    QByteArray path;
+    QString name;
+    struct stat st;
+
+    QString shownPath() const { return pathShown(path); }
+};
+
+bool isBundle(const Entry &entry)
+{
+    struct stat st;
+    return S_ISDIR(entry.st.st_mode) && entry.name.endsWith(u".app") && entry.name.size() > 4
+        && ::stat((entry.path + "/Contents/Info.plist").constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString firstFilled(const QHash<QString, QString> &plist, std::initializer_list<const char *> keys)
@@ -44,30 +59,31 @@ QString firstFilled(const QHash<QString, QString> &plist, std::initializer_list<
     return {};
 }
 
-QJsonObject describe(const QFileInfo &bundle, const QString &source)
+QJsonObject describe(const Entry &bundle, const QString &source)
 {
     const QHash<QString, QString> plist =
-        readInfoPlistStrings(bundle.filePath() + QStringLiteral("/Contents/Info.plist"));
+        readInfoPlistStrings(QFile::decodeName(bundle.path + "/Contents/Info.plist"));
+    const QString baseName = QFileInfo(bundle.name).completeBaseName();
     QString name = firstFilled(plist, {"CFBundleDisplayName", "CFBundleName"});
     if (name.isEmpty())
-        name = bundle.completeBaseName();
+        name = baseName;
     return QJsonObject{
         {QStringLiteral("name"), name},
         {QStringLiteral("bundle_id"), firstFilled(plist, {"CFBundleIdentifier"})},
         {QStringLiteral("source"), source},
-        {QStringLiteral("uninstall_name"), bundle.completeBaseName()},
-        {QStringLiteral("path"), bundle.filePath()},
-        {QStringLiteral("size"), sizeText(bundleBytes(bundle.filePath()))},
+        {QStringLiteral("uninstall_name"), baseName},
+        {QStringLiteral("path"), bundle.shownPath()},
+        {QStringLiteral("size"), sizeText(bundleBytes(bundle.path))},
     };
 }
 
 // An executable ELF file carrying the AppImage signature ("AI" and the format's
 // type, 1 or 2, in the ELF header's padding): a whole application in one file.
-bool isAppImage(const QFileInfo &entry)
+bool isAppImage(const Entry &entry)
 {
-    if (!entry.isFile() || entry.isSymLink() || !entry.isExecutable())
+    if (!S_ISREG(entry.st.st_mode) || ::access(entry.path.constData(), X_OK) != 0)
         return false;
-    const int fd = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(entry.path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     unsigned char head[11];
@@ -77,43 +93,56 @@ bool isAppImage(const QFileInfo &entry)
         && head[9] == 'I' && (head[10] == 1 || head[10] == 2);
 }
 
-QJsonObject describeAppImage(const QFileInfo &file, const QString &source)
+QJsonObject describeAppImage(const Entry &file, const QString &source)
 {
-    const QString base = file.suffix().compare(u"AppImage", Qt::CaseInsensitive) == 0 ? file.completeBaseName()
-                                                                                        : file.fileName();
+    const QFileInfo info(file.name);
+    const QString base = info.suffix().compare(u"AppImage", Qt::CaseInsensitive) == 0 ? info.completeBaseName()
+                                                                                        : file.name;
     return QJsonObject{
-        {QStringLiteral("name"), appImageName(file.fileName())},
+        {QStringLiteral("name"), appImageName(file.name)},
         {QStringLiteral("bundle_id"), QString()},
         {QStringLiteral("source"), source},
         {QStringLiteral("uninstall_name"), base},
-        {QStringLiteral("path"), file.filePath()},
-        {QStringLiteral("size"), sizeText(bundleBytes(file.filePath()))},
+        {QStringLiteral("path"), file.shownPath()},
+        {QStringLiteral("size"), sizeText(bundleBytes(file.path))},
     };
 }
 
-QFileInfoList sortedEntries(const QString &path)
+// Folders and regular files, hidden ones and links left out, in name order.
+QList<Entry> sortedEntries(const QByteArray &path)
 {
-    QFileInfoList entries =
-        QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    QList<Entry> entries;
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return entries;
+    while (const dirent *d = ::readdir(dir)) {
+        if (d->d_name[0] == '.')
+            continue;
+        Entry entry{path + '/' + d->d_name, pathShown(QByteArrayView(d->d_name)), {}};
+        if (::fstatat(::dirfd(dir), d->d_name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0
+            && (S_ISDIR(entry.st.st_mode) || S_ISREG(entry.st.st_mode)))
+            entries.append(entry);
+    }
+    ::closedir(dir);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    std::stable_sort(entries.begin(), entries.end(), [&](const QFileInfo &a, const QFileInfo &b) {
-        return collator.compare(a.fileName(), b.fileName()) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        return collator.compare(a.name, b.name) < 0;
     });
     return entries;
 }
 
 // Applications directly in the folder, and in its subfolders one level down (such as
 // a "Utilities" folder), never inside a bundle.
-void collect(const AppFolder &folder, const QString &path, int depth, QJsonArray &out)
+void collect(const AppFolder &folder, const QByteArray &path, int depth, QJsonArray &out)
 {
-    for (const QFileInfo &entry : sortedEntries(path)) {
-        if (entry.isDir()) {
+    for (const Entry &entry : sortedEntries(path)) {
+        if (S_ISDIR(entry.st.st_mode)) {
             if (isBundle(entry))
                 out.append(describe(entry, folder.source));
-            else if (depth == 0 && !entry.fileName().endsWith(u".app"))
-                collect(folder, entry.filePath(), depth + 1, out);
+            else if (depth == 0 && !entry.name.endsWith(u".app"))
+                collect(folder, entry.path, depth + 1, out);
         } else if (folder.appImages && isAppImage(entry)) {
             out.append(describeAppImage(entry, folder.source));
         }
@@ -134,7 +163,7 @@ QJsonArray listApplications(const QList<AppFolder> &folders)
 {
     QJsonArray out;
     for (const AppFolder &folder : folders)
-        collect(folder, folder.path, 0, out);
+        collect(folder, QFile::encodeName(QDir::cleanPath(folder.path)), 0, out);
     return out;
 }
 
@@ -186,7 +215,12 @@ QString sizeText(qint64 bytes)
 
 qint64 bundleBytes(const QString &path)
 {
+    return bundleBytes(QFile::encodeName(path));
+}
+
+qint64 bundleBytes(const QByteArray &path)
+{
     t_walkBytes = 0;
-    nftw(QFile::encodeName(path).constData(), addRegularFile, maxOpenDescriptors, FTW_PHYS | FTW_ACTIONRETVAL);
+    nftw(path.constData(), addRegularFile, maxOpenDescriptors, FTW_PHYS | FTW_ACTIONRETVAL);
     return t_walkBytes;
 }

@@ -35,3 +35,4 @@ QString sizeText(qint64 bytes);
 // Allocated bytes of the regular files below a folder (or of the file itself), links
 // not followed.
 qint64 bundleBytes(const QString &path);
+qint64 bundleBytes(const QByteArray &path);
