@@ -8,13 +8,16 @@
 # time, processor time (user + system) and peak memory of each, the ratios the
 # targets speak of, and the load average before and after. measure()'s counts are
 # checked against the minimal walk's on every tree.
-# Usage: bench/measure.sh [BUILD_DIR] [WORK_DIR]
+# Usage: [RUNS=5] [COLD_RUNS=3] [CASES="warm cold chain flat"] bench/measure.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 work=${2:-/tmp/tovik-bench}
 runs=${RUNS:-5}
 cold_runs=${COLD_RUNS:-3}
+# Which cases run, any of: warm cold chain flat.
+cases=${CASES:-warm cold chain flat}
+wanted() { [[ " $cases " == *" $1 "* ]]; }
 bin=$build/bin
 
 # The peers and the timer, installed only when missing (as scripts/setup does).
@@ -103,16 +106,22 @@ for tree in million chain flat; do
   [ "$ours" = "$reference" ] || { echo "MISMATCH on $tree"; exit 1; }
 done
 
-echo "cores: $(nproc); runs: $runs (cold: $cold_runs)"
-bench_case "1,000,000 files" "$work/million" warm "$runs"
-echo "targets: CPU at most 1.5 x minimal, wall at most 0.12 x du, peak below 32768 KB"
-if [ "$(id -u)" -eq 0 ]; then
+echo "cores: $(nproc); runs: $runs (cold: $cold_runs); cases: $cases"
+if wanted warm; then
+  bench_case "1,000,000 files" "$work/million" warm "$runs"
+  echo "targets: CPU at most 1.5 x minimal, wall at most 0.12 x du, peak below 32768 KB"
+fi
+if wanted cold && [ "$(id -u)" -eq 0 ]; then
   bench_case "1,000,000 files" "$work/million" cold "$cold_runs"
   echo "target: wall at most 0.5 x gdu"
-else
+elif wanted cold; then
   echo "cold: skipped (dropping the page cache needs root)"
 fi
-bench_case "chain of 3,000 folders" "$work/chain" warm "$runs"
-echo "target: wall at most 1.2 x du"
-bench_case "one folder of 500,000 files" "$work/flat" warm "$runs"
-echo "target: wall at most 0.4 x du"
+if wanted chain; then
+  bench_case "chain of 3,000 folders" "$work/chain" warm "$runs"
+  echo "target: wall at most 1.2 x du"
+fi
+if wanted flat; then
+  bench_case "one folder of 500,000 files" "$work/flat" warm "$runs"
+  echo "target: wall at most 0.4 x du"
+fi
