@@ -95,7 +95,7 @@ bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanne
     }
     const auto files = resolvedFolder(QFile::encodeName(m_trash.filesDir()));
     const QByteArray slotName = slot->landed.mid(slot->landed.lastIndexOf('/') + 1);
-    const int exitCode = files ? runHelper(TrashMoveRequest{sourceForHelper(source), *files + '/' + slotName, before}
+    const int exitCode = files ? runHelper(TrashMoveRequest{sourceForHelper(source), *files + '/' + slotName, scanned}
                                                .arguments())
                                : -1;
 

@@ -98,6 +98,35 @@ QString errorText()
     return QString::fromLocal8Bit(strerror(errno));
 }
 
+void appendId(QList<QByteArray> &arguments, const FileId &id)
+{
+    arguments << QByteArray::number(id.device) << QByteArray::number(id.inode) << QByteArray::number(id.birth)
+              << QByteArray::number(id.generation) << QByteArray::number(id.change);
+}
+
+// The five numbers of an identity from `from` on.
+std::optional<FileId> idAt(const QList<QByteArray> &arguments, qsizetype from)
+{
+    const auto device = number<quint64>(arguments.at(from), false);
+    const auto inode = number<quint64>(arguments.at(from + 1), false);
+    const auto birth = number<qint64>(arguments.at(from + 2), true);
+    const auto generation = number<quint64>(arguments.at(from + 3), false);
+    const auto change = number<qint64>(arguments.at(from + 4), true);
+    if (!device || !inode || !birth || !generation || !change)
+        return std::nullopt;
+    return FileId{*device, *inode, *birth, *generation, *change};
+}
+
+// What an open descriptor stands for, read as the user's check read it: root may read
+// the generation of an item that the user could not open.
+std::optional<FileId> identifyAsChecked(int fd, const FileId &checked)
+{
+    const std::optional<FileId> current = FileOps::identifyFd(fd);
+    if (current && checked.generation == 0 && current->generation != 0)
+        return FileOps::identifyFd(fd, false);
+    return current;
+}
+
 } // namespace
 
 std::optional<uid_t> parseUserId(QByteArrayView text)
@@ -113,27 +142,21 @@ std::optional<uid_t> parseUserId(QByteArrayView text)
 
 QList<QByteArray> TrashMoveRequest::arguments() const
 {
-    return {source,
-            destination,
-            QByteArray::number(id.device),
-            QByteArray::number(id.inode),
-            QByteArray::number(id.birth),
-            QByteArray::number(id.generation),
-            QByteArray::number(id.change)};
+    QList<QByteArray> arguments{source, destination};
+    appendId(arguments, scanned.item);
+    appendId(arguments, scanned.parent);
+    return arguments;
 }
 
 std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QList<QByteArray> &arguments)
 {
-    if (arguments.size() != 7 || !components(arguments.at(0)) || !components(arguments.at(1)))
+    if (arguments.size() != 12 || !components(arguments.at(0)) || !components(arguments.at(1)))
         return std::nullopt;
-    const auto device = number<quint64>(arguments.at(2), false);
-    const auto inode = number<quint64>(arguments.at(3), false);
-    const auto birth = number<qint64>(arguments.at(4), true);
-    const auto generation = number<quint64>(arguments.at(5), false);
-    const auto change = number<qint64>(arguments.at(6), true);
-    if (!device || !inode || !birth || !generation || !change)
+    const auto item = idAt(arguments, 2);
+    const auto parent = idAt(arguments, 7);
+    if (!item || !parent)
         return std::nullopt;
-    return TrashMoveRequest{arguments.at(0), arguments.at(1), FileId{*device, *inode, *birth, *generation, *change}};
+    return TrashMoveRequest{arguments.at(0), arguments.at(1), ScanId{*item, *parent}};
 }
 
 // The destination must be a free name in the files/ folder of the owner's own Trash: a
@@ -178,6 +201,14 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         *message = QStringLiteral("a folder on the way to %1 is gone or is now a link").arg(shown(request.source));
         return PathChanged;
     }
+    // Another folder in its place may hold another name of the same file (a hard link),
+    // one the user may not move: only the approved folder's entry goes. Its change time
+    // moves with every entry made in it, so it is left out.
+    const std::optional<FileId> folder = identifyAsChecked(from.get(), request.scanned.parent);
+    if (!folder || !request.scanned.parent.sameAcrossRename(*folder)) {
+        *message = QStringLiteral("the folder holding %1 is not the one approved").arg(shown(request.source));
+        return PathChanged;
+    }
     const QByteArray &name = source->last();
     // Held from the check to the rename: the inode cannot go to anything else meanwhile.
     const UniqueFd pinned(::openat(from.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -185,12 +216,7 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         *message = QStringLiteral("%1 is gone").arg(shown(request.source));
         return ItemChanged;
     }
-    std::optional<FileId> current = FileOps::identifyFd(pinned.get());
-    // Root may read the generation of a file that the user's check could not; compare
-    // what the check saw.
-    if (current && request.id.generation == 0 && current->generation != 0)
-        current = FileOps::identifyFd(pinned.get(), false);
-    if (current != request.id) {
+    if (identifyAsChecked(pinned.get(), request.scanned.item) != request.scanned.item) {
         *message = QStringLiteral("%1 is not the item that was approved").arg(shown(request.source));
         return ItemChanged;
     }

@@ -17,17 +17,19 @@
 // Between the check made with the user's rights and this step lies the password
 // prompt, for as long as the user likes; anything on the way may change meanwhile. So
 // nothing here is resolved by text: every folder from "/" down is opened without
-// following a link, the item is pinned and must still be the item the check recorded,
-// the destination must be the reserved slot of the calling user's own Trash, and the
-// rename never replaces. A folder on the way that became a link, or an item that is not
-// the one approved, ends the step before anything moves.
+// following a link, the folder holding the item must still be the folder the check
+// recorded, the item is pinned and must still be the item it recorded, the destination
+// must be the reserved slot of the calling user's own Trash, and the rename never
+// replaces. A folder on the way that became a link, a folder holding the item that
+// another took the place of, or an item that is not the one approved, ends the step
+// before anything moves.
 //
 // Paths are bytes as the system gives them: a name that is not UTF-8 is moved as it is.
 struct TrashMoveRequest
 {
     QByteArray source;      // absolute, no "." or ".." component, its folders as resolved by the check
     QByteArray destination; // <Trash>/files/<name>, its folders resolved, with info/<name>.trashinfo reserved
-    FileId id;              // what the check recorded of the item
+    ScanId scanned;         // what the check recorded of the item and of the folder holding it
 
     bool operator==(const TrashMoveRequest &) const = default;
 

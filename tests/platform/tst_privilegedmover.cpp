@@ -149,7 +149,7 @@ private slots:
         const QString landed = trash().filesDir() + u'/' + name;
         const QStringList arguments = recordedArguments(m_log);
         QCOMPARE(arguments.mid(0, 3), (QStringList{PrivilegedMover::defaultHelper(), source, landed}));
-        QCOMPARE(arguments.size(), 8); // and the item's identity
+        QCOMPARE(arguments.size(), 13); // and the identities of the item and its folder
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(readFile(landed + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         QCOMPARE(trashInfos(), QStringList{name + QStringLiteral(".trashinfo")});
@@ -233,6 +233,8 @@ private slots:
         QTest::addRow("folder on the way becomes a link out") << QByteArray("swap") << "Suite" << folderChanged;
         QTest::addRow("the item becomes a link out") << QByteArray("swap") << "Suite/precious.txt" << itemChanged;
         QTest::addRow("the item is replaced") << QByteArray("replace") << "Suite/precious.txt" << itemChanged;
+        QTest::addRow("the folder is replaced by one holding another name of the item")
+            << QByteArray("reparent") << "Suite" << folderChanged;
     }
 
     void pathChangedDuringThePromptMovesNothing()
@@ -259,6 +261,8 @@ private slots:
                  QByteArray("mine"));
         if (mode == "replace")
             QCOMPARE(readFile(source), QByteArray("stranger"));
+        if (mode == "reparent")
+            QCOMPARE(readFile(source), QByteArray("mine")); // the new folder's own name for it stays
         QVERIFY(trashInfos().isEmpty());
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
@@ -286,6 +290,7 @@ private slots:
         QTest::addRow("destination without its .trashinfo") << 1 << "<files>/Other"
                                                             << int(TrashMoveStep::BadDestination);
         QTest::addRow("another item's identity") << 3 << "1" << int(TrashMoveStep::ItemChanged);
+        QTest::addRow("another folder's identity") << 8 << "1" << int(TrashMoveStep::PathChanged);
     }
 
     void helperRefusesWhatItMustNotMove()
@@ -299,7 +304,7 @@ private slots:
         const auto slot = trash().reserve(source);
         QVERIFY(slot);
         QList<QByteArray> arguments =
-            TrashMoveRequest{QFile::encodeName(source), QFile::encodeName(slot->landed), *FileOps().identify(source)}
+            TrashMoveRequest{QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}
                 .arguments();
         value.replace(QLatin1String("<home>"), m_home)
             .replace(QLatin1String("<sentinel>"), sentinel.path())
@@ -326,7 +331,7 @@ private slots:
         const auto slot = trash().reserve(source);
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
-                                       *FileOps().identify(source)};
+                                       scannedNow(source)};
 
         QString message;
         const SwappedAfterRename step(TrashOwner{::getuid(), QFile::encodeName(m_home)}, QFile::encodeName(stranger));
@@ -384,7 +389,7 @@ private slots:
         }
 
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
-                                       *FileOps().identify(source)};
+                                       scannedNow(source)};
         QCOMPARE(runHelper(request.arguments()), int(TrashMoveStep::BadDestination));
         QCOMPARE(readFile(source), QByteArray("mine"));
         QVERIFY(sentinel.intact());
@@ -424,7 +429,7 @@ private slots:
         const auto slot = trash().reserve(source);
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
-                                       *FileOps().identify(source)};
+                                       scannedNow(source)};
         QCOMPARE(runHelper(request.arguments(), text), int(TrashMoveStep::BadRequest));
         QCOMPARE(readFile(source), QByteArray("mine"));
     }
@@ -441,7 +446,7 @@ private slots:
         const auto slot = trash().reserve(source);
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
-                                       *FileOps().identify(source)};
+                                       scannedNow(source)};
         QCOMPARE(runHelper(request.arguments()), 0);
         QCOMPARE(readFile(slot->landed), QByteArray("mine"));
     }
@@ -474,9 +479,12 @@ private slots:
         const int pinned = ::open(source.constData(), O_PATH | O_NOFOLLOW);
         const std::optional<FileId> id = FileOps::identifyFd(pinned);
         ::close(pinned);
-        QVERIFY(id);
+        const int held = ::open(folder.constData(), O_PATH | O_DIRECTORY);
+        const std::optional<FileId> folderId = FileOps::identifyFd(held);
+        ::close(held);
+        QVERIFY(id && folderId);
 
-        QCOMPARE(runHelper(TrashMoveRequest{source, landed, *id}.arguments()), 0);
+        QCOMPARE(runHelper(TrashMoveRequest{source, landed, ScanId{*id, *folderId}}.arguments()), 0);
         QVERIFY(::lstat(source.constData(), &st) != 0);
         QCOMPARE(::lstat(landed.constData(), &st), 0);
         QCOMPARE(st.st_size, off_t(4));

@@ -1,4 +1,5 @@
 // tovik-trash-move SOURCE DESTINATION DEVICE INODE BIRTH GENERATION CHANGE
+//                  FOLDER-DEVICE FOLDER-INODE FOLDER-BIRTH FOLDER-GENERATION FOLDER-CHANGE
 //
 // Moves one item into the user's Trash with root's rights, as TrashMoveStep describes;
 // the exit status says how it went. It runs as root after the password prompt, so it
@@ -93,7 +94,8 @@ int main(int argc, char **argv)
     const auto request = TrashMoveRequest::fromArguments(arguments);
     if (!request)
         return fail(TrashMoveStep::BadRequest,
-                    QStringLiteral("usage: tovik-trash-move SOURCE DESTINATION DEVICE INODE BIRTH GENERATION CHANGE"));
+                    QStringLiteral("usage: tovik-trash-move SOURCE DESTINATION DEVICE INODE BIRTH GENERATION CHANGE "
+                                   "FOLDER-DEVICE FOLDER-INODE FOLDER-BIRTH FOLDER-GENERATION FOLDER-CHANGE"));
     const auto owner = takeOwner();
     if (!owner)
         return fail(TrashMoveStep::BadRequest, QStringLiteral("the calling user is unknown"));
