@@ -3,6 +3,7 @@
 #include "core/sizes.h"
 #include "platform/plistreader.h"
 #include "platform/fileops.h"
+#include "platform/pathtext.h"
 
 #include <QFileInfo>
 
@@ -27,8 +28,9 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
         // The file system's birth time stands in for the date the bundle was added.
         const QDateTime born = QFileInfo(app.path).birthTime();
         app.installedDate = born.isValid() ? std::optional<QDateTime>(born.toUTC()) : std::nullopt;
-        app.bundleBytes = measure(app.path).bytes;
-        app.scanned = FileOps().scanId(app.path).value_or(ScanId());
+        const QByteArray path = pathBytesFor(app.pathBytes, app.path);
+        app.bundleBytes = measure(path).bytes;
+        app.scanned = FileOps().scanId(path).value_or(ScanId());
     }
     return out;
 }

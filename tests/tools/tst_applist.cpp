@@ -1,6 +1,14 @@
 #include "mo/applist.h"
 
+#include "core/uninstallapp.h"
+#include "platform/pathtext.h"
+
+#include <QJsonDocument>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestAppList : public QObject
 {
@@ -31,6 +39,36 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, name);
         QCOMPARE(::appImageName(file), name);
+    }
+
+    // The list is JSON, which is text: a byte of a name that is not UTF-8 is written as
+    // \udcXX and read back by the application as that byte; a UTF-8 name is written as
+    // it is.
+    void namesThatAreNotUtf8SurviveTheJson()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray latin1 = folder + "/caf\xe9.AppImage";
+        const QByteArray utf8 = folder + "/na\xc3\xafve.AppImage";
+        const QByteArray elf("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
+        for (const QByteArray &path : {latin1, utf8}) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, elf.constData(), size_t(elf.size())), ssize_t(elf.size()));
+            ::close(fd);
+        }
+        const QByteArray json =
+            QJsonDocument(listApplications({AppFolder{dir.path(), QStringLiteral("User"), true}})).toJson();
+        QVERIFY2(json.contains("/caf\\udce9.AppImage\""), json.constData());
+        QVERIFY2(json.contains("/na\xc3\xafve.AppImage\""), json.constData());
+
+        QString error;
+        const auto apps = decodeUninstallList(json, &error);
+        QVERIFY2(apps, qPrintable(error));
+        QCOMPARE(apps->size(), 2);
+        QCOMPARE(pathBytesFor(apps->at(0).pathBytes, apps->at(0).path), latin1);
+        QCOMPARE(pathBytesFor(apps->at(1).pathBytes, apps->at(1).path), utf8);
+        QCOMPARE(apps->at(1).path, QFile::decodeName(utf8));
     }
 };
 

@@ -1,0 +1,327 @@
+#include "model/appmodel.h"
+
+#include "core/installerscan.h"
+#include "core/livedata.h"
+#include "core/log.h"
+#include "core/pathsafety.h"
+#include "core/uninstallapp.h"
+#include "platform/pathtext.h"
+#include "platform/places.h"
+#include "platform/privilegedmover.h"
+#include "platform/trashbin.h"
+#include "support/removalmodelfixture.h"
+#include "support/scanned.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tovik::test;
+
+namespace {
+
+// "caf\xe9" is "café" in Latin-1 and no UTF-8; its text encoded again gives the
+// replacement character's bytes, the name of a file the user never offered.
+const QByteArray latin1Name("caf\xe9");
+const QByteArray replacedName("caf\xef\xbf\xbd");
+
+void makeFolders(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
+}
+
+// A file at the path's own bytes, its folders made on the way.
+void writeAt(const QByteArray &path, const QByteArray &content)
+{
+    makeFolders(path);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    QVERIFY2(fd >= 0, path.constData());
+    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+}
+
+QByteArray readAt(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray content(2'000'000, '\0');
+    const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
+    ::close(fd);
+    return content.left(qMax<ssize_t>(n, 0));
+}
+
+bool presentAt(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray lastComponent(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+} // namespace
+
+// A name that is not UTF-8 is offered by every list and removed by its own bytes, with
+// the Trash on (recorded under those bytes) and off; the file whose name is that name
+// turned into text and back is never touched.
+class TestNameBytes : public QObject, private RemovalModelFixture
+{
+    Q_OBJECT
+
+    QByteArray m_leftover; // what the leftovers scan of the test's own finds
+
+    void tuneSeams(AppModelSeams &seams) override
+    {
+        seams.timings.noticeLife = std::chrono::minutes(5);
+        seams.timings.trashQuietPeriod = std::chrono::hours(1);
+        seams.timings.appQuitPoll = std::chrono::milliseconds(20);
+        seams.installerScan = [] { return InstallerScanner::scan(); };
+        seams.privilegedMove = [](const QByteArray &source, const ScanId &scanned) {
+            return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
+        };
+        if (!m_leftover.isEmpty()) {
+            seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
+                QList<ResidueRow> rows;
+                for (const QByteArray &path : {pathBytesFor(app.pathBytes, app.path), m_leftover}) {
+                    rows.append({QUuid::createUuid(), {}, 1, 1, pathShown(path), false, {}, {}, scannedNow(path), {},
+                                 path, {}});
+                }
+                return rows;
+            };
+        }
+    }
+
+    // The application as the list reads it from our tool, whose JSON writes each byte
+    // that is not UTF-8 as \udcXX, then as the list completes it.
+    static UninstallApp listedApp(const QByteArray &path)
+    {
+        QByteArray escaped;
+        for (const char c : path) {
+            if (uchar(c) >= 0x80 && !path.isValidUtf8())
+                escaped += "\\udc" + QByteArray::number(uchar(c), 16);
+            else
+                escaped += c;
+        }
+        const QByteArray json = "[{\"name\": \"Alpha\", \"bundle_id\": \"org.example.alpha\", \"source\": \"User\", "
+                                "\"uninstall_name\": \"Alpha\", \"path\": \""
+                                + escaped + "\", \"size\": \"1 MB\"}]";
+        QString error;
+        const auto apps = decodeUninstallList(json, &error);
+        if (!apps || apps->size() != 1)
+            qFatal("%s", qPrintable(error));
+        return enrichApps(*apps).first();
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        resetFixture();
+        m_leftover.clear();
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void removedByItsOwnBytes_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("inParent"); // the name is the item's folder's, not the item's
+        QTest::addColumn<bool>("keepInTrash");
+        const QList<std::pair<const char *, bool>> cases{
+            {"clean", false},         {"purge", true},         {"installers", false},
+            {"installer row", false}, {"analyze", false},      {"analyze", true},
+            {"uninstall leftover", false}, {"uninstall leftover", true}, {"uninstall app", false},
+            {"uninstall app", true},  {"admin retry", false},  {"admin retry", true},
+        };
+        for (const auto &[list, inParent] : cases) {
+            for (bool keep : {true, false}) {
+                QTest::addRow("%s, %s, Trash %s", list, inParent ? "folder's name" : "item's name", keep ? "on" : "off")
+                    << QString::fromLatin1(list) << inParent << keep;
+            }
+        }
+    }
+
+    void removedByItsOwnBytes()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, inParent);
+        QFETCH(bool, keepInTrash);
+        const QByteArray big(1'100'000, 'b'); // the clean and purge scans offer nothing smaller
+        const QByteArray home = encoded(m_home);
+
+        // `item` is what the list offers, `twin` the same path with the name as text.
+        QByteArray item;
+        QByteArray twin;
+        QByteArray content = big;
+        const auto place = [&](const QByteArray &folder, const QByteArray &name, const QByteArray &below) {
+            item = folder + '/' + latin1Name + name + below;
+            twin = folder + '/' + replacedName + name + below;
+        };
+        std::function<void(AppModel &)> remove;
+        if (list == QLatin1String("clean")) {
+            place(encoded(Places::caches()), {}, {});
+            writeAt(item + "/blob", big);
+            writeAt(twin + "/blob", "twin"); // too small to be offered, but at the text's bytes
+            remove = [](AppModel &model) {
+                model.setSel({{QStringLiteral("Application caches"), true}});
+                model.ask(QStringLiteral("erase"));
+                model.confirm();
+            };
+        } else if (list == QLatin1String("purge")) {
+            place(home + "/Projects", {}, "/node_modules");
+            writeAt(item + "/blob", big);
+            writeAt(twin + "/blob", "twin");
+            remove = [key = pathShown(abbreviatingHome(item))](AppModel &model) {
+                model.setProjectPicked(key, true);
+                model.ask(QStringLiteral("purge"));
+                model.confirm();
+            };
+        } else if (list.startsWith(QLatin1String("installer"))) {
+            place(encoded(Places::userFolder(Places::UserFolder::Downloads)), ".deb", {});
+            content = "package";
+            writeAt(item, content);
+            writeAt(twin, "twin"); // listed too, as a row of its own
+            const bool row = list == QLatin1String("installer row");
+            remove = [row, shown = pathShown(abbreviatingHome(item))](AppModel &model) {
+                QCOMPARE(model.installerList().size(), 2);
+                if (row) {
+                    model.removeInstaller(shown);
+                } else {
+                    model.setInstPicked({shown});
+                    model.ask(QStringLiteral("installer"));
+                    model.confirm();
+                }
+            };
+        } else if (list == QLatin1String("analyze")) {
+            place(home + "/Movies", inParent ? QByteArray() : ".mov", inParent ? "/big.mov" : "");
+            writeAt(item, big);
+            writeAt(twin, "twin");
+            remove = [item](AppModel &model) {
+                model.trashAnalyzeItem(pathShown(lastComponent(item)), pathShown(item), 1'100'000);
+            };
+        } else if (list == QLatin1String("uninstall leftover")) {
+            place(home + "/.config", inParent ? QByteArray() : "Alpha", inParent ? "/Alpha" : "");
+            content = "settings";
+            writeAt(item + "/blob", content);
+            writeAt(twin + "/blob", "twin");
+            m_leftover = item;
+            writeAt(home + "/Applications/Alpha.app/Contents/blob", "app");
+            const UninstallApp app = listedApp(home + "/Applications/Alpha.app");
+            remove = [app](AppModel &model) { model.uninstall({app}); };
+        } else {
+            place(home + "/Applications", inParent ? QByteArray() : "Alpha.app", inParent ? "/Alpha.app" : "");
+            content = "app";
+            writeAt(item + "/Contents/blob", content);
+            writeAt(twin + "/Contents/blob", "twin");
+            const UninstallApp app = listedApp(item);
+            QCOMPARE(app.pathBytes, item);
+            QVERIFY(app.scanned.item.inode != 0);
+            const bool retry = list == QLatin1String("admin retry");
+            remove = [app, retry](AppModel &model) {
+                if (retry)
+                    model.retryUninstallAsAdmin({app});
+                else
+                    model.uninstall({app});
+            };
+        }
+
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        bool scanned = false;
+        if (list == QLatin1String("clean"))
+            model->rescanClean(true, [&scanned] { scanned = true; });
+        else if (list == QLatin1String("purge"))
+            model->rescanPurge(true, [&scanned] { scanned = true; });
+        else if (list.startsWith(QLatin1String("installer")))
+            model->scanInstallers();
+        else if (list == QLatin1String("analyze"))
+            model->live()->analyze(m_home + QStringLiteral("/Movies"));
+        if (list.startsWith(QLatin1String("installer")))
+            QTRY_VERIFY(model->installerState().isLoaded() && !model->installerList().isEmpty());
+        else if (list == QLatin1String("analyze"))
+            QTRY_VERIFY(model->live()->analyzeResult().isLoaded());
+        else if (list == QLatin1String("clean") || list == QLatin1String("purge"))
+            QTRY_VERIFY(scanned);
+
+        remove(*model);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->bulk(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
+
+        QVERIFY2(!presentAt(item), qPrintable(texts(*model).join(QStringLiteral(" | "))));
+        const QByteArray twinFile = presentAt(twin + "/blob")            ? twin + "/blob"
+                                    : presentAt(twin + "/Contents/blob") ? twin + "/Contents/blob"
+                                                                         : twin;
+        QCOMPARE(readAt(twinFile), QByteArray("twin"));
+
+        const TrashBin trash;
+        const auto listed = trash.list();
+        QVERIFY(listed);
+        // Analyze's single moves stay in the Trash whatever the setting, to be undone, and
+        // so do the administrator's.
+        if (keepInTrash || list == QLatin1String("analyze") || list == QLatin1String("admin retry")) {
+            const auto found = std::find_if(listed->cbegin(), listed->cend(),
+                                            [&](const TrashEntry &entry) { return entry.originalPath == item; });
+            QVERIFY2(found != listed->cend(), item.constData());
+            QCOMPARE(found->name, lastComponent(item));
+            const QByteArray info = readAt(encoded(trash.infoDir()) + '/' + found->name + ".trashinfo");
+            QVERIFY2(info.contains("\nPath=" + item.toPercentEncoding("/") + '\n'), info.constData());
+            QVERIFY(info.contains("%E9"));
+            const QByteArray landed = presentAt(found->path + "/blob")            ? found->path + "/blob"
+                                      : presentAt(found->path + "/Contents/blob") ? found->path + "/Contents/blob"
+                                                                                  : found->path;
+            QCOMPARE(readAt(landed), content);
+        } else {
+            QVERIFY(listed->isEmpty());
+            QVERIFY(QDir(trash.infoDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+
+    // Put back from Analyze under the bytes it came from, never under the text's.
+    void analyzeUndoPutsBackUnderTheOriginalBytes_data()
+    {
+        QTest::addColumn<bool>("inParent");
+        QTest::addRow("item's name") << false;
+        QTest::addRow("folder's name") << true;
+    }
+
+    void analyzeUndoPutsBackUnderTheOriginalBytes()
+    {
+        QFETCH(bool, inParent);
+        const QByteArray folder = encoded(m_home) + "/Movies/";
+        const QByteArray item = folder + latin1Name + (inParent ? "/big.mov" : ".mov");
+        const QByteArray twin = folder + replacedName + (inParent ? "/big.mov" : ".mov");
+        writeAt(item, "frames");
+        if (inParent)
+            ::mkdir((folder + replacedName).constData(), 0755);
+        auto model = makeModel();
+        model->live()->analyze(m_home + QStringLiteral("/Movies"));
+        QTRY_VERIFY(model->live()->analyzeResult().isLoaded());
+
+        model->trashAnalyzeItem(pathShown(lastComponent(item)), pathShown(item), 6);
+        QVERIFY2(!presentAt(item), qPrintable(texts(*model).join(QStringLiteral(" | "))));
+        QCOMPARE(model->analyzeUndos().size(), 1);
+        model->putBack(*model->analyzeUndos().cbegin());
+
+        QCOMPARE(readAt(item), QByteArray("frames"));
+        QVERIFY(!presentAt(twin));
+        QVERIFY(model->analyzeUndos().isEmpty());
+        QVERIFY(TrashBin().list()->isEmpty());
+    }
+};
+
+TOVIK_TEST_MAIN(TestNameBytes)
+#include "tst_namebytes.moc"
