@@ -104,9 +104,12 @@ void keepLargest(Walk &walk)
         walk.largest.resize(size_t(maxLargeFiles));
 }
 
+// A folder to analyse comes back from the screen as the text it was shown by: a name
+// that is not UTF-8 is found again by the bytes that text stands for, never by the
+// text encoded anew, which names another folder.
 QByteArray bytesOf(const QString &path)
 {
-    return QFile::encodeName(QDir::cleanPath(path));
+    return pathBytesOf(QDir::cleanPath(path));
 }
 
 // The Trash folder, known by its identity so that a linked way to it is known too.

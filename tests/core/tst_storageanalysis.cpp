@@ -4,6 +4,7 @@
 #include "support/filetree.h"
 #include "support/scanned.h"
 #include "support/testhome.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tovik::test;
@@ -154,6 +156,28 @@ private slots:
         const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
         QCOMPARE(sizesByLabel(overview).value("Home"), 1'000'000);
         QCOMPARE(overview.totalFiles, 1);
+    }
+
+    // A folder whose name is not UTF-8 is analysed by its own bytes when the screen opens
+    // it by its text, never as the folder named by that text encoded anew (U+FFFD), and
+    // what it lists keeps its bytes.
+    void folderNamedNotInUtf8IsAnalysedByItsBytes()
+    {
+        const QByteArray home = QFile::encodeName(m_home);
+        const QByteArray folder = home + "/caf\xe9";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::mkdir((home + "/caf\xef\xbf\xbd").constData(), 0755) == 0);
+        writeFile(folder + "/own\xe9", QByteArray(3'000, 'o'));
+        writeFile(home + "/caf\xef\xbf\xbd/other", QByteArray(5'000, 't'));
+
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(folder));
+        QCOMPARE(result.entries.size(), 1);
+        QCOMPARE(result.entries[0].pathBytes, folder + "/own\xe9");
+        QCOMPARE(result.entries[0].path, pathShown(folder + "/own\xe9"));
+        QCOMPARE(result.largeFiles.size(), 1);
+        QCOMPARE(result.largeFiles[0].pathBytes, folder + "/own\xe9");
+        QVERIFY(result.largeFiles[0].scanned.item.inode != 0);
+        QCOMPARE(result.totalSize, 3'000);
     }
 
     void folderAnalysisListsChildrenLargestFirst()

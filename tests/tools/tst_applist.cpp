@@ -51,6 +51,11 @@ private slots:
         const QByteArray latin1 = folder + "/caf\xe9.AppImage";
         const QByteArray utf8 = folder + "/na\xc3\xafve.AppImage";
         const QByteArray elf("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
+        // QTemporaryDir removes by text, which cannot name the first file.
+        const auto removeFiles = qScopeGuard([&] {
+            ::unlink(latin1.constData());
+            ::unlink(utf8.constData());
+        });
         for (const QByteArray &path : {latin1, utf8}) {
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
             QVERIFY(fd >= 0);
