@@ -36,11 +36,22 @@ QByteArray candidateName(const QByteArray &name, int n)
     QByteArray base = dot > 0 ? name.left(dot) : name;
     const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
     const QByteArray suffix = n == 1 ? QByteArray() : ' ' + QByteArray::number(n);
-    while (!base.isEmpty() && (base + suffix + ext + infoSuffixBytes).size() > maxNameBytes) {
-        while (base.size() > 1 && (uchar(base.back()) & 0xC0) == 0x80)
-            base.chop(1);
-        base.chop(1);
+    const auto fits = [&](const QByteArray &kept) { return (kept + suffix + infoSuffixBytes).size() <= maxNameBytes; };
+    const auto chopCharacter = [](QByteArray &text) {
+        while (text.size() > 1 && (uchar(text.back()) & 0xC0) == 0x80)
+            text.chop(1);
+        text.chop(1);
+    };
+    if (!fits(ext)) {
+        // The extension alone is too long to keep (an early dot in a long name): cut the
+        // name's end instead, or the item could never be moved.
+        QByteArray kept = name;
+        while (!kept.isEmpty() && !fits(kept))
+            chopCharacter(kept);
+        return kept + suffix;
     }
+    while (!base.isEmpty() && !fits(base + ext))
+        chopCharacter(base);
     return base + suffix + ext;
 }
 

@@ -91,14 +91,26 @@ private slots:
                                            "Foo 3.app.trashinfo", "Foo.app.trashinfo"}));
     }
 
+    // Names that fit the file system but whose .trashinfo name would not.
+    void longNameStillFits_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("254 bytes") << QString(127, QChar(u'é'));
+        QTest::addRow("a long extension after an early dot") << QStringLiteral("a.") + QString(250, u'x');
+    }
+
     void longNameStillFits()
     {
-        const QString name = QString(127, QChar(u'é')); // 254 bytes: fits, its .trashinfo name would not
-        writeFile(home(name));
-        const TrashMove move = TrashBin().moveToTrash(home(name));
-        QCOMPARE(move.status, TrashMove::Status::Moved);
-        QVERIFY(QFile::encodeName(QFileInfo(move.landed).fileName() + ".trashinfo").size() <= 255);
-        QCOMPARE(infoFiles().size(), 1);
+        QFETCH(QString, name);
+        // Twice: the second one takes a numbered name, which must fit as well.
+        for (const QString &folder : {QStringLiteral("one/"), QStringLiteral("two/")}) {
+            writeFile(home(folder + name));
+            const TrashMove move = TrashBin().moveToTrash(home(folder + name));
+            QCOMPARE(move.status, TrashMove::Status::Moved);
+            QVERIFY(QFileInfo(QFile::decodeName(move.landed)).fileName().startsWith(name.left(2)));
+            QVERIFY((move.landed.mid(move.landed.lastIndexOf('/') + 1) + ".trashinfo").size() <= 255);
+        }
+        QCOMPARE(infoFiles().size(), 2);
     }
 
     void whatDoesNotMove_data()
