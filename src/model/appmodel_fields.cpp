@@ -5,6 +5,7 @@
 #include "core/sizes.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "platform/systemappearance.h"
 #include "platform/trashbin.h"
 
@@ -29,13 +30,13 @@ void AppModel::fillDefaultSeams()
                 return std::nullopt;
             QStringList paths;
             for (const TrashEntry &entry : *entries)
-                paths.append(QFile::decodeName(entry.path));
+                paths.append(pathShown(entry.path));
             return paths;
         };
     if (!m_seams.trash)
         m_seams.trash = std::make_shared<TrashBin>();
     if (!m_seams.entryBytes)
-        m_seams.entryBytes = [](const QString &path) { return measure(path).bytes; };
+        m_seams.entryBytes = [](const QString &path) { return measure(pathBytesOf(path)).bytes; };
     if (!m_seams.installCrashHandlers)
         m_seams.installCrashHandlers = installCrashHandlers;
     if (!m_seams.appearance)

@@ -83,6 +83,7 @@ class TestNameBytes : public QObject, private RemovalModelFixture
     Q_OBJECT
 
     QByteArray m_leftover; // what the leftovers scan of the test's own finds
+    bool m_ownTrashSize = false; // the Trash figure as the application measures it
 
     void tuneSeams(AppModelSeams &seams) override
     {
@@ -90,6 +91,8 @@ class TestNameBytes : public QObject, private RemovalModelFixture
         seams.timings.trashQuietPeriod = std::chrono::hours(1);
         seams.timings.appQuitPoll = std::chrono::milliseconds(20);
         seams.installerScan = [] { return InstallerScanner::scan(); };
+        if (m_ownTrashSize)
+            seams.entryBytes = nullptr;
         seams.privilegedMove = [](const QByteArray &source, const ScanId &scanned) {
             return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
         };
@@ -133,6 +136,7 @@ private slots:
     {
         resetFixture();
         m_leftover.clear();
+        m_ownTrashSize = false;
     }
     void cleanup() { QVERIFY(m_sentinel->intact()); }
 
@@ -320,6 +324,20 @@ private slots:
         QVERIFY(!presentAt(twin));
         QVERIFY(model->analyzeUndos().isEmpty());
         QVERIFY(TrashBin().list()->isEmpty());
+    }
+
+    // The Trash figure counts an item whose name is not UTF-8 like any other.
+    void trashFigureCountsIt()
+    {
+        m_ownTrashSize = true;
+        const QByteArray item = encoded(m_home) + '/' + latin1Name + ".bin";
+        writeAt(item, QByteArray(64 * 1024, 'x'));
+        auto model = makeModel();
+        QCOMPARE(TrashBin().moveToTrash(item).status, TrashMove::Status::Moved);
+        QTRY_COMPARE(model->trashCount(), 1);
+        struct stat st;
+        QCOMPARE(::lstat((encoded(TrashBin().filesDir()) + '/' + latin1Name + ".bin").constData(), &st), 0);
+        QTRY_COMPARE(model->trashBytes(), qint64(st.st_blocks) * 512);
     }
 };
 
