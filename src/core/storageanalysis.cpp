@@ -550,7 +550,7 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     std::vector<Hit> hits;
     for (qsizetype i = 0; i < existing.size(); ++i) {
         const Walk &walk = walks[size_t(i)];
-        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true, ScanId()});
+        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true, ScanId(), {}});
         result.totalFiles += walk.files;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
     }

@@ -74,7 +74,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
 // The screen names the file; what the analysis found there comes from the analysis.
 void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64 size)
 {
-    LargeFile file{name, path, size, ScanId()};
+    LargeFile file{name, path, size, ScanId(), {}};
     for (const LargeFile &found : m_live->analyzeResult().value().largeFiles) {
         if (found.path == path) {
             file.scanned = found.scanned;

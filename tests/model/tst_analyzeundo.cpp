@@ -20,7 +20,7 @@ class TestAnalyzeUndo : public QObject, private RemovalModelFixture
     LargeFile movie() const
     {
         const QString path = home("Movies/movie.mov");
-        return {"movie.mov", path, 2'500'000'000, scannedNow(path)};
+        return {"movie.mov", path, 2'500'000'000, scannedNow(path), {}};
     }
     // Moves the file and returns its record.
     AnalyzeUndoRecord moveIt(AppModel &model)
@@ -126,7 +126,7 @@ private slots:
         auto model = makeModel();
         model->setWhitelist({"~/Movies/keep"});
         m_log.clear();
-        model->trashAnalyzeItem(LargeFile{"x.mov", path, 10, scannedNow(path)});
+        model->trashAnalyzeItem(LargeFile{"x.mov", path, 10, scannedNow(path), {}});
         QCOMPARE(texts(*model), QStringList{notice});
         QCOMPARE(logLines(), logsRefusal ? 1 : 0);
         QVERIFY(model->trashed().isEmpty());
@@ -145,7 +145,7 @@ private slots:
 
         writeFile(home("Movies/clip.mov"));
         m_ops->failOn(FaultyFileOps::Call::Rename, "clip.mov", EBUSY);
-        model->trashAnalyzeItem(LargeFile{"clip.mov", home("Movies/clip.mov"), 5, scannedNow(home("Movies/clip.mov"))});
+        model->trashAnalyzeItem(LargeFile{"clip.mov", home("Movies/clip.mov"), 5, scannedNow(home("Movies/clip.mov")), {}});
         QCOMPARE(texts(*model).last(), "Couldn't move clip.mov to the Trash: " + FileResult{EBUSY}.text());
         QCOMPARE(model->trashed(), QSet<QString>{movie().path});
     }
