@@ -53,6 +53,10 @@ Item {
                                : ""
         asynchronous: true
         cache: true
+        // Nearest-pixel sampling: the image is blurred, so a smooth filter shows nothing
+        // more, and turning it smoothly at every step of the drift is most of what the
+        // window costs at rest on the software renderer.
+        smooth: false
         // The image carries padding for the blur around the 460-point glyph; the glyph
         // itself sits in the top trailing corner, moved and turned along the swing.
         x: root.width - width + (80 + 70 * root.phase) + (width - glyphSize) / 2
