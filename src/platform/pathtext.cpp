@@ -1,6 +1,7 @@
 #include "pathtext.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -46,6 +47,15 @@ qsizetype validSequence(QByteArrayView bytes, qsizetype i)
     return length;
 }
 
+// A valid run as text. QString::fromUtf8() drops a byte order mark at the start of what
+// it decodes, and each run after a stray byte is decoded on its own, so "\xe9\xef\xbb\xbfa"
+// would read as "\xe9a" does; the mark is a character of the name like any other.
+QString decodedRun(QByteArrayView run)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(run);
+}
+
 } // namespace
 
 QString pathShown(QByteArrayView bytes)
@@ -60,11 +70,11 @@ QString pathShown(QByteArrayView bytes)
             i += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.sliced(start, i - start));
+        text += decodedRun(bytes.sliced(start, i - start));
         text += QChar(char16_t(0xDC00 + uchar(bytes[i])));
         start = ++i;
     }
-    text += QString::fromUtf8(bytes.sliced(start));
+    text += decodedRun(bytes.sliced(start));
     return text;
 }
 

@@ -22,6 +22,7 @@ private slots:
         QTest::addRow("overlong slash") << QByteArray("/home/u/\xc0\xaf") << false;
         QTest::addRow("encoded surrogate") << QByteArray("/home/u/\xed\xb3\xa9") << false;
         QTest::addRow("past U+10FFFF") << QByteArray("/home/u/\xf4\x90\x80\x80") << false;
+        QTest::addRow("byte order mark after a stray byte") << QByteArray("/home/u/caf\xe9\xef\xbb\xbf.deb") << false;
     }
 
     void shownAndBack()
@@ -45,6 +46,10 @@ private slots:
         QVERIFY(again != latin1);
         QVERIFY(pathShown(latin1) != pathShown(again));
         QCOMPARE(storedPathText(pathShown(latin1)), pathShown(again)); // the form a stored list keeps
+        // A byte order mark is a character of the name, at its start or after a stray byte.
+        QVERIFY(pathShown("\xef\xbb\xbfsetup.deb") != pathShown("setup.deb"));
+        QCOMPARE(pathBytesOf(pathShown("\xef\xbb\xbfsetup.deb")), QByteArray("\xef\xbb\xbfsetup.deb"));
+        QVERIFY(pathShown("caf\xe9\xef\xbb\xbf") != pathShown(latin1));
     }
 
     void recordedBytesComeFirst()
