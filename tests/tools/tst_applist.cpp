@@ -43,22 +43,32 @@ private slots:
 
     // The list is JSON, which is text: a byte of a name that is not UTF-8 is written as
     // \udcXX and read back by the application as that byte; a UTF-8 name is written as
-    // it is.
+    // it is. Each application comes back as its own bytes, never another's: a name that
+    // spells an escape itself, or one that differs only by a byte order mark after a
+    // stray byte, is not read as a neighbour's.
     void namesThatAreNotUtf8SurviveTheJson()
     {
         QTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path());
         const QByteArray latin1 = folder + "/caf\xe9.AppImage";
         const QByteArray utf8 = folder + "/na\xc3\xafve.AppImage";
+        const QList<QByteArray> paths{
+            latin1,
+            utf8,
+            folder + "/caf\xe9\xef\xbb\xbf.AppImage",   // a byte order mark after the stray byte
+            folder + "/caf\\udce9.AppImage",            // the escape's six characters, as a name
+            folder + "/\xed\xb3\xa9.AppImage",          // an encoded surrogate
+            folder + "/\xef\xbb\xbf\xed\xb3\xa9.AppImage", // the same behind a byte order mark
+        };
         const QByteArray elf("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
-        // QTemporaryDir removes by text, which cannot name the first file.
+        // QTemporaryDir removes by text, which cannot name most of these files.
         const auto removeFiles = qScopeGuard([&] {
-            ::unlink(latin1.constData());
-            ::unlink(utf8.constData());
+            for (const QByteArray &path : paths)
+                ::unlink(path.constData());
         });
-        for (const QByteArray &path : {latin1, utf8}) {
+        for (const QByteArray &path : paths) {
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
-            QVERIFY(fd >= 0);
+            QVERIFY2(fd >= 0, path.constData());
             QCOMPARE(::write(fd, elf.constData(), size_t(elf.size())), ssize_t(elf.size()));
             ::close(fd);
         }
@@ -70,10 +80,13 @@ private slots:
         QString error;
         const auto apps = decodeUninstallList(json, &error);
         QVERIFY2(apps, qPrintable(error));
-        QCOMPARE(apps->size(), 2);
-        QCOMPARE(pathBytesFor(apps->at(0).pathBytes, apps->at(0).path), latin1);
-        QCOMPARE(pathBytesFor(apps->at(1).pathBytes, apps->at(1).path), utf8);
-        QCOMPARE(apps->at(1).path, QFile::decodeName(utf8));
+        QSet<QByteArray> listed;
+        for (const UninstallApp &app : *apps) {
+            listed.insert(pathBytesFor(app.pathBytes, app.path));
+            if (app.path.endsWith(u"na\u00efve.AppImage"))
+                QCOMPARE(app.path, QFile::decodeName(utf8));
+        }
+        QCOMPARE(listed, QSet<QByteArray>(paths.cbegin(), paths.cend()));
     }
 };
 
