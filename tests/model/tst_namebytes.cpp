@@ -245,21 +245,8 @@ private slots:
 
         auto model = makeModel();
         model->setKeepInTrash(keepInTrash);
-        bool scanned = false;
-        if (list == QLatin1String("clean"))
-            model->rescanClean(true, [&scanned] { scanned = true; });
-        else if (list == QLatin1String("purge"))
-            model->rescanPurge(true, [&scanned] { scanned = true; });
-        else if (list.startsWith(QLatin1String("installer")))
-            model->scanInstallers();
-        else if (list == QLatin1String("analyze"))
-            model->live()->analyze(m_home + QStringLiteral("/Movies"));
-        if (list.startsWith(QLatin1String("installer")))
-            QTRY_VERIFY(model->installerState().isLoaded() && !model->installerList().isEmpty());
-        else if (list == QLatin1String("analyze"))
-            QTRY_VERIFY(model->live()->analyzeResult().isLoaded());
-        else if (list == QLatin1String("clean") || list == QLatin1String("purge"))
-            QTRY_VERIFY(scanned);
+        // The list's own scan, as its screen starts it.
+        QVERIFY(scanAsTheScreenDoes(*model, list, m_home + QStringLiteral("/Movies")));
 
         remove(*model);
         QTRY_VERIFY_WITH_TIMEOUT(!model->bulk(), 30'000);

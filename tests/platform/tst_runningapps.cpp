@@ -130,6 +130,8 @@ private slots:
             QCOMPARE(instances.first().pid, int(process.processId()));
         process.kill();
         process.waitForFinished();
+        // QTemporaryDir cannot remove a name that is not UTF-8.
+        ::unlink((folder + running).constData());
     }
 
     void quitsWithSigterm()

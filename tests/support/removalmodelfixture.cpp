@@ -1,8 +1,13 @@
 #include "removalmodelfixture.h"
 
+#include "core/livedata.h"
 #include "core/prefs.h"
 #include "platform/trashbin.h"
 #include "support/loglines.h"
+
+#include <QTest>
+
+#include <memory>
 
 namespace tovik::test {
 
@@ -21,6 +26,26 @@ std::unique_ptr<AppModel> RemovalModelFixture::makeModel()
     seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
     tuneSeams(seams);
     return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
+}
+
+bool RemovalModelFixture::scanAsTheScreenDoes(AppModel &model, const QString &list, const QString &analyzeRoot)
+{
+    auto scanned = std::make_shared<bool>(false);
+    if (list == QLatin1String("clean"))
+        model.rescanClean(true, [scanned] { *scanned = true; });
+    else if (list == QLatin1String("purge"))
+        model.rescanPurge(true, [scanned] { *scanned = true; });
+    else if (list.startsWith(QLatin1String("installer")))
+        model.scanInstallers();
+    else if (list == QLatin1String("analyze"))
+        model.live()->analyze(analyzeRoot);
+    else
+        return true;
+    if (list.startsWith(QLatin1String("installer")))
+        return QTest::qWaitFor([&] { return model.installerState().isLoaded() && !model.installerList().isEmpty(); });
+    if (list == QLatin1String("analyze"))
+        return QTest::qWaitFor([&] { return model.live()->analyzeResult().isLoaded(); });
+    return QTest::qWaitFor([&] { return *scanned; });
 }
 
 QStringList RemovalModelFixture::texts(const AppModel &model)

@@ -30,6 +30,10 @@ protected:
     std::unique_ptr<AppModel> makeModel();
     virtual void tuneSeams(AppModelSeams &) {}
 
+    // Starts the scan behind a list ("clean", "purge", "installer…", or "analyze" over
+    // analyzeRoot) as its screen does and waits until it has loaded; the other lists
+    // need none. False when it did not load in time.
+    static bool scanAsTheScreenDoes(AppModel &model, const QString &list, const QString &analyzeRoot);
     // The texts of the model's notices, oldest first.
     static QStringList texts(const AppModel &model);
     bool logged(const QString &line) const;
