@@ -29,6 +29,9 @@ namespace {
 // replacement character's bytes, the name of a file the user never offered.
 const QByteArray latin1Name("caf\xe9");
 const QByteArray replacedName("caf\xef\xbf\xbd");
+// The same name with a byte order mark after its stray byte: a decoder that drops the
+// mark at the start of each run it decodes gives both names one text.
+const QByteArray markedName("caf\xe9\xef\xbb\xbf");
 
 void makeFolders(const QByteArray &path)
 {
@@ -145,6 +148,8 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("inParent"); // the name is the item's folder's, not the item's
         QTest::addColumn<bool>("keepInTrash");
+        QTest::addColumn<QByteArray>("itemName");
+        QTest::addColumn<QByteArray>("twinName");
         const QList<std::pair<const char *, bool>> cases{
             {"clean", false},         {"purge", true},         {"installers", false},
             {"installer row", false}, {"analyze", false},      {"analyze", true},
@@ -154,7 +159,10 @@ private slots:
         for (const auto &[list, inParent] : cases) {
             for (bool keep : {true, false}) {
                 QTest::addRow("%s, %s, Trash %s", list, inParent ? "folder's name" : "item's name", keep ? "on" : "off")
-                    << QString::fromLatin1(list) << inParent << keep;
+                    << QString::fromLatin1(list) << inParent << keep << latin1Name << replacedName;
+                QTest::addRow("%s, %s, Trash %s, byte order mark", list, inParent ? "folder's name" : "item's name",
+                              keep ? "on" : "off")
+                    << QString::fromLatin1(list) << inParent << keep << markedName << latin1Name;
             }
         }
     }
@@ -164,16 +172,19 @@ private slots:
         QFETCH(QString, list);
         QFETCH(bool, inParent);
         QFETCH(bool, keepInTrash);
+        QFETCH(QByteArray, itemName);
+        QFETCH(QByteArray, twinName);
         const QByteArray big(1'100'000, 'b'); // the clean and purge scans offer nothing smaller
         const QByteArray home = encoded(m_home);
 
-        // `item` is what the list offers, `twin` the same path with the name as text.
+        // `item` is what the list offers, `twin` a file its text could be taken for: the text
+        // encoded again, or the name without the byte order mark a careless decoder drops.
         QByteArray item;
         QByteArray twin;
         QByteArray content = big;
         const auto place = [&](const QByteArray &folder, const QByteArray &name, const QByteArray &below) {
-            item = folder + '/' + latin1Name + name + below;
-            twin = folder + '/' + replacedName + name + below;
+            item = folder + '/' + itemName + name + below;
+            twin = folder + '/' + twinName + name + below;
         };
         std::function<void(AppModel &)> remove;
         if (list == QLatin1String("clean")) {
