@@ -1,6 +1,5 @@
 #include "pathtext.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -99,7 +98,7 @@ QByteArray pathBytesOf(const QString &shown)
 
 QByteArray pathBytesFor(const QByteArray &recorded, const QString &text)
 {
-    return recorded.isEmpty() ? QFile::encodeName(text) : recorded;
+    return recorded.isEmpty() ? pathBytesOf(text) : recorded;
 }
 
 QString storedPathText(const QString &text)

@@ -20,8 +20,9 @@ QString pathShown(QByteArrayView bytes);
 // "\udcXX" and read back as they were.
 QByteArray pathBytesOf(const QString &shown);
 
-// The bytes of an item's path: those its scan recorded, else (an item known only by
-// its text, never one a scan read) the text's own encoding.
+// The bytes of an item's path: those its scan recorded, else those its text stands
+// for (pathBytesOf(): for valid UTF-8 its own encoding, and never the look-alike name
+// an escape would encode to as text).
 QByteArray pathBytesFor(const QByteArray &recorded, const QString &text);
 
 // The text as QFile::decodeName() would have made it: the escapes of pathShown() as
