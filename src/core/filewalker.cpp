@@ -19,9 +19,11 @@
 #include <vector>
 
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -80,6 +82,34 @@ int openBelow(int baseFd, const char *relative)
         part = *end ? end + 1 : end;
     }
     return fd == baseFd ? -1 : fd;
+}
+
+// A worker holds at most this many descriptors: the folder its subfolders open from,
+// that folder's anchor, the folder it lists and a large folder it helps read.
+constexpr int descriptorsPerWorker = 4;
+// Descriptors set aside by the walks under way for the workers they added.
+std::atomic<int> g_setAside{0};
+
+// How many more descriptors the walk may set aside for workers: the process's limit
+// less those open now, less a quarter of the limit left for everything else.
+int spareDescriptors()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    const qint64 most = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 20 : qint64(limit.rlim_cur);
+    const int dirFd = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DirEntries entries;
+    qint64 inUse = 0;
+    DirEntries::Entry e;
+    while (entries.read(dirFd))
+        while (entries.next(e))
+            ++inUse;
+    close(dirFd);
+    inUse -= 2; // "." and "..", while this count's own descriptor stays counted
+    return int(qBound<qint64>(0, most - inUse - qMax<qint64>(16, most / 4), qint64(1) << 20));
 }
 
 // Paths below an anchor are kept well under PATH_MAX, so that one more name still fits.
@@ -212,6 +242,13 @@ struct alignas(64) Worker
     QByteArray path;
     QByteArray relative;   // a path below an anchor, put together to open it
     std::vector<const Folder *> scratch;
+    // Whether its tasks wait for the disk, measured over spans of tasks leaving out
+    // the time spent waiting for a task.
+    int spanTasks = 0;
+    qint64 spanWall = 0; // ns, when the span began
+    qint64 spanCpu = 0;  // ns of this thread's processor time when the span began
+    qint64 spanBlocks = 0; // blocks this thread had read from the disk when the span began
+    qint64 spanIdle = 0; // ns spent waiting for a task during the span
 
     // The whole path of `folder`, in the worker's buffer until the next call. A child
     // or sibling of the folder whose path is there costs only its name.
@@ -248,32 +285,128 @@ struct Walk
     const FileWalker::Visitor &visitor;
     int rootFd = -1; // only to open the root again: each worker reads through its own descriptors
     SeenFolders seen;
-    std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::unique_ptr<Worker>> workers; // each made by its own thread when it starts
     std::unique_ptr<WalkQueues<Task>> queues;
+    // Workers are added while more folders wait than there are workers, as long as
+    // the process can spare their descriptors.
+    Crew *crew = nullptr;
+    int cores = 1; // workers added freely; beyond them only while the disk is waited for
+    std::atomic<bool> mayGrow{false};
+    std::atomic<bool> diskBound{false};
+    std::mutex growing;
+    int spare = -1;   // descriptors this walk may set aside, known at the first addition
+    int setAside = 0; // set aside so far
 
     Walk(const FileWalker::Options &o, const FileWalker::Visitor &v) : options(o), visitor(v) {}
 
     ~Walk()
     {
         for (const auto &w : workers) {
+            if (!w)
+                continue;
             w->near.drop();
             w->anchor.drop();
             w->pathOf.reset();
         }
+        g_setAside.fetch_sub(setAside);
     }
 
     void work(int index)
     {
-        Worker &w = *workers[size_t(index)];
+        auto &slot = workers[size_t(index)];
+        if (!slot)
+            slot = std::make_unique<Worker>();
+        Worker &w = *slot;
         Task task;
-        while (queues->take(index, task)) {
+        for (;;) {
+            const bool timing = mayGrow.load(std::memory_order_relaxed) && !diskBound.load(std::memory_order_relaxed);
+            const qint64 before = timing ? nowNs(CLOCK_MONOTONIC) : 0;
+            if (!queues->take(index, task))
+                break;
+            if (timing)
+                w.spanIdle += nowNs(CLOCK_MONOTONIC) - before;
             if (task.listing)
                 join(index, w, task.listing);
             else
                 list(index, w, task.folder);
             task = {};
             queues->finish(index, w.found);
+            if (timing)
+                timeSpan(w);
+            grow();
         }
+    }
+
+    static qint64 nowNs(clockid_t clock)
+    {
+        timespec ts{};
+        clock_gettime(clock, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+
+    // What the calling thread has used so far: processor time and blocks read.
+    static void usage(qint64 &cpuNs, qint64 &blocksRead)
+    {
+        rusage ru{};
+        getrusage(RUSAGE_THREAD, &ru);
+        const auto ns = [](const timeval &tv) { return qint64(tv.tv_sec) * 1'000'000'000 + qint64(tv.tv_usec) * 1'000; };
+        cpuNs = ns(ru.ru_utime) + ns(ru.ru_stime);
+        blocksRead = ru.ru_inblock;
+    }
+
+    // Ends a span of tasks once it has kept the worker busy for a while: when the
+    // worker read from the disk and spent more than a quarter of that time off its
+    // processor, it was waiting for the disk, and more workers than cores keep more
+    // reads in flight. Spans are long enough that a worker taken off its processor now and
+    // then, or waiting its turn at a large folder, does not count.
+    void timeSpan(Worker &w)
+    {
+        constexpr qint64 spanNs = 20'000'000;
+        const qint64 now = nowNs(CLOCK_MONOTONIC);
+        if (w.spanTasks++ == 0) {
+            w.spanWall = now;
+            usage(w.spanCpu, w.spanBlocks);
+            w.spanIdle = 0;
+            return;
+        }
+        const qint64 busy = now - w.spanWall - w.spanIdle;
+        if (busy < spanNs)
+            return;
+        qint64 cpu = 0;
+        qint64 blocks = 0;
+        usage(cpu, blocks);
+        if (blocks > w.spanBlocks && (cpu - w.spanCpu) * 4 < busy * 3)
+            diskBound.store(true, std::memory_order_relaxed);
+        w.spanTasks = 0;
+    }
+
+    // Adds a worker when folders wait that no worker holds.
+    void grow()
+    {
+        if (!mayGrow.load(std::memory_order_relaxed))
+            return;
+        const int started = crew->started();
+        if (queues->pending() <= started || (started >= cores && !diskBound.load(std::memory_order_relaxed)))
+            return;
+        std::unique_lock lock(growing, std::try_to_lock);
+        if (!lock.owns_lock())
+            return; // another worker is adding one
+        if (crew->started() >= crew->width()) {
+            mayGrow.store(false, std::memory_order_relaxed);
+            return;
+        }
+        if (spare < 0)
+            spare = spareDescriptors();
+        if (g_setAside.fetch_add(descriptorsPerWorker) + descriptorsPerWorker > spare) {
+            g_setAside.fetch_sub(descriptorsPerWorker);
+            mayGrow.store(false, std::memory_order_relaxed);
+            return;
+        }
+        setAside += descriptorsPerWorker;
+        if (crew->widen())
+            queues->join();
+        else
+            mayGrow.store(false, std::memory_order_relaxed);
     }
 
     // The anchor of `folder` open, held by the worker, or -1. An anchor not held is
@@ -380,6 +513,7 @@ struct Walk
                 shared->fd = fd;
                 std::vector<Task> share{Task{nullptr, shared}};
                 queues->add(index, share);
+                grow();
                 help(index, w, *shared);
                 return;
             }
@@ -405,6 +539,7 @@ struct Walk
         }
         std::vector<Task> again{Task{nullptr, listing}}; // room for one more
         queues->add(index, again);
+        grow();
         help(index, w, *listing);
     }
 
@@ -482,8 +617,10 @@ struct Walk
             child->tags = tags;
             w.found.push_back({std::move(child), nullptr});
             ++w.subfolders;
-            if (w.found.size() >= batch)
+            if (w.found.size() >= batch) {
                 queues->add(index, w.found);
+                grow();
+            }
         }
         return count;
     }
@@ -549,14 +686,18 @@ bool FileWalker::walk(const QByteArray &rootPath, const Options &options, const 
     root->tags = options.rootTags;
     walk.seen.firstVisit(root->id);
     const int workers = qMax(1, options.workers);
-    for (int i = 0; i < workers; ++i)
-        walk.workers.push_back(std::make_unique<Worker>());
+    walk.workers.resize(size_t(workers));
     walk.queues = std::make_unique<WalkQueues<Task>>(workers);
     walk.queues->seed({std::move(root), nullptr});
-    if (workers == 1)
+    if (workers == 1) {
         walk.work(0);
-    else
-        parallelFor(workers, [&](qsizetype worker) { walk.work(int(worker)); });
+    } else {
+        Crew crew(workers, [&](int worker) { walk.work(worker); });
+        walk.crew = &crew;
+        walk.cores = parallelWidth();
+        walk.mayGrow.store(true, std::memory_order_relaxed);
+        crew.run();
+    }
     close(walk.rootFd);
     return true;
 }

@@ -18,9 +18,11 @@ struct stat;
 // a path that grows with depth, so every depth is reached; paths given to the
 // visitor may be longer than the system takes in one call (see platform/longpath.h).
 // Names stay raw bytes; a result turns one into text only when it keeps it.
-// Subfolders are shared among `workers` threads, and a folder of many thousands of
-// entries is read by every worker that is free, so one huge child keeps every core
-// busy; the visitor is told which worker calls it, to keep per-worker sums.
+// Subfolders are shared among up to `workers` threads, and a folder of many thousands
+// of entries is read by every worker that is free, so one huge child keeps every core
+// busy; the visitor is told which worker calls it, to keep per-worker sums. The walk
+// starts on the calling thread and adds a worker while folders wait that no worker
+// holds, as long as the process can spare the descriptors a worker holds.
 class FileWalker
 {
 public:
@@ -47,7 +49,7 @@ public:
 
     struct Options
     {
-        int workers = 1;         // threads, the caller included
+        int workers = 1;         // threads at most, the caller included
         bool statFiles = true;   // lstat regular files (for their size)
         bool followRoot = false; // the root itself may be a link to a folder
         quint32 rootTags = 0;

@@ -73,7 +73,7 @@ Measured measure(const QByteArray &path)
         return {1, statBytes(st)};
 
     FileWalker::Options options;
-    options.workers = parallelWidth();
+    options.workers = diskWidth();
     std::vector<Tally> tallies(size_t(options.workers));
     LinkedFiles linked;
     FileWalker::walk(path, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {

@@ -183,7 +183,7 @@ Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, Linke
         return walk;
     }
     FileWalker::Options options;
-    options.workers = parallelWidth();
+    options.workers = diskWidth();
     options.followRoot = followRoot;
     std::vector<Walk> parts(size_t(options.workers));
     FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
@@ -358,7 +358,7 @@ private:
     void walkHome(const QByteArray &home)
     {
         FileWalker::Options options;
-        options.workers = parallelWidth();
+        options.workers = diskWidth();
         options.followRoot = true;
         options.rootTags = 1u << m_homeIndex;
         std::vector<std::vector<Walk>> parts(size_t(options.workers), std::vector<Walk>(m_walks.size()));

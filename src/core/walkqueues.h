@@ -18,12 +18,26 @@ template<typename Task>
 class WalkQueues
 {
 public:
-    explicit WalkQueues(int workers)
+    // Room for `workers`; only the first `live` of them take part until more join.
+    explicit WalkQueues(int workers, int live = 1)
     {
         m_queues.reserve(size_t(workers));
         for (int i = 0; i < workers; ++i)
             m_queues.push_back(std::make_unique<Queue>());
+        m_live.store(qBound(1, live, workers));
     }
+
+    // One more worker takes part (the next index). A worker that starts before it is
+    // counted only looks at fewer queues.
+    void join()
+    {
+        int live = m_live.load();
+        while (live < int(m_queues.size()) && !m_live.compare_exchange_weak(live, live + 1)) {}
+    }
+    int live() const { return m_live.load(std::memory_order_relaxed); }
+
+    // Tasks queued or being worked on.
+    qint64 pending() const { return m_pending.load(std::memory_order_relaxed); }
 
     // The first task, before any worker starts.
     void seed(Task task)
@@ -109,7 +123,8 @@ private:
                 return true;
             }
         }
-        const size_t count = m_queues.size();
+        // Only workers that take part have tasks: the others' queues stay empty.
+        const size_t count = size_t(m_live.load());
         for (size_t i = 1; i < count; ++i) {
             Queue &other = *m_queues[(size_t(worker) + i) % count];
             std::lock_guard lock(other.mutex);
@@ -141,6 +156,7 @@ private:
 
     std::vector<std::unique_ptr<Queue>> m_queues;
     alignas(64) std::atomic<qint64> m_pending{0}; // queued or being worked on
+    std::atomic<int> m_live{1};
     alignas(64) std::atomic<int> m_sleepers{0};
     alignas(64) std::atomic<quint32> m_epoch{0};
 };

@@ -1,27 +1,88 @@
 #include "parallelfor.h"
 
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <memory>
+#include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
-QThreadPool *loopPool()
+// Plain threads, made when work waits and none is idle, that leave after a few
+// seconds without work. A QThread would bring an event dispatcher and with it a
+// descriptor per thread, which a walk keeping dozens of threads cannot spare.
+// Jobs never wait for each other through the pool (callers take part in their own
+// work), so a full pool only queues jobs; one that cannot get a thread at all is
+// dropped when its owner no longer needs it (see LoopState and Crew::State).
+class Pool
 {
-    // Its own pool: scans already occupy the default pool, and a loop's helpers must
-    // not queue behind the very task that waits for them.
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool; // lives for the process
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
-        p->setExpiryTimeout(5'000);
-        return p;
-    }();
-    return pool;
+public:
+    explicit Pool(int maxThreads) : m_maxThreads(qMax(1, maxThreads)) {}
+
+    void start(std::function<void()> job)
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        if (m_idle >= int(m_jobs.size())) {
+            m_wake.notify_one();
+            return;
+        }
+        if (m_threads < m_maxThreads) {
+            try {
+                std::thread([this] { serve(); }).detach();
+                ++m_threads;
+                return;
+            } catch (const std::system_error &) {
+                // No thread to be had now: an idle one, if any, takes the job.
+            }
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            while (m_jobs.empty()) {
+                ++m_idle;
+                const bool woken = m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return !m_jobs.empty(); });
+                --m_idle;
+                if (!woken) {
+                    --m_threads;
+                    return;
+                }
+            }
+            std::function<void()> job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what the job holds goes before the lock is taken again
+            lock.lock();
+        }
+    }
+
+    const int m_maxThreads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    int m_threads = 0;
+    int m_idle = 0;
+};
+
+int cores()
+{
+    return qMax(1, QThread::idealThreadCount());
+}
+
+Pool &pool()
+{
+    static Pool *p = new Pool(diskWidth() - 1); // lives for the process: jobs may still run at exit
+    return *p;
 }
 
 // Shared with helpers that may start only after the loop has returned: they then
@@ -54,7 +115,12 @@ struct LoopState
 
 int parallelWidth()
 {
-    return loopPool()->maxThreadCount() + 1;
+    return cores();
+}
+
+int diskWidth()
+{
+    return 4 * cores();
 }
 
 void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body)
@@ -68,10 +134,81 @@ void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body)
     auto state = std::make_shared<LoopState>();
     state->count = count;
     state->body = &body;
-    const qsizetype helpers = qMin<qsizetype>(count - 1, loopPool()->maxThreadCount());
+    const qsizetype helpers = qMin<qsizetype>(count - 1, parallelWidth() - 1);
     for (qsizetype h = 0; h < helpers; ++h)
-        loopPool()->start([state] { state->run(); });
+        pool().start([state] { state->run(); });
     state->run();
     std::unique_lock lock(state->mutex);
     state->finished.wait(lock, [&] { return state->done.load(std::memory_order_acquire) == count; });
+}
+
+// Shared with the pool's jobs, which may begin after run() has returned: they then
+// find the crew closed and never touch the body.
+struct Crew::State
+{
+    int width = 1;
+    std::function<void(int)> body;
+    std::atomic<int> started{1};
+    std::mutex mutex;
+    std::condition_variable left;
+    int inside = 0;      // helpers running the body
+    bool closed = false; // body(0) has returned
+
+    void help(int index)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (closed)
+                return;
+            ++inside;
+        }
+        body(index);
+        std::lock_guard lock(mutex);
+        if (--inside == 0)
+            left.notify_all();
+    }
+};
+
+Crew::Crew(int width, std::function<void(int)> body) : m_state(std::make_shared<State>())
+{
+    m_state->width = qMax(1, width);
+    m_state->body = std::move(body);
+}
+
+Crew::~Crew() = default;
+
+int Crew::width() const
+{
+    return m_state->width;
+}
+
+int Crew::started() const
+{
+    return m_state->started.load(std::memory_order_relaxed);
+}
+
+bool Crew::widen()
+{
+    State &s = *m_state;
+    int index = s.started.load(std::memory_order_relaxed);
+    do {
+        if (index >= s.width)
+            return false;
+    } while (!s.started.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.closed)
+            return false;
+    }
+    pool().start([state = m_state, index] { state->help(index); });
+    return true;
+}
+
+void Crew::run()
+{
+    State &s = *m_state;
+    s.body(0);
+    std::unique_lock lock(s.mutex);
+    s.closed = true;
+    s.left.wait(lock, [&] { return s.inside == 0; });
 }

@@ -1,6 +1,7 @@
 #include "core/filewalker.h"
 #include "core/sizes.h"
 #include "platform/longpath.h"
+#include "platform/parallelfor.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -39,6 +40,11 @@ struct DescriptorLimit
     }
     ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &old); }
 };
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 bool refuseSuffix(QByteArrayView path)
 {
@@ -357,6 +363,22 @@ private slots:
         expected << "small";
         QCOMPARE(walkedNames(m_root, 8), expected);
         QCOMPARE(measure(m_root), (Measured{301, 903}));
+        // Allowed as many workers as a walk of the disk may take, a tree the system has
+        // in memory is walked by no more than the cores: more only pay while reads wait.
+        std::atomic<int> highest{0};
+        QCOMPARE(walkedNames(m_root, diskWidth(), [&](int worker, const FileWalker::Entry &, quint32 &) {
+                     for (int seen = highest.load(); worker > seen && !highest.compare_exchange_weak(seen, worker);) {}
+                     return FileWalker::Action::Descend;
+                 }),
+                 expected);
+        QVERIFY2(highest.load() < parallelWidth(), qPrintable(QString::number(highest.load())));
+        // With few descriptors to spare, workers are added only as far as their folders
+        // can still be opened: every folder is walked.
+        const Measured tight = [&] {
+            DescriptorLimit limit(rlim_t(openDescriptors() + 8));
+            return measure(m_root);
+        }();
+        QCOMPARE(tight, (Measured{301, 903}));
     }
 
     void aChainWithSideFoldersPastTheLimitsIsWalkedWhole_data()
@@ -364,6 +386,7 @@ private slots:
         QTest::addColumn<int>("workers");
         QTest::addRow("one worker") << 1;
         QTest::addRow("several") << 8;
+        QTest::addRow("as many as a walk of the disk may take") << diskWidth();
     }
 
     void aChainWithSideFoldersPastTheLimitsIsWalkedWhole()
@@ -388,7 +411,8 @@ private slots:
         FileWalker::Options options;
         options.workers = workers;
         {
-            DescriptorLimit limit(40);
+            // Room for about four workers' folders beside what the process holds.
+            DescriptorLimit limit(rlim_t(openDescriptors() + 16));
             QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
                 if (e.type == FileWalker::Type::Regular && e.name == QByteArrayView("g"))
                     ++files;

@@ -10,6 +10,20 @@
 #include <atomic>
 #include <vector>
 
+#include <dirent.h>
+
+namespace {
+int openDescriptors()
+{
+    DIR *dir = opendir("/proc/self/fd");
+    int count = 0;
+    while (readdir(dir))
+        ++count;
+    closedir(dir);
+    return count;
+}
+} // namespace
+
 class TestParallelFor : public QObject
 {
     Q_OBJECT
@@ -75,6 +89,77 @@ private slots:
             threads.insert(QThread::currentThread());
         });
         QCOMPARE(threads.size(), 2);
+    }
+
+    void aCrewWidensOnlyWhenAskedAndOnlyToItsWidth()
+    {
+        const int width = 6;
+        std::vector<std::atomic<int>> runs(width);
+        std::atomic<int> arrived{0};
+        std::atomic<bool> widenedPastWidth{false};
+        Crew crew(width, [&](int index) {
+            runs[size_t(index)].fetch_add(1);
+            arrived.fetch_add(1);
+            if (index != 0)
+                return;
+            QCOMPARE(crew.started(), 1);
+            while (crew.widen()) {}
+            widenedPastWidth = crew.widen();
+            QDeadlineTimer deadline(30'000);
+            while (arrived.load() < width && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+        });
+        crew.run();
+        QVERIFY(!widenedPastWidth);
+        QCOMPARE(crew.started(), width);
+        for (int i = 0; i < width; ++i)
+            QCOMPARE(runs[size_t(i)].load(), 1);
+    }
+
+    void aCrewsHelperThatBeginsAfterTheWorkNeverRuns()
+    {
+        // body(0) returning ends the work: what the helpers would touch may be gone.
+        for (int round = 0; round < 200; ++round) {
+            std::atomic<bool> over{false};
+            std::atomic<int> late{0};
+            {
+                Crew crew(4, [&](int index) {
+                    if (index == 0) {
+                        crew.widen();
+                        crew.widen();
+                        crew.widen();
+                    } else if (over.load()) {
+                        late.fetch_add(1);
+                    }
+                });
+                crew.run();
+                over = true;
+            }
+            QThread::msleep(1);
+            QCOMPARE(late.load(), 0);
+        }
+    }
+
+    void poolThreadsHoldNoDescriptor()
+    {
+        // A walk may keep dozens of threads; the descriptors go to the folders it reads.
+        const int width = diskWidth();
+        const int before = openDescriptors();
+        std::atomic<int> arrived{0};
+        std::atomic<int> during{0};
+        Crew crew(width, [&](int index) {
+            if (index == 0)
+                while (crew.widen()) {}
+            arrived.fetch_add(1);
+            QDeadlineTimer deadline(30'000);
+            while (arrived.load() < width && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            if (index == 0)
+                during = openDescriptors();
+        });
+        crew.run();
+        QCOMPARE(arrived.load(), width);
+        QCOMPARE(during.load(), before);
     }
 };
 
