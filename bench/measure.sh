@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times measure() (tovik-bench-measure, as the application calls it: one walk over
-# every core) side by side with a minimal one-thread walk (tovik-bench-minwalk, the
+# the cores, up to four workers per core once its reads wait for the disk) side by side with a minimal one-thread walk (tovik-bench-minwalk, the
 # limit of this machine), du -s, gdu and ncdu, on four cases: a tree of one million
 # files warm and cold, a chain of 3,000 folders and one folder of 500,000 files.
 # Each case alternates the tools RUNS times (COLD_RUNS for the cold case, which drops
