@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -140,22 +139,59 @@ bool isFolder(int fd, Identity id)
 }
 
 // The folders the walk has taken on, so that one reached twice (a bind mount) is
-// walked once. Split in shards so that workers seldom wait for each other.
+// walked once. Split in shards so that workers seldom wait for each other; each shard
+// an open-addressed table, as a node per folder costs an allocation and a cache miss.
 class SeenFolders
 {
 public:
     bool firstVisit(Identity id)
     {
-        Shard &shard = m_shards[IdentityHash()(id) % m_shards.size()];
+        const size_t hash = IdentityHash()(id);
+        Shard &shard = m_shards[(hash >> 58) % m_shards.size()];
         std::lock_guard lock(shard.mutex);
-        return shard.ids.insert(id).second;
+        return shard.insert(id, hash);
     }
 
 private:
     struct alignas(64) Shard
     {
         std::mutex mutex;
-        std::unordered_set<Identity, IdentityHash> ids;
+        std::vector<Identity> table; // a power of two; {0, 0} marks a free slot
+        size_t used = 0;
+        bool hasZero = false;        // the identity {0, 0} itself
+
+        bool insert(Identity id, size_t hash)
+        {
+            if (id == Identity{}) {
+                return !std::exchange(hasZero, true);
+            }
+            if ((used + 1) * 2 > table.size())
+                grow();
+            const size_t mask = table.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                if (table[i] == id)
+                    return false;
+                if (table[i] == Identity{}) {
+                    table[i] = id;
+                    ++used;
+                    return true;
+                }
+            }
+        }
+
+        void grow()
+        {
+            std::vector<Identity> old = std::exchange(table, std::vector<Identity>(qMax<size_t>(16, table.size() * 2)));
+            const size_t mask = table.size() - 1;
+            for (const Identity &id : old) {
+                if (id == Identity{})
+                    continue;
+                size_t i = IdentityHash()(id) & mask;
+                while (!(table[i] == Identity{}))
+                    i = (i + 1) & mask;
+                table[i] = id;
+            }
+        }
     };
     std::array<Shard, 64> m_shards;
 };

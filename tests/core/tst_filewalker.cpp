@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -379,6 +381,37 @@ private slots:
             return measure(m_root);
         }();
         QCOMPARE(tight, (Measured{301, 903}));
+    }
+
+    void aFolderReachedTwiceIsWalkedOnce()
+    {
+        // A bind mount shows a folder at a second place: one of the two is walked.
+        for (int i = 0; i < 300; ++i)
+            writeSized(m_root + QStringLiteral("/real/d%1/f").arg(i), 3);
+        makeDir(m_root + "/again");
+        const QByteArray again = QFile::encodeName(m_root + "/again");
+        if (mount(QFile::encodeName(m_root + "/real").constData(), again.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("bind mounts are not allowed here");
+        const auto unmount = qScopeGuard([&] { umount2(again.constData(), MNT_DETACH); });
+        for (const int workers : {1, diskWidth()}) {
+            QMutex mutex;
+            QHash<QByteArray, int> folders; // a folder's name, wherever it was met
+            int files = 0;
+            FileWalker::Options options;
+            options.workers = workers;
+            QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+                QMutexLocker lock(&mutex);
+                if (e.depth == 2)
+                    ++folders[e.name.toByteArray()];
+                if (e.type == FileWalker::Type::Regular)
+                    ++files;
+                return FileWalker::Action::Descend;
+            }));
+            QCOMPARE(folders.size(), 300);
+            for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+                QVERIFY2(it.value() == 1, it.key().constData());
+            QCOMPARE(files, 300);
+        }
     }
 
     void aChainWithSideFoldersPastTheLimitsIsWalkedWhole_data()
