@@ -43,11 +43,6 @@ struct DescriptorLimit
     ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &old); }
 };
 
-int openDescriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
-}
-
 bool refuseSuffix(QByteArrayView path)
 {
     return path.endsWith(QByteArrayView(g_refusedSuffix));

@@ -10,19 +10,7 @@
 #include <atomic>
 #include <vector>
 
-#include <dirent.h>
-
-namespace {
-int openDescriptors()
-{
-    DIR *dir = opendir("/proc/self/fd");
-    int count = 0;
-    while (readdir(dir))
-        ++count;
-    closedir(dir);
-    return count;
-}
-} // namespace
+using tovik::test::openDescriptors;
 
 class TestParallelFor : public QObject
 {

@@ -49,4 +49,10 @@ QString supportDir()
     return dir.isEmpty() ? QString() : QFile::decodeName(dir);
 }
 
+int openDescriptors()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    return int(fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
 } // namespace tovik::test

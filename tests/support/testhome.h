@@ -21,6 +21,9 @@ inline QString withHome(QString text, const QString &home)
 // Where the fake tools and other fixtures checked into tests/support live.
 QString supportDir();
 
+// How many descriptors this process holds open now.
+int openDescriptors();
+
 } // namespace tovik::test
 
 // QTEST_MAIN, but no code of the test (nor Qt) can read the real home first.
