@@ -84,8 +84,9 @@ int openBelow(int baseFd, const char *relative)
 }
 
 // A worker holds at most this many descriptors: the folder its subfolders open from,
-// that folder's anchor, the folder it lists and a large folder it helps read.
-constexpr int descriptorsPerWorker = 4;
+// the two it opened from before, that folder's anchor, the folder it lists and a large
+// folder it helps read.
+constexpr int descriptorsPerWorker = 6;
 // Descriptors set aside by the walks under way for the workers they added.
 std::atomic<int> g_setAside{0};
 
@@ -271,6 +272,49 @@ struct alignas(64) Worker
 {
     Held near;   // the folder listed last (or opened again): its subfolders open from it
     Held anchor; // the anchor `near` was opened from last
+    // The folders `near` was before, newest last: coming back up to one of them, for
+    // its other subfolders, needs no lookup from an anchor.
+    std::array<Held, 2> before;
+    int beforeCount = 0;
+
+    // `near` is left for `held`; the folder it was is kept among `before`.
+    void moveNear(Held held)
+    {
+        if (near.fd >= 0) {
+            if (beforeCount == int(before.size())) {
+                before.front().drop();
+                std::move(before.begin() + 1, before.end(), before.begin());
+                before.back() = {};
+                --beforeCount;
+            }
+            before[size_t(beforeCount++)] = std::exchange(near, {});
+        }
+        near = std::move(held);
+    }
+
+    // Whether `folder` is among `before`; if so it becomes `near` again.
+    bool backTo(const Folder *folder)
+    {
+        for (int i = beforeCount - 1; i >= 0; --i) {
+            if (before[size_t(i)].folder != folder)
+                continue;
+            Held found = std::exchange(before[size_t(i)], {});
+            std::move(before.begin() + i + 1, before.begin() + beforeCount, before.begin() + i);
+            before[size_t(--beforeCount)] = {};
+            moveNear(std::move(found));
+            return true;
+        }
+        return false;
+    }
+
+    void dropAll()
+    {
+        near.drop();
+        anchor.drop();
+        for (Held &held : before)
+            held.drop();
+        beforeCount = 0;
+    }
     DirEntries entries;
     std::vector<Task> found;
     qint64 subfolders = 0; // found so far, to tell a folder without any
@@ -340,8 +384,7 @@ struct Walk
         for (const auto &w : workers) {
             if (!w)
                 continue;
-            w->near.drop();
-            w->anchor.drop();
+            w->dropAll();
             w->pathOf.reset();
         }
         g_setAside.fetch_sub(setAside);
@@ -485,7 +528,7 @@ struct Walk
     // `parent` open, held by the worker as `near`, or -1.
     int nearFd(Worker &w, const FolderPtr &parent)
     {
-        if (w.near.folder == parent.get())
+        if (w.near.folder == parent.get() || w.backTo(parent.get()))
             return w.near.fd;
         w.near.drop();
         int fd = -1;
@@ -501,7 +544,7 @@ struct Walk
             }
         }
         if (fd >= 0)
-            w.near = {parent.get(), parent, fd};
+            w.moveNear({parent.get(), parent, fd});
         return fd;
     }
 
@@ -560,8 +603,7 @@ struct Walk
             return;
         }
         // Its subfolders, taken next, open from it.
-        w.near.drop();
-        w.near = {folder.get(), folder, fd};
+        w.moveNear({folder.get(), folder, fd});
     }
 
     // Joins the readers of a large folder, unless it has been read to its end.

@@ -12,10 +12,11 @@ struct stat;
 // The one recursive walk behind every scan. Links inside the walk are never
 // followed; a folder that cannot be opened is skipped; a folder reached twice (a
 // bind mount) is walked once; a folder replaced (by a link or another folder)
-// between its parent's listing and its opening is not walked. A worker holds about
-// three folders open whatever the depth: a subfolder is opened one name below its
-// parent while the worker still holds that, else from an anchor near it, never by
-// a path that grows with depth, so every depth is reached; paths given to the
+// between its parent's listing and its opening is not walked. A worker holds at most
+// six folders open whatever the depth: a subfolder is opened one name below its
+// parent while the worker still holds that (the last three folders it opened from
+// stay open), else from an anchor near it, never by a path that grows with depth, so
+// every depth is reached; paths given to the
 // visitor may be longer than the system takes in one call (see platform/longpath.h).
 // Names stay raw bytes; a result turns one into text only when it keeps it.
 // Subfolders are shared among up to `workers` threads, and a folder of many thousands
