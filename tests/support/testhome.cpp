@@ -3,6 +3,7 @@
 #include "platform/fileops.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -10,11 +11,29 @@
 namespace tovik::test {
 
 namespace {
+constexpr const char *rootVariable = "TOVIK_TEST_PROCESS_ROOT";
+
+// Where this process's root goes: inside the root of the test that started it, when
+// one did, so that a child killed on purpose (it never gets to remove its own) leaves
+// nothing behind once its parent has gone.
+QString rootTemplate()
+{
+    const QByteArray parent = qgetenv(rootVariable);
+    const QString base = !parent.isEmpty() && QDir(QFile::decodeName(parent)).exists() ? QFile::decodeName(parent)
+                                                                                     : QDir::tempPath();
+    return base + QStringLiteral("/tovik-test-XXXXXX");
+}
+
 // Removed through descriptors at exit, so that trees deeper than the system's path
 // limit go too.
 struct ProcessRoot
 {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/tovik-test-XXXXXX")};
+    QTemporaryDir dir{rootTemplate()};
+    ProcessRoot()
+    {
+        if (dir.isValid())
+            setenv(rootVariable, QFile::encodeName(dir.path()).constData(), 1);
+    }
     ~ProcessRoot()
     {
         if (dir.isValid())
