@@ -11,23 +11,6 @@
 
 namespace {
 
-bool hasDotDotComponent(const QString &path)
-{
-    const auto components = QStringView(path).split(u'/');
-    for (const QStringView component : components) {
-        if (component == u"..")
-            return true;
-    }
-    return false;
-}
-
-bool isManaged(const QString &path)
-{
-    const QStringList roots = Places::managedRoots();
-    return std::any_of(roots.begin(), roots.end(),
-                       [&](const QString &root) { return path == root || path.startsWith(root + u'/'); });
-}
-
 bool hasDotDotComponent(const QByteArray &path)
 {
     const QList<QByteArray> components = path.split('/');
@@ -69,32 +52,10 @@ QString standardizedPath(const QString &path)
     return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
 }
 
+// Judged as the bytes the system is given for the text.
 std::optional<QString> safetyProblem(const QString &path)
 {
-    const QString expanded = expandingTilde(path);
-    if (expanded.trimmed().isEmpty())
-        return QStringLiteral("empty path");
-    if (!expanded.startsWith(u'/'))
-        return QStringLiteral("not an absolute path");
-    // A NUL would cut the path short at the system call, so a different file would be
-    // touched than the one judged here.
-    if (expanded.contains(QChar(u'\0')))
-        return QStringLiteral("path contains a NUL character");
-    // Refused before standardizing: cleaning "a/../b" would hide that the caller
-    // asked to leave the folder it named.
-    if (hasDotDotComponent(expanded))
-        return QStringLiteral("path traversal");
-
-    const QString standardized = QDir::cleanPath(expanded);
-    if (protectedPaths().contains(standardized))
-        return standardized + QStringLiteral(" is a protected container");
-    // What lies in the Trash is the Trash's business: moving it again would leave its
-    // record pointing at nothing and record the Trash as where it came from.
-    if (standardized.startsWith(QDir::cleanPath(Places::trash()) + u'/'))
-        return standardized + QStringLiteral(" is in the Trash");
-    if (!isManaged(standardized))
-        return standardized + QStringLiteral(" is outside the locations Tovik manages");
-    return std::nullopt;
+    return safetyProblem(QFile::encodeName(path));
 }
 
 QByteArray expandingTilde(const QByteArray &path)
@@ -121,8 +82,12 @@ std::optional<QString> safetyProblem(const QByteArray &path)
         return QStringLiteral("empty path");
     if (!expanded.startsWith('/'))
         return QStringLiteral("not an absolute path");
+    // A NUL would cut the path short at the system call, so a different file would be
+    // touched than the one judged here.
     if (expanded.contains('\0'))
         return QStringLiteral("path contains a NUL character");
+    // Refused before standardizing: cleaning "a/../b" would hide that the caller
+    // asked to leave the folder it named.
     if (hasDotDotComponent(expanded))
         return QStringLiteral("path traversal");
 
@@ -132,6 +97,8 @@ std::optional<QString> safetyProblem(const QByteArray &path)
         if (standardized == QFile::encodeName(place))
             return shown + QStringLiteral(" is a protected container");
     }
+    // What lies in the Trash is the Trash's business: moving it again would leave its
+    // record pointing at nothing and record the Trash as where it came from.
     if (standardized.startsWith(QFile::encodeName(QDir::cleanPath(Places::trash())) + '/'))
         return shown + QStringLiteral(" is in the Trash");
     if (!isManaged(standardized))

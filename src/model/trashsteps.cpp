@@ -29,11 +29,6 @@ QString lastComponent(const QByteArray &path)
 
 } // namespace
 
-QString reportChangedSinceScan(const QString &path)
-{
-    return reportChangedSinceScan(QFile::encodeName(path));
-}
-
 QString reportChangedSinceScan(const QByteArray &path)
 {
     const QString target = pathShown(standardizedPath(path));

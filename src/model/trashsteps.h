@@ -20,7 +20,6 @@ struct TrashEntry;
 TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash);
 
 // "<path> changed since the scan", the path as the guard's texts show it; logged too.
-QString reportChangedSinceScan(const QString &path);
 QString reportChangedSinceScan(const QByteArray &path);
 
 // Deletes for good the items a run moved, each only while it is still inside the

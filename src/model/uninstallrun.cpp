@@ -179,7 +179,7 @@ void UninstallRun::checkBundle()
     const UninstallApp &app = m_apps.at(m_index);
     if (existsAt(app)) {
         m_outcome.failed.append(app);
-        if (m_hadInstance && !RunningApps::find(appBytes(app)).isEmpty())
+        if (m_hadInstance && RunningApps::isRunning(appBytes(app)))
             m_outcome.notQuit.append(app);
     }
     nextApp();

@@ -33,4 +33,5 @@ public:
     static bool hasExited(const Instance &instance);
     // Whether any instance of the application still runs now.
     static bool isRunning(const QString &appPath) { return !find(appPath).isEmpty(); }
+    static bool isRunning(const QByteArray &appPath) { return !find(appPath).isEmpty(); }
 };

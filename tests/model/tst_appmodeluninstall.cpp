@@ -119,7 +119,7 @@ class TestAppModelUninstall : public QObject, private SentinelHome
         return app;
     }
 
-    std::unique_ptr<AppModel> makeModel(std::function<bool(const QString &, const ScanId &)> privilegedMove = {})
+    std::unique_ptr<AppModel> makeModel(std::function<bool(const QByteArray &, const ScanId &)> privilegedMove = {})
     {
         AppModelSeams seams = m_rig->seams();
         seams.timings.noticeLife = std::chrono::minutes(5); // the test reads them
@@ -216,8 +216,8 @@ private slots:
     void excludedBundleIsOfferedForRetry()
     {
         QStringList prompted;
-        auto model = makeModel([&prompted](const QString &source, const ScanId &) {
-            prompted.append(source);
+        auto model = makeModel([&prompted](const QByteArray &source, const ScanId &) {
+            prompted.append(QString::fromUtf8(source));
             return false;
         });
         model->setWhitelist({QStringLiteral("~/Applications/Beta.app")});
@@ -248,7 +248,7 @@ private slots:
         qunsetenv("FAKE_PKEXEC_MODE");
         const PrivilegedMover mover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec"));
         auto model = makeModel(
-            [mover](const QString &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); });
+            [mover](const QByteArray &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); });
         check(*model, m_apps);
         model->startUninstall();
         QVERIFY(model->live()->apps().value().isEmpty());
@@ -315,7 +315,7 @@ private slots:
         const UninstallApp &alpha = m_apps.at(0);
         m_ops->failOn(FaultyFileOps::Call::Rename, "Alpha.app", EACCES);
         const Hold hold;
-        auto model = makeModel([hold](const QString &source, const ScanId &scanned) {
+        auto model = makeModel([hold](const QByteArray &source, const ScanId &scanned) {
             const bool moved = TrashBin().moveToTrash(source, scanned).status == TrashMove::Status::Moved;
             hold.wait();
             return moved;

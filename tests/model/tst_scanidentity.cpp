@@ -35,7 +35,7 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
         seams.timings.trashQuietPeriod = std::chrono::hours(1);
         seams.timings.appQuitPoll = std::chrono::milliseconds(20);
         seams.installerScan = [] { return InstallerScanner::scan(); };
-        seams.privilegedMove = [](const QString &source, const ScanId &scanned) {
+        seams.privilegedMove = [](const QByteArray &source, const ScanId &scanned) {
             return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
         };
         if (!m_leftover.isEmpty()) {

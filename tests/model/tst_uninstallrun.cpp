@@ -303,8 +303,8 @@ private slots:
         QStringList prompted;
         AdminRetry retry({m_alpha}, {m_beta},
                          {[whitelist] { return whitelist; },
-                          [&prompted](const QString &source, const ScanId &) {
-                              prompted.append(source);
+                          [&prompted](const QByteArray &source, const ScanId &) {
+                              prompted.append(QString::fromUtf8(source));
                               return true;
                           },
                           &fixtureRows});
@@ -435,8 +435,8 @@ private slots:
         AdminRetry *retryPtr = nullptr;
         AdminRetry retry({m_alpha, m_beta}, {},
                          {[] { return QStringList(); },
-                          [&](const QString &source, const ScanId &scanned) {
-                              prompted.append(source);
+                          [&](const QByteArray &source, const ScanId &scanned) {
+                              prompted.append(QString::fromUtf8(source));
                               QMetaObject::invokeMethod(retryPtr, &AdminRetry::cancel, Qt::BlockingQueuedConnection);
                               return bin.moveToTrash(source, scanned).status == TrashMove::Status::Moved;
                           },
@@ -477,7 +477,7 @@ private slots:
 
         AdminRetry retry({hostile}, {m_alpha, m_beta},
                          {[] { return QStringList(); },
-                          [mover](const QString &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); },
+                          [mover](const QByteArray &source, const ScanId &scanned) { return mover.moveToTrash(source, scanned); },
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
