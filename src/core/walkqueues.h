@@ -18,13 +18,12 @@ template<typename Task>
 class WalkQueues
 {
 public:
-    // Room for `workers`; only the first `live` of them take part until more join.
-    explicit WalkQueues(int workers, int live = 1)
+    // Room for `workers`; only the first takes part until more join.
+    explicit WalkQueues(int workers)
     {
         m_queues.reserve(size_t(workers));
         for (int i = 0; i < workers; ++i)
             m_queues.push_back(std::make_unique<Queue>());
-        m_live.store(qBound(1, live, workers));
     }
 
     // One more worker takes part (the next index). A worker that starts before it is
@@ -34,7 +33,6 @@ public:
         int live = m_live.load();
         while (live < int(m_queues.size()) && !m_live.compare_exchange_weak(live, live + 1)) {}
     }
-    int live() const { return m_live.load(std::memory_order_relaxed); }
 
     // Tasks queued or being worked on.
     qint64 pending() const { return m_pending.load(std::memory_order_relaxed); }
