@@ -245,13 +245,7 @@ private slots:
             const UninstallApp app = listedApp(item);
             QCOMPARE(app.pathBytes, item);
             QVERIFY(app.scanned.item.inode != 0);
-            const bool retry = list == QLatin1String("admin retry");
-            remove = [app, retry](AppModel &model) {
-                if (retry)
-                    model.retryUninstallAsAdmin({app});
-                else
-                    model.uninstall({app});
-            };
+            remove = uninstallAs(list, app);
         }
 
         auto model = makeModel();

@@ -163,13 +163,7 @@ private slots:
         } else {
             path = home("Applications/Alpha.app");
             const UninstallApp app = scannedApp(path);
-            const bool retry = list == QLatin1String("admin retry");
-            remove = [app, retry](AppModel &model) {
-                if (retry)
-                    model.retryUninstallAsAdmin({app});
-                else
-                    model.uninstall({app});
-            };
+            remove = uninstallAs(list, app);
         }
 
         auto model = makeModel();

@@ -61,4 +61,11 @@ bool RemovalModelFixture::logged(const QString &line) const
     return tovik::test::logged(m_log, line);
 }
 
+std::function<void(AppModel &)> RemovalModelFixture::uninstallAs(const QString &list, const UninstallApp &app)
+{
+    if (list == QLatin1String("admin retry"))
+        return [app](AppModel &model) { model.retryUninstallAsAdmin({app}); };
+    return [app](AppModel &model) { model.uninstall({app}); };
+}
+
 } // namespace tovik::test

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tovik::test {
@@ -34,6 +35,9 @@ protected:
     // analyzeRoot) as its screen does and waits until it has loaded; the other lists
     // need none. False when it did not load in time.
     static bool scanAsTheScreenDoes(AppModel &model, const QString &list, const QString &analyzeRoot);
+    // Uninstalls the application as the Uninstall screen does, or, for the list "admin
+    // retry", retries it with administrator rights as the notice's button does.
+    static std::function<void(AppModel &)> uninstallAs(const QString &list, const UninstallApp &app);
     // The texts of the model's notices, oldest first.
     static QStringList texts(const AppModel &model);
     bool logged(const QString &line) const;
