@@ -63,7 +63,8 @@ std::optional<QString> mountSource(dev_t device, const QString &mountInfoFile)
         return std::nullopt;
     const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
     // Fields: id, parent, major:minor, root, mount point, options, optional fields
-    // ended by "-", then the type and the source.
+    // ended by "-", then the type and the source. A file system shown at several places
+    // (bind mounts) has a line for each, all naming the same source: the first one wins.
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 10 || fields.at(2) != wanted)

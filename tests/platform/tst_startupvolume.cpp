@@ -10,13 +10,37 @@
 
 namespace {
 
-// "major:minor" of the file system holding path, as the mount table writes it.
-QByteArray deviceNumber(const QString &path)
+dev_t deviceOf(const QString &path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(major(st.st_dev)) + ':' + QByteArray::number(minor(st.st_dev));
+        return 0;
+    return st.st_dev;
+}
+
+// "major:minor" as the mount table writes it.
+QByteArray deviceText(dev_t device)
+{
+    return QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+}
+
+QByteArray deviceNumber(const QString &path)
+{
+    return deviceText(deviceOf(path));
+}
+
+// A device number that none of `places` is on: the table's other file systems must
+// not be one a test stats, whatever numbers this machine gives its own mounts.
+QByteArray otherDevice(const QStringList &places)
+{
+    QList<dev_t> taken;
+    for (const QString &place : places)
+        taken.append(deviceOf(place));
+    for (unsigned minorNumber = 1;; ++minorNumber) {
+        const dev_t candidate = makedev(major(taken.first()), minor(taken.first()) + minorNumber);
+        if (!taken.contains(candidate))
+            return deviceText(candidate);
+    }
 }
 
 } // namespace
@@ -54,11 +78,13 @@ class TestStartupVolume : public QObject
             + " rw\n";
     }
 
+    // The table opens with a line of another file system, which must be passed over.
     void writeMountTable(const QByteArray &text)
     {
         QFile file(path(QStringLiteral("mountinfo")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("22 29 0:21 / /sys rw - sysfs sysfs rw\n" + text);
+        const QByteArray other = otherDevice({dir->path(), QStringLiteral("/proc")});
+        file.write("22 29 " + other + " / /sys rw - sysfs sysfs rw\n" + text);
     }
 
 private slots:
@@ -104,6 +130,18 @@ private slots:
         writeMountTable(mountLine(dir->path(), QStringLiteral("@/with\\040blank")));
         QCOMPARE(fileSystemLabel(dir->path(), path(QStringLiteral("mountinfo")), path(QStringLiteral("by-label"))),
                  QStringLiteral("Spaced"));
+    }
+
+    // A file system shown at several places (bind mounts) has a line for each, all with
+    // its device number; the first of them names the source.
+    void firstLineOfADeviceWins()
+    {
+        writeMountTable(mountLine(dir->path(), QStringLiteral("@/sdz1")) + mountLine(dir->path(), QStringLiteral("@/mapper/vg-root")));
+        QCOMPARE(fileSystemLabel(dir->path(), path(QStringLiteral("mountinfo")), path(QStringLiteral("by-label"))),
+                 QStringLiteral("Data Disk"));
+        writeMountTable(mountLine(dir->path(), QStringLiteral("@/mapper/vg-root")) + mountLine(dir->path(), QStringLiteral("@/sdz1")));
+        QCOMPARE(fileSystemLabel(dir->path(), path(QStringLiteral("mountinfo")), path(QStringLiteral("by-label"))),
+                 QStringLiteral("a/b"));
     }
 
     void unreadableTablesGiveNoLabel()
