@@ -1,5 +1,6 @@
 #include "diskaccess.h"
 
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ QList<DiskAccess::Location> DiskAccess::locations()
 
 bool DiskAccess::listable(const QString &path)
 {
-    DIR *dir = opendir(QFile::encodeName(path).constData());
+    DIR *dir = opendir(pathBytesOf(path).constData());
     if (!dir)
         return false;
     errno = 0;
@@ -38,7 +39,7 @@ QList<DiskAccess::Location> DiskAccess::blockedLocations(const Lister &canList)
     QList<Location> blocked;
     for (const Location &location : locations()) {
         struct stat st;
-        if (stat(QFile::encodeName(location.url).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (stat(pathBytesOf(location.url).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         if (!canList(location.url))
             blocked.append(location);

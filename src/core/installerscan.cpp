@@ -50,10 +50,10 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
         if (searched.contains(source.path))
             continue;
         searched.insert(source.path);
-        DIR *dir = opendir(QFile::encodeName(source.path).constData());
+        DIR *dir = opendir(pathBytesOf(source.path).constData());
         if (!dir)
             continue;
-        const QByteArray folder = QFile::encodeName(source.path);
+        const QByteArray folder = pathBytesOf(source.path);
         while (const dirent *d = readdir(dir)) {
             if (d->d_name[0] == '.')
                 continue;

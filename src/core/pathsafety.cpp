@@ -21,7 +21,7 @@ bool isManaged(const QByteArray &path)
 {
     const QStringList roots = Places::managedRoots();
     return std::any_of(roots.begin(), roots.end(), [&](const QString &root) {
-        const QByteArray bytes = QFile::encodeName(root);
+        const QByteArray bytes = pathBytesOf(root);
         return path == bytes || path.startsWith(bytes + '/');
     });
 }
@@ -94,12 +94,12 @@ std::optional<QString> safetyProblem(const QByteArray &path)
     const QByteArray standardized = standardizedPath(expanded);
     const QString shown = pathShown(standardized);
     for (const QString &place : protectedPaths()) {
-        if (standardized == QFile::encodeName(place))
+        if (standardized == pathBytesOf(place))
             return shown + QStringLiteral(" is a protected container");
     }
     // What lies in the Trash is the Trash's business: moving it again would leave its
     // record pointing at nothing and record the Trash as where it came from.
-    if (standardized.startsWith(QFile::encodeName(QDir::cleanPath(Places::trash())) + '/'))
+    if (standardized.startsWith(pathBytesOf(QDir::cleanPath(Places::trash())) + '/'))
         return shown + QStringLiteral(" is in the Trash");
     if (!isManaged(standardized))
         return shown + QStringLiteral(" is outside the locations Tovik manages");

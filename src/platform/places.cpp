@@ -1,5 +1,7 @@
 #include "platform/places.h"
 
+#include "platform/pathtext.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -77,33 +79,34 @@ constexpr int userDirCount = int(std::size(userDirEntries));
 // command, a relative path, a way out through "..") is not a folder we can trust, and
 // the default applies. So does a value that names the home folder itself (the folder
 // is switched off), the root or a system folder.
-std::optional<QString> userDirValue(QStringView quoted)
+//
+// The value's bytes are the folder's name, whatever their encoding: the folder made
+// of them is the one to protect, never a look-alike made by decoding them as text.
+std::optional<QString> userDirValue(QByteArrayView inner)
 {
-    if (quoted.size() < 2 || !quoted.startsWith(u'"') || !quoted.endsWith(u'"'))
-        return std::nullopt;
-    QStringView inner = quoted.mid(1, quoted.size() - 2);
     // Decided before escapes are removed: "\$HOME/dl" is the literal, relative text
     // "$HOME/dl" to a shell, not a folder in the home.
-    const bool inHome = inner == u"$HOME" || inner.startsWith(u"$HOME/");
+    const bool inHome = inner == QByteArrayView("$HOME") || inner.startsWith("$HOME/");
     if (inHome)
-        inner = inner.mid(5);
-    QString value;
+        inner = inner.sliced(5);
+    QByteArray value;
     for (qsizetype i = 0; i < inner.size(); ++i) {
-        QChar c = inner[i];
-        if (c == u'\\') {
+        char c = inner[i];
+        if (c == '\\') {
             if (++i == inner.size())
                 return std::nullopt;
             c = inner[i];
-        } else if (c == u'"' || c == u'`') {
+        } else if (c == '"' || c == '`') {
             return std::nullopt;
         }
-        if (c.category() == QChar::Other_Control)
-            return std::nullopt;
         value.append(c);
     }
-    if (value.contains(u'$'))
+    if (value.contains('$'))
         return std::nullopt;
-    const QString path = inHome ? home() + value : value;
+    const QString path = pathShown(inHome ? pathBytesOf(home()) + value : value);
+    // Stray bytes are lone surrogates in the text, never control characters.
+    if (std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return std::nullopt;
     if (!path.startsWith(u'/') || hasDotDot(path))
         return std::nullopt;
     const QString cleaned = QDir::cleanPath(path);
@@ -113,7 +116,9 @@ std::optional<QString> userDirValue(QStringView quoted)
 }
 
 // Every user folder that user-dirs.dirs sets, read in one pass; the last assignment
-// of a key wins, as in a shell.
+// of a key wins, as in a shell. A line is read as the desktop's own reader reads it:
+// the value runs from the first double quote after "=" to the last one on the line,
+// so a comment after the value leaves the folder as it is.
 std::array<std::optional<QString>, userDirCount> userDirsFromFile()
 {
     std::array<std::optional<QString>, userDirCount> found;
@@ -123,18 +128,24 @@ std::array<std::optional<QString>, userDirCount> userDirsFromFile()
     if (!file.open(QIODevice::ReadOnly))
         return found;
     // Small by nature; a huge file is not one the user-folders tool wrote.
-    const QString text = QString::fromUtf8(file.read(64 * 1024));
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+    const QByteArray text = file.read(64 * 1024);
+    for (const QByteArray &whole : text.split('\n')) {
+        const QByteArrayView line = QByteArrayView(whole).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (equals < 0)
             continue;
-        const QStringView key = line.left(equals).trimmed();
+        const QByteArrayView key = line.first(equals).trimmed();
+        const QByteArrayView quoted = line.sliced(equals + 1).trimmed();
+        const qsizetype last = quoted.lastIndexOf('"');
         for (int i = 0; i < userDirCount; ++i) {
-            if (key == QLatin1String(userDirEntries[i].key))
-                found[size_t(i)] = userDirValue(line.mid(equals + 1).trimmed());
+            if (key != QByteArrayView(userDirEntries[i].key))
+                continue;
+            if (!quoted.startsWith('"') || last < 1)
+                found[size_t(i)] = std::nullopt;
+            else
+                found[size_t(i)] = userDirValue(quoted.sliced(1, last - 1));
         }
     }
     return found;
@@ -151,10 +162,10 @@ QStringList allUserFolders()
 
 std::optional<QString> realFolder(const QString &path)
 {
-    char *real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    char *real = ::realpath(pathBytesOf(path).constData(), nullptr);
     if (!real)
         return std::nullopt;
-    const QString text = QFile::decodeName(real);
+    const QString text = pathShown(real);
     ::free(real);
     return text;
 }
@@ -172,7 +183,7 @@ bool isManageableUserFolder(const QString &folder, const QStringList &protectedP
     if (!real || *real == u'/')
         return false;
     struct stat st;
-    if (::stat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (::stat(pathBytesOf(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     const auto within = [&](const QString &place) { return place == *real || place.startsWith(*real + u'/'); };
     for (const QString &place : protectedPlaces) {

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/ownfile.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/uniquefd.h"
 
@@ -242,7 +243,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
     // of every application in it.
     const QByteArray cleaned = QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
     for (const QString &container : Places::protectedContainers()) {
-        if (cleaned == QFile::encodeName(QDir::cleanPath(container))) {
+        if (cleaned == pathBytesOf(QDir::cleanPath(container))) {
             move.error = {EPERM};
             return move;
         }

@@ -1,5 +1,6 @@
 #include "core/pathsafety.h"
 
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -140,6 +141,44 @@ private slots:
         QCOMPARE(safetyProblem(item), std::optional<QString>(item + QStringLiteral(" is in the Trash")));
         QCOMPARE(safetyProblem(m_home + QStringLiteral("/.local/share/Trash/files/x")), std::nullopt);
         m_home = tovik::test::freshHome();
+    }
+
+    // The folder user-dirs.dirs names is the one protected, byte for byte: not a
+    // look-alike made by decoding its name, and not lost to a comment after the value.
+    void protectsTheUserFolderTheListNames_data()
+    {
+        QTest::addColumn<QByteArray>("dirs");      // user-dirs.dirs; "H" in a path is the home
+        QTest::addColumn<QByteArray>("folder");    // protected
+        QTest::addColumn<QByteArray>("lookAlike"); // allowed; empty: none
+
+        QTest::addRow("Latin-1 name") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/T\xe9l\xe9" "chargements\"\n")
+                                      << QByteArray("H/T\xe9l\xe9" "chargements")
+                                      << QByteArray("H/T\xef\xbf\xbdl\xef\xbf\xbd" "chargements");
+        QTest::addRow("UTF-8 name") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9" "chargements\"\n")
+                                    << QByteArray("H/T\xc3\xa9l\xc3\xa9" "chargements")
+                                    << QByteArray("H/T\xe9l\xe9" "chargements");
+        QTest::addRow("comment after the value") << QByteArray("XDG_MUSIC_DIR=\"$HOME/Tunes\" # set by me\n")
+                                                 << QByteArray("H/Tunes") << QByteArray();
+    }
+
+    void protectsTheUserFolderTheListNames()
+    {
+        QFETCH(QByteArray, dirs);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, lookAlike);
+        m_home = tovik::test::freshHome();
+        const QByteArray home = QFile::encodeName(m_home);
+        folder.replace(0, 1, home);
+        QVERIFY(QDir().mkpath(m_home + QStringLiteral("/.config")));
+        QFile file(m_home + QStringLiteral("/.config/user-dirs.dirs"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(dirs);
+        file.close();
+
+        QCOMPARE(safetyProblem(folder), std::optional<QString>(pathShown(folder) + " is a protected container"));
+        QCOMPARE(safetyProblem(folder + "/setup.deb"), std::nullopt);
+        if (!lookAlike.isEmpty())
+            QCOMPARE(safetyProblem(lookAlike.replace(0, 1, home)), std::nullopt);
     }
 
     // A user folder set outside the home: what lies in it may be removed only when the

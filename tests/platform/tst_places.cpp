@@ -1,5 +1,6 @@
 #include "platform/places.h"
 
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -157,6 +158,19 @@ private slots:
         QTest::addRow("system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/usr/\"") << "H/Downloads";
         QTest::addRow("folder of homes") << QByteArray("XDG_DOWNLOAD_DIR=\"/home\"") << "H/Downloads";
         QTest::addRow("inside a system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/mnt/data/dl\"") << "/mnt/data/dl";
+        // The value runs to the last double quote on its line, as the desktop reads it,
+        // and its bytes are the folder's name whatever their encoding.
+        QTest::addRow("comment after the value") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Tunes\" # set by me\n")
+                                                 << "H/Tunes";
+        QTest::addRow("line ends with a carriage return") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\"\r\n") << "H/dl";
+        QTest::addRow("quote in the comment") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\" # \"x\"\n")
+                                              << "H/Downloads";
+        QTest::addRow("no closing quote") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\n") << "H/Downloads";
+        QTest::addRow("Latin-1 name") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/T\xe9l\xe9" "chargements\"\n")
+                                      << "H/T" + pathShown("\xe9") + "l" + pathShown("\xe9") + "chargements";
+        QTest::addRow("Latin-1 name outside the home") << QByteArray("XDG_DOWNLOAD_DIR=\"/data/\xe9t\xe9\"\n")
+                                                       << "/data/" + pathShown("\xe9t\xe9");
+        QTest::addRow("C1 control character") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\xc2\x85\"") << "H/Downloads";
     }
 
     void userFolders()
