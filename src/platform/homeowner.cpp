@@ -4,17 +4,55 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Walked from the root down, never through a link: a link anywhere on the way would
+// send the files wherever it leads, and a third user's folder on the way is one that
+// user can swap at any time. Root's folders above are the system's.
+bool isOwnWay(const QByteArray &folder, uid_t user)
+{
+    struct stat st;
+    if (!folder.startsWith('/') || ::lstat("/", &st) != 0 || (st.st_uid != user && st.st_uid != 0))
+        return false;
+    uid_t nearestOwner = st.st_uid;
+    QByteArray way;
+    for (const QByteArray &component : folder.split('/')) {
+        if (component.isEmpty() || component == ".")
+            continue;
+        // Where ".." leads depends on what stands before it; not worth judging.
+        if (component == "..")
+            return false;
+        way += '/' + component;
+        if (::lstat(way.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                break; // made later, inside the nearest folder that exists
+            return false; // a folder that cannot be judged is not taken to be the user's
+        }
+        if (!S_ISDIR(st.st_mode) || (st.st_uid != user && st.st_uid != 0))
+            return false;
+        nearestOwner = st.st_uid;
+    }
+    return nearestOwner == user;
+}
+
+} // namespace
+
 std::optional<QString> folderOfAnotherUser()
 {
-    const uid_t self = ::geteuid();
+    return folderOfAnotherUser(::geteuid());
+}
+
+std::optional<QString> folderOfAnotherUser(uid_t user)
+{
     for (const QString &folder : {Places::home(), Places::preferences(), Places::logs(), Places::applicationSupport(),
                                   Places::caches()}) {
-        struct stat st;
-        // Followed: a home reached through a link belongs to whoever owns where it leads.
-        if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && st.st_uid != self)
+        // Judged as the bytes every later write is given for it.
+        if (!isOwnWay(QFile::encodeName(folder), user))
             return folder;
     }
     return std::nullopt;

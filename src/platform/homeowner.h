@@ -4,11 +4,21 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 // Whether Tovik runs as the owner of the folders it keeps its own files in: the home
 // folder and the XDG folders it writes into (configuration, state, data, cache). Run
 // by root over another user's home (sudo -E), it would write root's files through
 // whatever that user placed there; it asks for administrator rights itself instead.
-// A folder that does not exist yet is judged by the home it will be made in.
 //
-// The first folder that belongs to another user, or none.
+// A folder is the user's when the whole way to it is: every folder from the root down
+// is judged as it stands (lstat), none may be a link, each above it may belong to the
+// user or to root (the folder of homes, the system's own folders), and the folder
+// itself belongs to the user. One that does not exist yet is judged by its nearest
+// existing ancestor, which is where it would be made.
+//
+// The first folder that is not the user's, or none. Asked before anything is created
+// or opened.
 std::optional<QString> folderOfAnotherUser();
+// The same for another user than the one running, as when judging a home for it.
+std::optional<QString> folderOfAnotherUser(uid_t user);

@@ -6,7 +6,21 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <pwd.h>
 #include <unistd.h>
+
+namespace {
+
+// An id no account has: ownership that names nobody on any machine.
+uid_t unusedUid()
+{
+    uid_t uid = 54321;
+    while (::getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+} // namespace
 
 // Started by root over a user's home (sudo -E), Tovik must stop before it writes
 // anything there: every file it made would be root's, written through whatever that
@@ -14,6 +28,28 @@
 class TestForeignHome : public QObject
 {
     Q_OBJECT
+
+    // Starts Tovik with the test's environment and checks that it refused at once.
+    void expectRefusal()
+    {
+        QProcess tovik;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Should it start after all, it meets no session bus.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        tovik.setProcessEnvironment(environment);
+        tovik.start(QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik")), QStringList());
+        const bool ended = tovik.waitForFinished(10'000);
+        if (!ended) {
+            tovik.kill();
+            tovik.waitForFinished();
+        }
+        QVERIFY2(ended, "Tovik started over folders that are not its user's");
+        QCOMPARE(tovik.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tovik.exitCode(), 1);
+        QCOMPARE(tovik.readAllStandardError(),
+                 QByteArray("Tovik runs as the owner of its home folder and asks for administrator rights itself when "
+                            "an item needs them.\n"));
+    }
 
 private slots:
     void refusesFoldersOfAnotherUser_data()
@@ -33,27 +69,48 @@ private slots:
         for (const char *xdg : {"/.config", "/.local/state", "/.local/share", "/.cache"})
             QVERIFY(QDir().mkpath(home + QLatin1String(xdg)));
         const QString foreign = tovik::test::withHome(folder, home);
-        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), ::getuid() + 4321, ::getgid()), 0);
+        if (::chown(QFile::encodeName(foreign).constData(), unusedUid(), ::getgid()) != 0)
+            QSKIP("needs to give a folder to another user (run as root)");
         const QStringList before = tovik::test::treeLines(home);
 
-        QProcess tovik;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Should it start after all, it meets no session bus.
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-        tovik.setProcessEnvironment(environment);
-        tovik.start(QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik")), QStringList());
-        const bool ended = tovik.waitForFinished(10'000);
-        if (!ended) {
-            tovik.kill();
-            tovik.waitForFinished();
-        }
-        QVERIFY2(ended, "Tovik started over a home that is not its user's");
-        QCOMPARE(tovik.exitStatus(), QProcess::NormalExit);
-        QVERIFY(tovik.exitCode() != 0);
-        QCOMPARE(tovik.readAllStandardError(),
-                 QByteArray("Tovik runs as the owner of its home folder and asks for administrator rights itself when "
-                            "an item needs them.\n"));
+        expectRefusal();
         QCOMPARE(tovik::test::treeLines(home), before);
+    }
+
+    // Root's own home, with the XDG variables a user's session left (sudo -E): the
+    // folders they name in that user's home are not made, nor is anything written
+    // where a link there leads.
+    void makesNothingInAnotherUsersHome_data()
+    {
+        QTest::addColumn<bool>("linkedConfiguration"); // else the folders do not exist yet
+        QTest::addRow("missing folders") << false;
+        QTest::addRow("configuration folder linked to root's folder") << true;
+    }
+
+    void makesNothingInAnotherUsersHome()
+    {
+        QFETCH(bool, linkedConfiguration);
+        const QString area = tovik::test::freshHome();
+        const QString rootHome = area + QStringLiteral("/root");
+        const QString userHome = area + QStringLiteral("/user");
+        const QString rootFolder = area + QStringLiteral("/rootfolder");
+        QVERIFY(QDir().mkpath(rootHome));
+        QVERIFY(QDir().mkpath(userHome));
+        QVERIFY(QDir().mkpath(rootFolder));
+        if (linkedConfiguration)
+            tovik::test::makeLink(rootFolder, userHome + QStringLiteral("/.config"));
+        if (::chown(QFile::encodeName(userHome).constData(), unusedUid(), ::getgid()) != 0)
+            QSKIP("needs to give a folder to another user (run as root)");
+        qputenv("HOME", QFile::encodeName(rootHome));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome + QStringLiteral("/.config")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(userHome + QStringLiteral("/.local/state")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(rootHome + QStringLiteral("/.local/share")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(rootHome + QStringLiteral("/.cache")));
+        const QStringList before = tovik::test::treeLines(area);
+
+        expectRefusal();
+        QCOMPARE(tovik::test::treeLines(area), before);
+        QCOMPARE(tovik::test::treeLines(rootFolder), QStringList());
     }
 };
 

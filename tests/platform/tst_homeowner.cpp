@@ -1,0 +1,130 @@
+#include "platform/homeowner.h"
+
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// An id no account has: ownership that names nobody on any machine.
+uid_t unusedUid()
+{
+    uid_t uid = 54321;
+    while (::getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+} // namespace
+
+// Which folders Tovik takes to be its user's, and so may write in. "A" stands for a
+// fresh folder of the test's own; "U" for another user, who owns the folders marked
+// with it.
+class TestHomeOwner : public QObject
+{
+    Q_OBJECT
+
+    QString m_area;
+    uid_t m_other = 0;
+
+    QString inArea(QString text) const { return text.replace(QStringLiteral("A/"), m_area + u'/'); }
+
+private slots:
+    void init()
+    {
+        m_area = tovik::test::freshHome();
+        m_other = unusedUid();
+    }
+
+    void judgesTheWholeWay_data()
+    {
+        QTest::addColumn<QStringList>("setup"); // "dir P", "dir P U" (owned by U), "file P", "link P T"
+        QTest::addColumn<QStringList>("places"); // HOME, then the configuration, state, data, cache folders
+        QTest::addColumn<QString>("user");       // "self" or "U"
+        QTest::addColumn<int>("refused");        // the index of the first place refused; -1: none
+
+        const QStringList ownMissing{"A/home", "A/home/.config", "A/home/.local/state", "A/home/.local/share",
+                                     "A/home/.cache"};
+        QTest::addRow("own home, folders not made yet") << QStringList{"dir A/home"} << ownMissing << "self" << -1;
+        QTest::addRow("own home, folders made") << QStringList{"dir A/home", "dir A/home/.config", "dir A/home/.cache"}
+                                                << ownMissing << "self" << -1;
+        QTest::addRow("linked configuration folder")
+            << QStringList{"dir A/home", "dir A/cfg", "link A/home/.config A/cfg"} << ownMissing << "self" << 1;
+        QTest::addRow("link among the ancestors")
+            << QStringList{"dir A/home", "dir A/cfg", "link A/home/.config A/cfg"}
+            << QStringList{"A/home", "A/home/.config/sub", "A/home/.local/state", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 1;
+        QTest::addRow("linked home") << QStringList{"dir A/real", "link A/home A/real"} << ownMissing << "self" << 0;
+        QTest::addRow("a file in the way")
+            << QStringList{"dir A/home", "file A/home/state"}
+            << QStringList{"A/home", "A/home/.config", "A/home/state/x", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 2;
+        QTest::addRow("missing folders in another user's home")
+            << QStringList{"dir A/home", "dir A/u U"}
+            << QStringList{"A/home", "A/u/.config", "A/u/.local/state", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 1;
+        QTest::addRow("another user's home") << QStringList{"dir A/home U"} << ownMissing << "self" << 0;
+        QTest::addRow("another user's folder in the own home")
+            << QStringList{"dir A/home", "dir A/home/.cache U"} << ownMissing << "self" << 4;
+        QTest::addRow("another user's configuration folder, linked")
+            << QStringList{"dir A/home", "dir A/u U", "dir A/cfg", "link A/u/.config A/cfg"}
+            << QStringList{"A/home", "A/u/.config", "A/home/.local/state", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 1;
+        QTest::addRow("own home in another user's folder")
+            << QStringList{"dir A/u U", "dir A/u/home"}
+            << QStringList{"A/u/home", "A/u/home/.config", "A/u/home/.local/state", "A/u/home/.local/share",
+                           "A/u/home/.cache"}
+            << "self" << 0;
+        // A user's home in a folder of homes that root owns, as every home is.
+        QTest::addRow("a user's home in root's folder of homes")
+            << QStringList{"dir A/homes", "dir A/homes/u U"}
+            << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
+                           "A/homes/u/.cache"}
+            << "U" << -1;
+        QTest::addRow("a user's folder to be made in root's folder")
+            << QStringList{"dir A/homes", "dir A/homes/u U"}
+            << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
+                           "A/homes/cache"}
+            << "U" << 4;
+    }
+
+    void judgesTheWholeWay()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, places);
+        QFETCH(QString, user);
+        QFETCH(int, refused);
+        for (const QString &step : setup) {
+            const QStringList words = inArea(step).split(u' ');
+            const QByteArray path = QFile::encodeName(words.at(1));
+            if (words.first() == u"dir") {
+                QVERIFY(QDir().mkpath(words.at(1)));
+                if (words.size() > 2 && ::chown(path.constData(), m_other, ::getgid()) != 0)
+                    QSKIP("needs to give a folder to another user (run as root)");
+            } else if (words.first() == u"file") {
+                QFile file(words.at(1));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(QFile::link(words.at(2), words.at(1)));
+            }
+        }
+        if (user == u"U" && ::geteuid() != 0)
+            QSKIP("the area above the test's folders is root's only when the test runs as root");
+        const char *variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+        for (int i = 0; i < 5; ++i)
+            qputenv(variables[i], QFile::encodeName(inArea(places.at(i))));
+        const QStringList before = tovik::test::treeLines(m_area);
+
+        const std::optional<QString> found = folderOfAnotherUser(user == u"U" ? m_other : ::geteuid());
+        QCOMPARE(found, refused < 0 ? std::nullopt : std::optional<QString>(inArea(places.at(refused))));
+        QCOMPARE(tovik::test::treeLines(m_area), before);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestHomeOwner)
+#include "tst_homeowner.moc"
