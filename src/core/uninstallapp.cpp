@@ -1,5 +1,6 @@
 #include "core/uninstallapp.h"
 
+#include "core/log.h"
 #include "core/mojsonreader.h"
 #include "platform/pathtext.h"
 
@@ -46,6 +47,15 @@ std::optional<double> plainDecimal(QStringView run)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// JSON reads every "\u" escape as one UTF-16 unit, so a text may hold lone
+// surrogates our tool never writes: "\ud800", or "\udcc3\udca9" for the bytes of "é".
+// Only the text pathShown() makes of a name's bytes stands for those bytes; any other
+// would show one name while the removal acts on another.
+bool standsForItsBytes(const QString &text)
+{
+    return pathShown(pathBytesOf(text)) == text;
+}
+
 qint64 unitFactor(QStringView unit)
 {
     const QString u = unit.toString().toUpper();
@@ -80,7 +90,7 @@ qint64 bytesFromSizeText(const QString &text)
 
 std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, QString *error)
 {
-    return MoJsonReader::decodeDocument(
+    std::optional<QList<UninstallApp>> apps = MoJsonReader::decodeDocument(
         json, error, QJsonValue::Array, QStringLiteral("Expected an array of applications"),
         [](const QJsonValue &root, QString *error) {
             return MoJsonReader::arrayOf(root.toArray(), error, [](MoJsonReader &r) {
@@ -98,4 +108,16 @@ std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, Q
                 return app;
             });
         });
+    if (apps) {
+        apps->removeIf([](const UninstallApp &app) {
+            for (const QString *text : {&app.name, &app.bundleID, &app.source, &app.uninstallName, &app.path, &app.size}) {
+                if (!standsForItsBytes(*text)) {
+                    Log::refused(app.path, QStringLiteral("the application list names it by bytes no file name has"));
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    return apps;
 }

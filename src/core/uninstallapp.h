@@ -59,4 +59,6 @@ qint64 bytesFromSizeText(const QString &text);
 
 // The tool's list: one JSON array of objects with six string keys each. Any
 // missing key or wrong type fails the whole list; `error`, unless null, then says what.
+// A row with a text that is not what pathShown() makes of its bytes is left out and
+// logged: it would show one name and act on another.
 std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, QString *error);

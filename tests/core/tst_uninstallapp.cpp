@@ -1,4 +1,8 @@
 #include "core/uninstallapp.h"
+
+#include "core/log.h"
+#include "platform/pathtext.h"
+#include "support/loglines.h"
 #include "support/testhome.h"
 
 #include <QTest>
@@ -89,6 +93,58 @@ private slots:
         QString actual;
         QVERIFY(!decodeUninstallList(json, &actual));
         QCOMPARE(actual, error);
+    }
+
+    // A "\\u" escape is taken only as pathShown() writes a byte that is not UTF-8;
+    // ordinary characters may be escaped too, as JSON allows.
+    void decodeKeepsOnlyTextsThatStandForTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("bytes"); // empty: the row is dropped
+
+        QTest::addRow("stray byte") << QByteArray("Caf") << QByteArray(R"(/A/caf\udce9.app)")
+                                    << QByteArray("/A/caf\xe9.app");
+        QTest::addRow("two stray bytes") << QByteArray("Caf") << QByteArray(R"(/A/\udcff\udc80.app)")
+                                         << QByteArray("/A/\xff\x80.app");
+        QTest::addRow("escaped character") << QByteArray("Caf") << QByteArray(R"(/A/caf\u00e9.app)")
+                                           << QByteArray("/A/caf\xc3\xa9.app");
+        QTest::addRow("escaped pair") << QByteArray("Smile") << QByteArray(R"(/A/\ud83d\ude00.app)")
+                                      << QByteArray("/A/\xf0\x9f\x98\x80.app");
+        QTest::addRow("lone high surrogate") << QByteArray("A") << QByteArray(R"(/A/a\ud800b.app)") << QByteArray();
+        QTest::addRow("lone low surrogate below the bytes") << QByteArray("A") << QByteArray(R"(/A/a\udc41.app)")
+                                                            << QByteArray();
+        QTest::addRow("UTF-8 written as stray bytes") << QByteArray("Caf") << QByteArray(R"(/A/caf\udcc3\udca9.app)")
+                                                      << QByteArray();
+        QTest::addRow("in the name") << QByteArray(R"(caf\udcc3\udca9)") << QByteArray("/A/Caf.app") << QByteArray();
+    }
+
+    void decodeKeepsOnlyTextsThatStandForTheirBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, bytes);
+        CapturingLogSink log;
+        Log::setSink(&log);
+        QString error;
+        const auto apps = decodeUninstallList(
+            R"([{"name":"Zed","bundle_id":"z","source":"app","uninstall_name":"zed","path":"/A/Zed.app","size":"1 MB"},
+                {"name":")" + name + R"(","bundle_id":"c","source":"app","uninstall_name":"c","path":")" + path
+                + R"(","size":"1 MB"}])",
+            &error);
+        Log::setSink(nullptr);
+        QVERIFY2(apps, qPrintable(error));
+        QCOMPARE(apps->first().name, QStringLiteral("Zed"));
+        if (bytes.isEmpty()) {
+            QCOMPARE(apps->size(), 1);
+            QCOMPARE(log.entries().size(), 1);
+            QVERIFY(log.entries().first().line.startsWith(QStringLiteral("refused /A/")));
+        } else {
+            QCOMPARE(apps->size(), 2);
+            QCOMPARE(pathBytesFor(apps->at(1).pathBytes, apps->at(1).path), bytes);
+            QCOMPARE(apps->at(1).path, pathShown(bytes));
+            QVERIFY(log.entries().isEmpty());
+        }
     }
 
     void decodeWithoutRoomForTheMessage()

@@ -112,15 +112,21 @@ class TestNameBytes : public QObject, private RemovalModelFixture
     }
 
     // The application as the list reads it from our tool, whose JSON writes each byte
-    // that is not UTF-8 as \udcXX, then as the list completes it.
+    // that is not part of valid UTF-8 as \udcXX (pathShown()), then as the list
+    // completes it.
     static UninstallApp listedApp(const QByteArray &path)
     {
         QByteArray escaped;
-        for (const char c : path) {
-            if (uchar(c) >= 0x80 && !path.isValidUtf8())
-                escaped += "\\udc" + QByteArray::number(uchar(c), 16);
-            else
-                escaped += c;
+        const QString shown = pathShown(path);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QChar c = shown.at(i);
+            if (c.isHighSurrogate() && i + 1 < shown.size()) {
+                escaped += shown.mid(i++, 2).toUtf8();
+            } else if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+                escaped += "\\udc" + QByteArray::number(c.unicode() - 0xDC00, 16);
+            } else {
+                escaped += QString(c).toUtf8();
+            }
         }
         const QByteArray json = "[{\"name\": \"Alpha\", \"bundle_id\": \"org.example.alpha\", \"source\": \"User\", "
                                 "\"uninstall_name\": \"Alpha\", \"path\": \""
