@@ -25,35 +25,77 @@ const QByteArray infoSuffixBytes = QByteArrayLiteral(".trashinfo");
 constexpr int maxNameBytes = 255;
 constexpr int maxCandidates = 100000;
 
+// How many bytes the character at `i` takes: a whole valid UTF-8 sequence, or 1 for a
+// byte that begins none (each such byte is a character of its own, as pathShown() shows it).
+qsizetype characterLength(const QByteArray &text, qsizetype i)
+{
+    const auto byteAt = [&](qsizetype k) { return k < text.size() ? uchar(text.at(k)) : uchar(0); };
+    const auto within = [](uchar c, uchar low, uchar high) { return c >= low && c <= high; };
+    const uchar lead = byteAt(i);
+    if (lead < 0x80)
+        return 1;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    qsizetype length = 1;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (within(lead, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (within(lead, 0xE0, 0xEF)) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (within(lead, 0xF0, 0xF4)) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
+    }
+    if (!within(byteAt(i + 1), low, high))
+        return 1;
+    for (qsizetype k = 2; k < length; ++k) {
+        if (!within(byteAt(i + k), 0x80, 0xBF))
+            return 1;
+    }
+    return length;
+}
+
+// The longest start of `text` that ends between two whole characters and takes at most
+// `maxBytes` bytes.
+QByteArray cutToFit(const QByteArray &text, qsizetype maxBytes)
+{
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype next = end + characterLength(text, end);
+        if (next > maxBytes)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
 // "Foo.app", then "Foo 2.app", "Foo 3.app"; a name that begins with its only dot
-// (".cache") keeps that dot as part of the base. Long names are cut, a whole UTF-8
-// sequence at a time, so that the .trashinfo name still fits the file system's limit.
-// Names are the bytes the system uses: one that is not valid UTF-8 keeps its bytes.
+// (".cache") keeps that dot as part of the base. A long name is cut between whole
+// characters so that its .trashinfo name still fits the file system's limit: from the
+// base, keeping the extension, while at least one character of the base stays; else
+// from the name's end. Names are the bytes the system uses: one that is not valid
+// UTF-8 keeps its bytes. The result is never empty, "." or "..": what is kept of the
+// name is at least most of the limit long, and the base is never cut away.
 QByteArray candidateName(const QByteArray &name, int n)
 {
-    if (n == 1 && name.size() + infoSuffixBytes.size() <= maxNameBytes)
+    const qsizetype room = maxNameBytes - infoSuffixBytes.size();
+    if (n == 1 && name.size() <= room)
         return name;
-    const qsizetype dot = name.lastIndexOf('.');
-    QByteArray base = dot > 0 ? name.left(dot) : name;
-    const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
     const QByteArray suffix = n == 1 ? QByteArray() : ' ' + QByteArray::number(n);
-    const auto fits = [&](const QByteArray &kept) { return (kept + suffix + infoSuffixBytes).size() <= maxNameBytes; };
-    const auto chopCharacter = [](QByteArray &text) {
-        while (text.size() > 1 && (uchar(text.back()) & 0xC0) == 0x80)
-            text.chop(1);
-        text.chop(1);
-    };
-    if (!fits(ext)) {
-        // The extension alone is too long to keep (an early dot in a long name): cut the
-        // name's end instead, or the item could never be moved.
-        QByteArray kept = name;
-        while (!kept.isEmpty() && !fits(kept))
-            chopCharacter(kept);
-        return kept + suffix;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0) {
+        const QByteArray ext = name.mid(dot);
+        const QByteArray base = cutToFit(name.left(dot), room - suffix.size() - ext.size());
+        if (!base.isEmpty())
+            return base + suffix + ext;
+        // The extension leaves no room for the base (an early dot in a long name).
     }
-    while (!base.isEmpty() && !fits(base + ext))
-        chopCharacter(base);
-    return base + suffix + ext;
+    return cutToFit(name, room - suffix.size()) + suffix;
 }
 
 QByteArray trashInfo(const QByteArray &originalPath)

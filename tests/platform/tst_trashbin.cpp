@@ -1,3 +1,4 @@
+#include "platform/pathtext.h"
 #include "platform/trashbin.h"
 #include "support/fifowait.h"
 #include "support/faultyfileops.h"
@@ -91,26 +92,50 @@ private slots:
                                            "Foo 3.app.trashinfo", "Foo.app.trashinfo"}));
     }
 
-    // Names that fit the file system but whose .trashinfo name would not.
+    // Names whose .trashinfo name would not fit, or whose numbered form would not: the
+    // name is cut between whole characters (a byte that is not UTF-8 being one), and
+    // what is left is a real name that fits, never empty, "." or "..".
     void longNameStillFits_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addRow("254 bytes") << QString(127, QChar(u'é'));
-        QTest::addRow("a long extension after an early dot") << QStringLiteral("a.") + QString(250, u'x');
+        QTest::addColumn<QByteArray>("name");
+        QTest::addRow("254 bytes of two-byte characters") << QString(127, QChar(u'é')).toUtf8();
+        QTest::addRow("four-byte characters") << QString::fromUcs4(std::u32string(63, U'\U0001F600').c_str()).toUtf8();
+        QTest::addRow("three-byte characters and an extension")
+            << QString(81, QChar(u'\u20AC')).toUtf8() + QByteArray(".tar.xz");
+        QTest::addRow("a long extension after an early dot") << QByteArray("a.") + QByteArray(250, 'x');
+        QTest::addRow("bytes that are not UTF-8") << QByteArray(80, '\xF6');
+        QTest::addRow("dot-dot before bytes that are not UTF-8") << QByteArray("..") + QByteArray(80, '\xFA');
+        QTest::addRow("many bytes that are not UTF-8") << QByteArray(250, '\xF6');
+        QTest::addRow("stray continuation bytes") << QByteArray(250, '\x80');
+        QTest::addRow("dot-dot before stray continuation bytes") << QByteArray("..") + QByteArray(250, '\xBA');
+        QTest::addRow("a character cut by the limit") << QByteArray(244, 'a') + QString(3, QChar(u'é')).toUtf8();
     }
 
     void longNameStillFits()
     {
-        QFETCH(QString, name);
+        QFETCH(QByteArray, name);
+        const QString shown = pathShown(name);
         // Twice: the second one takes a numbered name, which must fit as well.
-        for (const QString &folder : {QStringLiteral("one/"), QStringLiteral("two/")}) {
-            writeFile(home(folder + name));
-            const TrashMove move = TrashBin().moveToTrash(home(folder + name));
+        for (const QByteArray &folder : {QByteArray("one"), QByteArray("two")}) {
+            const QByteArray path = QFile::encodeName(home(QString::fromLatin1(folder))) + '/' + name;
+            writeFile(path, "data");
+            const TrashMove move = TrashBin().moveToTrash(path);
             QCOMPARE(move.status, TrashMove::Status::Moved);
-            QVERIFY(QFileInfo(QFile::decodeName(move.landed)).fileName().startsWith(name.left(2)));
-            QVERIFY((move.landed.mid(move.landed.lastIndexOf('/') + 1) + ".trashinfo").size() <= 255);
+            const QByteArray landed = move.landed.mid(move.landed.lastIndexOf('/') + 1);
+            QVERIFY(!landed.isEmpty() && landed != "." && landed != "..");
+            QVERIFY((landed + ".trashinfo").size() <= 255);
+            // What is kept of the name ends on a whole character: its text is the start
+            // of the name's text, with no half character shown as a stray byte.
+            const QByteArray number = folder == "one" ? QByteArray() : QByteArray(" 2");
+            const qsizetype dot = name.lastIndexOf('.');
+            const QByteArray ext = dot > 0 ? name.mid(dot) : QByteArray();
+            const QByteArray kept = landed.endsWith(number + ext) && landed.size() > number.size() + ext.size()
+                                        ? landed.chopped(number.size() + ext.size())
+                                        : landed.chopped(number.size());
+            QVERIFY2(!kept.isEmpty() && shown.startsWith(pathShown(kept)), landed.toPercentEncoding().constData());
+            struct stat info;
+            QCOMPARE(::stat((QFile::encodeName(TrashBin().infoDir()) + '/' + landed + ".trashinfo").constData(), &info), 0);
         }
-        QCOMPARE(infoFiles().size(), 2);
     }
 
     void whatDoesNotMove_data()
