@@ -1,0 +1,184 @@
+#include "setaside.h"
+
+#include <cerrno>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int attempts = 8;
+
+// A name nobody can foresee: 64 random bits. Whoever can list the folder sees it only
+// once it exists.
+QByteArray unforeseeable(const QByteArray &prefix)
+{
+    unsigned char bits[8];
+    qsizetype filled = 0;
+    while (filled < qsizetype(sizeof bits)) {
+        const ssize_t n = ::getrandom(bits + filled, sizeof bits - size_t(filled), 0);
+        if (n < 0 && errno != EINTR)
+            return {};
+        if (n > 0)
+            filled += n;
+    }
+    return prefix + QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+}
+
+bool isEmptyFolder(int folderFd)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArrayView name(d->d_name);
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+// The folder just made under `name`, or -1. What the name leads to by the time it is
+// opened may be another folder that someone put there; it is taken only when it is as
+// ours is: a plain folder of our own user that nobody else may enter, and empty. Any
+// folder that passes serves as well as ours, since only we can add to it.
+UniqueFd openMadeFolder(int folderFd, const QByteArray &name)
+{
+    UniqueFd fd(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0 || !isEmptyFolder(fd.get()))
+        return {};
+    // A umask may have taken some of the owner's bits.
+    if ((st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+        return {};
+    return fd;
+}
+
+bool sameItem(int aFd, int bFd)
+{
+    const std::optional<FileId> a = FileOps::identifyFd(aFd, false);
+    const std::optional<FileId> b = FileOps::identifyFd(bFd, false);
+    return a && b && a->sameAcrossRename(*b);
+}
+
+int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+{
+    return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+SetAside::SetAside(int parentFd, const QByteArray &name, int folderFd)
+    : m_parentFd(parentFd), m_folderFd(folderFd), m_name(name)
+{
+}
+
+SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd)
+{
+    SetAside aside(parentFd, name, folderFd);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0')) {
+        aside.m_error = EINVAL;
+        return aside;
+    }
+    for (int i = 0; i < attempts && !aside.m_folder; ++i) {
+        const QByteArray folderName = unforeseeable(namePrefix());
+        if (folderName.isEmpty() || ::mkdirat(folderFd, folderName.constData(), 0700) != 0) {
+            aside.m_error = folderName.isEmpty() ? EIO : errno;
+            if (aside.m_error == EEXIST)
+                continue;
+            return aside;
+        }
+        aside.m_folderName = folderName;
+        aside.m_folder = openMadeFolder(folderFd, folderName);
+        if (!aside.m_folder) {
+            aside.m_error = EPERM;
+            return aside; // what stands at the name is left alone: it is not known to be ours
+        }
+    }
+    if (!aside.m_folder)
+        return aside;
+
+    if (const int error = renameNoReplace(parentFd, name, aside.m_folder.get(), name); error != 0) {
+        aside.m_error = error;
+        aside.m_outcome = error == ENOENT ? Outcome::Absent : Outcome::Failed;
+        return aside;
+    }
+    aside.m_error = 0;
+    const UniqueFd arrived(FileOps::pinAt(aside.m_folder.get(), name));
+    aside.m_outcome = arrived && sameItem(arrived.get(), pinnedFd) ? Outcome::Held : Outcome::Other;
+    return aside;
+}
+
+SetAside::SetAside(SetAside &&other) noexcept
+    : m_parentFd(other.m_parentFd), m_folderFd(other.m_folderFd), m_name(std::move(other.m_name)),
+      m_folderName(std::move(other.m_folderName)), m_folder(std::move(other.m_folder)),
+      m_outcome(std::exchange(other.m_outcome, Outcome::Failed)), m_error(other.m_error),
+      m_putBackAs(std::move(other.m_putBackAs))
+{
+}
+
+SetAside::~SetAside()
+{
+    if (m_outcome == Outcome::Held || m_outcome == Outcome::Other)
+        putBack();
+    removeFolder();
+}
+
+FileResult SetAside::moveTo(int toFd, const QByteArray &toName)
+{
+    if (m_outcome != Outcome::Held && m_outcome != Outcome::Other)
+        return {ENOENT};
+    if (const int error = renameNoReplace(m_folder.get(), m_name, toFd, toName); error != 0)
+        return {error};
+    m_outcome = Outcome::Absent; // nothing held any more
+    return {};
+}
+
+FileResult SetAside::putBack()
+{
+    if (m_outcome != Outcome::Held && m_outcome != Outcome::Other)
+        return {ENOENT};
+    int error = renameNoReplace(m_folder.get(), m_name, m_parentFd, m_name);
+    if (error == 0)
+        m_putBackAs = m_name;
+    // Whoever put something at the name after the item left it cannot have foreseen
+    // this one; its owner finds the item beside it, in the folder it was in.
+    for (int i = 0; i < attempts && error == EEXIST; ++i) {
+        const QByteArray fresh = unforeseeable(QByteArrayLiteral("tovik-put-back-"));
+        error = fresh.isEmpty() ? EIO : renameNoReplace(m_folder.get(), m_name, m_parentFd, fresh);
+        if (error == 0)
+            m_putBackAs = fresh;
+    }
+    if (error != 0)
+        return {error};
+    m_outcome = Outcome::Absent;
+    return {};
+}
+
+void SetAside::removeFolder()
+{
+    if (!m_folder)
+        return;
+    // Whatever took the folder's name is not ours to remove; a folder that is, but
+    // holds anything, stays (rmdir refuses it).
+    struct stat atName;
+    struct stat made;
+    if (::fstatat(m_folderFd, m_folderName.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstat(m_folder.get(), &made) == 0 && atName.st_dev == made.st_dev && atName.st_ino == made.st_ino)
+        ::unlinkat(m_folderFd, m_folderName.constData(), AT_REMOVEDIR);
+    m_folder.reset();
+}

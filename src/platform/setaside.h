@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/fileops.h"
+#include "platform/uniquefd.h"
+
+#include <QByteArray>
+
+// The one way to act by name on an item that was checked by descriptor.
+//
+// A check made through a pinned descriptor says nothing about what a later call by
+// name reaches: between the two, whoever may write the folder can put another entry
+// at the name, and RENAME_EXCHANGE does it in one step that leaves nothing to notice.
+// Renaming "the checked item" by its name then moves whatever stood there, which is
+// how root once moved a stranger's folder into a user's Trash.
+//
+// So the act never lands on the checked name. The item is first renamed into a fresh
+// folder of our own (made here, mode 0700, on the same file system, held by its
+// descriptor), and only what arrived there is looked at: nobody else may add to that
+// folder or take from it, so what passed the look is what the act reaches. The item
+// that arrived must be the pinned one (same inode; the open pin keeps its number from
+// going to anything else). Anything else is not ours and goes back where it was.
+//
+// Nothing here deletes anything but the empty folder it made, and only while the
+// name still holds that very folder. A process killed between the steps leaves the
+// folder behind, with the item in it under its own name: nothing is lost, it is only
+// out of reach of those who may not open the folder.
+//
+// Names are bytes as the system gives them. The descriptors a caller passes must stay
+// open while the object lives.
+class SetAside
+{
+public:
+    enum class Outcome {
+        Held,    // the pinned item is in the private folder, under its own name
+        Other,   // something else arrived; it is still in the private folder (putBack())
+        Absent,  // nothing stood at the name
+        Failed,  // the folder could not be made, or the rename was refused (`error`)
+    };
+
+    // Makes a private folder in `folderFd` (a folder on the item's file system that
+    // no Trash client lists: the Trash folder beside files/ and info/, or the item's
+    // own folder) and renames `name` from `parentFd` into it. `pinnedFd` is the item
+    // as the caller checked it, opened with O_PATH | O_NOFOLLOW.
+    static SetAside take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd);
+
+    SetAside(SetAside &&other) noexcept;
+    SetAside &operator=(SetAside &&) = delete;
+    // Puts back whatever is still held, then removes the private folder when it is
+    // empty (see removeFolder()).
+    ~SetAside();
+
+    Outcome outcome() const { return m_outcome; }
+    int error() const { return m_error; }
+    // The private folder and the item's name in it.
+    int heldIn() const { return m_folder.get(); }
+    const QByteArray &name() const { return m_name; }
+    // The private folder's name inside `folderFd`: where an item stays when it cannot go
+    // anywhere else.
+    const QByteArray &folderName() const { return m_folderName; }
+
+    // Renames the held item to `toName` in `toFd`, never replacing (EEXIST). When that
+    // fails, the item is still held.
+    FileResult moveTo(int toFd, const QByteArray &toName);
+
+    // Renames what is held back into the folder it came from: under its own name when
+    // that is free, else under a fresh name nobody could foresee (`putBackAs`), never
+    // replacing. Fails only when neither is possible (the folder is gone, say): the
+    // item then stays in the private folder, which is kept.
+    FileResult putBack();
+    // The name the item went back under; empty until putBack() succeeds.
+    const QByteArray &putBackAs() const { return m_putBackAs; }
+
+    // Removes the private folder when it is empty and its name still holds the very
+    // folder made; a folder holding anything stays. Done by the destructor too.
+    void removeFolder();
+
+    // The start of every private folder's name, so that a person coming across one
+    // knows whose it is.
+    static QByteArray namePrefix() { return QByteArrayLiteral(".tovik-aside-"); }
+
+private:
+    SetAside(int parentFd, const QByteArray &name, int folderFd);
+
+    int m_parentFd;
+    int m_folderFd;
+    QByteArray m_name;
+    QByteArray m_folderName;
+    UniqueFd m_folder;
+    Outcome m_outcome = Outcome::Failed;
+    int m_error = 0;
+    QByteArray m_putBackAs;
+};

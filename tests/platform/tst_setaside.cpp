@@ -1,0 +1,232 @@
+#include "platform/setaside.h"
+#include "platform/uniquefd.h"
+
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tovik::test::readFile;
+using tovik::test::writeFile;
+
+namespace {
+UniqueFd openFolder(const QString &path)
+{
+    return UniqueFd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+// A folder `parent` holding the item, a folder `trash` beside it where the private
+// folder is made, and `elsewhere` for what the tests swap in.
+class TestSetAside : public QObject
+{
+    Q_OBJECT
+
+    QString m_root;
+    QString m_parent;
+    QString m_trash;
+    UniqueFd m_parentFd;
+    UniqueFd m_trashFd;
+
+    QString parentPath(const QString &name) const { return m_parent + u'/' + name; }
+    UniqueFd pin(const QString &name) const
+    {
+        return UniqueFd(FileOps::pinAt(m_parentFd.get(), QFile::encodeName(name)));
+    }
+    // Swaps two names of the parent in one step, as a racing process would.
+    void exchange(const QString &a, const QString &b) const
+    {
+        QCOMPARE(::renameat2(m_parentFd.get(), QFile::encodeName(a).constData(), m_parentFd.get(),
+                             QFile::encodeName(b).constData(), RENAME_EXCHANGE),
+                 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_root = tovik::test::freshHome();
+        m_parent = m_root + QStringLiteral("/parent");
+        m_trash = m_root + QStringLiteral("/trash");
+        QVERIFY(QDir().mkpath(m_parent));
+        QVERIFY(QDir().mkpath(m_trash + QStringLiteral("/files")));
+        m_parentFd = openFolder(m_parent);
+        m_trashFd = openFolder(m_trash);
+        QVERIFY(m_parentFd && m_trashFd);
+    }
+
+    void cleanup()
+    {
+        m_parentFd.reset();
+        m_trashFd.reset();
+    }
+
+    // The checked item goes through the private folder to where it is sent, whatever
+    // kind of entry it is, and nothing of the private folder stays.
+    void theCheckedItemMoves_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("file") << "file";
+        QTest::addRow("folder") << "folder";
+        QTest::addRow("link") << "link";
+    }
+
+    void theCheckedItemMoves()
+    {
+        QFETCH(QString, kind);
+        const QString item = parentPath(QStringLiteral("item"));
+        if (kind == QLatin1String("file"))
+            writeFile(item, "mine");
+        else if (kind == QLatin1String("folder"))
+            writeFile(item + QStringLiteral("/inside"), "mine");
+        else
+            tovik::test::makeLink(QStringLiteral("/nonexistent"), item);
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        QVERIFY(pinned);
+        const UniqueFd files = openFolder(m_trash + QStringLiteral("/files"));
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get());
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Held);
+            // Only its own user may enter the private folder, which holds the item alone.
+            struct stat st;
+            QCOMPARE(::fstat(aside.heldIn(), &st), 0);
+            QCOMPARE(st.st_uid, ::geteuid());
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            QVERIFY(aside.folderName().startsWith(SetAside::namePrefix()));
+            QCOMPARE(entries(m_trash + u'/' + QFile::decodeName(aside.folderName())), QStringList{"item"});
+            QVERIFY(aside.moveTo(files.get(), "landed").ok());
+        }
+        QCOMPARE(entries(m_parent), QStringList());
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+        QCOMPARE(entries(m_trash + QStringLiteral("/files")), QStringList{"landed"});
+    }
+
+    // The name was swapped with another entry after the check: what arrives is not the
+    // pinned item, so nothing moves on, and both go back to where the swap left them.
+    void anItemSwappedInAfterTheCheckGoesBack()
+    {
+        writeFile(parentPath(QStringLiteral("item")), "checked");
+        writeFile(parentPath(QStringLiteral("other")), "stranger");
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        exchange(QStringLiteral("item"), QStringLiteral("other"));
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get());
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Other);
+            QVERIFY(aside.putBack().ok());
+            QCOMPARE(aside.putBackAs(), QByteArray("item"));
+        }
+        QCOMPARE(readFile(parentPath(QStringLiteral("item"))), QByteArray("stranger"));
+        QCOMPARE(readFile(parentPath(QStringLiteral("other"))), QByteArray("checked"));
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+
+    // Whatever is still held when the step ends, the checked item included, goes back:
+    // an early return never leaves an item in the private folder.
+    void whatIsHeldAtTheEndGoesBack_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::addRow("the checked item") << false;
+        QTest::addRow("a stranger") << true;
+    }
+
+    void whatIsHeldAtTheEndGoesBack()
+    {
+        QFETCH(bool, swapped);
+        writeFile(parentPath(QStringLiteral("item")), "checked");
+        writeFile(parentPath(QStringLiteral("other")), "stranger");
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        if (swapped)
+            exchange(QStringLiteral("item"), QStringLiteral("other"));
+        writeFile(m_trash + QStringLiteral("/files/taken"), "taken");
+        const UniqueFd files = openFolder(m_trash + QStringLiteral("/files"));
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get());
+            QCOMPARE(aside.moveTo(files.get(), "taken").error, EEXIST);
+        }
+        QCOMPARE(readFile(parentPath(QStringLiteral("item"))), swapped ? QByteArray("stranger") : QByteArray("checked"));
+        QCOMPARE(readFile(m_trash + QStringLiteral("/files/taken")), QByteArray("taken"));
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+
+    // Something took the name while the stranger was aside: it is never replaced, and
+    // the stranger goes back beside it under a name nobody could foresee, never into
+    // the Trash and never left where only we can reach it.
+    void aTakenNameIsNeverReplaced()
+    {
+        writeFile(parentPath(QStringLiteral("item")), "checked");
+        writeFile(parentPath(QStringLiteral("other")), "stranger");
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        exchange(QStringLiteral("item"), QStringLiteral("other"));
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get());
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Other);
+            writeFile(parentPath(QStringLiteral("item")), "came later");
+            QVERIFY(aside.putBack().ok());
+            QVERIFY(aside.putBackAs().startsWith("tovik-put-back-"));
+            QCOMPARE(readFile(parentPath(QFile::decodeName(aside.putBackAs()))), QByteArray("stranger"));
+        }
+        QCOMPARE(readFile(parentPath(QStringLiteral("item"))), QByteArray("came later"));
+        QCOMPARE(readFile(parentPath(QStringLiteral("other"))), QByteArray("checked"));
+        QCOMPARE(entries(m_parent).size(), 3);
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+
+    // The folder it came from is gone: the item has nowhere to go and stays in the
+    // private folder, which is kept, rather than being lost or sent anywhere else.
+    void withNowhereToGoTheItemStaysAside()
+    {
+        writeFile(parentPath(QStringLiteral("item")), "checked");
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        QByteArray folderName;
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get());
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Held);
+            folderName = aside.folderName();
+            QVERIFY(QDir().rmdir(m_parent));
+            QCOMPARE(aside.putBack().error, ENOENT);
+        }
+        QCOMPARE(readFile(m_trash + u'/' + QFile::decodeName(folderName) + QStringLiteral("/item")),
+                 QByteArray("checked"));
+    }
+
+    void nothingAtTheNameOrABadName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("error");
+        QTest::addRow("gone") << QByteArray("gone") << int(SetAside::Outcome::Absent) << ENOENT;
+        QTest::addRow("dot-dot") << QByteArray("..") << int(SetAside::Outcome::Failed) << EINVAL;
+        QTest::addRow("a path") << QByteArray("sub/item") << int(SetAside::Outcome::Failed) << EINVAL;
+        QTest::addRow("empty") << QByteArray() << int(SetAside::Outcome::Failed) << EINVAL;
+    }
+
+    void nothingAtTheNameOrABadName()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, outcome);
+        QFETCH(int, error);
+        writeFile(parentPath(QStringLiteral("sub/item")), "kept");
+        const UniqueFd pinned(::open(QFile::encodeName(m_parent).constData(), O_PATH | O_CLOEXEC));
+        {
+            const SetAside aside = SetAside::take(m_parentFd.get(), name, pinned.get(), m_trashFd.get());
+            QCOMPARE(int(aside.outcome()), outcome);
+            QCOMPARE(aside.error(), error);
+        }
+        QCOMPARE(readFile(parentPath(QStringLiteral("sub/item"))), QByteArray("kept"));
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestSetAside)
+#include "tst_setaside.moc"
