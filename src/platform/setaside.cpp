@@ -127,13 +127,13 @@ SetAside::SetAside(SetAside &&other) noexcept
     : m_parentFd(other.m_parentFd), m_folderFd(other.m_folderFd), m_name(std::move(other.m_name)),
       m_folderName(std::move(other.m_folderName)), m_folder(std::move(other.m_folder)),
       m_outcome(std::exchange(other.m_outcome, Outcome::Failed)), m_error(other.m_error),
-      m_putBackAs(std::move(other.m_putBackAs))
+      m_putBackAs(std::move(other.m_putBackAs)), m_putBackTried(other.m_putBackTried)
 {
 }
 
 SetAside::~SetAside()
 {
-    if (m_outcome == Outcome::Held || m_outcome == Outcome::Other)
+    if (!m_putBackTried)
         putBack();
     removeFolder();
 }
@@ -152,6 +152,7 @@ FileResult SetAside::putBack()
 {
     if (m_outcome != Outcome::Held && m_outcome != Outcome::Other)
         return {ENOENT};
+    m_putBackTried = true;
     int error = renameNoReplace(m_folder.get(), m_name, m_parentFd, m_name);
     if (error == 0)
         m_putBackAs = m_name;

@@ -45,8 +45,8 @@ public:
 
     SetAside(SetAside &&other) noexcept;
     SetAside &operator=(SetAside &&) = delete;
-    // Puts back whatever is still held, then removes the private folder when it is
-    // empty (see removeFolder()).
+    // Puts back whatever is still held unless putBack() was already tried, then removes
+    // the private folder when it is empty (see removeFolder()).
     ~SetAside();
 
     Outcome outcome() const { return m_outcome; }
@@ -89,4 +89,5 @@ private:
     Outcome m_outcome = Outcome::Failed;
     int m_error = 0;
     QByteArray m_putBackAs;
+    bool m_putBackTried = false;
 };
