@@ -212,6 +212,7 @@ QString logs() { return underHome(QLatin1String("Library/Logs")); }
 QString containers() { return underHome(QLatin1String("Library/Containers")); }
 QString tovikLogs() { return logs() + QStringLiteral("/Tovik"); }
 QString trash() { return underHome(QLatin1String(".Trash")); }
+QString defaultTrash() { return trash(); }
 QString applicationLogs() { return logs(); }
 
 QString userFolder(UserFolder folder)
@@ -238,6 +239,7 @@ QString logs() { return xdgBase("XDG_STATE_HOME", QLatin1String(".local/state"))
 QString containers() { return underHome(QLatin1String(".var/app")); }
 QString tovikLogs() { return logs() + QStringLiteral("/tovik"); }
 QString trash() { return applicationSupport() + QStringLiteral("/Trash"); }
+QString defaultTrash() { return underHome(QLatin1String(".local/share/Trash")); }
 QString applicationLogs() { return underHome(QLatin1String("Library/Logs")); }
 
 QString userFolder(UserFolder folder)

@@ -34,6 +34,10 @@ QString library();
 QString tovikLogs();
 // The user's Trash. macOS ~/.Trash; here $XDG_DATA_HOME/Trash (files/ and info/).
 QString trash();
+// The Trash where the user sets nothing: macOS ~/.Trash; here ~/.local/share/Trash.
+// The only one the administrator move uses, as root takes no folder from the user's
+// environment.
+QString defaultTrash();
 
 enum class UserFolder { Desktop, Documents, Downloads, Movies, Music, Pictures, Public, Templates };
 // macOS ~/Desktop and so on; here the XDG user folders ($XDG_CONFIG_HOME/user-dirs.dirs),

@@ -1,6 +1,7 @@
 #include "privilegedmover.h"
 
 #include "platform/paths.h"
+#include "platform/places.h"
 #include "platform/trashmovestep.h"
 
 #include <QDir>
@@ -44,6 +45,21 @@ QByteArray sourceForHelper(const QByteArray &source)
         return source;
     const auto real = resolvedFolder(home);
     return real ? *real + source.mid(home.size()) : source;
+}
+
+// The files/ folder of the Trash the helper moves into, named as it names it: the
+// default Trash under the home, the home's links resolved and no link below it. None
+// when `trash` is not that one.
+std::optional<QByteArray> helpersFilesFolder(const TrashBin &trash)
+{
+    const QString home = QDir::cleanPath(homePath());
+    const QString defaultTrash = QDir::cleanPath(Places::defaultTrash());
+    const auto realHome = resolvedFolder(QFile::encodeName(home));
+    const auto files = resolvedFolder(QFile::encodeName(trash.filesDir()));
+    if (!realHome || !files || !defaultTrash.startsWith(home + u'/'))
+        return std::nullopt;
+    const QByteArray expected = *realHome + QFile::encodeName(defaultTrash.mid(home.size())) + "/files";
+    return *files == expected ? files : std::nullopt;
 }
 } // namespace
 
@@ -93,11 +109,16 @@ bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanne
         why = QStringLiteral("No place could be reserved in the Trash");
         return false;
     }
-    const auto files = resolvedFolder(QFile::encodeName(m_trash.filesDir()));
+    const auto files = helpersFilesFolder(m_trash);
+    if (!files) {
+        m_trash.release(*slot);
+        why = QStringLiteral("The administrator move can only put items in the Trash at %1, and yours is elsewhere, "
+                             "so nothing was moved")
+                  .arg(QDir::cleanPath(Places::defaultTrash()));
+        return false;
+    }
     const QByteArray slotName = slot->landed.mid(slot->landed.lastIndexOf('/') + 1);
-    const int exitCode = files ? runHelper(TrashMoveRequest{sourceForHelper(source), *files + '/' + slotName, scanned}
-                                               .arguments())
-                               : -1;
+    const int exitCode = runHelper(TrashMoveRequest{sourceForHelper(source), *files + '/' + slotName, scanned}.arguments());
 
     const bool gone = isGone(source);
     const std::optional<FileId> after = m_trash.identify(slot->landed);

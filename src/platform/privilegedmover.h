@@ -19,7 +19,9 @@
 //
 // The destination is a Trash slot whose .trashinfo is reserved first, so no other
 // Trash client takes the name; the helper never replaces whatever appears there nor
-// moves into it. Success is judged on disk all the same: the item is gone from its
+// moves into it. Root takes no folder from the user's environment, so the only Trash
+// it moves into is the default one under the home (Places::defaultTrash()): a user
+// whose Trash is elsewhere is told so before any prompt, and nothing moves. Success is judged on disk all the same: the item is gone from its
 // place and is what now stands at the destination.
 //
 // No polkit action of our own is installed: pkexec asks for an administrator's

@@ -1,5 +1,6 @@
 #include "trashmovestep.h"
 
+#include "platform/setaside.h"
 #include "platform/uniquefd.h"
 
 #include <QFile>
@@ -93,11 +94,6 @@ QString shown(const QByteArray &path)
     return QFile::decodeName(path);
 }
 
-QString errorText()
-{
-    return QString::fromLocal8Bit(strerror(errno));
-}
-
 void appendId(QList<QByteArray> &arguments, const FileId &id)
 {
     arguments << QByteArray::number(id.device) << QByteArray::number(id.inode) << QByteArray::number(id.birth)
@@ -159,18 +155,24 @@ std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QList<QByt
     return TrashMoveRequest{arguments.at(0), arguments.at(1), ScanId{*item, *parent}};
 }
 
-// The destination must be a free name in the files/ folder of the owner's own Trash: a
-// folder inside their home that they own and nobody else may write, whose files/ and
-// info/ are theirs, with the name's .trashinfo reserved by the user's side. Root moves
-// nothing anywhere else.
-TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &destination, int *filesFd,
+struct TrashMoveStep::Destination
+{
+    UniqueFd trash;
+    UniqueFd files;
+};
+
+// The destination must be a free name in the files/ folder of the owner's own Trash,
+// the one the helper computed: a folder they own and nobody else may write, whose
+// files/ and info/ are theirs, with the name's .trashinfo reserved by the user's side.
+// Root moves nothing anywhere else.
+TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &destination, Destination *folders,
                                                       QString *message) const
 {
-    const auto home = components(m_owner.home);
-    const qsizetype trashDepth = destination.size() - 2;
-    const QList<QByteArray> trashParts = destination.mid(0, trashDepth);
-    const bool insideHome = home && trashDepth > home->size() && trashParts.mid(0, home->size()) == *home;
-    const UniqueFd trash(insideHome && destination.at(trashDepth) == "files" ? openWay(trashParts) : UniqueFd());
+    const auto trashParts = components(m_owner.trash);
+    const bool inTrash = trashParts && destination.size() == trashParts->size() + 2
+                         && destination.mid(0, trashParts->size()) == *trashParts
+                         && destination.at(trashParts->size()) == "files";
+    UniqueFd trash(inTrash ? openWay(*trashParts) : UniqueFd());
     UniqueFd files(trash ? openFolderAt(trash.get(), "files") : UniqueFd());
     const UniqueFd info(trash ? openFolderAt(trash.get(), "info") : UniqueFd());
     const QByteArray infoName = destination.last() + infoSuffix;
@@ -183,7 +185,8 @@ TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &d
                        .arg(shown('/' + destination.join('/')));
         return BadDestination;
     }
-    *filesFd = files.release();
+    folders->trash = std::move(trash);
+    folders->files = std::move(files);
     return Moved;
 }
 
@@ -210,7 +213,8 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return PathChanged;
     }
     const QByteArray &name = source->last();
-    // Held from the check to the rename: the inode cannot go to anything else meanwhile.
+    // Held from the check to the end: the inode cannot go to anything else meanwhile, so
+    // what arrives aside can be told to be this one.
     const UniqueFd pinned(::openat(from.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!pinned) {
         *message = QStringLiteral("%1 is gone").arg(shown(request.source));
@@ -221,24 +225,56 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return ItemChanged;
     }
 
-    int filesFd = -1;
-    if (const Status status = checkDestination(*destination, &filesFd, message); status != Moved)
+    Destination to;
+    if (const Status status = checkDestination(*destination, &to, message); status != Moved)
         return status;
-    const UniqueFd files(filesFd);
     const QByteArray &slot = destination->last();
-    if (::renameat2(from.get(), name.constData(), files.get(), slot.constData(), RENAME_NOREPLACE) != 0) {
-        const bool taken = errno == EEXIST;
-        *message = errorText();
-        return taken ? BadDestination : Failed;
+    const QByteArray trashPath = '/' + destination->mid(0, destination->size() - 2).join('/');
+
+    checked(from.get(), name);
+    // Whatever stands at the name now goes aside, beside files/ and info/ where no Trash
+    // client looks, into a folder only root may change.
+    SetAside aside = SetAside::take(from.get(), name, pinned.get(), to.trash.get());
+    if (aside.outcome() == SetAside::Outcome::Absent) {
+        *message = QStringLiteral("%1 is gone").arg(shown(request.source));
+        return ItemChanged;
     }
-    renamed(files.get(), slot);
+    if (aside.outcome() == SetAside::Outcome::Failed) {
+        *message = QString::fromLocal8Bit(strerror(aside.error()));
+        return Failed;
+    }
+    heldAside(from.get(), name);
+    const auto whereItWent = [&](const FileResult &back) {
+        if (!back.ok())
+            return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
+                .arg(back.text(), shown(trashPath + '/' + aside.folderName()));
+        if (aside.putBackAs() != name)
+            return QStringLiteral("something else had taken its name, so it went back beside it as %1")
+                .arg(shown(aside.putBackAs()));
+        return QStringLiteral("it went back to its place");
+    };
+    if (aside.outcome() == SetAside::Outcome::Other) {
+        // Never into the Trash, and never left where only root may reach it: its owner
+        // finds it in the folder it was in.
+        const FileResult back = aside.putBack();
+        *message = QStringLiteral("what stood at %1 was not the item that was approved; %2")
+                       .arg(shown(request.source), whereItWent(back));
+        return ItemChanged;
+    }
+    if (const FileResult moved = aside.moveTo(to.files.get(), slot); !moved.ok()) {
+        const FileResult back = aside.putBack();
+        *message = QStringLiteral("%1: %2; %3").arg(shown(request.destination), moved.text(), whereItWent(back));
+        return moved.error == EEXIST ? BadDestination : Failed;
+    }
+    renamed(to.files.get(), slot);
     // The rename is final. The Trash belongs to the user, whose processes may rename in
     // it at any moment: whatever stands at the slot now is theirs to have put there, and
     // root moving it anywhere, back to the source folder least of all, would move a thing
     // of the user's choosing into a folder the user may not write.
     struct stat held;
     struct stat arrived;
-    if (::fstat(pinned.get(), &held) != 0 || ::fstatat(files.get(), slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
+    if (::fstat(pinned.get(), &held) != 0
+        || ::fstatat(to.files.get(), slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         *message = QStringLiteral("something other than %1 stands at %2; it was left there")
                        .arg(shown(request.source), shown(request.destination));

@@ -19,10 +19,16 @@
 // nothing here is resolved by text: every folder from "/" down is opened without
 // following a link, the folder holding the item must still be the folder the check
 // recorded, the item is pinned and must still be the item it recorded, the destination
-// must be the reserved slot of the calling user's own Trash, and the rename never
-// replaces. A folder on the way that became a link, a folder holding the item that
-// another took the place of, or an item that is not the one approved, ends the step
-// before anything moves.
+// must be the reserved slot of the calling user's own Trash, and no rename replaces. A
+// folder on the way that became a link, a folder holding the item that another took
+// the place of, or an item that is not the one approved, ends the step before anything
+// moves.
+//
+// Even the pinned item's name may be given to another entry between the look and the
+// rename (the user may swap two names of the folder in one step). So the item is never
+// renamed into the Trash by that name: it goes first into a private folder of root's
+// inside the Trash folder (SetAside), and only what arrived there, if it is the pinned
+// item, goes on into files/. Anything else goes back into the item's folder.
 //
 // Paths are bytes as the system gives them: a name that is not UTF-8 is moved as it is.
 struct TrashMoveRequest
@@ -38,13 +44,14 @@ struct TrashMoveRequest
     static std::optional<TrashMoveRequest> fromArguments(const QList<QByteArray> &arguments);
 };
 
-// The user a move is made for, as the helper found them: their id and their home
-// folder with its links resolved. Through pkexec the home comes from the user database,
-// never from anything the user can set.
+// The user a move is made for, as the helper found them: their id and the one Trash
+// folder it moves into, the default one under their home folder with the home's links
+// resolved. Through pkexec the home comes from the user database, never from anything
+// the user can set.
 struct TrashOwner
 {
     uid_t uid = 0;
-    QByteArray home;
+    QByteArray trash;
 };
 
 // A user id as pkexec writes it: decimal digits only, within uid_t, and not the
@@ -77,12 +84,19 @@ public:
     static QString describe(int exitCode);
 
 protected:
+    // Between the look at the item and the rename that takes it away, where any
+    // process that may write the item's folder may act on its names; tests step in here.
+    virtual void checked(int /*parentFd*/, const QByteArray & /*name*/) const {}
+    // After whatever stood at the item's name went into the private folder, before it
+    // moves on or back.
+    virtual void heldAside(int /*parentFd*/, const QByteArray & /*name*/) const {}
     // Between the rename and the look at what landed, where the user's own processes
     // may act on their Trash; tests step in here.
     virtual void renamed(int /*filesFd*/, const QByteArray & /*slot*/) const {}
 
 private:
-    Status checkDestination(const QList<QByteArray> &destination, int *filesFd, QString *message) const;
+    struct Destination;
+    Status checkDestination(const QList<QByteArray> &destination, Destination *folders, QString *message) const;
 
     TrashOwner m_owner;
 };

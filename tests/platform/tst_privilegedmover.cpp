@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,24 +71,33 @@ int runHelper(const QList<QByteArray> &arguments, const QByteArray &pkexecUid = 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A process of the calling user that swaps the reserved slot with a file of its own
-// the moment root's rename lands there.
-class SwappedAfterRename : public TrashMoveStep
+// The step with a process of the calling user racing it: at each moment the step
+// offers, the test acts on the item's folder or the Trash as that process would.
+class RacedStep : public TrashMoveStep
 {
 public:
-    SwappedAfterRename(TrashOwner owner, QByteArray stranger)
-        : TrashMoveStep(std::move(owner)), m_stranger(std::move(stranger))
-    {
-    }
+    using TrashMoveStep::TrashMoveStep;
+    using Act = std::function<void(int dirFd, const QByteArray &name)>;
+    Act onChecked;   // the item's folder and name, after the look at the item
+    Act onHeldAside; // the same, once what stood at the name is aside
+    Act onRenamed;   // files/ and the slot, after the item landed there
 
 protected:
+    void checked(int parentFd, const QByteArray &name) const override
+    {
+        if (onChecked)
+            onChecked(parentFd, name);
+    }
+    void heldAside(int parentFd, const QByteArray &name) const override
+    {
+        if (onHeldAside)
+            onHeldAside(parentFd, name);
+    }
     void renamed(int filesFd, const QByteArray &slot) const override
     {
-        ::renameat2(filesFd, slot.constData(), AT_FDCWD, m_stranger.constData(), RENAME_EXCHANGE);
+        if (onRenamed)
+            onRenamed(filesFd, slot);
     }
-
-private:
-    QByteArray m_stranger;
 };
 
 QStringList recordedArguments(const QString &log)
@@ -112,6 +122,11 @@ class TestPrivilegedMover : public QObject
 
     QString runner() const { return tovik::test::supportDir() + QStringLiteral("/fake-pkexec"); }
     TrashBin trash() const { return TrashBin(m_home + QStringLiteral("/.local/share/Trash")); }
+    TrashOwner owner() const { return TrashOwner{::getuid(), QFile::encodeName(trash().location())}; }
+    QStringList trashFolder() const
+    {
+        return QDir(trash().location()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
     QStringList trashInfos() const
     {
         return QDir(trash().infoDir()).entryList(QDir::Files | QDir::Hidden);
@@ -320,6 +335,127 @@ private slots:
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
+    // Root checks the item through a descriptor, then takes it away; in between, the
+    // calling user swaps its name with another entry (RENAME_EXCHANGE: one step, nothing
+    // to notice). What stood at the name then is not the approved item: it never
+    // reaches the Trash, and both are where the swap left them.
+    void anEntrySwappedInAfterTheCheckNeverReachesTheTrash_data()
+    {
+        QTest::addColumn<QString>("stranger"); // relative to the home; a folder unless it ends in .txt
+        QTest::addRow("a file beside it") << "Applications/Suite/other.txt";
+        QTest::addRow("a folder beside it") << "Applications/Suite/Other.app";
+        QTest::addRow("a folder elsewhere") << "Documents/team/shared";
+    }
+
+    void anEntrySwappedInAfterTheCheckNeverReachesTheTrash()
+    {
+        QFETCH(QString, stranger);
+        const QString source = m_home + QStringLiteral("/Applications/Suite/A.app");
+        const bool file = stranger.endsWith(QLatin1String(".txt"));
+        stranger = m_home + u'/' + stranger;
+        const QString inside = file ? QString() : QStringLiteral("/inside");
+        writeFile(source + inside, "approved");
+        writeFile(stranger + inside, "theirs");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       scannedNow(source)};
+
+        RacedStep step(owner());
+        step.onChecked = [&](int parentFd, const QByteArray &name) {
+            QCOMPARE(::renameat2(parentFd, name.constData(), AT_FDCWD, QFile::encodeName(stranger).constData(),
+                                 RENAME_EXCHANGE),
+                     0);
+        };
+        QString message;
+        QCOMPARE(step.run(request, &message), TrashMoveStep::ItemChanged);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(readFile(source + inside), QByteArray("theirs"));
+        QCOMPARE(readFile(stranger + inside), QByteArray("approved"));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
+    }
+
+    // The user's process puts something at the item's name while the swapped-in entry
+    // is aside: that entry cannot go back under its name, and is neither put over the
+    // newcomer, nor sent to the Trash, nor left where only root could reach it. It goes
+    // back into its folder under a name nobody could foresee.
+    void aSwappedInEntryWhoseNameIsTakenGoesBackBesideIt()
+    {
+        const QString suite = m_home + QStringLiteral("/Applications/Suite");
+        const QString source = suite + QStringLiteral("/A.app");
+        const QString stranger = suite + QStringLiteral("/other.txt");
+        writeFile(source, "approved");
+        writeFile(stranger, "theirs");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        RacedStep step(owner());
+        step.onChecked = [&](int parentFd, const QByteArray &name) {
+            ::renameat2(parentFd, name.constData(), AT_FDCWD, QFile::encodeName(stranger).constData(), RENAME_EXCHANGE);
+        };
+        step.onHeldAside = [&](int, const QByteArray &) { writeFile(source, "came later"); };
+
+        QString message;
+        QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
+                 TrashMoveStep::ItemChanged);
+        QCOMPARE(readFile(source), QByteArray("came later"));
+        QCOMPARE(readFile(stranger), QByteArray("approved"));
+        const QStringList putBack = QDir(suite).entryList({QStringLiteral("tovik-put-back-*")}, QDir::Files);
+        QCOMPARE(putBack.size(), 1);
+        QCOMPARE(readFile(suite + u'/' + putBack.first()), QByteArray("theirs"));
+        QVERIFY2(message.contains(putBack.first()), qPrintable(message));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
+    }
+
+    // The folder the swapped-in entry came from is gone by the time it would go back:
+    // with nowhere to go, it stays in root's private folder, named in the message, and
+    // never in files/, where a Trash client would take it for trashed.
+    void aSwappedInEntryWithNowhereToGoStaysAside()
+    {
+        const QString suite = m_home + QStringLiteral("/Applications/Suite");
+        const QString source = suite + QStringLiteral("/A.app");
+        const QString stranger = m_home + QStringLiteral("/Documents/team/shared");
+        writeFile(source, "approved");
+        writeFile(stranger, "theirs");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        RacedStep step(owner());
+        step.onChecked = [&](int parentFd, const QByteArray &name) {
+            ::renameat2(parentFd, name.constData(), AT_FDCWD, QFile::encodeName(stranger).constData(), RENAME_EXCHANGE);
+        };
+        step.onHeldAside = [&](int, const QByteArray &) { QVERIFY(QDir().rmdir(suite)); };
+
+        QString message;
+        QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
+                 TrashMoveStep::ItemChanged);
+        QCOMPARE(readFile(stranger), QByteArray("approved"));
+        const QStringList aside = QDir(trash().location()).entryList({QStringLiteral(".tovik-aside-*")}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readFile(trash().location() + u'/' + aside.first() + QStringLiteral("/A.app")), QByteArray("theirs"));
+        QVERIFY2(message.contains(aside.first()), qPrintable(message));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // The approved item is aside when its slot in files/ is taken: it never replaces
+    // what took the slot, and goes back to its place.
+    void theApprovedItemGoesBackWhenItsSlotIsTaken()
+    {
+        const QString source = m_home + QStringLiteral("/Applications/Suite/A.app");
+        writeFile(source, "approved");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        RacedStep step(owner());
+        step.onHeldAside = [&](int, const QByteArray &) { writeFile(slot->landed, "came later"); };
+
+        QString message;
+        QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
+                 TrashMoveStep::BadDestination);
+        QCOMPARE(readFile(source), QByteArray("approved"));
+        QCOMPARE(readFile(slot->landed), QByteArray("came later"));
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
+    }
+
     // Root's rename into the Trash is final: whatever the user's processes put at the
     // slot afterwards stays in the Trash, and root takes nothing out of it.
     void slotSwappedAfterTheRenameStaysInTheTrash()
@@ -334,7 +470,10 @@ private slots:
                                        scannedNow(source)};
 
         QString message;
-        const SwappedAfterRename step(TrashOwner{::getuid(), QFile::encodeName(m_home)}, QFile::encodeName(stranger));
+        RacedStep step(owner());
+        step.onRenamed = [&](int filesFd, const QByteArray &slot) {
+            ::renameat2(filesFd, slot.constData(), AT_FDCWD, QFile::encodeName(stranger).constData(), RENAME_EXCHANGE);
+        };
         QCOMPARE(step.run(request, &message), TrashMoveStep::Displaced);
         QVERIFY(!message.isEmpty());
         QCOMPARE(readFile(slot->landed), QByteArray("planted"));
@@ -358,6 +497,7 @@ private slots:
         QTest::addRow("world-writable Trash") << own << "chmod 0703";
         QTest::addRow("files/ is a link") << own << "link files";
         QTest::addRow("a Trash outside the home") << "<outside>/Trash" << QString();
+        QTest::addRow("a Trash elsewhere in the home") << "<home>/deep/a/b/c/Trash" << QString();
     }
 
     void helperRefusesAForeignTrash()
@@ -509,6 +649,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(readFile(linkedTrash.filesDir() + QStringLiteral("/Foo.app/Contents/payload")), QByteArray("payload"));
         QCOMPARE(recordedArguments(m_log).at(1), real + QStringLiteral("/Applications/Foo.app"));
+    }
+
+    // Root takes no folder from the user's environment and moves only into the default
+    // Trash under the home. A user whose Trash is elsewhere is told so plainly, before
+    // anyone is asked for a password, and nothing moves.
+    void aTrashElsewhereIsRefusedBeforeThePrompt()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home + QStringLiteral("/data")));
+        const TrashBin elsewhere; // the user's Trash, as the app finds it
+        const QString source = m_home + QStringLiteral("/Applications/A.app");
+        writeFile(source, "mine");
+
+        QString why;
+        QVERIFY(!PrivilegedMover(elsewhere, runner()).moveToTrash(source, scannedNow(source), &why));
+        QCOMPARE(why, QStringLiteral("The administrator move can only put items in the Trash at %1, and yours is "
+                                     "elsewhere, so nothing was moved")
+                          .arg(m_home + QStringLiteral("/.local/share/Trash")));
+        QVERIFY(!QFileInfo::exists(m_log));
+        QCOMPARE(readFile(source), QByteArray("mine"));
+        QVERIFY(QDir(elsewhere.infoDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     void missingSourceNeverStartsTheRunner()

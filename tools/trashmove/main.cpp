@@ -48,7 +48,8 @@ std::optional<QByteArray> homeOf(uid_t uid)
 // The user the move is for. Through pkexec that is the caller pkexec names (it
 // starts us with an environment of its own, so the variable cannot be forged), with
 // their home folder from the user database. Started without pkexec we have no more
-// rights than the caller, whose home is theirs to name.
+// rights than the caller, whose home is theirs to name. Either way the one Trash it
+// moves into is the default one under that home, as the user's side reserves it.
 std::optional<TrashOwner> takeOwner()
 {
     const char *pkexecUid = std::getenv("PKEXEC_UID");
@@ -70,7 +71,7 @@ std::optional<TrashOwner> takeOwner()
     if (!home || !::realpath(home->constData(), resolved))
         return std::nullopt;
     ::setenv("HOME", resolved, 1);
-    return TrashOwner{uid, QByteArray(resolved)};
+    return TrashOwner{uid, QFile::encodeName(Places::defaultTrash())};
 }
 
 // The bytes the guard judged must also lie below one managed folder as they stand.
