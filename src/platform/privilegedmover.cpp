@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/setaside.h"
 #include "platform/trashmovestep.h"
 
 #include <QDir>
@@ -128,6 +129,19 @@ bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanne
         m_trash.release(*slot); // keeps the .trashinfo if anything stands in files/
     if (exitCode == 0 && gone && landed)
         return true;
+    if (exitCode < 0 && gone && !landed) {
+        // Killed between its steps, the helper leaves the item in its private folder in
+        // the Trash folder: not lost, but out of the user's reach.
+        const QStringList aside =
+            QDir(m_trash.location())
+                .entryList({QFile::decodeName(SetAside::namePrefix()) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::System);
+        if (!aside.isEmpty()) {
+            why = QStringLiteral("The administrator move was interrupted; the item may be waiting in %1, which only an "
+                                 "administrator can open")
+                      .arg(m_trash.location() + u'/' + aside.first());
+            return false;
+        }
+    }
     why = exitCode == 0 ? QStringLiteral("The item is not in the Trash after the move")
                         : TrashMoveStep::describe(exitCode);
     return false;

@@ -211,6 +211,24 @@ private slots:
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
+    // A helper killed between its steps leaves the item in its private folder in the
+    // Trash folder: not lost, but out of the user's reach, and the message says where.
+    void anInterruptedMoveSaysWhereTheItemWaits()
+    {
+        qputenv("FAKE_PKEXEC_MODE", "interrupted");
+        const QString source = m_home + QStringLiteral("/Applications/Cut.app");
+        writeFile(source + QStringLiteral("/Contents/payload"), "payload");
+
+        QString why;
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source), &why));
+        const QString aside = trash().location() + QStringLiteral("/.tovik-aside-0");
+        QCOMPARE(why, QStringLiteral("The administrator move was interrupted; the item may be waiting in %1, which "
+                                     "only an administrator can open")
+                          .arg(aside));
+        QCOMPARE(readFile(aside + QStringLiteral("/Cut.app/Contents/payload")), QByteArray("payload"));
+        QVERIFY(trashInfos().isEmpty());
+    }
+
     void destinationThatAppearsLaterIsNeverReplaced_data()
     {
         QTest::addColumn<QByteArray>("mode");
