@@ -25,6 +25,10 @@
 // folder behind, with the item in it under its own name: nothing is lost, it is only
 // out of reach of those who may not open the folder.
 //
+// Acting on the held item happens inside the private folder: moveTo() renames it on,
+// and a caller that deletes it does so at (heldIn(), name()); whatever is left of it
+// when the object ends goes back (a folder only partly deleted returns to its place).
+//
 // Names are bytes as the system gives them. The descriptors a caller passes must stay
 // open while the object lives.
 class SetAside

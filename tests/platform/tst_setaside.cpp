@@ -1,6 +1,7 @@
 #include "platform/setaside.h"
 #include "platform/uniquefd.h"
 
+#include "support/faultyfileops.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -198,6 +199,35 @@ private slots:
         }
         QCOMPARE(readFile(m_trash + u'/' + QFile::decodeName(folderName) + QStringLiteral("/item")),
                  QByteArray("checked"));
+    }
+
+    // Deleting in place goes through the same folder: the caller removes the held item
+    // there. What a removal could not take goes back to its place when the step ends,
+    // rather than staying hidden where only the private folder's owner could find it.
+    void aDeletionHappensInsideThePrivateFolder_data()
+    {
+        QTest::addColumn<bool>("partly");
+        QTest::addRow("whole") << false;
+        QTest::addRow("partly refused") << true;
+    }
+
+    void aDeletionHappensInsideThePrivateFolder()
+    {
+        QFETCH(bool, partly);
+        writeFile(parentPath(QStringLiteral("item/a")), "a");
+        writeFile(parentPath(QStringLiteral("item/stuck")), "stuck");
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        tovik::test::FaultyFileOps ops;
+        if (partly)
+            ops.failOn(tovik::test::FaultyFileOps::Call::Unlink, "stuck", EBUSY);
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_parentFd.get());
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Held);
+            QCOMPARE(ops.removeAt(aside.heldIn(), aside.name()).ok(), !partly);
+        }
+        QCOMPARE(entries(m_parent), partly ? QStringList{"item"} : QStringList());
+        if (partly)
+            QCOMPARE(entries(parentPath(QStringLiteral("item"))), QStringList{"stuck"});
     }
 
     void nothingAtTheNameOrABadName_data()
