@@ -6,23 +6,42 @@
 #include <QList>
 #include <QString>
 
-// One folder or file of an analysis; identified by its path.
+// One folder or file of an analysis; identified by its path. A folder's analysis
+// may hold hundreds of thousands of children, so a child keeps only its name's bytes
+// beside the folder's, which all its siblings share; its texts are made when a row
+// asks for them.
 struct AnalyzeEntry
 {
     Q_GADGET
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString name READ name)
+    Q_PROPERTY(QString path READ path)
     Q_PROPERTY(qint64 size MEMBER size)
     Q_PROPERTY(bool isDir MEMBER isDir)
 public:
-    QString name;
-    QString path;
+    AnalyzeEntry() = default;
+    // A place of the overview, shown by its label.
+    static AnalyzeEntry place(const QString &label, const QString &path, qint64 size);
+    // A child of an analysed folder. `folder` ends with '/' and is best one shared
+    // value for all the folder's children.
+    static AnalyzeEntry child(const QByteArray &folder, const QByteArray &name, qint64 size, bool isDir,
+                              const ScanId &scanned);
+
+    QString name() const;
+    QString path() const; // pathShown() of pathBytes()
+    QByteArray pathBytes() const; // the path as the bytes the analysis read
+    // The name as the bytes the analysis read; empty for a place of the overview.
+    QByteArrayView nameBytes() const { return m_name; }
+
     qint64 size = 0;
     bool isDir = false;
     ScanId scanned; // the item as the analysis found it
-    QByteArray pathBytes; // path as the bytes the analysis read (see pathBytesFor())
 
     bool operator==(const AnalyzeEntry &) const = default;
+
+private:
+    QByteArray m_folder; // a child's folder with its trailing '/'; a place's whole path
+    QByteArray m_name;
+    QString m_label; // a place's only
 };
 
 // One of the largest files of an analysis; identified by its path.

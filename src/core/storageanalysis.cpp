@@ -10,6 +10,7 @@
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,14 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -211,7 +214,6 @@ Walk walkPath(const QByteArray &raw, bool followRoot)
 struct Child
 {
     QByteArray path; // raw: a name that is not valid text is still walked by its bytes
-    bool isDir = false;
     std::optional<QDateTime> modified;
 };
 
@@ -235,10 +237,8 @@ std::vector<Child> children(const QString &folder)
             continue;
         Child child;
         struct stat st;
-        if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            child.isDir = S_ISDIR(st.st_mode);
+        if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
             child.modified = modifiedAt(st);
-        }
         child.path = prefix + n;
         result.push_back(std::move(child));
     }
@@ -438,15 +438,233 @@ private:
     int m_downloadsDepth = -1;
 };
 
-// What a removal from the screen will hold the entries and files to: each item and
-// its folder as the analysis found them.
-void recordScanIds(AnalyzeResult &result)
+// Children are measured in batches of this many, each on one thread: enough that
+// handing a batch out costs little beside the system calls of its children.
+constexpr qsizetype childBatch = 256;
+
+// A hit with where it was found, so that among files of one size the order of the
+// listing decides, as if each child had been walked alone and the hits laid end to end.
+struct RankedHit
+{
+    Hit hit;
+    qsizetype child = 0; // index in the listing
+    qsizetype rank = 0;  // order within that child's own largest files
+};
+
+// What the children of one batch that are not folders add to the folder's totals.
+struct alignas(64) Batch
+{
+    qint64 sumBytes = 0;
+    qint64 sumFiles = 0;
+    std::vector<RankedHit> largest; // at most maxLargeFiles
+
+    // Ties keep the earlier child, as the children come in listing order.
+    template<typename PathFn>
+    void offer(qint64 size, qsizetype child, PathFn &&path)
+    {
+        auto smallest = largest.end();
+        if (qsizetype(largest.size()) >= maxLargeFiles) {
+            smallest = std::min_element(largest.begin(), largest.end(), [](const RankedHit &a, const RankedHit &b) {
+                return a.hit.size < b.hit.size || (a.hit.size == b.hit.size && a.child > b.child);
+            });
+            if (smallest->hit.size >= size)
+                return;
+        }
+        if (smallest == largest.end())
+            largest.push_back({{path(), size}, child, 0});
+        else
+            *smallest = {{path(), size}, child, 0};
+    }
+};
+
+// The stat record of what statx() read, as the measures take it.
+struct stat statOf(const struct statx &sx)
+{
+    struct stat st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_size = off_t(sx.stx_size);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    return st;
+}
+
+// The names in a folder, in the order the system lists them.
+std::vector<QByteArray> namesIn(int folderFd)
+{
+    std::vector<QByteArray> names;
+    const int fd = ::dup(folderFd);
+    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent *d = readdir(dir)) {
+        const char *n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        names.emplace_back(n);
+    }
+    closedir(dir);
+    return names;
+}
+
+// The drill-down into one folder. Each child is a measure of its own; the folder's
+// totals are one measure of all of them, so a file with names in two children counts
+// once there. A child that is not a folder is one file, measured from the listing by
+// the pin its identity is read from; only the subfolders are walked, so a folder of
+// many files costs one pass over its listing, not one walk per file.
+class FolderAnalysis
+{
+public:
+    explicit FolderAnalysis(const QString &path)
+        : m_folder(bytesOf(path)), m_prefix(m_folder.endsWith('/') ? m_folder : m_folder + '/')
+    {
+    }
+
+    // The entries in listing order, each with its identity; the large files unsorted.
+    AnalyzeResult run(std::vector<RankedHit> &hits)
+    {
+        AnalyzeResult result;
+        if (m_trash.holds(m_folder))
+            return result;
+        const UniqueFd listing(openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!listing)
+            return result;
+        const std::vector<QByteArray> names = namesIn(listing.get());
+        const std::optional<FileId> parent = folderId(listing.get());
+
+        const qsizetype count = qsizetype(names.size());
+        result.entries.resize(count);
+        AnalyzeEntry *entries = result.entries.data();
+        std::vector<quint8> kinds(names.size(), Kind::File);
+        std::vector<Batch> batches(size_t((count + childBatch - 1) / childBatch));
+        parallelFor(qsizetype(batches.size()), [&](qsizetype b) {
+            for (qsizetype i = b * childBatch; i < qMin(count, (b + 1) * childBatch); ++i)
+                kinds[size_t(i)] = measureChild(listing.get(), names[size_t(i)], i, parent, entries[i], batches[size_t(b)]);
+        });
+
+        std::vector<qsizetype> folders;
+        for (qsizetype i = 0; i < count; ++i)
+            if (kinds[size_t(i)] == Kind::Folder)
+                folders.push_back(i);
+        std::vector<Walk> walks(folders.size());
+        parallelFor(qsizetype(folders.size()), [&](qsizetype k) {
+            LinkedFiles linked;
+            walks[size_t(k)] = walkPath(m_prefix + names[size_t(folders[size_t(k)])], false, linked, &m_whole);
+        });
+
+        for (const Batch &batch : batches) {
+            result.totalSize += batch.sumBytes;
+            result.totalFiles += batch.sumFiles;
+            hits.insert(hits.end(), batch.largest.begin(), batch.largest.end());
+        }
+        for (size_t k = 0; k < folders.size(); ++k) {
+            const Walk &walk = walks[k];
+            entries[folders[k]].size = walk.bytes;
+            result.totalSize += walk.sumBytes;
+            result.totalFiles += walk.sumFiles;
+            for (size_t rank = 0; rank < walk.largest.size(); ++rank)
+                hits.push_back({walk.largest[rank], folders[k], qsizetype(rank)});
+        }
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (kinds[size_t(i)] == Kind::Trash)
+                continue;
+            if (kept != i)
+                entries[kept] = std::move(entries[i]);
+            ++kept;
+        }
+        result.entries.resize(kept);
+        return result;
+    }
+
+private:
+    enum Kind : quint8 { File, Folder, Trash };
+
+    // The folder as a removal would find it by its path (FileOps::scanId()), when that
+    // is the folder listed; else no child gets an identity, which matches nothing.
+    std::optional<FileId> folderId(int listingFd) const
+    {
+        const UniqueFd held(FileOps().openFolder(m_folder));
+        struct stat listed, opened;
+        if (!held || fstat(listingFd, &listed) != 0 || fstat(held.get(), &opened) != 0
+            || listed.st_dev != opened.st_dev || listed.st_ino != opened.st_ino)
+            return std::nullopt;
+        return FileOps::identifyFd(held.get());
+    }
+
+    // One pin gives the child's kind, size and identity. A child that vanished since
+    // the listing is a file of 0 bytes, as its walk alone would find it.
+    Kind measureChild(int listingFd, const QByteArray &name, qsizetype index, const std::optional<FileId> &parent,
+                      AnalyzeEntry &entry, Batch &batch)
+    {
+        const UniqueFd pin(FileOps::pinAt(listingFd, name));
+        struct statx sx;
+        if (!pin
+            || statx(pin.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                     STATX_BASIC_STATS | STATX_BTIME, &sx)
+                   != 0) {
+            entry = AnalyzeEntry::child(m_prefix, name, 0, false, {});
+            return Kind::File;
+        }
+        const struct stat st = statOf(sx);
+        const ScanId scanned = parent ? ScanId{FileOps::identityOf(pin.get(), sx), *parent} : ScanId();
+        if (S_ISDIR(st.st_mode)) {
+            entry = AnalyzeEntry::child(m_prefix, name, 0, true, scanned);
+            return m_trash.is(st) ? Kind::Trash : Kind::Folder;
+        }
+        const qint64 size = statBytes(st);
+        entry = AnalyzeEntry::child(m_prefix, name, size, false, scanned);
+        if (m_whole.firstSight(st)) {
+            batch.sumBytes += size;
+            ++batch.sumFiles;
+            batch.offer(size, index, [&] { return m_prefix + name; });
+        }
+        return Kind::File;
+    }
+
+    const QByteArray m_folder;
+    const QByteArray m_prefix;
+    const TrashFolder m_trash;
+    LinkedFiles m_whole;
+};
+
+// What a removal from the screen will hold the files to: each file and its folder as
+// the analysis found them.
+void recordFileIds(AnalyzeResult &result)
 {
     const FileOps ops;
-    for (AnalyzeEntry &entry : result.entries)
-        entry.scanned = ops.scanId(pathBytesFor(entry.pathBytes, entry.path)).value_or(ScanId());
     for (LargeFile &file : result.largeFiles)
         file.scanned = ops.scanId(pathBytesFor(file.pathBytes, file.path)).value_or(ScanId());
+}
+
+// Largest first; equal sizes keep their order. Sorts an order of indices and moves
+// each entry once, so that no second list of entries is ever held.
+void sortBySize(QList<AnalyzeEntry> &entries)
+{
+    std::vector<qsizetype> order(size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return entries.at(a).size > entries.at(b).size; });
+    AnalyzeEntry *items = entries.data();
+    std::vector<bool> placed(order.size());
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        // Slot i takes the entry from slot order[i]: follow the cycle through start.
+        AnalyzeEntry held = std::move(items[start]);
+        size_t at = start;
+        while (size_t(order[at]) != start) {
+            items[at] = std::move(items[order[at]]);
+            placed[at] = true;
+            at = size_t(order[at]);
+        }
+        items[at] = std::move(held);
+        placed[at] = true;
+    }
 }
 
 // A listed item: the text shows the bytes, which travel with it to the removal.
@@ -476,44 +694,21 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 
 AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
 {
-    // Each child is a measure of its own; the folder's totals are one measure of all
-    // of them, so a file with names in two children counts once there.
-    const TrashFolder trash;
-    std::vector<Child> kids;
-    if (!trash.holds(bytesOf(path)))
-        kids = children(path);
-    std::erase_if(kids, [&](const Child &child) {
-        struct stat st;
-        return child.isDir && lstatLong(child.path, &st) == 0 && trash.is(st);
-    });
-    std::vector<Walk> walks(kids.size());
-    LinkedFiles whole;
-    parallelFor(qsizetype(kids.size()), [&](qsizetype i) {
-        LinkedFiles linked;
-        walks[size_t(i)] = walkPath(kids[size_t(i)].path, false, linked, &whole);
-    });
-
-    AnalyzeResult result;
+    std::vector<RankedHit> hits;
+    AnalyzeResult result = FolderAnalysis(path).run(hits);
     result.path = path;
-    std::vector<Hit> hits;
-    for (size_t i = 0; i < kids.size(); ++i) {
-        const Walk &walk = walks[i];
-        result.totalSize += walk.sumBytes;
-        result.totalFiles += walk.sumFiles;
-        hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
-        const QByteArray &bytes = kids[i].path;
-        result.entries.append({pathShown(bytes.mid(bytes.lastIndexOf('/') + 1)), pathShown(bytes), walk.bytes,
-                               kids[i].isDir, ScanId(), bytes});
-    }
-    std::stable_sort(result.entries.begin(), result.entries.end(),
-                     [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
-    sortHits(hits);
-    for (const Hit &hit : hits) {
+    sortBySize(result.entries);
+    std::sort(hits.begin(), hits.end(), [](const RankedHit &a, const RankedHit &b) {
+        if (a.hit.size != b.hit.size)
+            return a.hit.size > b.hit.size;
+        return a.child != b.child ? a.child < b.child : a.rank < b.rank;
+    });
+    for (const RankedHit &ranked : hits) {
         if (result.largeFiles.size() == maxLargeFiles)
             break;
-        result.largeFiles.append(largeFile(hit));
+        result.largeFiles.append(largeFile(ranked.hit));
     }
-    recordScanIds(result);
+    recordFileIds(result);
     return result;
 }
 
@@ -550,7 +745,7 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     std::vector<Hit> hits;
     for (qsizetype i = 0; i < existing.size(); ++i) {
         const Walk &walk = walks[size_t(i)];
-        result.entries.append({existing[i].label, existing[i].path, walk.bytes, true, ScanId(), {}});
+        result.entries.append(AnalyzeEntry::place(existing[i].label, existing[i].path, walk.bytes));
         result.totalFiles += walk.files;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
     }
@@ -569,6 +764,9 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     const Capacity capacity = volumeCapacity();
     result.totalSize = qMax<qint64>(1, capacity.total - capacity.available);
     overview.free = capacity.available;
-    recordScanIds(result);
+    const FileOps ops;
+    for (AnalyzeEntry &entry : result.entries)
+        entry.scanned = ops.scanId(entry.pathBytes()).value_or(ScanId());
+    recordFileIds(result);
     return overview;
 }

@@ -180,6 +180,11 @@ std::optional<FileId> FileOps::identifyFd(int fd, bool withGeneration)
                 STATX_TYPE | STATX_INO | STATX_CTIME | STATX_BTIME, &sx)
         != 0)
         return std::nullopt;
+    return identityOf(fd, sx, withGeneration);
+}
+
+FileId FileOps::identityOf(int fd, const struct statx &sx, bool withGeneration)
+{
     FileId id;
     id.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     id.inode = sx.stx_ino;

@@ -119,6 +119,10 @@ public:
     // The identity of the item an open descriptor (O_PATH included) stands for; without
     // `withGeneration` as where the file system gives no generation.
     static std::optional<FileId> identifyFd(int fd, bool withGeneration = true);
+    // The same from what statx() (with at least STATX_TYPE, STATX_INO, STATX_CTIME and
+    // STATX_BTIME asked) already read of that descriptor: a scan that reads a size
+    // from the pin asks the system once.
+    static FileId identityOf(int fd, const struct statx &sx, bool withGeneration = true);
     // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
     // inode from being handed to anything else while it is open; -1 with errno set.
     static int pinAt(int dirFd, const QString &name);

@@ -5,6 +5,7 @@
 #include "screens/namecompare.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -60,20 +61,45 @@ QString AnalyzeRules::statsText(const QString &analyzePath, const AnalyzeResult 
 
 QList<AnalyzeEntry> AnalyzeRules::sortedEntries(const QList<AnalyzeEntry> &entries, const QString &sortKey)
 {
-    QList<AnalyzeEntry> out = entries;
-    if (sortKey == QLatin1String("Smallest first")) {
-        std::stable_sort(out.begin(), out.end(), [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size < b.size; });
-    } else if (sortKey == QLatin1String("Name")) {
-        const NameCompare byName;
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const AnalyzeEntry &a, const AnalyzeEntry &b) { return byName(a.name, b.name); });
-    } else {
-        std::stable_sort(out.begin(), out.end(), [](const AnalyzeEntry &a, const AnalyzeEntry &b) { return a.size > b.size; });
-    }
+    QList<AnalyzeEntry> out;
+    out.reserve(entries.size());
+    for (qsizetype i : sortedOrder(entries, sortKey))
+        out.append(entries.at(i));
     return out;
 }
 
+std::vector<qsizetype> AnalyzeRules::sortedOrder(const QList<AnalyzeEntry> &entries, const QString &sortKey)
+{
+    std::vector<qsizetype> order(size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (sortKey == QLatin1String("Smallest first")) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return entries.at(a).size < entries.at(b).size; });
+    } else if (sortKey == QLatin1String("Name")) {
+        QStringList names;
+        names.reserve(entries.size());
+        for (const AnalyzeEntry &entry : entries)
+            names.append(entry.name());
+        const NameCompare byName;
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return byName(names.at(a), names.at(b)); });
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return entries.at(a).size > entries.at(b).size; });
+    }
+    return order;
+}
+
 double AnalyzeRules::barWidth(qint64 size, const QList<AnalyzeEntry> &entries)
+{
+    return barWidth(size, largestSize(entries));
+}
+
+double AnalyzeRules::barWidth(qint64 size, qint64 largest)
+{
+    return double(size) * kBarWidth / double(std::max<qint64>(largest, 1));
+}
+
+qint64 AnalyzeRules::largestSize(const QList<AnalyzeEntry> &entries)
 {
     qint64 largest = 1;
     if (!entries.isEmpty()) {
@@ -81,7 +107,7 @@ double AnalyzeRules::barWidth(qint64 size, const QList<AnalyzeEntry> &entries)
                       return a.size < b.size;
                   })->size;
     }
-    return double(size) * kBarWidth / double(std::max<qint64>(largest, 1));
+    return largest;
 }
 
 QString AnalyzeRules::shareText(qint64 size, qint64 totalSize)

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <vector>
+
 // One breadcrumb segment: its label and the folder it opens ("" is the overview).
 struct Crumb
 {
@@ -31,7 +33,12 @@ public:
     static QString statsText(const QString &analyzePath, const AnalyzeResult &result, qint64 freeSpace,
                              const QLocale &locale = QLocale());
     static QList<AnalyzeEntry> sortedEntries(const QList<AnalyzeEntry> &entries, const QString &sortKey);
+    // The same order as indices into `entries`, each name made once for the name order.
+    static std::vector<qsizetype> sortedOrder(const QList<AnalyzeEntry> &entries, const QString &sortKey);
     static double barWidth(qint64 size, const QList<AnalyzeEntry> &entries);
+    // With the greatest size worked out once for all the rows (largestSize()).
+    static double barWidth(qint64 size, qint64 largest);
+    static qint64 largestSize(const QList<AnalyzeEntry> &entries); // 1 when there are none
     static QString shareText(qint64 size, qint64 totalSize);
     static QString sortLabel(const QString &storedKey);
     static QList<LargeFile> shownLargeFiles(const QList<LargeFile> &files);

@@ -23,6 +23,9 @@ void AnalyzeView::connectModel(AppModel &model)
         connect(model.live(), signal, this, &AnalyzeView::changed);
     for (auto signal : {&AppModel::sortChanged, &AppModel::freeSpaceChanged, &AppModel::trashedChanged})
         connect(&model, signal, this, &AnalyzeView::changed);
+    connect(model.live(), &LiveData::analyzeChanged, this, &AnalyzeView::showEntries);
+    connect(&model, &AppModel::sortChanged, this, &AnalyzeView::showEntries);
+    showEntries();
 }
 
 QString AnalyzeView::home() const
@@ -86,23 +89,13 @@ QString AnalyzeView::sortLabel() const
     return m_model ? m_model->sortKeyText(kScreen) : AnalyzeRules::sortLabel({});
 }
 
-QVariantList AnalyzeView::entries() const
+void AnalyzeView::showEntries()
 {
-    QVariantList out;
-    if (!m_model)
-        return out;
-    const AnalyzeResult &result = m_model->live()->analyzeResult().value();
-    for (const AnalyzeEntry &entry : AnalyzeRules::sortedEntries(result.entries, sortLabel())) {
-        out.append(QVariantMap{
-            {QStringLiteral("name"), entry.name},
-            {QStringLiteral("path"), entry.path},
-            {QStringLiteral("isDir"), entry.isDir},
-            {QStringLiteral("barWidth"), AnalyzeRules::barWidth(entry.size, result.entries)},
-            {QStringLiteral("shareText"), AnalyzeRules::shareText(entry.size, result.totalSize)},
-            {QStringLiteral("sizeText"), formatBytes(entry.size)},
-        });
+    if (!m_model) {
+        m_entries.show({}, sortLabel());
+        return;
     }
-    return out;
+    m_entries.show(m_model->live()->analyzeResult().value(), sortLabel());
 }
 
 QVariantList AnalyzeView::largeFiles() const

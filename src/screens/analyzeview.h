@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/analyzeentrylist.h"
 #include "screens/screenview.h"
 
 #include <QVariant>
@@ -22,7 +23,7 @@ class AnalyzeView : public ScreenView
     Q_PROPERTY(bool overview READ overview NOTIFY changed)
     Q_PROPERTY(QString statsText READ statsText NOTIFY changed)
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY changed)
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    Q_PROPERTY(AnalyzeEntryList *entries READ entries CONSTANT)
     Q_PROPERTY(QVariantList largeFiles READ largeFiles NOTIFY changed)
 
 public:
@@ -38,7 +39,7 @@ public:
     bool overview() const;
     QString statsText() const;
     QString sortLabel() const;
-    QVariantList entries() const;
+    AnalyzeEntryList *entries() { return &m_entries; }
     QVariantList largeFiles() const;
 
     // The welcome's "Scan": the current place (the overview at first).
@@ -53,5 +54,8 @@ protected:
     void connectModel(AppModel &model) override;
 
 private:
+    void showEntries();
+
     QString m_home;
+    AnalyzeEntryList m_entries;
 };

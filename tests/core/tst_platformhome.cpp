@@ -105,7 +105,7 @@ private slots:
             QVERIFY2(!file.path.startsWith(trash + u'/'), qPrintable(file.path));
         const AnalyzeResult share = AnalyzeScanner::scanFolder(at(".local/share"));
         for (const AnalyzeEntry &entry : share.entries)
-            QVERIFY2(entry.path != trash, qPrintable(entry.path));
+            QVERIFY2(entry.path() != trash, qPrintable(entry.path()));
     }
 
     // Our own files go to the state folder; nothing named Library appears.

@@ -1,3 +1,4 @@
+#include "core/filewalker.h"
 #include "core/sizes.h"
 #include "core/storageanalysis.h"
 #include "support/agedhome.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +30,7 @@ QHash<QString, qint64> sizesByLabel(const AnalyzeResult &result)
 {
     QHash<QString, qint64> sizes;
     for (const AnalyzeEntry &entry : result.entries)
-        sizes.insert(entry.name, entry.size);
+        sizes.insert(entry.name(), entry.size);
     return sizes;
 }
 
@@ -37,6 +40,131 @@ QStringList largePaths(const AnalyzeResult &result)
     for (const LargeFile &file : result.largeFiles)
         paths << file.path;
     return paths;
+}
+
+// What the drill-down must find, made the old way: each child walked alone (a folder
+// through the public walk, anything else as the one file it is), the folder's totals
+// one measure of all of them.
+struct WalkedAlone
+{
+    QMap<QByteArray, qint64> sizes; // by name
+    QMap<QByteArray, bool> isDir;
+    qint64 totalSize = 0;
+    qint64 totalFiles = 0;
+    QList<QPair<qint64, quint64>> largest; // (size, inode), largest first, at most 20
+};
+
+WalkedAlone walkEachChildAlone(const QByteArray &folder)
+{
+    WalkedAlone alone;
+    QSet<QPair<quint64, quint64>> whole;
+    DIR *dir = opendir(folder.constData());
+    if (!dir)
+        return alone;
+    while (const dirent *d = readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name;
+        QSet<QPair<quint64, quint64>> mine;
+        qint64 bytes = 0;
+        auto count = [&](const struct stat &st) {
+            const QPair<quint64, quint64> key{quint64(st.st_dev), quint64(st.st_ino)};
+            if (!mine.contains(key)) {
+                mine.insert(key);
+                bytes += statBytes(st);
+            }
+            if (!whole.contains(key)) {
+                whole.insert(key);
+                alone.totalSize += statBytes(st);
+                ++alone.totalFiles;
+                alone.largest.append({statBytes(st), quint64(st.st_ino)});
+            }
+        };
+        struct stat st;
+        if (lstat(path.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            FileWalker::walk(path, FileWalker::Options(), [&](int, const FileWalker::Entry &entry, quint32 &) {
+                if (entry.st)
+                    count(*entry.st);
+                return FileWalker::Action::Descend;
+            });
+        } else {
+            count(st);
+        }
+        alone.sizes.insert(name, bytes);
+        alone.isDir.insert(name, S_ISDIR(st.st_mode));
+    }
+    closedir(dir);
+    std::stable_sort(alone.largest.begin(), alone.largest.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    alone.largest = alone.largest.mid(0, 20);
+    return alone;
+}
+
+// A folder of the table, made under `p`; every file's size is its own, so that the
+// largest files leave no tie to the listing order.
+void makeLayout(const QByteArray &p, const QString &layout)
+{
+    int next = 0;
+    auto folderOf = [](const QByteArray &path) { // by bytes: a name need not be text
+        for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1))
+            ::mkdir(path.left(slash).constData(), 0755);
+        ::mkdir(path.constData(), 0755);
+    };
+    auto sized = [&](const QByteArray &path) {
+        folderOf(path.left(path.lastIndexOf('/')));
+        writeFile(path, QByteArray(1'000 + 37 * next++, 'x'));
+    };
+    QVERIFY(::mkdir(p.constData(), 0755) == 0);
+    if (layout == "only files") {
+        for (int i = 0; i < 600; ++i) // more than one batch of children
+            sized(p + "/f" + QByteArray::number(i));
+        writeFile(p + "/empty", QByteArray());
+    } else if (layout == "only folders") {
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j <= i; ++j)
+                sized(p + "/d" + QByteArray::number(i) + "/sub/f" + QByteArray::number(j));
+        folderOf(p + "/empty-folder");
+        makeDeepTree(QFile::decodeName(p + "/deep"), 40, "n", 2'345);
+    } else if (layout == "mixed") {
+        for (int i = 0; i < 30; ++i) {
+            sized(p + "/f" + QByteArray::number(i));
+            sized(p + "/d" + QByteArray::number(i) + "/g");
+        }
+        sized(p + "/.hidden-file");
+        sized(p + "/.hidden/inner");
+    } else if (layout == "hard links across children") {
+        sized(p + "/a/x");
+        sized(p + "/a/y");
+        QVERIFY(::mkdir((p + "/b").constData(), 0755) == 0);
+        QVERIFY(::link((p + "/a/x").constData(), (p + "/b/x-again").constData()) == 0);
+        QVERIFY(::link((p + "/a/x").constData(), (p + "/x-here").constData()) == 0);
+        QVERIFY(::link((p + "/a/y").constData(), (p + "/a/y-twice").constData()) == 0);
+        for (int i = 0; i < 300; ++i) { // names of one file in two batches of children
+            sized(p + "/f" + QByteArray::number(i));
+            if (i % 50 == 0)
+                QVERIFY(::link((p + "/f" + QByteArray::number(i)).constData(),
+                               (p + "/l" + QByteArray::number(i)).constData()) == 0);
+        }
+    } else if (layout == "a link child") {
+        sized(p + "/target/big");
+        sized(p + "/real");
+        QVERIFY(::symlink((p + "/target").constData(), (p + "/to-folder").constData()) == 0);
+        QVERIFY(::symlink((p + "/real").constData(), (p + "/to-file").constData()) == 0);
+        QVERIFY(::symlink("/nowhere", (p + "/dangling").constData()) == 0);
+        QVERIFY(::mkfifo((p + "/pipe").constData(), 0644) == 0);
+    } else if (layout == "an unreadable child") {
+        sized(p + "/locked/secret");
+        sized(p + "/locked/more/secret");
+        sized(p + "/open/seen");
+        sized(p + "/file");
+    } else if (layout == "a child named not in UTF-8") {
+        sized(p + "/caf\xe9/inner\xff");
+        sized(p + "/f\xff");
+        sized(p + "/caf\xef\xbf\xbd");
+    }
 }
 } // namespace
 
@@ -93,7 +221,7 @@ private slots:
         QVERIFY(!sizes.contains("Xcode Simulators"));
 #ifndef Q_OS_MACOS
         for (const AnalyzeEntry &entry : result.entries)
-            QVERIFY2(entry.path != Places::logs(), qPrintable(entry.name));
+            QVERIFY2(entry.path() != Places::logs(), qPrintable(entry.name()));
 #endif
         const qint64 homeFiles = measure(m_home).items;
         QCOMPARE(result.totalFiles, homeFiles + measure(Places::library()).items + 1 + 1 + 1 + 3 + 1);
@@ -130,9 +258,9 @@ private slots:
         makeLink(m_home + "/tools/gradle", m_home + "/.gradle");
         const AnalyzeResult result = AnalyzeScanner::scanOverview(fixedClock()).result;
         const auto gradle = std::find_if(result.entries.begin(), result.entries.end(),
-                                         [](const AnalyzeEntry &e) { return e.name == "Gradle Cache"; });
+                                         [](const AnalyzeEntry &e) { return e.name() == "Gradle Cache"; });
         QVERIFY(gradle != result.entries.end());
-        QCOMPARE(gradle->path, m_home + "/tools/gradle");
+        QCOMPARE(gradle->path(), m_home + "/tools/gradle");
         QCOMPARE(gradle->size, 3'000'000);
         // Found through Home and the place, listed once, by the path a removal can take.
         QCOMPARE(largePaths(result), QStringList{m_home + "/tools/gradle/cache.bin"});
@@ -172,8 +300,8 @@ private slots:
 
         const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(folder));
         QCOMPARE(result.entries.size(), 1);
-        QCOMPARE(result.entries[0].pathBytes, folder + "/own\xe9");
-        QCOMPARE(result.entries[0].path, pathShown(folder + "/own\xe9"));
+        QCOMPARE(result.entries[0].pathBytes(), folder + "/own\xe9");
+        QCOMPARE(result.entries[0].path(), pathShown(folder + "/own\xe9"));
         QCOMPARE(result.largeFiles.size(), 1);
         QCOMPARE(result.largeFiles[0].pathBytes, folder + "/own\xe9");
         QVERIFY(result.largeFiles[0].scanned.item.inode != 0);
@@ -192,13 +320,13 @@ private slots:
         QVERIFY(!result.overview);
         QCOMPARE(result.path, m_home + "/p");
         QCOMPARE(result.entries.size(), 5);
-        QCOMPARE(result.entries[0], (AnalyzeEntry{"sub", m_home + "/p/sub", 7'000, true, scannedNow(m_home + "/p/sub"),
-                                                 QFile::encodeName(m_home + "/p/sub")}));
-        QCOMPARE(result.entries[1], (AnalyzeEntry{"file", m_home + "/p/file", 5'000, false, scannedNow(m_home + "/p/file"),
-                                                 QFile::encodeName(m_home + "/p/file")}));
-        QCOMPARE(result.entries[2], (AnalyzeEntry{".hidden", m_home + "/p/.hidden", 100, true, scannedNow(m_home + "/p/.hidden"),
-                                                 QFile::encodeName(m_home + "/p/.hidden")}));
-        QCOMPARE(result.entries[3].name.isEmpty(), false);
+        const QByteArray folder = QFile::encodeName(m_home + "/p/");
+        QCOMPARE(result.entries[0], AnalyzeEntry::child(folder, "sub", 7'000, true, scannedNow(m_home + "/p/sub")));
+        QCOMPARE(result.entries[1], AnalyzeEntry::child(folder, "file", 5'000, false, scannedNow(m_home + "/p/file")));
+        QCOMPARE(result.entries[2], AnalyzeEntry::child(folder, ".hidden", 100, true, scannedNow(m_home + "/p/.hidden")));
+        QCOMPARE(result.entries[0].name(), QStringLiteral("sub"));
+        QCOMPARE(result.entries[0].path(), m_home + "/p/sub");
+        QCOMPARE(result.entries[3].name().isEmpty(), false);
         const qint64 linkBytes = fileBytes(m_home + "/p/root-link");
         QCOMPARE(result.totalSize, 12'100 + linkBytes);
         QCOMPARE(result.totalFiles, 6); // a, b, file, c, empty-file, and the link as one item
@@ -223,12 +351,62 @@ private slots:
         const QString holder = QFileInfo(trash).path();
         const AnalyzeResult parent = AnalyzeScanner::scanFolder(holder);
         QCOMPARE(parent.entries.size(), 1);
-        QCOMPARE(parent.entries.first().path, holder + "/app");
+        QCOMPARE(parent.entries.first().path(), holder + "/app");
         QCOMPARE(AnalyzeScanner::scanFolder(m_home + "/.local").totalSize, 1'000);
         for (const QString &inside : {trash, trash + "/files", m_home + "/trash-link/files"}) {
             const AnalyzeResult result = AnalyzeScanner::scanFolder(inside);
             QVERIFY2(result.entries.isEmpty() && result.largeFiles.isEmpty(), qPrintable(inside));
         }
+    }
+
+    void drillDownEqualsWalkingEachChildAlone_data()
+    {
+        QTest::addColumn<QString>("layout");
+        for (const char *layout : {"only files", "only folders", "mixed", "hard links across children", "a link child",
+                                   "an unreadable child", "a child named not in UTF-8"})
+            QTest::addRow("%s", layout) << QString::fromLatin1(layout);
+    }
+
+    void drillDownEqualsWalkingEachChildAlone()
+    {
+        QFETCH(QString, layout);
+        const QByteArray p = QFile::encodeName(m_home) + "/p";
+        makeLayout(p, layout);
+        FileWalker::setRefusal([](QByteArrayView path) { return path.endsWith("/locked"); });
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(p));
+        const WalkedAlone alone = walkEachChildAlone(p);
+        FileWalker::setRefusal(nullptr);
+
+        QCOMPARE(result.path, pathShown(p));
+        QCOMPARE(result.entries.size(), alone.sizes.size());
+        QMap<QByteArray, qint64> sizes;
+        QMap<QByteArray, bool> isDir;
+        for (qsizetype i = 0; i < result.entries.size(); ++i) {
+            const AnalyzeEntry &entry = result.entries[i];
+            if (i > 0)
+                QVERIFY(result.entries[i - 1].size >= entry.size);
+            const QByteArray name = entry.nameBytes().toByteArray();
+            sizes.insert(name, entry.size);
+            isDir.insert(name, entry.isDir);
+            QCOMPARE(entry.pathBytes(), p + '/' + name);
+            QCOMPARE(entry.name(), pathShown(name));
+            QCOMPARE(entry.path(), pathShown(p + '/' + name));
+            QCOMPARE(entry.scanned, scannedNow(entry.pathBytes()));
+        }
+        QCOMPARE(sizes, alone.sizes);
+        QCOMPARE(isDir, alone.isDir);
+        QCOMPARE(result.totalSize, alone.totalSize);
+        QCOMPARE(result.totalFiles, alone.totalFiles);
+
+        QList<QPair<qint64, quint64>> largest;
+        for (const LargeFile &file : result.largeFiles) {
+            largest.append({file.size, file.scanned.item.inode});
+            struct stat st; // one of the file's own names
+            QVERIFY(lstat(file.pathBytes.constData(), &st) == 0);
+            QCOMPARE(quint64(st.st_ino), file.scanned.item.inode);
+            QCOMPARE(file.name, pathShown(file.pathBytes.mid(file.pathBytes.lastIndexOf('/') + 1)));
+        }
+        QCOMPARE(largest, alone.largest);
     }
 
     void unreadableFolderGivesNothing()

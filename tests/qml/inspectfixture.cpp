@@ -29,8 +29,10 @@ QList<AnalyzeEntry> entriesFrom(const QVariantList &items)
     QList<AnalyzeEntry> out;
     for (const QVariant &item : items) {
         const QVariantMap map = item.toMap();
-        out.append({map.value("name").toString(), map.value("path").toString(), map.value("size").toLongLong(),
-                    map.value("isDir").toBool()});
+        AnalyzeEntry entry = AnalyzeEntry::place(map.value("name").toString(), map.value("path").toString(),
+                                                 map.value("size").toLongLong());
+        entry.isDir = map.value("isDir").toBool();
+        out.append(entry);
     }
     return out;
 }

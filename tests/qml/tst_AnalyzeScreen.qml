@@ -55,14 +55,21 @@ Item {
             mouseClick(settled(item), x, y, button, modifiers)
         }
 
+        // The list builds its rows when it is next laid out, not when the result lands.
         function find(name, parent) {
-            const item = findChild(parent || screen, name)
-            verify(item, "no item named " + name)
-            return item
+            tryVerify(() => findChild(parent || screen, name), 5000, "no item named " + name)
+            return findChild(parent || screen, name)
         }
 
         function crumbNames() {
             return screen.view.crumbs.map(c => c.name)
+        }
+
+        function entryNames() {
+            const names = []
+            for (let i = 0; i < screen.view.entries.count; ++i)
+                names.push(screen.view.entries.get(i).name)
+            return names
         }
 
         function openHome() {
@@ -113,7 +120,7 @@ Item {
         function test_folderRowsBreadcrumbAndOrder() {
             openHome()
             compare(find("statsText").text, "1 KB · 12,345 files")
-            compare(screen.view.entries.map(e => e.name), ["Banana", "apple", "cherry"])
+            compare(entryNames(), ["Banana", "apple", "cherry"])
             compare(find("barFill", find("entry:apple")).width, 60)
             compare(find("barFill", find("entry:cherry")).width, 0)
             compare(find("shareText", find("entry:apple")).text, "25.0%")
@@ -122,9 +129,9 @@ Item {
             tryCompare(menu.menu, "opened", true)
             click(menu.menu.itemAt(2))
             compare(menu.label, "Name")
-            compare(screen.view.entries.map(e => e.name), ["apple", "Banana", "cherry"])
+            compare(entryNames(), ["apple", "Banana", "cherry"])
             screen.view.setSort("Smallest first")
-            compare(screen.view.entries.map(e => e.name), ["cherry", "apple", "Banana"])
+            compare(entryNames(), ["cherry", "apple", "Banana"])
             // A file row opens nothing; a folder row opens the folder.
             click(find("entry:Banana"))
             compare(crumbNames(), ["Computer", "~"])

@@ -7,14 +7,14 @@ namespace {
 
 AnalyzeEntry entry(const QString &name, qint64 size, bool dir = true)
 {
-    return {name, QStringLiteral("/x/") + name, size, dir};
+    return AnalyzeEntry::child("/x/", name.toUtf8(), size, dir, {});
 }
 
 QStringList names(const QList<AnalyzeEntry> &entries)
 {
     QStringList out;
     for (const AnalyzeEntry &e : entries)
-        out.append(e.name);
+        out.append(e.name());
     return out;
 }
 

@@ -7,14 +7,19 @@ PointerButtonStyle {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    required property var modelData
+    required property string name
+    required property string path
+    required property bool isDir
+    required property real barWidth
+    required property string shareText
+    required property string sizeText
     signal open(string path)
 
-    objectName: "entry:" + modelData.name
+    objectName: "entry:" + name
     height: 52
     leftPadding: 18
     rightPadding: 18
-    onClicked: if (modelData.isDir) root.open(modelData.path)
+    onClicked: if (isDir) root.open(path)
 
     background: Item {
         HoverFill {
@@ -33,13 +38,13 @@ PointerButtonStyle {
         spacing: 16
         SymbolIcon {
             Layout.preferredWidth: 16
-            name: root.modelData.isDir ? "folder.fill" : "doc.fill"
+            name: root.isDir ? "folder.fill" : "doc.fill"
             size: 12
-            color: root.modelData.isDir ? root.p.accent : root.p.label3
+            color: root.isDir ? root.p.accent : root.p.label3
         }
         Text {
             Layout.fillWidth: true
-            text: root.modelData.name
+            text: root.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             font: Fonts.of(13.5, Font.Medium)
@@ -56,7 +61,7 @@ PointerButtonStyle {
             }
             Rectangle {
                 objectName: "barFill"
-                width: root.modelData.barWidth
+                width: root.barWidth
                 height: 5
                 radius: 2.5
                 color: root.p.accent
@@ -66,7 +71,7 @@ PointerButtonStyle {
             objectName: "shareText"
             Layout.preferredWidth: 46
             horizontalAlignment: Text.AlignRight
-            text: root.modelData.shareText
+            text: root.shareText
             font: Fonts.digits(12.5)
             color: root.p.label3
         }
@@ -74,7 +79,7 @@ PointerButtonStyle {
             objectName: "sizeText"
             Layout.preferredWidth: 82
             horizontalAlignment: Text.AlignRight
-            text: root.modelData.sizeText
+            text: root.sizeText
             font: Fonts.digits(13.5, Font.DemiBold)
             color: root.p.label
         }
@@ -82,7 +87,7 @@ PointerButtonStyle {
             open: false
             size: 14
             color: root.p.label3
-            opacity: root.modelData.isDir ? 1 : 0
+            opacity: root.isDir ? 1 : 0
         }
     }
 }

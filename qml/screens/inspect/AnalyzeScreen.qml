@@ -154,33 +154,40 @@ Item {
                 policy: Basic.ScrollBar.AlwaysOn
             }
 
+            // Only the rows in sight are built: the list is as tall as the viewport and
+            // follows it down the card, which is as tall as all the rows together.
             Rectangle {
                 id: entryCard
                 objectName: "entryCard"
                 x: 40
                 width: flick.width - 80 - 320 - 28
-                height: entryColumn.implicitHeight
+                height: vm.entries.count === 0 ? emptyText.implicitHeight : vm.entries.count * 52
                 radius: 12
                 color: root.p.card
                 clip: true
-                Column {
-                    id: entryColumn
+                Text {
+                    id: emptyText
+                    objectName: "emptyText"
+                    visible: vm.entries.count === 0
                     width: parent.width
-                    Text {
-                        objectName: "emptyText"
-                        visible: vm.entries.length === 0
-                        width: parent.width
-                        padding: 18
-                        text: "Empty."
-                        font: Fonts.of(13)
-                        color: root.p.label3
-                    }
-                    Repeater {
-                        model: vm.entries
-                        delegate: AnalyzeEntryRow {
-                            width: entryColumn.width
-                            onOpen: (path) => vm.open(path)
-                        }
+                    padding: 18
+                    text: "Empty."
+                    font: Fonts.of(13)
+                    color: root.p.label3
+                }
+                ListView {
+                    id: entryList
+                    objectName: "entryList"
+                    width: parent.width
+                    height: Math.min(entryCard.height, flick.height)
+                    y: Math.max(0, Math.min(flick.contentY - entryCard.y, entryCard.height - height))
+                    contentY: y
+                    interactive: false
+                    reuseItems: true
+                    model: vm.entries
+                    delegate: AnalyzeEntryRow {
+                        width: entryList.width
+                        onOpen: (path) => vm.open(path)
                     }
                 }
             }
