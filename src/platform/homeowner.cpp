@@ -40,6 +40,15 @@ bool isOwnWay(const QByteArray &folder, uid_t user)
     return nearestOwner == user;
 }
 
+// Another user's rights end where theirs do: what they cannot write in, Tovik cannot
+// either. Their own links are theirs to make (a configuration folder kept with their
+// other settings elsewhere), so a folder counts where it leads.
+bool isOwnFolder(const QByteArray &folder, uid_t user)
+{
+    struct stat st;
+    return ::stat(folder.constData(), &st) != 0 || st.st_uid == user;
+}
+
 } // namespace
 
 std::optional<QString> folderOfAnotherUser()
@@ -52,7 +61,8 @@ std::optional<QString> folderOfAnotherUser(uid_t user)
     for (const QString &folder : {Places::home(), Places::preferences(), Places::logs(), Places::applicationSupport(),
                                   Places::caches()}) {
         // Judged as the bytes every later write is given for it.
-        if (!isOwnWay(QFile::encodeName(folder), user))
+        const QByteArray bytes = QFile::encodeName(folder);
+        if (user == 0 ? !isOwnWay(bytes, user) : !isOwnFolder(bytes, user))
             return folder;
     }
     return std::nullopt;

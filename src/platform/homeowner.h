@@ -11,7 +11,9 @@
 // by root over another user's home (sudo -E), it would write root's files through
 // whatever that user placed there; it asks for administrator rights itself instead.
 //
-// A folder is the user's when the whole way to it is: every folder from the root down
+// For any other user, an existing folder must be theirs where it leads; one not made
+// yet will be made with their rights alone. For root, whose rights reach everywhere,
+// a folder is root's when the whole way to it is: every folder from the root down
 // is judged as it stands (lstat), none may be a link, each above it may belong to the
 // user or to root (the folder of homes, the system's own folders), and the folder
 // itself belongs to the user. One that does not exist yet is judged by its nearest

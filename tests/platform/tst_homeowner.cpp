@@ -24,7 +24,7 @@ uid_t unusedUid()
 
 // Which folders Tovik takes to be its user's, and so may write in. "A" stands for a
 // fresh folder of the test's own; "U" for another user, who owns the folders marked
-// with it.
+// with it; "self" is root (the test runs as root), judged by the whole way.
 class TestHomeOwner : public QObject
 {
     Q_OBJECT
@@ -86,10 +86,27 @@ private slots:
             << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
                            "A/homes/u/.cache"}
             << "U" << -1;
+        // Any other user writes with their own rights only: a folder not made yet is
+        // fine wherever it would be made, and their links lead to what they judge.
         QTest::addRow("a user's folder to be made in root's folder")
             << QStringList{"dir A/homes", "dir A/homes/u U"}
             << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
                            "A/homes/cache"}
+            << "U" << -1;
+        QTest::addRow("a user's own linked configuration folder")
+            << QStringList{"dir A/homes", "dir A/homes/u U", "dir A/homes/cfg U", "link A/homes/u/.config A/homes/cfg"}
+            << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
+                           "A/homes/u/.cache"}
+            << "U" << -1;
+        QTest::addRow("a user's link to root's folder")
+            << QStringList{"dir A/homes", "dir A/homes/u U", "dir A/homes/cfg", "link A/homes/u/.config A/homes/cfg"}
+            << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
+                           "A/homes/u/.cache"}
+            << "U" << 1;
+        QTest::addRow("root's folder in a user's home")
+            << QStringList{"dir A/homes", "dir A/homes/u U", "dir A/homes/u/.cache"}
+            << QStringList{"A/homes/u", "A/homes/u/.config", "A/homes/u/.local/state", "A/homes/u/.local/share",
+                           "A/homes/u/.cache"}
             << "U" << 4;
     }
 
@@ -113,8 +130,9 @@ private slots:
                 QVERIFY(QFile::link(words.at(2), words.at(1)));
             }
         }
-        if (user == u"U" && ::geteuid() != 0)
-            QSKIP("the area above the test's folders is root's only when the test runs as root");
+        if (::geteuid() != 0)
+            QSKIP(user == u"U" ? "the area above the test's folders is root's only when the test runs as root"
+                               : "the whole way is judged for root alone");
         const char *variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
         for (int i = 0; i < 5; ++i)
             qputenv(variables[i], QFile::encodeName(inArea(places.at(i))));
