@@ -41,10 +41,17 @@ long long monotonicMs()
     return (long long)(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-// Waits until the deadline; false when the wait should end the watch: a termination
-// signal, or the reader closing its end of the output (seen at once, not only at the
-// next write, so that a long interval does not leave the tool running).
-bool waitUntil(long long deadlineMs)
+// Its wait ends the watch on a termination signal, or when the reader closes its end of
+// the output (seen at once, not only at the next write, so that a long interval does
+// not leave the tool running).
+class MonotonicClock : public WatchClock
+{
+public:
+    long long nowMs() override { return monotonicMs(); }
+    bool waitUntil(long long deadlineMs) override;
+};
+
+bool MonotonicClock::waitUntil(long long deadlineMs)
 {
     for (;;) {
         if (g_stop)
@@ -79,20 +86,31 @@ bool writeAll(const QByteArray &bytes)
     return true;
 }
 
+void paceSamples(WatchClock &clock, long long intervalMs, bool watch, const std::function<bool()> &takeSample)
+{
+    // Waking this much past the deadline is ordinary scheduling; more is a stall (the
+    // process stopped, a debugger, a frozen cgroup, heavy thrashing). Keeping the grid
+    // after a stall would take the next sample moments after this one, and its rates
+    // and CPU shares, measured over those moments, would be wildly wrong.
+    const long long lateMs = intervalMs / 10;
+    long long deadline = clock.nowMs() + std::min(firstSampleMs, intervalMs);
+    while (clock.waitUntil(deadline)) {
+        const long long sampledAt = clock.nowMs();
+        if (!takeSample() || !watch)
+            return;
+        deadline = sampledAt - deadline > lateMs ? sampledAt + intervalMs : deadline + intervalMs;
+        // A stall while sampling, after its readings, is not seen above: the next
+        // sample still waits at least half an interval past this one's end.
+        deadline = std::max(deadline, clock.nowMs() + intervalMs / 2);
+    }
+}
+
 int runStatus(const StatusCommand &command)
 {
     installSignals();
     StatusSampler sampler;
-    const long long intervalMs = (long long)(command.intervalSeconds) * 1000;
-    long long deadline = monotonicMs() + std::min(firstSampleMs, intervalMs);
-    while (waitUntil(deadline)) {
-        if (!writeAll(sampler.sample()))
-            return 0;
-        if (!command.watch)
-            return 0;
-        // Keep the pace of the interval; after a stall, start counting again from now.
-        deadline += intervalMs;
-        deadline = std::max(deadline, monotonicMs());
-    }
+    MonotonicClock clock;
+    paceSamples(clock, (long long)(command.intervalSeconds) * 1000, command.watch,
+                [&sampler] { return writeAll(sampler.sample()); });
     return 0;
 }
