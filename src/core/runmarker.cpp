@@ -8,14 +8,32 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+const QString markerName = QStringLiteral("in-progress.txt");
+
 QString markerPath()
 {
-    return logsDir() + QStringLiteral("/in-progress.txt");
+    return logsDir() + u'/' + markerName;
+}
+
+// The name replaceOwnFile() gives the marker's new copy: the marker's name, ".new-"
+// and a 64-bit random number in base 36.
+bool isMarkerCopy(QByteArrayView name)
+{
+    const QByteArray prefix = QFile::encodeName(markerName) + ".new-";
+    if (!name.startsWith(prefix))
+        return false;
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    return !suffix.isEmpty() && suffix.size() <= 13
+        && std::all_of(suffix.begin(), suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 } // namespace
@@ -32,6 +50,24 @@ void markRunStarted(const QString &kind, qint64 count)
 void markRunFinished()
 {
     QFile::remove(markerPath());
+}
+
+void tidyMarkerLeftovers()
+{
+    const int fd = ::open(QFile::encodeName(logsDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat st;
+        if (isMarkerCopy(QByteArrayView(entry->d_name))
+            && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 std::optional<QString> readInterruptedRun()

@@ -15,6 +15,10 @@ void markRunStarted(const QString &kind, qint64 count);
 // Removes the marker; nothing happens when there is none.
 void markRunFinished();
 
+// Removes what a write of the marker cut short leaves beside it: plain files named
+// like its temporary copies, and nothing else (no link, no folder, no other name).
+void tidyMarkerLeftovers();
+
 // The marker's line without surrounding blanks, or nothing when there is no marker
 // or it holds only blanks.
 std::optional<QString> readInterruptedRun();

@@ -219,6 +219,7 @@ void AppModel::ownTrashMoveEnded(bool landed)
 
 void AppModel::checkInterruptedRun()
 {
+    tidyMarkerLeftovers();
     const std::optional<QString> record = readInterruptedRun();
     if (!record)
         return;

@@ -119,6 +119,43 @@ private slots:
         QVERIFY(readInterruptedRun().value_or(QString()).contains(QLatin1String("\tclean\t")));
     }
 
+    // A write of the marker cut short (a kill between the copy and its rename) leaves
+    // the copy: tidied at start, and nothing else is touched, links least of all.
+    void leftCopiesOfTheMarkerAreTidied()
+    {
+        tovik::test::SentinelTree sentinel;
+        QVERIFY(QDir().mkpath(logsDir()));
+        const QString dir = logsDir() + u'/';
+        for (const char *copy : {"in-progress.txt.new-3w5e11264sgsg", "in-progress.txt.new-0"})
+            tovik::test::writeFile(dir + QLatin1String(copy), "half a line");
+        tovik::test::writeFile(dir + "in-progress.txt", "t\tclean\t1 paths\tpid 2\n");
+        const QStringList others{"in-progress.txt.new-", "in-progress.txt.new-ABC", "in-progress.txt.new-a.b",
+                                 "in-progress.txt.new-1234567890abcd", "in-progress.txt.old-abc",
+                                 "in-progress.txt", "ours.log"};
+        for (const QString &name : others)
+            if (!QFile::exists(dir + name))
+                tovik::test::writeFile(dir + name, "keep");
+        tovik::test::makeLink(sentinel.path() + "/precious.txt", dir + "in-progress.txt.new-file");
+        tovik::test::makeLink(sentinel.path() + "/folder", dir + "in-progress.txt.new-folder");
+        QVERIFY(QDir().mkpath(dir + "in-progress.txt.new-empty"));
+
+        tidyMarkerLeftovers();
+
+        QStringList expected = others
+            + QStringList{"in-progress.txt.new-file", "in-progress.txt.new-folder", "in-progress.txt.new-empty"};
+        expected.sort();
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+                 expected);
+        QVERIFY(sentinel.intact());
+        // The marker itself is still there to be reported.
+        QCOMPARE(readInterruptedRun(), QStringLiteral("t\tclean\t1 paths\tpid 2"));
+        tidyMarkerLeftovers(); // and a start with nothing to tidy changes nothing
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+                 expected);
+    }
+
     // A file where the log folder should be: every step fails quietly.
     void blockedLogFolderIsSilent()
     {
@@ -129,6 +166,7 @@ private slots:
         markRunStarted(QStringLiteral("clean"), 1);
         QCOMPARE(readInterruptedRun(), std::nullopt);
         markRunFinished();
+        tidyMarkerLeftovers();
         QVERIFY(QFileInfo(logsDir()).isFile());
     }
 };
