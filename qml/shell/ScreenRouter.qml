@@ -11,7 +11,7 @@ Item {
     property var model: null
     readonly property string screen: model ? model.screen : ""
     readonly property int status: current.status
-    readonly property Item item: current.item
+    readonly property Item item: current.item as Item
     readonly property bool fading: fade.running
     readonly property alias fadeIn: fadeIn
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tovik
 
@@ -25,6 +26,7 @@ Item {
         Repeater {
             model: 8
             Rectangle {
+                id: spoke
                 required property int index
                 x: (wheel.width - width) / 2
                 y: 0
@@ -34,9 +36,9 @@ Item {
                 color: root.color
                 opacity: 0.25 + 0.75 * index / 7
                 transform: Rotation {
-                    origin.x: width / 2
+                    origin.x: spoke.width / 2
                     origin.y: root.size / 2
-                    angle: index * 45
+                    angle: spoke.index * 45
                 }
             }
         }

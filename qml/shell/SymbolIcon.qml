@@ -19,7 +19,8 @@ Item {
         anchors.centerIn: parent
         width: root.side
         height: root.side
-        sourceSize: Qt.size(root.side, root.side)
+        sourceSize.width: root.side
+        sourceSize.height: root.side
         source: SymbolIcons.source(root.name)
         color: root.color
         fillMode: Image.PreserveAspectFit

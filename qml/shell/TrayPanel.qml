@@ -14,7 +14,7 @@ Window {
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     width: 320
-    height: loader.item ? loader.item.implicitHeight : 400
+    height: loader.item ? (loader.item as Item).implicitHeight : 400
     color: "transparent"
     onActiveChanged: if (!active && visible) root.hide()
 
