@@ -10,7 +10,9 @@ Item {
     required property UninstallView view
     required property var modelData
     readonly property string appId: modelData.id
-    readonly property bool checked: view.checkedIds.indexOf(appId) >= 0
+    // Read as a plain list: Qt 6.4's qmllint knows no array methods on a QStringList.
+    readonly property var checkedIds: view.checkedIds
+    readonly property bool checked: checkedIds.indexOf(appId) >= 0
     readonly property bool selected: view.selectedId === appId
 
     objectName: "appRow:" + modelData.name

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tovik
 
 // The counts over the application list and the select-all link.
