@@ -42,8 +42,8 @@ private slots:
     void ignoresTheProcessLocale()
     {
         const QByteArray previous = std::setlocale(LC_ALL, nullptr);
-        // scripts/setup installs locales-all, which provides it.
-        QVERIFY(std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr);
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+            QSKIP("the de_DE.UTF-8 locale is not installed here (scripts/setup installs locales-all)");
         char probe[16];
         std::snprintf(probe, sizeof probe, "%.1f", 1.5);
         QCOMPARE(probe, "1,5"); // the locale really is in effect

@@ -223,8 +223,8 @@ private slots:
             QVERIFY(QFile::link(outside + QStringLiteral("/real"), outside + QStringLiteral("/via")));
         } else if (setup == QLatin1String("not ours")) {
             QVERIFY(QDir().mkpath(outside + QStringLiteral("/dl")));
-            if (::chown(QFile::encodeName(outside + QStringLiteral("/dl")).constData(), 65534, 65534) != 0)
-                QSKIP("needs to give a folder away (run as root)");
+            if (!tovik::test::giveToAnotherUser(outside + QStringLiteral("/dl")))
+                QSKIP("giving a folder to another user is not allowed here (needs root)");
         } else if (setup == QLatin1String("link to the home's parent")) {
             link(QFileInfo(m_home).path());
         } else if (setup == QLatin1String("link to the cache folder")) {

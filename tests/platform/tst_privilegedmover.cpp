@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -532,14 +533,13 @@ private slots:
         QVERIFY(slot);
         QVERIFY(QDir().mkpath(bin.infoDir()));
         const QByteArray trashPath = QFile::encodeName(trashFolder);
-        const uid_t stranger = ::getuid() + 4321;
-        if (change == QLatin1String("chown trash"))
-            QCOMPARE(::chown(trashPath.constData(), stranger, ::getgid()), 0);
-        else if (change == QLatin1String("chown files"))
-            QCOMPARE(::chown(QFile::encodeName(bin.filesDir()).constData(), stranger, ::getgid()), 0);
-        else if (change == QLatin1String("chown info"))
-            QCOMPARE(::chown(QFile::encodeName(bin.infoDir()).constData(), stranger, ::getgid()), 0);
-        else if (change.startsWith(QLatin1String("chmod ")))
+        const QHash<QString, QString> owned{{QStringLiteral("chown trash"), trashFolder},
+                                            {QStringLiteral("chown files"), bin.filesDir()},
+                                            {QStringLiteral("chown info"), bin.infoDir()}};
+        if (owned.contains(change)) {
+            if (!tovik::test::giveToAnotherUser(owned.value(change)))
+                QSKIP("giving a folder to another user is not allowed here (needs root)");
+        } else if (change.startsWith(QLatin1String("chmod ")))
             QCOMPARE(::chmod(trashPath.constData(), mode_t(change.mid(6).toUInt(nullptr, 8))), 0);
         else if (change == QLatin1String("link files")) {
             QVERIFY(QDir(bin.filesDir()).removeRecursively());

@@ -69,8 +69,8 @@ private slots:
         for (const char *xdg : {"/.config", "/.local/state", "/.local/share", "/.cache"})
             QVERIFY(QDir().mkpath(home + QLatin1String(xdg)));
         const QString foreign = tovik::test::withHome(folder, home);
-        if (::chown(QFile::encodeName(foreign).constData(), unusedUid(), ::getgid()) != 0)
-            QSKIP("needs to give a folder to another user (run as root)");
+        if (!tovik::test::giveToAnotherUser(foreign))
+            QSKIP("giving a folder to another user is not allowed here (needs root)");
         const QStringList before = tovik::test::treeLines(home);
 
         expectRefusal();

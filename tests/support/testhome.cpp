@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace tovik::test {
 
@@ -72,6 +74,19 @@ int openDescriptors()
 {
     const QDir fds(QStringLiteral("/proc/self/fd"));
     return int(fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+bool giveToAnotherUser(const QString &path)
+{
+    // Any id but our own will do; it need not name an account.
+    const uid_t other = ::getuid() == 4321 ? 4322 : 4321;
+    return ::lchown(QFile::encodeName(path).constData(), other, ::getgid()) == 0;
+}
+
+bool temporaryFolderRunsPrograms()
+{
+    struct statvfs vfs = {};
+    return ::statvfs(QFile::encodeName(QDir::tempPath()).constData(), &vfs) == 0 && !(vfs.f_flag & ST_NOEXEC);
 }
 
 } // namespace tovik::test

@@ -24,6 +24,21 @@ QString supportDir();
 // How many descriptors this process holds open now.
 int openDescriptors();
 
+// Gives `path` (not following a link) to a user id other than this process's own,
+// keeping its group. False where the machine does not allow it: a process that is not
+// root, or a user namespace that maps no other id. Callers skip then.
+bool giveToAnotherUser(const QString &path);
+
+// Whether programs put in the temporary folder may run (or count as executable): not
+// on a file system mounted noexec. Tests that run or look for programs among their
+// fixtures skip where it does not.
+bool temporaryFolderRunsPrograms();
+#define TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS() \
+    do { \
+        if (!tovik::test::temporaryFolderRunsPrograms()) \
+            QSKIP("the temporary folder's file system does not run programs (noexec): point TMPDIR elsewhere"); \
+    } while (false)
+
 } // namespace tovik::test
 
 // QTEST_MAIN, but no code of the test (nor Qt) can read the real home first.
