@@ -17,7 +17,8 @@ bool finishesBesideFifo(const QByteArray &fifo, const std::function<void()> &wor
         work();
         done = true;
     });
-    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
+    // Long enough for a loaded machine: only a blocked work ever waits it out.
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 30'000);
     if (!finished) {
         const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0)
