@@ -79,6 +79,7 @@ private slots:
     // The distribution's nvim uses the same three folders as the AppImage: all kept.
     void foldersOfAProgramInstalledAnotherWayAreShared()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         const UninstallApp nvim = appImage("nvim", "nvim.appimage");
         writeFile(at(".config/nvim/init.lua"), QByteArray(900, 'i'));
         writeFile(at(".local/share/nvim/lazy/plugin.lua"), QByteArray(7'000, 'l'));
@@ -117,6 +118,7 @@ private slots:
 
     void otherInstallationsAreFoundByName()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QFETCH(QStringList, installed);
         QFETCH(QByteArray, content);
         QFETCH(QString, sharer);

@@ -292,6 +292,7 @@ private slots:
     // the user's folder and one level below, named without version and architecture.
     void uninstallListsAppImages()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         tovik::test::freshHome();
         const QString user = QDir::homePath() + QStringLiteral("/Applications");
         const auto elf = [](char type) {

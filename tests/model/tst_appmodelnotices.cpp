@@ -186,7 +186,14 @@ private slots:
 
     void ourOwnMovesStayQuiet()
     {
-        auto model = makeModel();
+        // The quiet period ends when the test moves the boot clock on, not when a busy
+        // machine gets round to noticing the move.
+        auto slept = std::make_shared<std::chrono::milliseconds>(0);
+        AppModelSeams seams = rig->seams();
+        seams.timings.trashQuietPeriod = std::chrono::minutes(12);
+        seams.timings.noticeCheck = std::chrono::milliseconds(20);
+        seams.bootClock = [slept, base = bootClock()] { return base() + *slept; };
+        auto model = makeModel(std::move(seams));
         writeFile(home + QStringLiteral("/a.txt"), 10);
         writeFile(home + QStringLiteral("/b.txt"), 10);
         model->markJustTrashed();
@@ -197,6 +204,8 @@ private slots:
         QCOMPARE(model->toastModel()->count(), 0);
 
         // After the quiet period a move from outside is announced again.
+        QVERIFY(model->didJustTrash());
+        *slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
         QVERIFY(TrashBin().moveToTrash(home + QStringLiteral("/b.txt")).status == TrashMove::Status::Moved);
         QTRY_COMPARE(model->trashCount(), 2);

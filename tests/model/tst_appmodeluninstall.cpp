@@ -105,6 +105,9 @@ class TestAppModelUninstall : public QObject, private SentinelHome
     std::unique_ptr<ModelRig> m_rig;
     std::shared_ptr<FaultyFileOps> m_ops;
     QList<UninstallApp> m_apps;
+    // How far the models' boot clock runs ahead of the real one: the Trash's quiet
+    // period ends when a test moves it on, however slowly a busy machine runs the moves.
+    std::shared_ptr<std::chrono::milliseconds> m_slept;
 
 
     UninstallApp makeApp(const QString &name)
@@ -124,7 +127,9 @@ class TestAppModelUninstall : public QObject, private SentinelHome
         AppModelSeams seams = m_rig->seams();
         seams.timings.noticeLife = std::chrono::minutes(5); // the test reads them
         seams.timings.appQuitPoll = std::chrono::milliseconds(20);
-        seams.timings.trashQuietPeriod = std::chrono::seconds(2);
+        seams.timings.trashQuietPeriod = std::chrono::minutes(12);
+        seams.timings.noticeCheck = std::chrono::milliseconds(20);
+        seams.bootClock = [slept = m_slept, base = bootClock()] { return base() + *slept; };
         seams.fileOps = m_ops;
         seams.privilegedMove = std::move(privilegedMove);
         seams.residueRows = &ownRows;
@@ -145,6 +150,7 @@ private slots:
         resetHome();
         m_rig = std::make_unique<ModelRig>();
         m_ops = std::make_shared<FaultyFileOps>();
+        m_slept = std::make_shared<std::chrono::milliseconds>(0);
         m_apps = {makeApp("Alpha"), makeApp("Beta"), makeApp("Gamma")};
         makeLink(m_sentinel->path(), home("Applications/Alpha.app/Contents/elsewhere"));
     }
@@ -303,6 +309,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
         QCOMPARE(newItemsNotices(*model), 0);
 
+        *m_slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
         trashStrangers("later.txt");
         QTRY_COMPARE(newItemsNotices(*model), 1);
@@ -332,6 +339,7 @@ private slots:
         QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 1 app", {}}));
         QCOMPARE(newItemsNotices(*model), 0);
 
+        *m_slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
         trashStrangers("later.txt");
         QTRY_COMPARE(newItemsNotices(*model), 1);
@@ -374,6 +382,7 @@ private slots:
     // notice comes first, then the success.
     void appThatWillNotQuit()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         const UninstallApp &alpha = m_apps.at(0);
         const QString exe = alpha.path + QStringLiteral("/Contents/MacOS/alpha");
         QDir().mkpath(QFileInfo(exe).path());

@@ -203,6 +203,7 @@ private slots:
 
     void foldersAnotherInstallationUsesAreNeverRemoved()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QFETCH(bool, keepInTrash);
         QTemporaryDir system;
         const QString bin = system.path() + "/usr/bin";
@@ -331,6 +332,7 @@ private slots:
 
     void runningInstanceIsAskedToQuit()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QFETCH(bool, ignoresTerm);
         QFETCH(bool, moveFails);
         QFETCH(bool, failed);
@@ -377,6 +379,7 @@ private slots:
 
     void stopsBetweenApplications()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QFETCH(bool, whileQuitting);
         QFETCH(bool, bundleLast);
         QFETCH(bool, keep);

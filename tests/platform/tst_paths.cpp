@@ -77,6 +77,7 @@ private slots:
 
     void buildTreeServesOnlyItsOwnPrograms()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QFETCH(bool, installed);
         QTemporaryDir prefix;
         const QString copy = prefix.filePath(QStringLiteral("bin/tst_paths"));

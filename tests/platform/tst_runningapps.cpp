@@ -43,6 +43,8 @@ class TestRunningApps : public QObject
     QTemporaryDir m_root;
 
 private slots:
+    void initTestCase() { TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS(); }
+
     void findsOnlyProcessesInsideTheBundle()
     {
         const QString app = m_root.filePath("Fixture.app");

@@ -2,6 +2,7 @@
 
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
+#include "support/testhome.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -48,6 +49,7 @@ private slots:
     // stray byte, is not read as a neighbour's.
     void namesThatAreNotUtf8SurviveTheJson()
     {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         QTemporaryDir dir;
         const QByteArray folder = QFile::encodeName(dir.path());
         const QByteArray latin1 = folder + "/caf\xe9.AppImage";
