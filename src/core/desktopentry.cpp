@@ -1,5 +1,7 @@
 #include "desktopentry.h"
 
+#include "platform/pathtext.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -12,22 +14,22 @@ namespace {
 constexpr qint64 maxEntryBytes = 64 * 1024;
 
 // \s \n \t \r and \\ as the entry format defines them; any other escape is kept as written.
-QString undoStringEscapes(QStringView value)
+QByteArray undoStringEscapes(QByteArrayView value)
 {
-    QString out;
+    QByteArray out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\' || i + 1 == value.size()) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
             out.append(value[i]);
             continue;
         }
-        switch (value[++i].unicode()) {
-        case 's': out.append(u' '); break;
-        case 'n': out.append(u'\n'); break;
-        case 't': out.append(u'\t'); break;
-        case 'r': out.append(u'\r'); break;
-        case '\\': out.append(u'\\'); break;
-        default: out.append(u'\\').append(value[i]); break;
+        switch (value[++i]) {
+        case 's': out.append(' '); break;
+        case 'n': out.append('\n'); break;
+        case 't': out.append('\t'); break;
+        case 'r': out.append('\r'); break;
+        case '\\': out.append('\\'); break;
+        default: out.append('\\').append(value[i]); break;
         }
     }
     return out;
@@ -37,37 +39,41 @@ QString undoStringEscapes(QStringView value)
 
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
     DesktopEntry entry;
     bool inGroup = false;
     bool groupSeen = false;
-    bool seen[4] = {};
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    bool seen[5] = {};
+    for (QByteArrayView line : bytes.split('\n')) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(u'[')) {
+        if (line.startsWith('[')) {
             // A second [Desktop Entry] group is malformed; its keys could say otherwise.
-            inGroup = line == u"[Desktop Entry]";
+            inGroup = line == "[Desktop Entry]";
             if (inGroup && groupSeen)
                 return std::nullopt;
             groupSeen = groupSeen || inGroup;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (!inGroup || equals < 0)
             continue;
-        const QStringView key = line.left(equals).trimmed();
-        const QString value = undoStringEscapes(line.mid(equals + 1).trimmed());
-        static constexpr QStringView keys[] = {u"Name", u"Icon", u"Exec", u"TryExec"};
-        QString *fields[] = {&entry.name, &entry.icon, &entry.exec, &entry.tryExec};
-        for (int i = 0; i < 4; ++i) {
+        const QByteArrayView key = line.first(equals).trimmed();
+        const QByteArray value = undoStringEscapes(line.sliced(equals + 1).trimmed());
+        static constexpr QByteArrayView keys[] = {"Name", "Icon", "Exec", "TryExec", "StartupWMClass"};
+        for (int i = 0; i < 5; ++i) {
             if (key != keys[i])
                 continue;
             if (seen[i])
                 return std::nullopt;
             seen[i] = true;
-            *fields[i] = value;
+            switch (i) {
+            case 0: entry.name = pathShown(value); break;
+            case 1: entry.icon = pathShown(value); break;
+            case 2: entry.exec = value; break;
+            case 3: entry.tryExec = value; break;
+            default: entry.startupWMClass = pathShown(value); break;
+            }
         }
     }
     if (!groupSeen)
@@ -77,8 +83,13 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes)
 
 std::optional<DesktopEntry> readDesktopEntry(const QString &path)
 {
+    return readDesktopEntry(QFile::encodeName(path));
+}
+
+std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path)
+{
     // Never through a link, never blocking on a pipe, never more than an entry's size.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
@@ -96,17 +107,18 @@ std::optional<DesktopEntry> readDesktopEntry(const QString &path)
     return parseDesktopEntry(bytes);
 }
 
-QString execProgram(const QString &exec)
+QByteArray execProgram(const QByteArray &exec)
 {
     qsizetype i = 0;
-    while (i < exec.size() && exec[i] == u' ')
+    while (i < exec.size() && exec[i] == ' ')
         ++i;
-    QString program;
-    if (i < exec.size() && exec[i] == u'"') {
+    QByteArray program;
+    const QByteArrayView reserved("\"`$\\");
+    if (i < exec.size() && exec[i] == '"') {
         // Inside quotes a backslash escapes only " ` $ and itself.
-        for (++i; i < exec.size() && exec[i] != u'"'; ++i) {
-            if (exec[i] == u'\\') {
-                if (++i == exec.size() || !QStringView(u"\"`$\\").contains(exec[i]))
+        for (++i; i < exec.size() && exec[i] != '"'; ++i) {
+            if (exec[i] == '\\') {
+                if (++i == exec.size() || !reserved.contains(exec[i]))
                     return {};
             }
             program.append(exec[i]);
@@ -114,19 +126,19 @@ QString execProgram(const QString &exec)
         if (i == exec.size())
             return {};
         ++i;
-        if (i < exec.size() && exec[i] != u' ')
+        if (i < exec.size() && exec[i] != ' ')
             return {};
         return program;
     }
-    for (; i < exec.size() && exec[i] != u' '; ++i) {
-        if (QStringView(u"\"`$\\").contains(exec[i]))
+    for (; i < exec.size() && exec[i] != ' '; ++i) {
+        if (reserved.contains(exec[i]))
             return {}; // reserved outside quotes
         program.append(exec[i]);
     }
     return program;
 }
 
-bool startsProgram(const DesktopEntry &entry, const QString &program)
+bool startsProgram(const DesktopEntry &entry, const QByteArray &program)
 {
     if (program.isEmpty())
         return false;

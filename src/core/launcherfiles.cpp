@@ -1,34 +1,39 @@
 #include "launcherfiles.h"
 
 #include "core/desktopentry.h"
+#include "core/foldernames.h"
 #include "core/otherinstalls.h"
+#include "platform/pathtext.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace {
 
-const QLatin1String entrySuffix(".desktop");
 const QStringList iconSuffixes{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".svgz"),
                                QStringLiteral(".xpm")};
 
 struct Entry
 {
-    QString path;
+    QByteArray path;
     DesktopEntry keys;
 };
 
+// readDesktopEntry() reads no link, so what is listed here is a file of the folder itself.
 QList<Entry> entriesIn(const QString &folder)
 {
     QList<Entry> entries;
     if (folder.isEmpty())
         return entries;
-    for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
-        if (!file.endsWith(entrySuffix))
+    const QByteArray base = QFile::encodeName(folder);
+    for (const QByteArray &file : namesIn(base)) {
+        if (!file.endsWith(".desktop"))
             continue;
-        const QString path = folder + u'/' + file;
+        const QByteArray path = base + '/' + file;
         if (const auto keys = readDesktopEntry(path))
             entries.append({path, *keys});
     }
@@ -48,12 +53,6 @@ QString iconName(const QString &icon)
     return file;
 }
 
-// Offered only where it really is: no link on the way, so the file removed is the one read.
-bool atItsRealPlace(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath() == path;
-}
-
 bool inside(const QString &path, const QStringList &folders)
 {
     const QString clean = QDir::cleanPath(path);
@@ -62,34 +61,41 @@ bool inside(const QString &path, const QStringList &folders)
 }
 
 // The images of one icon in the user's icon folders: a path as given, a name in any theme and size.
-QStringList iconFiles(const QString &icon, const QStringList &folders)
+// Offered only where they really are (no link on the way), so the file removed is the one read.
+QList<QByteArray> iconFiles(const QString &icon, const QStringList &folders)
 {
     if (icon.startsWith(u'/')) {
-        const QFileInfo file(icon);
-        if (inside(icon, folders) && file.isFile() && atItsRealPlace(icon))
-            return {icon};
+        const QByteArray path = pathBytesOf(icon);
+        struct stat st;
+        if (inside(icon, folders) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && atItsRealPlace(path))
+            return {path};
         return {};
     }
-    QStringList files;
+    QList<QByteArray> files;
     for (const QString &folder : folders) {
         QDirIterator it(folder, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString file = it.fileName();
+            // A name that is not UTF-8 has no exact text here; no icon of ours is named so.
+            const QByteArray bytes = QFile::encodeName(path);
+            if (QFile::decodeName(bytes) != path || path.contains(QChar::ReplacementCharacter))
+                continue;
             for (const QString &suffix : iconSuffixes) {
                 if (file.size() == icon.size() + suffix.size() && file.startsWith(icon) && file.endsWith(suffix)
-                    && atItsRealPlace(path))
-                    files.append(path);
+                    && atItsRealPlace(bytes))
+                    files.append(bytes);
             }
         }
     }
-    files.sort();
+    std::sort(files.begin(), files.end());
     return files;
 }
 
 } // namespace
 
-LauncherFiles launcherFiles(const QString &program, const InstallPlaces &places)
+LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &places)
 {
     LauncherFiles found;
     QStringList icons;
@@ -118,11 +124,23 @@ LauncherFiles launcherFiles(const QString &program, const InstallPlaces &places)
         if (othersIcons.contains(iconName(icon)))
             continue;
         found.names.append(iconName(icon));
-        for (const QString &file : iconFiles(icon, places.userIcons)) {
+        for (const QByteArray &file : iconFiles(icon, places.userIcons)) {
             if (!found.icons.contains(file))
                 found.icons.append(file);
         }
     }
     found.names.removeDuplicates();
     return found;
+}
+
+QList<QByteArray> launchedPrograms(const QString &folder)
+{
+    QList<QByteArray> programs;
+    for (const Entry &entry : entriesIn(folder)) {
+        for (const QByteArray &program : {execProgram(entry.keys.exec), entry.keys.tryExec}) {
+            if (program.startsWith('/') && !programs.contains(program))
+                programs.append(program);
+        }
+    }
+    return programs;
 }

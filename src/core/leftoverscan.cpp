@@ -1,5 +1,6 @@
 #include "leftoverscan.h"
 
+#include "core/foldernames.h"
 #include "core/launcherfiles.h"
 #include "core/otherinstalls.h"
 #include "core/pathsafety.h"
@@ -50,7 +51,7 @@ QList<Row> leftoverRows()
 // What one row will hold: its paths in order, and who else uses them.
 struct Found
 {
-    QStringList paths;
+    QList<QByteArray> paths;
     std::optional<QString> sharer; // set when shared
     bool shared = false;
 };
@@ -59,10 +60,10 @@ struct Found
 class Seen
 {
 public:
-    bool first(const QString &path)
+    bool first(const QByteArray &path)
     {
         struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        if (::lstat(path.constData(), &st) != 0)
             return true;
         return !std::exchange(m_ids[{st.st_dev, st.st_ino}], true);
     }
@@ -71,24 +72,60 @@ private:
     QHash<std::pair<dev_t, ino_t>, bool> m_ids;
 };
 
-// The entries of a base folder named after one of the names (letter case aside) with
-// the place's suffix: for each name, its own spelling first, then the others in name order.
-QStringList namedEntries(const Places::AppDataPlace &place, const QStringList &names)
+// One entry of a base folder that a name led to, and the names of the programs
+// that may use it: the application's name, and for a configuration file such as
+// "kritadisplayrc" also "kritadisplay".
+struct Named
 {
-    QStringList paths;
-    const QStringList entries = QDir(place.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                 | QDir::NoDotAndDotDot,
-                                                             QDir::Name);
+    QByteArray path;
+    QStringList names;
+};
+
+// "<name>rc" or "<name><word>rc", a configuration file in the way KDE programs name
+// theirs ("kritarc", "kritashortcutsrc"); the word is letters only.
+bool isConfigFileOf(const QString &entry, const QString &name, const QByteArray &path)
+{
+    if (entry.size() < name.size() + 2 || !entry.startsWith(name, Qt::CaseInsensitive)
+        || !entry.endsWith(QLatin1String("rc"), Qt::CaseInsensitive))
+        return false;
+    const QStringView word = QStringView(entry).sliced(name.size(), entry.size() - name.size() - 2);
+    const bool letters = std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    struct stat st;
+    return letters && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entries of a base folder named after one of the names (letter case aside) with
+// the place's suffix: for each name, its own spelling first, then the others in byte
+// order; in the configuration folder then its "rc" files. Names compare as the texts
+// pathShown() makes of the entries' bytes, which differ wherever the bytes do.
+QList<Named> namedEntries(const Places::AppDataPlace &place, bool configFiles, const QStringList &names)
+{
+    QList<Named> found;
+    const QByteArray folder = QFile::encodeName(place.folder);
+    const QList<QByteArray> entries = namesIn(folder);
+    QStringList shown;
+    for (const QByteArray &entry : entries)
+        shown.append(pathShown(entry));
     for (const QString &name : names) {
         const QString wanted = name + place.suffix;
-        if (entries.contains(wanted))
-            paths.append(place.folder + u'/' + wanted);
-        for (const QString &entry : entries) {
-            if (entry != wanted && entry.compare(wanted, Qt::CaseInsensitive) == 0)
-                paths.append(place.folder + u'/' + entry);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const bool exact = shown.at(i) == wanted;
+                if (pass == 0 ? exact : !exact && shown.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+                    found.append({folder + '/' + entries.at(i), {name}});
+            }
+        }
+        if (!configFiles)
+            continue;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QByteArray path = folder + '/' + entries.at(i);
+            if (isConfigFileOf(shown.at(i), name, path))
+                found.append({path, {name, shown.at(i).chopped(2)}});
         }
     }
-    return paths;
+    return found;
 }
 
 QStringList candidateNames(const UninstallApp &app, const LauncherFiles &launcher)
@@ -104,23 +141,25 @@ QStringList candidateNames(const UninstallApp &app, const LauncherFiles &launche
     return names;
 }
 
-// Another application of the list with this name, else the program installed another way.
-std::optional<QString> nameSharer(const QString &name, const QList<const UninstallApp *> &others,
-                                  const InstallPlaces &places)
+// Another application of the list with one of these names, else the program installed another way.
+std::optional<QString> sharer(const Named &named, const QList<const UninstallApp *> &others,
+                              const OtherInstalls &installs)
 {
-    for (const UninstallApp *other : others) {
-        if (other->name.compare(name, Qt::CaseInsensitive) == 0)
-            return other->name;
+    for (const QString &name : named.names) {
+        for (const UninstallApp *other : others) {
+            if (other->name.compare(name, Qt::CaseInsensitive) == 0)
+                return other->name;
+        }
+        if (auto found = installs.user(name, named.path))
+            return found;
     }
-    return installedElsewhere(name, places);
+    return std::nullopt;
 }
 
-// The application's own path is taken as the bytes the application list gave.
-ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed, const UninstallApp &app)
+ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
 {
     ResidueRow row{QUuid::createUuid(), label, 0, 0, {}, found.shared, found.sharer, {}};
-    for (const QString &text : found.paths) {
-        const QByteArray path = text == app.path ? pathBytesFor(app.pathBytes, app.path) : QFile::encodeName(text);
+    for (const QByteArray &path : found.paths) {
         if (safetyProblem(path))
             continue;
         const Measured measured = measure(expandingTilde(path));
@@ -161,8 +200,12 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
             byId = &other;
     }
     const bool bundle = app.path.endsWith(QLatin1String(".app"));
-    const LauncherFiles launcher = bundle ? LauncherFiles() : launcherFiles(app.path, places);
+    // The application's own path is taken as the bytes the application list gave.
+    const QByteArray appPath = pathBytesFor(app.pathBytes, app.path);
+    const LauncherFiles launcher = bundle ? LauncherFiles() : launcherFiles(appPath, places);
     const QStringList names = candidateNames(app, launcher);
+
+    const OtherInstalls installs(places);
 
     Seen seen;
     QList<ResidueRow> rows;
@@ -171,33 +214,33 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
         QString label = row.label;
         if (!row.kind) {
             label = bundle ? QStringLiteral("Application bundle") : platformWords().leftoverAppFile;
-            if (seen.first(app.path))
-                found.paths = {app.path};
+            if (seen.first(appPath))
+                found.paths = {appPath};
         } else if (const Places::AppDataPlace place = Places::appData(*row.kind); place.namedByBundleId) {
             if (!idSafe)
                 continue;
-            if (const QString path = place.folder + u'/' + app.bundleID + place.suffix; seen.first(path))
+            if (const QByteArray path = QFile::encodeName(place.folder + u'/' + app.bundleID + place.suffix);
+                seen.first(path))
                 found.paths = {path};
             found.shared = byId != nullptr;
             found.sharer = byId ? std::optional<QString>(byId->name) : std::nullopt;
         } else {
-            for (const QString &path : namedEntries(place, names)) {
-                if (!seen.first(path))
+            for (const Named &named : namedEntries(place, *row.kind == Kind::Preferences, names)) {
+                if (!seen.first(named.path))
                     continue;
-                found.paths.append(path);
-                const QString name = path.mid(place.folder.size() + 1).chopped(place.suffix.size());
+                found.paths.append(named.path);
                 if (!found.shared) {
-                    found.sharer = nameSharer(name, others, places);
+                    found.sharer = sharer(named, others, installs);
                     found.shared = found.sharer.has_value();
                 }
             }
         }
-        ResidueRow made = makeRow(label, found, !row.kind, app);
+        ResidueRow made = makeRow(label, found, !row.kind);
         if (!made.p.isEmpty())
             rows.append(made);
     }
     if (!launcher.entries.isEmpty()) {
-        ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false, app);
+        ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false);
         if (!made.p.isEmpty())
             rows.append(made);
     }

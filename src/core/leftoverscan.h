@@ -12,8 +12,10 @@ struct InstallPlaces; // core/otherinstalls.h
 // application, largest first. A place named by bundle identifier is shared when
 // another application of `among` has the same identifier. A place named by name is
 // found under any letter case of the application's name (and of the Name and icon of
-// its launcher entry), and is shared when another application of `among` has that
-// name, or when the program of that name is installed another way (installedElsewhere()).
+// its launcher entry), names compared as the bytes of the entries; in the
+// configuration folder the "<name>rc" and "<name><word>rc" files go with it. Such a
+// place is shared when another application of `among` has that name, or when a
+// program installed another way uses it (OtherInstalls).
 QList<ResidueRow> residueRows(const UninstallApp &app, const QList<UninstallApp> &among);
 // The same, with the other installations and launcher entries looked for in `places`.
 QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallApp> &among,

@@ -5,7 +5,7 @@
 #include "platform/fileops.h"
 #include "platform/pathtext.h"
 
-#include <QFileInfo>
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -24,13 +24,15 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
 {
     QList<UninstallApp> out = apps;
     for (UninstallApp &app : out) {
-        app.version = appVersion(app.path);
-        // The file system's birth time stands in for the date the bundle was added.
-        const QDateTime born = QFileInfo(app.path).birthTime();
-        app.installedDate = born.isValid() ? std::optional<QDateTime>(born.toUTC()) : std::nullopt;
         const QByteArray path = pathBytesFor(app.pathBytes, app.path);
+        app.version = appVersion(app.path);
         app.bundleBytes = measure(path).bytes;
         app.scanned = FileOps().scanId(path).value_or(ScanId());
+        // The file system's birth time stands in for the date the bundle was added;
+        // read through the path's bytes, so a name that is not UTF-8 has its date too.
+        const qint64 born = app.scanned.item.birth;
+        app.installedDate =
+            born > 0 ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(born / 1'000'000, Qt::UTC)) : std::nullopt;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,40 @@ struct InstallPlaces
     static InstallPlaces ofSystem();
 };
 
-// The program called `name` (letter case aside) as installed another way, named as
-// the user knows it: "nvim (/usr/bin/nvim)" for an executable of that name, "Krita
-// (Flatpak)" for a Flatpak whose id ends in ".krita", "Krita (<entry>)" for a launcher
-// entry named so. Nothing when there is none.
-std::optional<QString> installedElsewhere(const QString &name, const InstallPlaces &places);
+// The programs installed another way than the application being uninstalled, read
+// once for one scan, and the names each goes by:
+// - an executable in the program folders, by its file name;
+// - a launcher entry in the system's application folders (Snap's exports among them),
+//   by its file name ("org.kde.krita" names krita), its Name, the file name of the
+//   program its Exec starts and its StartupWMClass, each also without the version and
+//   platform parts an AppImage's name drops ("MuseScore 3" is also "MuseScore");
+// - a Flatpak application, by its id and by its exported entry's Name and
+//   StartupWMClass likewise; but a Flatpak keeps its files in its own ~/.var/app/<id>,
+//   so it uses a folder of the host only when its permissions (its metadata, then the
+//   system's and the user's overrides) open that folder, a folder above it or one inside it.
+// Names compare ignoring letter case.
+class OtherInstalls
+{
+public:
+    explicit OtherInstalls(const InstallPlaces &places);
+
+    // The program that uses the leftover at `path`, found under the application's
+    // name `name`, named as the user knows it: "nvim (/usr/bin/nvim)", "VSCodium
+    // (/usr/share/applications/codium.desktop)", "Krita (Flatpak)". Nothing when none does.
+    std::optional<QString> user(const QString &name, const QByteArray &path) const;
+
+private:
+    struct Known
+    {
+        QString id;        // an entry's file name without ".desktop", or a Flatpak's id
+        QStringList names;
+        QString label;
+        QStringList grants; // a Flatpak's host folders; unused for an entry
+    };
+
+    std::optional<QString> executable(const QString &name) const;
+
+    QStringList m_programFolders;
+    QList<Known> m_entries;
+    QList<Known> m_flatpaks;
+};

@@ -291,7 +291,8 @@ QStringList systemLauncherFolders()
             folders.append(QDir::cleanPath(entry) + QStringLiteral("/applications"));
     }
     folders << QStringLiteral("/var/lib/flatpak/exports/share/applications")
-            << applicationSupport() + QStringLiteral("/flatpak/exports/share/applications");
+            << applicationSupport() + QStringLiteral("/flatpak/exports/share/applications")
+            << QStringLiteral("/var/lib/snapd/desktop/applications");
     // The user's own entries are where an AppImage's entry lives, not another installation.
     folders.removeAll(userLauncherFolder());
     folders.removeDuplicates();
@@ -314,6 +315,11 @@ QStringList userIconFolders()
 
 QString library() { return underHome(QLatin1String("Library")); }
 QString userApplications() { return underHome(QLatin1String("Applications")); }
+#ifdef Q_OS_MACOS
+QString userAppImages() { return {}; }
+#else
+QString userAppImages() { return underHome(QLatin1String("AppImages")); }
+#endif
 QString systemApplications() { return QStringLiteral("/Applications"); }
 QString sharedApplications() { return QStringLiteral("/Users/Shared/Applications"); }
 QString systemLibrary() { return QStringLiteral("/Library"); }
@@ -374,6 +380,7 @@ QStringList protectedContainers()
     paths << caches() << preferences() << applicationSupport() << logs();
     paths << h + QStringLiteral("/.local") << h + QStringLiteral("/.var") << containers();
     paths.append(allUserFolders());
+    paths.append(userAppImages());
 #endif
     return paths;
 }

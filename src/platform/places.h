@@ -51,6 +51,7 @@ void useDefaultUserFolders();
 
 // Application folders: none of them has a counterpart, and the same paths are used.
 QString userApplications();   // ~/Applications, where AppImages are kept by hand here
+QString userAppImages();      // ~/AppImages, where AppImage managers keep them; none on macOS
 QString systemApplications(); // /Applications
 QString sharedApplications(); // /Users/Shared/Applications
 QString systemLibrary();      // /Library
@@ -102,7 +103,7 @@ AppDataPlace appData(AppData kind);
 // and Flatpak's exported commands.
 QStringList systemProgramFolders();
 // Launcher entries of installed programs: applications/ in each folder of
-// $XDG_DATA_DIRS, and Flatpak's exported entries.
+// $XDG_DATA_DIRS, and Flatpak's and Snap's exported entries.
 QStringList systemLauncherFolders();
 // Flatpak's installed applications, one folder per application id.
 QStringList flatpakAppFolders();

@@ -2,6 +2,7 @@
 #include "core/otherinstalls.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
 #include "support/appfixture.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tovik::test;
 
@@ -71,7 +74,7 @@ private slots:
         m_places = InstallPlaces::ofSystem();
         m_places.programs = m_places.programs.filter(m_system->path());
         m_places.launchers = m_places.launchers.filter(m_system->path());
-        m_places.flatpaks = {system("flatpak/app")};
+        m_places.flatpaks = {system("flatpak/app"), Places::applicationSupport() + "/flatpak/app"};
         QCOMPARE(m_places.programs, QStringList{system("usr/bin")});
         QCOMPARE(m_places.launchers, QStringList{system("usr/share/applications")});
     }
@@ -106,14 +109,29 @@ private slots:
                                                 << "Krita (S/usr/bin/Krita)";
         QTest::addRow("file that is not executable") << QStringList{"usr/bin/krita"} << QByteArray("x") << "";
         QTest::addRow("longer name") << QStringList{"usr/bin/krita-cli"} << QByteArray("exec") << "";
-        QTest::addRow("Flatpak") << QStringList{"flatpak/app/org.kde.krita/"} << QByteArray() << "org.kde.krita (Flatpak)";
+        // A Flatpak keeps its files in ~/.var/app/<id>; one that asks for no host folder uses none.
+        QTest::addRow("Flatpak") << QStringList{"flatpak/app/org.kde.krita/"} << QByteArray() << "";
         QTest::addRow("Flatpak with its exported entry")
             << QStringList{"flatpak/app/org.kde.krita/", "flatpak/exports/share/applications/org.kde.krita.desktop"}
-            << krita << "Krita (Flatpak)";
-        QTest::addRow("Flatpak id ending otherwise") << QStringList{"flatpak/app/org.kde.kritaplugin/"} << QByteArray()
-                                                     << "";
+            << krita << "";
         QTest::addRow("launcher entry") << QStringList{"usr/share/applications/org.kde.krita.desktop"} << krita
                                         << "Krita (S/usr/share/applications/org.kde.krita.desktop)";
+        // Another installation goes by the names its entry gives it, not only by file names.
+        QTest::addRow("entry's Name") << QStringList{"usr/share/applications/paint.desktop"}
+                                      << QByteArray("[Desktop Entry]\nName=Krita\nExec=/opt/paint/bin/paint %F\n")
+                                      << "Krita (S/usr/share/applications/paint.desktop)";
+        QTest::addRow("entry's Name with its version")
+            << QStringList{"usr/share/applications/paint.desktop"}
+            << QByteArray("[Desktop Entry]\nName=krita 4.4\nExec=paint\n") << "krita 4.4 (S/usr/share/applications/paint.desktop)";
+        QTest::addRow("entry's program") << QStringList{"usr/share/applications/paint.desktop"}
+                                         << QByteArray("[Desktop Entry]\nName=Painter\nExec=\"/opt/paint/krita\" %F\n")
+                                         << "Painter (S/usr/share/applications/paint.desktop)";
+        QTest::addRow("entry's window class") << QStringList{"usr/share/applications/paint.desktop"}
+                                              << QByteArray("[Desktop Entry]\nName=Painter\nExec=paint\nStartupWMClass=KRITA\n")
+                                              << "Painter (S/usr/share/applications/paint.desktop)";
+        QTest::addRow("entry of a program with a longer name")
+            << QStringList{"usr/share/applications/kritaplugin.desktop"}
+            << QByteArray("[Desktop Entry]\nName=Kritaplugin\nExec=kritaplugin\nStartupWMClass=krita-plugin\n") << "";
     }
 
     void otherInstallationsAreFoundByName()
@@ -147,7 +165,7 @@ private slots:
         writeFile(at(".local/share/Krita/old.kra"), QByteArray(10'000, 'k'));
         writeFile(at(".cache/krita/thumbs.db"), QByteArray(20'000, 't'));
         makeLink(at(".local/share/krita"), at(".local/share/KRITA"));
-        writeFile(at(".config/kritarc"), QByteArray(300, 'r')); // a name that merely begins alike
+        writeFile(at(".config/krita-other"), QByteArray(300, 'r')); // a name that merely begins alike
         QCOMPARE(scan(obsidian), (QStringList{"Application file ~/Applications/Obsidian-1.5.3.AppImage",
                                               "Configuration ~/.config/obsidian"}));
         QCOMPARE(scan(krita), (QStringList{"Data ~/.local/share/Krita+~/.local/share/KRITA+~/.local/share/krita",
@@ -191,6 +209,164 @@ private slots:
         const ResidueRow launcher = residueRowsIn(obsidian, {obsidian}, m_places).first();
         QCOMPARE(launcher.n, 4);
         QVERIFY(!launcher.shared);
+    }
+
+    // A distribution's program goes by the name its entry gives it: VSCodium's folder
+    // is not codium's by file name, MuseScore 3's is MuseScore's once "3" is dropped.
+    void programsOfTheDistributionByTheirEntries()
+    {
+        installProgram("usr/bin/codium");
+        writeFile(system("usr/share/applications/codium.desktop"),
+                  "[Desktop Entry]\nName=VSCodium\nExec=/usr/share/codium/codium --unity-launch %F\n"
+                  "StartupWMClass=vscodium\n");
+        installProgram("usr/bin/mscore3");
+        writeFile(system("usr/share/applications/mscore3.desktop"),
+                  "[Desktop Entry]\nName=MuseScore 3\nExec=mscore3 %U\n");
+        const UninstallApp codium = appImage("VSCodium", "VSCodium-1.85.2.24019.glibc2.17-x86_64.AppImage");
+        writeFile(at(".config/VSCodium/User/settings.json"), QByteArray(700, 'v'));
+        const UninstallApp muse = appImage("MuseScore", "MuseScore-4.2.1.240230938-x86_64.AppImage");
+        writeFile(at(".config/MuseScore/MuseScore3.ini"), QByteArray(800, 'm'));
+        writeFile(at(".local/share/MuseScore/MuseScore3/plugins/x.qml"), QByteArray(9'000, 'p'));
+        QCOMPARE(scan(codium), (QStringList{"Application file ~/Applications/VSCodium-1.85.2.24019.glibc2.17-x86_64.AppImage",
+                                            "Configuration ~/.config/VSCodium shared with VSCodium "
+                                            "(S/usr/share/applications/codium.desktop)"}));
+        QCOMPARE(scan(muse), (QStringList{"Data ~/.local/share/MuseScore shared with MuseScore 3 "
+                                          "(S/usr/share/applications/mscore3.desktop)",
+                                          "Application file ~/Applications/MuseScore-4.2.1.240230938-x86_64.AppImage",
+                                          "Configuration ~/.config/MuseScore shared with MuseScore 3 "
+                                          "(S/usr/share/applications/mscore3.desktop)"}));
+    }
+
+    void aFlatpakSharesOnlyTheFoldersItIsGiven_data()
+    {
+        QTest::addColumn<QByteArray>("metadata");       // its filesystems= value
+        QTest::addColumn<QByteArray>("systemOverride"); // the system installation's override for it
+        QTest::addColumn<QByteArray>("userGlobal");     // the user's override for every Flatpak
+        QTest::addColumn<QByteArray>("userOverride");   // the user's override for it
+        QTest::addColumn<bool>("dataShared");
+        QTest::addColumn<bool>("cacheShared");
+
+        QTest::addRow("nothing of the host") << QByteArray("xdg-pictures;") << QByteArray() << QByteArray()
+                                             << QByteArray() << false << false;
+        QTest::addRow("home") << QByteArray("home;") << QByteArray() << QByteArray() << QByteArray() << true << true;
+        QTest::addRow("host, read-only") << QByteArray("host:ro;") << QByteArray() << QByteArray() << QByteArray()
+                                         << true << true;
+        QTest::addRow("its data folder, read-only") << QByteArray("xdg-data/krita:ro;") << QByteArray()
+                                                    << QByteArray() << QByteArray() << true << false;
+        QTest::addRow("its data folder by path") << QByteArray("~/.local/share/krita;") << QByteArray()
+                                                 << QByteArray() << QByteArray() << true << false;
+        QTest::addRow("a folder inside it") << QByteArray("xdg-data/krita/brushes;") << QByteArray()
+                                            << QByteArray() << QByteArray() << true << false;
+        QTest::addRow("another program's folder") << QByteArray("xdg-data/kritaplugin;xdg-config/krita;")
+                                                  << QByteArray() << QByteArray() << QByteArray() << false << false;
+        QTest::addRow("the whole cache, by the system") << QByteArray() << QByteArray("xdg-cache;") << QByteArray()
+                                                        << QByteArray() << false << true;
+        QTest::addRow("the whole data folder, for every Flatpak")
+            << QByteArray() << QByteArray() << QByteArray("xdg-data;") << QByteArray() << true << false;
+        QTest::addRow("home taken away by the user") << QByteArray("home;") << QByteArray() << QByteArray()
+                                                     << QByteArray("!home;") << false << false;
+    }
+
+    void aFlatpakSharesOnlyTheFoldersItIsGiven()
+    {
+        QFETCH(QByteArray, metadata);
+        QFETCH(QByteArray, systemOverride);
+        QFETCH(QByteArray, userGlobal);
+        QFETCH(QByteArray, userOverride);
+        QFETCH(bool, dataShared);
+        QFETCH(bool, cacheShared);
+        const QString flatpak = system("flatpak/app/org.kde.krita/x86_64/stable/abc123");
+        writeFile(flatpak + "/metadata",
+                  "[Application]\nname=org.kde.krita\n\n[Context]\nshared=ipc;\nfilesystems=" + metadata + "\n");
+        makeLink(system("flatpak/app/org.kde.krita/x86_64/stable"), system("flatpak/app/org.kde.krita/current"));
+        makeLink(flatpak, system("flatpak/app/org.kde.krita/x86_64/stable/active"));
+        writeFile(system("flatpak/exports/share/applications/org.kde.krita.desktop"),
+                  "[Desktop Entry]\nName=Krita\nExec=/usr/bin/flatpak run org.kde.krita\n");
+        const QString user = Places::applicationSupport() + "/flatpak/overrides/";
+        for (const auto &[file, value] : {std::pair{system("flatpak/overrides/org.kde.krita"), systemOverride},
+                                          std::pair{user + "global", userGlobal},
+                                          std::pair{user + "org.kde.krita", userOverride}}) {
+            if (!value.isEmpty())
+                writeFile(file, "[Context]\nfilesystems=" + value + "\n");
+        }
+        const UninstallApp krita = appImage("Krita", "krita-5.2.2-x86_64.appimage");
+        writeFile(at(".local/share/krita/brushes/a.bundle"), QByteArray(20'000, 'b'));
+        writeFile(at(".cache/krita/thumbs.db"), QByteArray(8'000, 't'));
+        writeFile(at(".var/app/org.kde.krita/data/krita/own.kra"), QByteArray(30'000, 'k'));
+        const auto tail = [](bool shared) { return shared ? QStringLiteral(" shared with Krita (Flatpak)") : QString(); };
+        QCOMPARE(scan(krita), (QStringList{"Data ~/.local/share/krita" + tail(dataShared),
+                                           "Cache ~/.cache/krita" + tail(cacheShared),
+                                           "Application file ~/Applications/krita-5.2.2-x86_64.appimage"}));
+    }
+
+    // KDE programs keep their settings in "<name>rc" files; nothing looser goes with them.
+    void configurationFilesNamedInTheKdeWay()
+    {
+        const UninstallApp krita = appImage("Krita", "krita-5.2.2-x86_64.appimage");
+        for (const char *file : {"kritarc", "kritadisplayrc", "KritaShortcutsrc"})
+            writeFile(at(".config/") + file, QByteArray(300, 'r'));
+        for (const char *file : {"krita-otherrc", "krita-other", "kritarc.bak", "kritaplugin2rc", "akritarc"})
+            writeFile(at(".config/") + file, QByteArray(300, 'x'));
+        writeFile(at(".config/kritafolderrc/file"), QByteArray(300, 'x')); // a folder is not such a file
+        QCOMPARE(scan(krita), (QStringList{"Application file ~/Applications/krita-5.2.2-x86_64.appimage",
+                                           "Configuration ~/.config/KritaShortcutsrc+~/.config/kritadisplayrc"
+                                           "+~/.config/kritarc"}));
+        // The same sharing rules: another installation of krita, or of the program the file is named after.
+        installProgram("usr/bin/kritadisplay");
+        QCOMPARE(scan(krita).last(), QStringLiteral("Configuration ~/.config/KritaShortcutsrc+~/.config/kritadisplayrc"
+                                                     "+~/.config/kritarc shared with kritadisplay (S/usr/bin/kritadisplay)"));
+    }
+
+    // An AppImage as the application list gives it: its text from the bytes of its file name.
+    UninstallApp appImageOfBytes(const QByteArray &file)
+    {
+        const QByteArray path = QFile::encodeName(m_home) + "/Applications/" + file;
+        writeFile(path, QByteArray(5'000, 'e'));
+        UninstallApp app = appFixture(pathShown(file).chopped(9), QString(), pathShown(path));
+        app.pathBytes = path;
+        return app;
+    }
+
+    // Names are bytes: "Z\xe9ro" finds its own folder, never the look-alike whose text
+    // once read the same, and its row carries the bytes that the removal acts on.
+    void namesThatAreNotUtf8()
+    {
+        const QByteArray home = QFile::encodeName(m_home);
+        const UninstallApp zero = appImageOfBytes("Z\xe9ro.AppImage");
+        makeDir(m_home + "/.config");
+        makeDir(m_home + "/.cache");
+        QCOMPARE(::mkdir(home + "/.config/Z\xe9ro", 0755), 0);
+        QCOMPARE(::mkdir(home + "/.cache/z\xe9ro", 0755), 0);
+        writeFile(home + "/.config/Z\xe9ro/settings.ini", QByteArray(700, 's'));
+        writeFile(home + "/.config/Z\xef\xbf\xbdro/settings.ini", QByteArray(300, 'o')); // U+FFFD
+        writeFile(home + "/.cache/z\xe9ro/blob", QByteArray(200, 'c'));
+        const QList<ResidueRow> rows = residueRowsIn(zero, {zero}, m_places);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).pathBytes, QByteArray("~/Applications/Z\xe9ro.AppImage"));
+        QCOMPARE(rows.at(1).pathBytes, QByteArray("~/.config/Z\xe9ro"));
+        QCOMPARE(rows.at(1).b, 700);
+        QCOMPARE(rows.at(1).p, pathShown("~/.config/Z\xe9ro"));
+        QCOMPARE(rows.at(2).pathBytes, QByteArray("~/.cache/z\xe9ro"));
+    }
+
+    // A launcher entry names one file by its bytes: of two AppImages whose names once
+    // read alike, only the one it starts takes it along.
+    void theLauncherEntryOfTheseBytesOnly()
+    {
+        const UninstallApp lookAlike = appImageOfBytes("caf\xef\xbf\xbd.AppImage");
+        const UninstallApp latin1 = appImageOfBytes("caf\xe9.AppImage");
+        const QByteArray entry = QFile::encodeName(Places::userLauncherFolder()) + "/cafe.desktop";
+        writeFile(entry, "[Desktop Entry]\nName=Caf\xc3\xa9\nExec=\"" + latin1.pathBytes + "\" %U\n");
+        const auto launcherRows = [&](const UninstallApp &app) {
+            QList<QByteArray> paths;
+            for (const ResidueRow &row : residueRowsIn(app, {lookAlike, latin1}, m_places)) {
+                if (row.loc == platformWords().leftoverLauncherEntry)
+                    paths.append(row.pathBytes);
+            }
+            return paths;
+        };
+        QCOMPARE(launcherRows(lookAlike), QList<QByteArray>{});
+        QCOMPARE(launcherRows(latin1), QList<QByteArray>{"~/.local/share/applications/cafe.desktop"});
     }
 };
 

@@ -40,6 +40,10 @@ private slots:
         QTest::addRow("group given twice")
             << QByteArray("[Desktop Entry]\nExec=a\n[Other]\n[Desktop Entry]\nName=b\n") << false << DesktopEntry{};
         QTest::addRow("no entry group") << QByteArray("Exec=/usr/bin/a\nName=A\n") << false << DesktopEntry{};
+        // The program's path keeps its bytes; the texts stand for theirs (pathShown()).
+        QTest::addRow("bytes that are not UTF-8")
+            << QByteArray("[Desktop Entry]\nName=Caf\xe9\nExec=/home/a/caf\xe9.AppImage\nStartupWMClass=caf\xc3\xa9\n")
+            << true << DesktopEntry{QStringLiteral("Caf") + QChar(0xdce9), {}, "/home/a/caf\xe9.AppImage", {}, QStringLiteral("caf\u00e9")};
     }
 
     void keysOfTheEntryGroupOnly()
@@ -55,38 +59,38 @@ private slots:
 
     void programOfTheCommandLine_data()
     {
-        QTest::addColumn<QString>("exec");
-        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("exec");
+        QTest::addColumn<QByteArray>("program");
 
-        QTest::addRow("bare") << "/opt/a/b.AppImage %U" << "/opt/a/b.AppImage";
-        QTest::addRow("quoted with a blank") << "\"/home/a/My Apps/x.AppImage\" --no-sandbox %U"
-                                              << "/home/a/My Apps/x.AppImage";
-        QTest::addRow("quoted escapes") << "\"/home/a/\\$x\\\"y\\\\z\\`\" %f" << "/home/a/$x\"y\\z`";
-        QTest::addRow("leading blanks") << "   /usr/bin/a" << "/usr/bin/a";
-        QTest::addRow("wrapped in another program") << "env A=1 /home/a/x.AppImage" << "env";
-        QTest::addRow("unterminated quote") << "\"/home/a/x.AppImage" << "";
-        QTest::addRow("quote glued to more text") << "\"/home/a/x\"y" << "";
-        QTest::addRow("unknown escape in quotes") << "\"/home/a/\\x\"" << "";
-        QTest::addRow("reserved character unquoted") << "/home/a/$HOME/x" << "";
+        QTest::addRow("bare") << QByteArray("/opt/a/b.AppImage %U") << QByteArray("/opt/a/b.AppImage");
+        QTest::addRow("quoted with a blank") << QByteArray("\"/home/a/My Apps/x.AppImage\" --no-sandbox %U")
+                                              << QByteArray("/home/a/My Apps/x.AppImage");
+        QTest::addRow("quoted escapes") << QByteArray("\"/home/a/\\$x\\\"y\\\\z\\`\" %f") << QByteArray("/home/a/$x\"y\\z`");
+        QTest::addRow("leading blanks") << QByteArray("   /usr/bin/a") << QByteArray("/usr/bin/a");
+        QTest::addRow("wrapped in another program") << QByteArray("env A=1 /home/a/x.AppImage") << QByteArray("env");
+        QTest::addRow("unterminated quote") << QByteArray("\"/home/a/x.AppImage") << QByteArray("");
+        QTest::addRow("quote glued to more text") << QByteArray("\"/home/a/x\"y") << QByteArray("");
+        QTest::addRow("unknown escape in quotes") << QByteArray("\"/home/a/\\x\"") << QByteArray("");
+        QTest::addRow("reserved character unquoted") << QByteArray("/home/a/$HOME/x") << QByteArray("");
     }
 
     void programOfTheCommandLine()
     {
-        QFETCH(QString, exec);
-        QFETCH(QString, program);
+        QFETCH(QByteArray, exec);
+        QFETCH(QByteArray, program);
         QCOMPARE(execProgram(exec), program);
     }
 
     // The path itself, never a longer or shorter one that contains it.
     void startsOnlyTheExactProgram()
     {
-        const QString app = QStringLiteral("/home/a/Applications/nvim.appimage");
+        const QByteArray app("/home/a/Applications/nvim.appimage");
         QVERIFY(startsProgram({{}, {}, app + " %F", {}}, app));
         QVERIFY(startsProgram({{}, {}, "nvim", app}, app));
         QVERIFY(!startsProgram({{}, {}, app + ".old %F", {}}, app));
         QVERIFY(!startsProgram({{}, {}, "/usr/bin/xdg-open " + app, {}}, app));
         QVERIFY(!startsProgram({{}, {}, "/home/a/Applications/nvim", {}}, app));
-        QVERIFY(!startsProgram({{}, {}, {}, {}}, QString()));
+        QVERIFY(!startsProgram({{}, {}, {}, {}}, QByteArray()));
     }
 
     // Only a small regular file is read: never through a link, a pipe or a huge file.

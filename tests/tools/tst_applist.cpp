@@ -33,6 +33,10 @@ private slots:
         QTest::addRow("blank in the name") << "Nimbus Notes-3.2.1-x86_64.AppImage" << "Nimbus Notes";
         QTest::addRow("digit at the start") << "1Password-8.10.0-x64.AppImage" << "1Password";
         QTest::addRow("only platform parts") << "linux-x86_64.AppImage" << "linux";
+        // A byte that is not UTF-8 stands as a lone surrogate (pathShown()); the parts still split.
+        QTest::addRow("name that is not UTF-8") << QString::fromUtf16(u"Z\xdce9ro-1.0-x86_64.AppImage") << QString::fromUtf16(u"Z\xdce9ro");
+        // A launcher entry's name drops its version the same way.
+        QTest::addRow("entry's name with a version") << "MuseScore 3" << "MuseScore";
     }
 
     void appImageName()

@@ -2,6 +2,8 @@
 
 #include "infoplist.h"
 
+#include "core/launcherfiles.h"
+#include "core/pathsafety.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
 
@@ -9,7 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QRegularExpression>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -133,19 +135,60 @@ QList<Entry> sortedEntries(const QByteArray &path)
     return entries;
 }
 
+// Each file listed once, whichever folder or launcher entry leads to it.
+using Listed = QSet<std::pair<dev_t, ino_t>>;
+
+bool firstListing(const Entry &entry, Listed &listed)
+{
+    const std::pair<dev_t, ino_t> id{entry.st.st_dev, entry.st.st_ino};
+    if (listed.contains(id))
+        return false;
+    listed.insert(id);
+    return true;
+}
+
 // Applications directly in the folder, and in its subfolders one level down (such as
 // a "Utilities" folder), never inside a bundle.
-void collect(const AppFolder &folder, const QByteArray &path, int depth, QJsonArray &out)
+void collect(const AppFolder &folder, const QByteArray &path, int depth, Listed &listed, QJsonArray &out)
 {
     for (const Entry &entry : sortedEntries(path)) {
         if (S_ISDIR(entry.st.st_mode)) {
             if (isBundle(entry))
                 out.append(describe(entry, folder.source));
             else if (depth == 0 && !entry.name.endsWith(u".app"))
-                collect(folder, entry.path, depth + 1, out);
-        } else if (folder.appImages && isAppImage(entry)) {
+                collect(folder, entry.path, depth + 1, listed, out);
+        } else if (folder.appImages && isAppImage(entry) && firstListing(entry, listed)) {
             out.append(describeAppImage(entry, folder.source));
         }
+    }
+}
+
+// No link from the home down to the item: a link could lead out of the home.
+bool noLinkBelow(const QByteArray &home, const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', home.size()); ; slash = path.indexOf('/', slash + 1)) {
+        struct stat st;
+        const QByteArray step = slash < 0 ? path : path.first(slash);
+        if (::lstat(step.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
+// An AppImage is installed wherever the user keeps it and made a launcher entry for
+// it. Only one inside the home, with no link on the way, and that the path guard lets
+// go: the list offers nothing for removal that the removal would refuse.
+void collectLaunched(const QString &launchers, Listed &listed, QJsonArray &out)
+{
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(Places::home())) + '/';
+    for (const QByteArray &program : launchedPrograms(launchers)) {
+        if (!program.startsWith(home) || program.contains("/../") || program.contains("/./")
+            || !noLinkBelow(home, program) || safetyProblem(program))
+            continue;
+        Entry entry{program, pathShown(program.mid(program.lastIndexOf('/') + 1)), {}};
+        if (::lstat(program.constData(), &entry.st) == 0 && isAppImage(entry) && firstListing(entry, listed))
+            out.append(describeAppImage(entry, QStringLiteral("User")));
     }
 }
 
@@ -153,50 +196,24 @@ void collect(const AppFolder &folder, const QByteArray &path, int depth, QJsonAr
 
 QList<AppFolder> appFolders(const QString &systemApps, const QString &userApps)
 {
-    return {
+    QList<AppFolder> folders{
         {systemApps.isEmpty() ? Places::systemApplications() : systemApps, QStringLiteral("System"), false},
         {userApps.isEmpty() ? Places::userApplications() : userApps, QStringLiteral("User"), true},
     };
+    if (const QString appImages = Places::userAppImages(); !appImages.isEmpty())
+        folders.append({appImages, QStringLiteral("User"), true});
+    return folders;
 }
 
-QJsonArray listApplications(const QList<AppFolder> &folders)
+QJsonArray listApplications(const QList<AppFolder> &folders, const QString &launchers)
 {
     QJsonArray out;
+    Listed listed;
     for (const AppFolder &folder : folders)
-        collect(folder, QFile::encodeName(QDir::cleanPath(folder.path)), 0, out);
+        collect(folder, QFile::encodeName(QDir::cleanPath(folder.path)), 0, listed, out);
+    if (!launchers.isEmpty())
+        collectLaunched(launchers, listed, out);
     return out;
-}
-
-QString appImageName(const QString &fileName)
-{
-    QString base = fileName;
-    if (base.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive))
-        base.chop(9);
-    // Names run "Tool-1.4.2-x86_64", "Tool_v2_amd64", "tool-linux-x86_64", "Tool 3":
-    // the name is what comes before the first version, platform or architecture part.
-    // "x86_64" splits at its underscore; its "x86" ends the name.
-    static const QRegularExpression separators(QStringLiteral("[-_ .]"));
-    static const QRegularExpression version(QStringLiteral("^[vV]?[0-9]+(\\.[0-9A-Za-z+~]+)*$"));
-    static const QStringList platformParts{
-        QStringLiteral("x86"),     QStringLiteral("x64"),    QStringLiteral("amd64"),  QStringLiteral("i386"),
-        QStringLiteral("i686"),    QStringLiteral("aarch64"), QStringLiteral("arm64"), QStringLiteral("armhf"),
-        QStringLiteral("armv7l"),  QStringLiteral("universal"), QStringLiteral("linux"), QStringLiteral("linux64"),
-        QStringLiteral("gnu"),     QStringLiteral("glibc"),  QStringLiteral("musl"),   QStringLiteral("appimage"),
-    };
-    qsizetype end = 0;
-    for (qsizetype start = 0; start <= base.size();) {
-        const qsizetype next = base.indexOf(separators, start);
-        const qsizetype stop = next < 0 ? base.size() : next;
-        const QString part = base.mid(start, stop - start);
-        if (start > 0 && (version.match(part).hasMatch() || platformParts.contains(part, Qt::CaseInsensitive)))
-            break;
-        end = stop;
-        if (next < 0)
-            break;
-        start = next + 1;
-    }
-    const QString name = base.left(end).trimmed();
-    return name.isEmpty() ? base : name;
 }
 
 QString sizeText(qint64 bytes)

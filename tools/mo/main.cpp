@@ -8,6 +8,8 @@
 #include "arguments.h"
 #include "statuswatch.h"
 
+#include "platform/places.h"
+
 #include <QJsonDocument>
 #include <QStringList>
 #include <cstdio>
@@ -37,7 +39,8 @@ int main(int argc, char **argv)
         return writeAll(usageText().toUtf8()) ? 0 : 1;
     if (const auto *list = std::get_if<UninstallListCommand>(&command)) {
         const QByteArray json =
-            QJsonDocument(listApplications(appFolders(list->systemApps, list->userApps))).toJson(QJsonDocument::Compact);
+            QJsonDocument(listApplications(appFolders(list->systemApps, list->userApps), Places::userLauncherFolder()))
+                .toJson(QJsonDocument::Compact);
         return writeAll(json + '\n') ? 0 : 1;
     }
     return runStatus(std::get<StatusCommand>(command));
