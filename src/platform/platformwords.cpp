@@ -17,6 +17,8 @@ const PlatformWords &platformWords()
         .accessButtonHint = QStringLiteral("Opens Privacy and Security so you can turn on Full Disk Access"),
         .trashUnreadable = QStringLiteral("Tovik can't read the Trash. Grant Full Disk Access in System Settings."),
         .showInFileManager = QStringLiteral("Show in Finder"),
+        .settingsSubtitle = QStringLiteral("Tovik keeps no state of its own. Everything here is passed to mo on the "
+                                           "next run."),
         .adminPromptSwitch = QStringLiteral("Ask with Touch ID when a path needs sudo"),
         .toolNotice = QStringLiteral("Tovik runs the mo command-line tool to read and clean your Mac. mo is free "
                                      "software under the GNU General Public License v3. Tovik ships mo %1 with one "
@@ -54,6 +56,9 @@ const PlatformWords &platformWords()
         .trashUnreadable = QStringLiteral("Tovik can't read the Trash. Grant it read access in the Trash folder's "
                                           "permissions."),
         .showInFileManager = QStringLiteral("Show in Folder"),
+        // Here the settings live in Tovik's own configuration file; mo takes none of them.
+        .settingsSubtitle = QStringLiteral("Tovik keeps these settings in its own configuration file. mo reads none "
+                                           "of them."),
         .adminPromptSwitch = QStringLiteral("Ask for the administrator password when a path needs sudo"),
         // Here mo is Tovik's own program, built from Tovik's source as it stands; it
         // lists the applications and reads the status, and removes nothing.

@@ -29,6 +29,8 @@ struct PlatformWords
     QString trashUnreadable;
     // Showing an item in the file manager.
     QString showInFileManager;
+    // Settings' subtitle: where the settings are kept and who reads them.
+    QString settingsSubtitle;
     // The Settings switch for administrator rights.
     QString adminPromptSwitch;
     // Settings' notice on the shipped mo, and the one under it on its source; "%1" is

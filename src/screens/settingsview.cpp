@@ -5,6 +5,7 @@
 #include "model/appmodel.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
+#include "platform/platformwords.h"
 #include "screens/settingsrules.h"
 
 SettingsView::SettingsView(QObject *parent)
@@ -83,6 +84,11 @@ bool SettingsView::updateButtonEnabled() const
 std::optional<QString> SettingsView::moVersion() const
 {
     return m_model && m_model->live() ? m_model->live()->moVersion() : std::nullopt;
+}
+
+QString SettingsView::subtitle() const
+{
+    return platformWords().settingsSubtitle;
 }
 
 QString SettingsView::toolNotice() const

@@ -15,6 +15,7 @@ class SettingsView : public ScreenView
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(QString trashExplanation READ trashExplanation NOTIFY changed)
     Q_PROPERTY(QString trashAccessibilityValue READ trashAccessibilityValue NOTIFY changed)
     Q_PROPERTY(QString exclusionError READ exclusionError NOTIFY changed)
@@ -35,6 +36,7 @@ class SettingsView : public ScreenView
 public:
     explicit SettingsView(QObject *parent = nullptr);
 
+    QString subtitle() const;
     QString trashExplanation() const;
     QString trashAccessibilityValue() const;
     QString exclusionError() const;

@@ -168,6 +168,12 @@ Item {
             tryCompare(button, "title", "Check now", 20000)
         }
 
+        // Here the settings live in Tovik's own file and the bundled mo reads none of them.
+        function test_subtitleSaysWhereTheSettingsAre() {
+            show()
+            compare(screen.subtitle, "Tovik keeps these settings in its own configuration file. mo reads none of them.")
+        }
+
         function test_toolCardAndLinks() {
             show()
             compare(find("toolLine").text, "mo 1.3.0 · Not found · GPL-3.0-or-later")

@@ -12,7 +12,7 @@ CollapsingPage {
     readonly property alias view: vm
 
     title: "Settings"
-    subtitle: "Tovik keeps no state of its own. Everything here is passed to mo on the next run."
+    subtitle: vm.subtitle
 
     SettingsView {
         id: vm
