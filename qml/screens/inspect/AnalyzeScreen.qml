@@ -55,11 +55,18 @@ Item {
             spacing: 8
             Repeater {
                 model: vm.crumbs
-                delegate: Row {
+                // A long name elides in its middle, so that the totals and the sort
+                // menu keep their place at any window width; hovering shows it whole.
+                delegate: Item {
                     id: crumb
                     required property var modelData
                     required property int index
-                    spacing: 8
+                    readonly property real chevronSpace: crumb.index >= 1 ? 9 + 8 : 0
+                    implicitWidth: crumb.chevronSpace + link.implicitWidth
+                    implicitHeight: link.implicitHeight
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: crumb.implicitWidth
+                    Layout.minimumWidth: Math.min(crumb.implicitWidth, crumb.chevronSpace + 28)
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: crumb.index >= 1
@@ -68,13 +75,20 @@ Item {
                         color: root.p.label3
                     }
                     LinkButton {
+                        id: link
                         objectName: "crumb:" + crumb.modelData.name
+                        x: crumb.chevronSpace
+                        width: crumb.width - crumb.chevronSpace
                         anchors.verticalCenter: parent.verticalCenter
                         title: crumb.modelData.name
+                        elide: Text.ElideMiddle
                         color: crumb.modelData.last ? root.p.label : root.p.label2
                         hoverColor: root.p.label
                         font: Fonts.of(13, crumb.modelData.last ? Font.Medium : Font.Normal)
                         onClicked: vm.open(crumb.modelData.path)
+                        Basic.ToolTip.visible: link.hovered && link.width < link.implicitWidth
+                        Basic.ToolTip.text: crumb.modelData.name
+                        Basic.ToolTip.delay: 600
                     }
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
 import Tovik
 
 // One place where the selected application keeps files; open, it shows the path and,
@@ -15,12 +16,16 @@ Column {
     objectName: "leftoverRow:" + modelData.loc
 
     PointerButtonStyle {
+        id: button
         objectName: "leftoverButton"
         width: root.width
         height: 46
         leftPadding: 18
         rightPadding: 18
         onClicked: root.view.toggleLeftover(root.modelData.loc)
+        Basic.ToolTip.visible: button.hovered && tag.visible && tag.truncated
+        Basic.ToolTip.text: root.modelData.tag
+        Basic.ToolTip.delay: 600
         background: Item {
             HoverFill {
                 base: "transparent"
@@ -42,8 +47,14 @@ Column {
                 font: Fonts.of(13)
                 color: root.modelData.shared ? root.p.label3 : root.p.label
             }
+            // A long tag elides in its middle (it ends in a path) rather than push the
+            // count, the size and the chevron out of the row; hovering shows it whole.
             Text {
+                id: tag
                 objectName: "sharingTag"
+                Layout.fillWidth: true
+                Layout.maximumWidth: tag.implicitWidth
+                elide: Text.ElideMiddle
                 visible: root.modelData.shared
                 text: root.modelData.tag
                 textFormat: Text.PlainText
