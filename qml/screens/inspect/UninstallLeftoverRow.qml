@@ -50,10 +50,9 @@ Column {
             // A long tag elides in its middle (it ends in a path) rather than push the
             // count, the size and the chevron out of the row; hovering shows it whole.
             Text {
-                id: tag
                 objectName: "sharingTag"
                 Layout.fillWidth: true
-                Layout.maximumWidth: tag.implicitWidth
+                Layout.maximumWidth: implicitWidth
                 elide: Text.ElideMiddle
                 visible: root.modelData.shared
                 text: root.modelData.tag
