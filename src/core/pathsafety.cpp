@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace {
 
 bool hasDotDotComponent(const QByteArray &path)
@@ -75,6 +77,19 @@ QByteArray standardizedPath(const QByteArray &path)
     return expanded.isEmpty() ? expanded : QDir::cleanPath(QString::fromLatin1(expanded)).toLatin1();
 }
 
+// The user's Trash at the top of another file system, $topdir/.Trash-$uid or
+// $topdir/.Trash/$uid, or anything in it.
+static bool inTopTrash(const QByteArray &standardized)
+{
+    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
+    const QList<QByteArray> parts = standardized.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i) == ".Trash-" + uid || (parts.at(i) == ".Trash" && parts.value(i + 1) == uid))
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> safetyProblem(const QByteArray &path)
 {
     const QByteArray expanded = expandingTilde(path);
@@ -99,7 +114,8 @@ std::optional<QString> safetyProblem(const QByteArray &path)
     }
     // What lies in the Trash is the Trash's business: moving it again would leave its
     // record pointing at nothing and record the Trash as where it came from.
-    if (standardized.startsWith(pathBytesOf(QDir::cleanPath(Places::trash())) + '/'))
+    if (standardized.startsWith(pathBytesOf(QDir::cleanPath(Places::trash())) + '/')
+        || inTopTrash(standardized))
         return shown + QStringLiteral(" is in the Trash");
     if (!isManaged(standardized))
         return shown + QStringLiteral(" is outside the locations Tovik manages");

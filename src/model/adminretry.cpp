@@ -1,9 +1,13 @@
 #include "adminretry.h"
 
+#include "core/log.h"
 #include "core/pathsafety.h"
 #include "model/trashsteps.h"
 #include "model/uninstallrun.h"
+#include "platform/mounts.h"
+#include "platform/pathtext.h"
 #include "platform/pools.h"
+#include "platform/trashes.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -42,6 +46,16 @@ std::optional<QByteArray> AdminRetry::approvedSource(const QByteArray &path)
     return standardizedPath(source);
 }
 
+std::optional<QString> AdminRetry::cannotMove(const QByteArray &source)
+{
+    if (Mounts::isMountTop(source))
+        return pathShown(source) + QStringLiteral(" is a mounted file system, which is never moved");
+    if (!Trashes().onHomeFileSystem(source))
+        return pathShown(source)
+               + QStringLiteral(" is on another file system than the Trash, so it can't be moved with administrator rights");
+    return std::nullopt;
+}
+
 void AdminRetry::nextApp()
 {
     if (++m_index >= m_apps.size()) {
@@ -78,6 +92,11 @@ void AdminRetry::nextPath()
         const std::optional<ScanId> now = FileOps().scanId(*source);
         if (!now || !item.scanned.matches(*now)) {
             m_changed.append(reportChangedSinceScan(item.path));
+            continue;
+        }
+        if (const auto reason = m_steps.cannotMove(*source)) {
+            Log::refused(pathShown(*source), *reason);
+            m_changed.append(*reason);
             continue;
         }
         m_steps.ownMoveStarted();

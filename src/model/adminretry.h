@@ -38,6 +38,9 @@ public:
         // else's (AppModel::ownTrashMoveStarted()).
         std::function<void()> ownMoveStarted = [] {};
         std::function<void(bool landed)> ownMoveEnded = [](bool) {};
+        // Why the privileged move cannot take an approved, resolved path at all, asked
+        // before its prompt; none when it can.
+        std::function<std::optional<QString>(const QByteArray &source)> cannotMove = &AdminRetry::cannotMove;
     };
 
     AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
@@ -50,10 +53,14 @@ public:
     // and again with its parent folder resolved, and the resolved form is what moves.
     // None when either look refuses it (or the parent cannot be resolved).
     static std::optional<QByteArray> approvedSource(const QByteArray &path);
+    // The helper that runs as root moves only into the home Trash, by a rename: an item
+    // on another file system (or a mounted file system itself) cannot go there.
+    static std::optional<QString> cannotMove(const QByteArray &source);
 
 signals:
     // leftAlone: the applications a stop came before, whose bundle is still there;
-    // changed: "<path> changed since the scan" of each item left alone for that.
+    // changed: for each item left alone without a prompt, why: "<path> changed since
+    // the scan", or why the privileged move cannot take it (cannotMove()).
     void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
                   const QList<UninstallApp> &leftAlone, const QStringList &changed);
 

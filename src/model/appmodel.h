@@ -326,6 +326,7 @@ public:
     // Runs the notice's action; the view dismisses the notice afterwards.
     Q_INVOKABLE void runToastAction(const QString &id);
     void startMonitors();
+    void watchTopTrashes();
     Q_INVOKABLE void refreshFreeSpace();
     Q_INVOKABLE void refreshTrash();
     void measureTrash(const QStringList &items, quint64 gen);
@@ -497,6 +498,7 @@ private:
     UpdateController *m_updates = nullptr;
     ToastModel *m_toasts = nullptr;
     TrashWatch *m_trashWatch = nullptr;
+    QList<TrashWatch *> m_topTrashWatches;
     class QTimer *m_freeSpaceTimer = nullptr;
 
     QString m_screen = QStringLiteral("home");

@@ -10,7 +10,7 @@
 #include "model/trashsteps.h"
 #include "platform/longpath.h"
 #include "platform/pathtext.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +40,13 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         postToast(BannerKind::info, name + QStringLiteral(" is already gone"));
         return;
     }
-    const TrashMove move = m_seams.trash->moveToTrash(target, file.scanned);
+    const Trashes::Choice bin = m_seams.trash->trashFor(target);
+    if (!bin.bin) {
+        Log::refused(path, bin.problem);
+        postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + bin.problem);
+        return;
+    }
+    const TrashMove move = bin.bin->moveToTrash(target, file.scanned);
     if (move.status == TrashMove::Status::Changed) {
         postToast(BannerKind::warning, reportChangedSinceScan(target));
         return;

@@ -6,7 +6,7 @@
 #include "core/runmarker.h"
 #include "model/emptytrashrun.h"
 #include "platform/platformwords.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 void AppModel::emptyTrash()
 {

@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "platform/pathtext.h"
 #include "platform/systemappearance.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QFile>
 
@@ -23,9 +23,11 @@ void AppModel::fillDefaultSeams()
         m_seams.accessProbe = [] { return DiskAccess::blockedLocations(); };
     if (!m_seams.volumeCapacity)
         m_seams.volumeCapacity = [] { return AnalyzeScanner::volumeCapacity(); };
+    if (!m_seams.trash)
+        m_seams.trash = std::make_shared<Trashes>();
     if (!m_seams.listTrash)
-        m_seams.listTrash = [] () -> std::optional<QStringList> {
-            const std::optional<QList<TrashEntry>> entries = TrashBin().list();
+        m_seams.listTrash = [trash = m_seams.trash] () -> std::optional<QStringList> {
+            const std::optional<QList<TrashEntry>> entries = trash->list();
             if (!entries)
                 return std::nullopt;
             QStringList paths;
@@ -33,8 +35,6 @@ void AppModel::fillDefaultSeams()
                 paths.append(pathShown(entry.path));
             return paths;
         };
-    if (!m_seams.trash)
-        m_seams.trash = std::make_shared<TrashBin>();
     if (!m_seams.entryBytes)
         m_seams.entryBytes = [](const QString &path) { return measure(pathBytesOf(path)).bytes; };
     if (!m_seams.installCrashHandlers)

@@ -7,7 +7,7 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -137,9 +137,31 @@ void AppModel::startMonitors()
     // The freedesktop Trash keeps its items in files/; the folder may not exist until
     // something is first trashed, and the watch waits for it. Watched before the first
     // listing, so that an item landing in between is not missed.
-    m_trashWatch = new TrashWatch(TrashBin().filesDir(), this);
+    m_trashWatch = new TrashWatch(m_seams.trash->home().filesDir(), this);
     connect(m_trashWatch, &TrashWatch::changed, this, &AppModel::trashChanged);
     refreshTrash();
+    watchTopTrashes();
+}
+
+// The Trash at the top of every other local file system, each waited for at that top
+// until it is made. Finding them reads the mounts and looks at each top, which a slow
+// disk may hold up: not on the GUI thread. Items landing before the watches stand are
+// counted by one more listing once they do.
+void AppModel::watchTopTrashes()
+{
+    QtConcurrent::run(utilityPool(), [trash = m_seams.trash] {
+        QStringList folders = trash->watchedFolders();
+        folders.removeAll(trash->home().filesDir());
+        return folders;
+    }).then(this, [this](const QStringList &folders) {
+        for (const QString &folder : folders) {
+            auto *watch = new TrashWatch(folder, this);
+            connect(watch, &TrashWatch::changed, this, &AppModel::trashChanged);
+            m_topTrashWatches.append(watch);
+        }
+        if (!folders.isEmpty())
+            refreshTrash();
+    });
 }
 
 void AppModel::refreshFreeSpace()

@@ -10,7 +10,7 @@
 #include "core/pathsafety.h"
 #include "platform/pathtext.h"
 #include "platform/desktopservices.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "model/uninstallrun.h"
 #include "platform/pathtext.h"
 #include "platform/privilegedmover.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 namespace {
 using AppList = QList<UninstallApp>;
@@ -152,8 +152,8 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
     steps.keepInTrash = [this] { return m_keepInTrash; };
     steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
     steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
-    steps.trash = std::make_shared<const TrashBin>(
-        QString(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>());
+    steps.trash = std::make_shared<const Trashes>(
+        TrashBin(QString(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>()));
     if (m_seams.residueRows)
         steps.residueRows = m_seams.residueRows;
     auto *run = new UninstallRun(apps, loadedApps(*m_live), std::move(steps), this);

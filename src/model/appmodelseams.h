@@ -21,7 +21,7 @@
 
 class DesktopServices;
 class SystemAppearance;
-class TrashBin;
+class Trashes;
 
 // Everything AppModel reaches outside itself, so that tests (and the screens' tests)
 // can run it without touching the disk, the desktop or the tool. Empty functions and
@@ -60,7 +60,7 @@ struct AppModelSeams
     QString resourcesDir;
 
     // Every move to the Trash, deletion for good and put-back of the removal runs.
-    std::shared_ptr<const TrashBin> trash;
+    std::shared_ptr<const Trashes> trash;
 
     Timings timings{};
     Clock clock;

@@ -8,11 +8,11 @@
 #include "model/trashsteps.h"
 #include "platform/pathtext.h"
 #include "platform/pools.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-BulkRun::BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
+BulkRun::BulkRun(AppModel *model, std::shared_ptr<const Trashes> trash, QString kind, QString title,
                  QList<RemovalItem> items, qint64 bytes)
     : QObject(model), m_model(model), m_trash(std::move(trash)), m_kind(std::move(kind)),
       m_title(std::move(title)), m_items(std::move(items)), m_bytes(bytes)

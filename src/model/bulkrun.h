@@ -9,7 +9,7 @@
 #include <memory>
 
 class AppModel;
-class TrashBin;
+class Trashes;
 
 // One removal run of Clean, Purge or Installers as a state machine on the GUI thread:
 // each item is moved in the removal pool and its result applied here before the next
@@ -25,7 +25,7 @@ class BulkRun : public QObject
     Q_OBJECT
 
 public:
-    BulkRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QString kind, QString title,
+    BulkRun(AppModel *model, std::shared_ptr<const Trashes> trash, QString kind, QString title,
             QList<RemovalItem> items, qint64 bytes);
 
     // Sets the exclusions aside, shows the progress, writes the start line and the
@@ -45,7 +45,7 @@ private:
     void finish(const PurgeResult &purge, bool purgePhaseRan);
 
     AppModel *m_model;
-    std::shared_ptr<const TrashBin> m_trash;
+    std::shared_ptr<const Trashes> m_trash;
     QString m_kind;
     QString m_title;
     QList<RemovalItem> m_items;

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-EmptyTrashRun::EmptyTrashRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QList<TrashEntry> entries)
+EmptyTrashRun::EmptyTrashRun(AppModel *model, std::shared_ptr<const Trashes> trash, QList<TrashEntry> entries)
     : QObject(model), m_model(model), m_trash(std::move(trash)), m_entries(std::move(entries))
 {
 }

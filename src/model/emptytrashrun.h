@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QObject>
 #include <QStringList>
@@ -18,7 +18,7 @@ class EmptyTrashRun : public QObject
     Q_OBJECT
 
 public:
-    EmptyTrashRun(AppModel *model, std::shared_ptr<const TrashBin> trash, QList<TrashEntry> entries);
+    EmptyTrashRun(AppModel *model, std::shared_ptr<const Trashes> trash, QList<TrashEntry> entries);
 
     void start() { nextItem(); }
 
@@ -27,7 +27,7 @@ private:
     void finish();
 
     AppModel *m_model;
-    std::shared_ptr<const TrashBin> m_trash;
+    std::shared_ptr<const Trashes> m_trash;
     QList<TrashEntry> m_entries;
     qsizetype m_index = 0;
     qint64 m_removed = 0;

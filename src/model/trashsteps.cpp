@@ -4,8 +4,9 @@
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "platform/longpath.h"
+#include "platform/mounts.h"
 #include "platform/pathtext.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ QString reportChangedSinceScan(const QByteArray &path)
     return target + QStringLiteral(" changed since the scan");
 }
 
-TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
+TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash)
 {
     const QByteArray &path = item.path;
     const QString shown = pathShown(path);
@@ -50,8 +51,22 @@ TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
         Log::alreadyGone(shown);
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
     }
+    // A mounted file system offered as an item is never moved nor emptied, whatever
+    // the Trash setting: it is not a folder of the file system it is shown in.
+    if (Mounts::isMountTop(target)) {
+        const QString reason = targetShown + QStringLiteral(" is a mounted file system, which is never moved");
+        Log::refused(shown, reason);
+        return {TrashOutcome::refused(reason), std::nullopt};
+    }
+    // On another file system than the home Trash an item goes to that file system's own
+    // Trash; where there is none to use, the Trash cannot take it and it stays.
+    const Trashes::Choice bin = trash.trashFor(target);
+    if (!bin.bin) {
+        Log::failed(targetShown, bin.problem);
+        return {TrashOutcome::failed(bin.problem), std::nullopt};
+    }
     const qint64 bytes = measure(target).bytes;
-    const TrashMove move = trash.moveToTrash(target, item.scanned);
+    const TrashMove move = bin.bin->moveToTrash(target, item.scanned);
     switch (move.status) {
     case TrashMove::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
@@ -71,26 +86,27 @@ TrashAttempt trashAttempt(const RemovalItem &item, const TrashBin &trash)
     return {TrashOutcome::alreadyAbsent(), std::nullopt};
 }
 
-PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &trash)
+PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &trash)
 {
     PurgeResult result;
     if (landed.isEmpty())
         return result;
-    if (!trash.available()) {
-        Log::trashFolderMissing();
-        result.problems.append(QStringLiteral("Couldn't locate the Trash folder"));
-        result.trashMissing = true;
-        return result;
-    }
     for (const TrashLanding &item : landed) {
         const QString notInTrash = lastComponent(item.path) + QStringLiteral(" was not in the Trash");
         const QString shown = pathShown(item.path);
-        if (!trash.holds(item.path)) {
-            Log::purgeRefused(shown, QStringLiteral("outside ") + trash.filesDir());
+        const std::optional<TrashBin> bin = trash.holding(item.path);
+        if (!(bin ? *bin : trash.home()).available()) {
+            Log::trashFolderMissing();
+            result.problems.append(QStringLiteral("Couldn't locate the Trash folder"));
+            result.trashMissing = true;
+            return result;
+        }
+        if (!bin) {
+            Log::purgeRefused(shown, QStringLiteral("outside ") + trash.home().filesDir());
             result.problems.append(notInTrash);
             continue;
         }
-        const FileResult erased = trash.erase(item.path, item.id);
+        const FileResult erased = bin->erase(item.path, item.id);
         if (erased.ok()) {
             Log::purgedFromTrash(shown);
             ++result.purged;
@@ -108,7 +124,7 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const TrashBin &tr
     return result;
 }
 
-std::optional<QString> purgeTrashItem(const TrashEntry &entry, const TrashBin &trash)
+std::optional<QString> purgeTrashItem(const TrashEntry &entry, const Trashes &trash)
 {
     // By the entry's own bytes: a name that is not valid UTF-8 would not survive text.
     const FileResult erased = trash.erase(entry.path);

@@ -6,7 +6,7 @@
 #include "model/trashattempt.h"
 #include "platform/runningapps.h"
 #include "platform/timings.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 
 #include <QList>
 #include <QObject>
@@ -40,7 +40,7 @@ public:
         // else's (AppModel::ownTrashMoveStarted()).
         std::function<void()> ownMoveStarted = [] {};
         std::function<void(bool landed)> ownMoveEnded = [](bool) {};
-        std::shared_ptr<const TrashBin> trash;
+        std::shared_ptr<const Trashes> trash;
         // The application's leftovers among the others; runs on a pool thread.
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;

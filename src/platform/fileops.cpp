@@ -1,5 +1,6 @@
 #include "fileops.h"
 
+#include "platform/mounts.h"
 #include "platform/paths.h"
 #include "platform/uniquefd.h"
 
@@ -296,6 +297,9 @@ FileResult FileOps::removeAt(int dirFd, const QByteArray &n, std::optional<FileI
     struct stat held;
     if (pinned && (::fstat(pinned.get(), &held) != 0 || !sameInode(held, st)))
         return {ESTALE}; // swapped between the look and the removal
+    // Emptying a mounted file system's top would delete everything on it.
+    if (S_ISDIR(st.st_mode) && Mounts::isMountTopAt(dirFd, n))
+        return {EBUSY};
     return removeEntry(dirFd, n, st);
 }
 

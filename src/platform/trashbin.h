@@ -65,6 +65,7 @@ public:
 
     QString location() const { return m_location; }
     const FileOps &ops() const { return *m_ops; }
+    std::shared_ptr<const FileOps> sharedOps() const { return m_ops; }
     // Whether files/ exists and can be opened.
     bool available() const;
     QString filesDir() const { return m_location + QStringLiteral("/files"); }

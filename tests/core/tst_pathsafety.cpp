@@ -72,6 +72,14 @@ private slots:
         QTest::addRow("other file beside files and info") << "H/.local/share/Trash/directorysizes"
                                                            << "H/.local/share/Trash/directorysizes" + inTrash;
         QTest::addRow("Trash name prefix") << "H/.local/share/Trashcan/x" << "";
+        // The user's Trash at the top of another file system.
+        const QString uid = QString::number(::getuid());
+        QTest::addRow("top Trash") << "H/code/.Trash-" + uid << "H/code/.Trash-" + uid + inTrash;
+        QTest::addRow("in a top Trash") << "H/code/.Trash-" + uid + "/files/x" << "H/code/.Trash-" + uid + "/files/x" + inTrash;
+        QTest::addRow("in a shared top Trash") << "/media/disk/.Trash/" + uid + "/info/x.trashinfo"
+                                               << "/media/disk/.Trash/" + uid + "/info/x.trashinfo" + inTrash;
+        QTest::addRow("another user's top Trash name") << "H/code/.Trash-" + QString::number(::getuid() + 1) + "/x" << "";
+        QTest::addRow("a top Trash name's prefix") << "H/code/.Trash-" + uid + "0/x" << "";
         QTest::addRow("XDG cache child") << "H/.cache/go-build" << "";
         QTest::addRow("configuration of one app") << "H/.config/Tool" << "";
         QTest::addRow("flatpak app data") << "H/.var/app/org.example.Tool" << "";

@@ -1,12 +1,13 @@
 #include "model/appmodel.h"
 
 #include "core/runmarker.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 #include "support/faultyfileops.h"
 #include "support/modelfakes.h"
 #include "support/scanned.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ private slots:
         ModelRig rig;
         rig.store.values.insert(Prefs::seenAccessIntroKey, true);
         AppModelSeams seams = rig.seams();
-        seams.trash = std::make_shared<TrashBin>(QString(), ops);
+        seams.trash = std::make_shared<Trashes>(TrashBin(QString(), ops), mountsInHome());
         AppModel model(Prefs(rig.store), std::move(seams));
         QStringList paths;
         for (int i = 0; i < itemCount; ++i)

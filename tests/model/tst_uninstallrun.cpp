@@ -120,7 +120,7 @@ class TestUninstallRun : public QObject, private SentinelHome
                 moves->landed += landed ? 1 : 0;
             }
         };
-        s.trash = std::make_shared<const TrashBin>(bin);
+        s.trash = std::make_shared<const Trashes>(bin);
         s.residueRows = &fixtureRows;
         return s;
     }

@@ -1,6 +1,7 @@
 #include "modelfakes.h"
 
 #include "platform/pools.h"
+#include "support/tmpfsmount.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -63,6 +64,7 @@ AppModelSeams ModelRig::seams()
     s.volumeCapacity = [this] { return capacity; };
     s.entryBytes = [](const QString &path) { return QFileInfo(path).size(); };
     s.installCrashHandlers = [] {};
+    s.trash = std::make_shared<Trashes>(TrashBin(), mountsInHome());
     s.appearance = &appearance;
     s.desktop = &desktop;
     s.timings.noticeLife = std::chrono::milliseconds(300);

@@ -2,8 +2,9 @@
 
 #include "core/livedata.h"
 #include "core/prefs.h"
-#include "platform/trashbin.h"
+#include "platform/trashes.h"
 #include "support/loglines.h"
+#include "support/tmpfsmount.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ void RemovalModelFixture::resetFixture()
 std::unique_ptr<AppModel> RemovalModelFixture::makeModel()
 {
     AppModelSeams seams = m_rig->seams();
-    seams.trash = std::make_shared<TrashBin>(QString(), m_ops);
+    seams.trash = std::make_shared<Trashes>(TrashBin(QString(), m_ops), mountsInHome());
     tuneSeams(seams);
     return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
 }

@@ -1,0 +1,294 @@
+#include "trashes.h"
+
+#include "platform/pathtext.h"
+#include "platform/uniquefd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString shown(const QByteArray &path)
+{
+    return pathShown(path);
+}
+
+// Why the entry `name` of the folder `dirFd` cannot hold the user's Trash; none when
+// it can. Another user who may write to it could read, swap or delete what lands there.
+std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteArray &path, uid_t uid)
+{
+    struct stat st;
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return shown(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISLNK(st.st_mode))
+        return shown(path) + QStringLiteral(" is a link");
+    if (!S_ISDIR(st.st_mode))
+        return shown(path) + QStringLiteral(" is not a folder");
+    if (st.st_uid != uid)
+        return shown(path) + QStringLiteral(" belongs to another user");
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return shown(path) + QStringLiteral(" can be written by other users");
+    return std::nullopt;
+}
+
+bool exists(int dirFd, const QByteArray &name)
+{
+    struct stat st;
+    return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A shared $topdir/.Trash, set up by an administrator: a real folder with the sticky
+// bit, so that no user can rename or delete another's folder in it.
+bool sharedTrashUsable(int topFd)
+{
+    struct stat st;
+    return ::fstatat(topFd, ".Trash", &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)
+           && (st.st_mode & S_ISVTX);
+}
+
+} // namespace
+
+Trashes::Trashes(TrashBin home, MountList mounts, uid_t uid)
+    : m_home(std::move(home)), m_mounts(std::move(mounts)), m_uid(uid)
+{
+}
+
+QList<MountEntry> Trashes::mounts() const
+{
+    return m_mounts ? m_mounts() : Mounts::current();
+}
+
+TrashBin Trashes::binAt(const QByteArray &location) const
+{
+    return TrashBin(QFile::decodeName(location), m_home.sharedOps());
+}
+
+Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool create)
+{
+    const UniqueFd top(::open(topdir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top)
+        return {{}, shown(topdir) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+    const QByteArray base = topdir == "/" ? QByteArray() : topdir;
+    const QByteArray uidName = QByteArray::number(qulonglong(uid));
+    if (sharedTrashUsable(top.get())) {
+        const UniqueFd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (shared) {
+            if (create && !exists(shared.get(), uidName))
+                ::mkdirat(shared.get(), uidName.constData(), 0700);
+            const QByteArray location = base + "/.Trash/" + uidName;
+            if (exists(shared.get(), uidName) && !unusable(shared.get(), uidName, location, uid))
+                return {location, {}};
+        }
+        // Not there and not to be made, or not the user's alone: the one of the user's own.
+    }
+    const QByteArray ownName = ".Trash-" + uidName;
+    const QByteArray location = base + '/' + ownName;
+    if (!exists(top.get(), ownName)) {
+        if (!create)
+            return {};
+        if (::mkdirat(top.get(), ownName.constData(), 0700) != 0 && errno != EEXIST)
+            return {{}, QStringLiteral("can't make ") + shown(location) + QStringLiteral(": ")
+                            + QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    if (const auto problem = unusable(top.get(), ownName, location, uid))
+        return {{}, *problem};
+    return {location, {}};
+}
+
+QList<QByteArray> Trashes::topTrashesAt(const QByteArray &topdir, uid_t uid)
+{
+    QList<QByteArray> found;
+    const UniqueFd top(::open(topdir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top)
+        return found;
+    const QByteArray base = topdir == "/" ? QByteArray() : topdir;
+    const QByteArray uidName = QByteArray::number(qulonglong(uid));
+    if (sharedTrashUsable(top.get())) {
+        const UniqueFd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const QByteArray location = base + "/.Trash/" + uidName;
+        if (shared && exists(shared.get(), uidName) && !unusable(shared.get(), uidName, location, uid))
+            found.append(location);
+    }
+    const QByteArray ownName = ".Trash-" + uidName;
+    if (exists(top.get(), ownName) && !unusable(top.get(), ownName, base + '/' + ownName, uid))
+        found.append(base + '/' + ownName);
+    return found;
+}
+
+// The file system the home Trash lies on, found from its nearest folder that exists:
+// the Trash may not have been made yet.
+std::optional<quint64> Trashes::homeDevice() const
+{
+    QByteArray folder = QFile::encodeName(m_home.location());
+    struct stat st;
+    while (::stat(folder.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return std::nullopt;
+        const qsizetype slash = folder.lastIndexOf('/');
+        if (slash <= 0) {
+            folder = "/";
+            return ::stat("/", &st) == 0 ? std::optional(quint64(st.st_dev)) : std::nullopt;
+        }
+        folder.truncate(slash);
+    }
+    return quint64(st.st_dev);
+}
+
+bool Trashes::onHomeFileSystem(const QByteArray &path) const
+{
+    struct stat item;
+    return ::lstat(path.constData(), &item) == 0 && homeDevice() == quint64(item.st_dev);
+}
+
+Trashes::Choice Trashes::trashFor(const QByteArray &path) const
+{
+    struct stat item;
+    const auto split = FileOps::splitPath(path);
+    if (!split || ::lstat(path.constData(), &item) != 0)
+        return {m_home, {}}; // the home Trash's move says what is wrong with it
+    if (Mounts::isMountTop(path))
+        return {std::nullopt, shown(path) + QStringLiteral(" is a mounted file system, which is never moved")};
+    if (homeDevice() == quint64(item.st_dev))
+        return {m_home, {}};
+    // The top is found from the folder's real place: a rename cannot cross a mount,
+    // so the Trash must be on the very mount the item is reached through.
+    char resolved[PATH_MAX];
+    if (!::realpath(split->first.constData(), resolved))
+        return {m_home, {}};
+    const QByteArray parent(resolved);
+    const QByteArray real = parent == "/" ? '/' + split->second : parent + '/' + split->second;
+    const QString noTrash = shown(path) + QStringLiteral(" is on another file system, whose Trash can't be used: ");
+    const auto mount = Mounts::holding(mounts(), real);
+    struct stat top;
+    if (!mount || mount->device != quint64(item.st_dev) || ::stat(mount->mountPoint.constData(), &top) != 0
+        || top.st_dev != item.st_dev)
+        return {std::nullopt, noTrash + QStringLiteral("its top can't be found")};
+    if (mount->root != "/")
+        return {std::nullopt, noTrash + shown(mount->mountPoint) + QStringLiteral(" shows only a folder of it")};
+    const TopChoice choice = topTrash(mount->mountPoint, m_uid, true);
+    if (choice.location.isEmpty())
+        return {std::nullopt, noTrash + choice.problem};
+    return {binAt(choice.location), {}};
+}
+
+QList<TrashBin> Trashes::all() const
+{
+    QList<TrashBin> bins{m_home};
+    const auto home = homeDevice();
+    QSet<QByteArray> seen;
+    for (const MountEntry &mount : mounts()) {
+        if (mount.root != "/" || !Mounts::isLocal(mount.type) || quint64(home.value_or(0)) == mount.device)
+            continue;
+        for (const QByteArray &location : topTrashesAt(mount.mountPoint, m_uid)) {
+            // The same file system mounted twice shows the same Trash twice.
+            struct stat st;
+            if (::stat(location.constData(), &st) != 0 || st.st_dev != dev_t(mount.device))
+                continue;
+            const QByteArray key = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            bins.append(binAt(location));
+        }
+    }
+    return bins;
+}
+
+QStringList Trashes::watchedFolders() const
+{
+    QStringList folders{m_home.filesDir()};
+    const auto home = homeDevice();
+    const QByteArray uidName = QByteArray::number(qulonglong(m_uid));
+    QSet<QByteArray> tops;
+    for (const MountEntry &mount : mounts()) {
+        if (mount.root != "/" || !Mounts::isLocal(mount.type) || quint64(home.value_or(0)) == mount.device
+            || tops.contains(mount.mountPoint))
+            continue;
+        tops.insert(mount.mountPoint);
+        const QByteArray base = mount.mountPoint == "/" ? QByteArray() : mount.mountPoint;
+        const UniqueFd top(::open(mount.mountPoint.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (top && sharedTrashUsable(top.get()))
+            folders.append(QFile::decodeName(base + "/.Trash/" + uidName + "/files"));
+        folders.append(QFile::decodeName(base + "/.Trash-" + uidName + "/files"));
+    }
+    return folders;
+}
+
+std::optional<TrashBin> Trashes::holding(const QByteArray &landed) const
+{
+    if (m_home.holds(landed))
+        return m_home;
+    // <location>/files/<name>, the location one of the user's Trash folders at the top
+    // of the file system it lies on.
+    const qsizetype filesAt = landed.lastIndexOf("/files/");
+    if (filesAt <= 0)
+        return std::nullopt;
+    const QByteArray location = landed.left(filesAt);
+    const auto mount = Mounts::holding(mounts(), location);
+    if (!mount || mount->root != "/" || !topTrashesAt(mount->mountPoint, m_uid).contains(location))
+        return std::nullopt;
+    TrashBin bin = binAt(location);
+    return bin.holds(landed) ? std::optional(bin) : std::nullopt;
+}
+
+std::optional<FileId> Trashes::identify(const QByteArray &landed) const
+{
+    const auto bin = holding(landed);
+    return bin ? bin->identify(landed) : std::nullopt;
+}
+
+std::optional<FileId> Trashes::identify(const QString &landed) const
+{
+    return identify(QFile::encodeName(landed));
+}
+
+FileResult Trashes::erase(const QByteArray &landed, std::optional<FileId> expected) const
+{
+    const auto bin = holding(landed);
+    return bin ? bin->erase(landed, expected) : FileResult{EPERM};
+}
+
+FileResult Trashes::putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const
+{
+    const auto bin = holding(landed);
+    return bin ? bin->putBack(landed, expected, destination) : FileResult{EINVAL};
+}
+
+FileResult Trashes::putBack(const QString &landed, FileId expected, const QString &destination) const
+{
+    if (destination.contains(QChar(0)))
+        return {EINVAL};
+    return putBack(QFile::encodeName(landed), expected, QFile::encodeName(destination));
+}
+
+std::optional<QList<TrashEntry>> Trashes::list() const
+{
+    const QList<TrashBin> bins = all();
+    auto entries = bins.first().list();
+    if (!entries)
+        return std::nullopt;
+    for (qsizetype i = 1; i < bins.size(); ++i)
+        entries->append(bins.at(i).list().value_or(QList<TrashEntry>()));
+    return entries;
+}
+
+TrashBin::PhantomTidy Trashes::removePhantomInfo(std::chrono::milliseconds minAge) const
+{
+    TrashBin::PhantomTidy tidy;
+    for (const TrashBin &bin : all()) {
+        const TrashBin::PhantomTidy one = bin.removePhantomInfo(minAge);
+        tidy.removed += one.removed;
+        if (one.nextDue && (!tidy.nextDue || *one.nextDue < *tidy.nextDue))
+            tidy.nextDue = one.nextDue;
+    }
+    return tidy;
+}

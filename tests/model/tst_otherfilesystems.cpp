@@ -1,0 +1,210 @@
+#include "model/appmodel.h"
+
+#include "core/log.h"
+#include "core/runmarker.h"
+#include "model/adminretry.h"
+#include "platform/trashes.h"
+#include "support/removalmodelfixture.h"
+#include "support/scanned.h"
+#include "support/testhome.h"
+#include "support/tmpfsmount.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace tovik::test;
+using Kind = TrashOutcome::Kind;
+
+// Removal of items that lie on another file system than the home Trash (a projects
+// folder on a second disk mounted at ~/code), and of such a file system's top itself.
+class TestOtherFileSystems : public QObject, private RemovalModelFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<TmpfsMount> m_disk;
+
+    void tuneSeams(AppModelSeams &seams) override
+    {
+        seams.timings.trashQuietPeriod = std::chrono::hours(1);
+        seams.timings.phantomInfoAge = std::chrono::milliseconds(0);
+    }
+    QString code(const QString &rel) const { return home("code/" + rel); }
+    QString topTrash() const { return home("code/.Trash-") + QString::number(::getuid()); }
+    QStringList entries(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Every line of the disk's tree outside its Trash and outside the given items.
+    QStringList diskOutside(const QStringList &items) const
+    {
+        QStringList lines;
+        const QString trash = '/' + QFileInfo(topTrash()).fileName();
+        for (const QString &line : treeLines(home("code"))) {
+            const bool inItem = std::any_of(items.begin(), items.end(), [&](const QString &item) {
+                return line.startsWith('/' + item + ' ') || line.startsWith('/' + item + '/');
+            });
+            if (!inItem && !line.startsWith(trash + ' ') && !line.startsWith(trash + '/'))
+                lines.append(line);
+        }
+        return lines;
+    }
+    BulkResult run(AppModel &model, const QStringList &paths)
+    {
+        std::optional<BulkResult> result;
+        const bool started = model.runBulk(QStringLiteral("purge"), QStringLiteral("Removing projects"), offeredNow(paths),
+                                           0, [&](const BulkResult &r) {
+                                               result = r;
+                                               model.reportBulkResult(r);
+                                           });
+        if (!started)
+            return {};
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
+        return result.value_or(BulkResult());
+    }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        resetFixture();
+        m_disk = std::make_unique<TmpfsMount>(home("code"));
+        if (!m_disk->mounted())
+            QSKIP(qPrintable(m_disk->why()));
+        writeFile(code("app/node_modules/lib/index.js"), "js");
+        makeLink(m_sentinel->path(), code("app/node_modules/out"));
+        writeFile(code("app/src/main.c"), "int main;");
+        writeFile(code("web/target/out.bin"), QByteArray(4096, 'b'));
+        writeFile(home("Library/Caches/app/cache.bin"), "cache");
+    }
+    void cleanup()
+    {
+        m_disk.reset(); // unmounted even when the test failed
+        QVERIFY(m_sentinel->intact());
+        QVERIFY(!readInterruptedRun());
+    }
+
+    void aRunRemovesFromEveryFileSystem_data()
+    {
+        QTest::addColumn<bool>("keepInTrash");
+        QTest::addRow("Trash on") << true;
+        QTest::addRow("Trash off") << false;
+    }
+
+    void aRunRemovesFromEveryFileSystem()
+    {
+        QFETCH(bool, keepInTrash);
+        const QStringList items{"app/node_modules", "web/target"};
+        const QStringList outside = diskOutside(items);
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        const BulkResult result = run(*model, {code("app/node_modules"), home("code"), code("web/target"),
+                                               home("Library/Caches/app")});
+        QCOMPARE(result.outcomes.size(), 4);
+        QCOMPARE(result.outcomes.at(0).kind, Kind::moved);
+        QCOMPARE(result.outcomes.at(1).kind, Kind::refused);
+        QCOMPARE(result.outcomes.at(2).kind, Kind::moved);
+        QCOMPARE(result.outcomes.at(3).kind, Kind::moved);
+        // The mounted file system itself stays, and the notice says why.
+        const QString mountReason = home("code") + " is a mounted file system, which is never moved";
+        QCOMPARE(result.outcomes.at(1).text, mountReason);
+        QVERIFY(texts(*model).contains("Skipped 1 item: " + mountReason));
+
+        QVERIFY(!present(code("app/node_modules")));
+        QVERIFY(!present(code("web/target")));
+        QCOMPARE(diskOutside(items), outside);
+        if (keepInTrash) {
+            QCOMPARE(entries(topTrash() + "/files"), (QStringList{"node_modules", "target"}));
+            QCOMPARE(entries(topTrash() + "/info"), (QStringList{"node_modules.trashinfo", "target.trashinfo"}));
+            QCOMPARE(entries(TrashBin().filesDir()), QStringList{"app"});
+            model->refreshTrash();
+            QTRY_COMPARE(model->trashCount(), 3);
+        } else {
+            QVERIFY(result.purgePhaseRan);
+            QCOMPARE(result.purged, 3);
+            QVERIFY(result.problems.isEmpty());
+            QVERIFY(entries(topTrash() + "/files").isEmpty());
+            QVERIFY(entries(topTrash() + "/info").isEmpty());
+            QVERIFY(entries(TrashBin().filesDir()).isEmpty());
+        }
+    }
+
+    void analyzeMovesAndPutsBackOnAnotherFileSystem()
+    {
+        auto model = makeModel();
+        const QString path = code("web/target/out.bin");
+        model->trashAnalyzeItem(LargeFile{"out.bin", path, 4096, scannedNow(path), {}});
+        QCOMPARE(model->analyzeUndos().size(), 1);
+        const AnalyzeUndoRecord record = *model->analyzeUndos().cbegin();
+        QCOMPARE(record.trashedTo.path, QFile::encodeName(topTrash() + "/files/out.bin"));
+        QVERIFY(!present(path));
+        model->putBack(record);
+        QCOMPARE(readFile(path), QByteArray(4096, 'b'));
+        QVERIFY(entries(topTrash() + "/files").isEmpty());
+        QVERIFY(entries(topTrash() + "/info").isEmpty());
+
+        // The top of the mounted file system is refused with its reason.
+        model->trashAnalyzeItem(LargeFile{"code", home("code"), 1, scannedNow(home("code")), {}});
+        QCOMPARE(texts(*model).value(texts(*model).size() - 1),
+                 "Can't move that to the Trash: " + home("code") + " is a mounted file system, which is never moved");
+        QVERIFY(present(code("app/src/main.c")));
+    }
+
+    void emptyingEmptiesEveryTrashAndCountsThem()
+    {
+        QVERIFY(Trashes().trashFor(QFile::encodeName(code("web/target"))).bin->moveToTrash(code("web/target")).status
+                == TrashMove::Status::Moved);
+        QVERIFY(TrashBin().moveToTrash(home("Library/Caches/app")).status == TrashMove::Status::Moved);
+        const QStringList outside = diskOutside({"web/target"});
+        auto model = makeModel();
+        QTRY_COMPARE(model->trashCount(), 2);
+        model->emptyTrash();
+        QTRY_VERIFY(texts(*model).contains(QStringLiteral("Trash emptied.")));
+        QVERIFY(entries(topTrash() + "/files").isEmpty());
+        QVERIFY(entries(topTrash() + "/info").isEmpty());
+        QVERIFY(entries(TrashBin().filesDir()).isEmpty());
+        QCOMPARE(diskOutside({"web/target"}), outside);
+        QTRY_COMPARE(model->trashCount(), 0);
+    }
+
+    void newItemsInAnotherTrashAreNoticed()
+    {
+        auto model = makeModel();
+        QCOMPARE(model->trashCount(), 0);
+        // The watches on other file systems stand once the count is taken again.
+        QTest::qWait(200);
+        const QByteArray item = QFile::encodeName(code("web/target"));
+        QVERIFY(Trashes().trashFor(item).bin->moveToTrash(item).status == TrashMove::Status::Moved);
+        QTRY_COMPARE(model->trashCount(), 1);
+        QTRY_VERIFY(texts(*model).contains(QStringLiteral("New items in the Trash, empty it to reclaim the space.")));
+    }
+
+    // The helper that runs as root moves into the home Trash only: asked to take an
+    // item on another file system it is not even started, and the reason is given.
+    void theAdministratorRetrySaysWhyItCannotTakeIt()
+    {
+        QCOMPARE(AdminRetry::cannotMove(QFile::encodeName(home("Library/Caches/app"))), std::nullopt);
+        const auto elsewhere = AdminRetry::cannotMove(QFile::encodeName(code("web/target")));
+        QCOMPARE(elsewhere, code("web/target")
+                                + " is on another file system than the Trash, so it can't be moved with administrator rights");
+        QCOMPARE(AdminRetry::cannotMove(QFile::encodeName(home("code"))),
+                 home("code") + " is a mounted file system, which is never moved");
+        QVERIFY(entries(home("code")).contains("web")); // nothing made there by asking
+        QVERIFY(!present(topTrash()));
+    }
+
+    void aPhantomInAnotherTrashIsTidiedAtStart()
+    {
+        const QByteArray item = QFile::encodeName(code("web/target"));
+        const TrashMove move = Trashes().trashFor(item).bin->moveToTrash(item);
+        QVERIFY(QDir(QFile::decodeName(move.landed)).removeRecursively());
+        QVERIFY(present(topTrash() + "/info/target.trashinfo"));
+        auto model = makeModel();
+        QTRY_VERIFY(!present(topTrash() + "/info/target.trashinfo"));
+    }
+};
+
+TOVIK_TEST_MAIN(TestOtherFileSystems)
+#include "tst_otherfilesystems.moc"

@@ -1,0 +1,336 @@
+#include "platform/trashes.h"
+#include "support/sentinelhome.h"
+#include "support/testhome.h"
+#include "support/tmpfsmount.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using tovik::test::makeLink;
+using tovik::test::mountsInHome;
+using tovik::test::present;
+using tovik::test::readFile;
+using tovik::test::SentinelHome;
+using tovik::test::TmpfsMount;
+using tovik::test::treeLines;
+using tovik::test::writeFile;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+bool haveTool(const char *name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+} // namespace
+
+class TestTrashes : public QObject, private SentinelHome
+{
+    Q_OBJECT
+
+private:
+    const uid_t m_uid = ::getuid();
+    QString uidText() const { return QString::number(m_uid); }
+
+private slots:
+    void init() { resetHome(); }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void mountinfoIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QList<MountEntry>>("expected");
+        const quint64 dev8_2 = quint64(::makedev(8, 2));
+        QTest::addRow("plain") << QByteArray("29 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n")
+                               << QList<MountEntry>{{dev8_2, "/", "/", "ext4"}};
+        QTest::addRow("no optional fields") << QByteArray("29 1 8:2 / /data rw - ext4 /dev/sda2 rw")
+                                            << QList<MountEntry>{{dev8_2, "/", "/data", "ext4"}};
+        QTest::addRow("several optional fields")
+            << QByteArray("29 1 8:2 / /data rw shared:1 master:2 - xfs /dev/sda2 rw")
+            << QList<MountEntry>{{dev8_2, "/", "/data", "xfs"}};
+        QTest::addRow("escaped blank and backslash")
+            << QByteArray("40 29 8:2 /a\\040b /media/My\\040Disk\\134x rw - ext4 /dev/sda2 rw")
+            << QList<MountEntry>{{dev8_2, "/a b", "/media/My Disk\\x", "ext4"}};
+        QTest::addRow("bind mount of a folder") << QByteArray("41 29 8:2 /home/u/src /srv/src rw - ext4 /dev/sda2 rw")
+                                                << QList<MountEntry>{{dev8_2, "/home/u/src", "/srv/src", "ext4"}};
+        QTest::addRow("broken lines left out")
+            << QByteArray("garbage\n29 1 x:2 / / rw - ext4 a rw\n29 1 8:2 / relative rw - ext4 a rw\n29 1 8:2 / /x rw\n")
+            << QList<MountEntry>{};
+    }
+
+    void mountinfoIsRead()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QList<MountEntry>, expected);
+        QCOMPARE(Mounts::parse(line), expected);
+    }
+
+    void theClosestMountHoldsAPath()
+    {
+        const QList<MountEntry> mounts{{1, "/", "/", "ext4"}, {2, "/", "/media/disk", "ext4"},
+                                       {3, "/", "/media/disk/inner", "vfat"}, {4, "/", "/media/disk", "xfs"}};
+        QCOMPARE(Mounts::holding(mounts, "/home/u")->device, 1u);
+        QCOMPARE(Mounts::holding(mounts, "/media/disk")->device, 4u); // the later mount covers the earlier
+        QCOMPARE(Mounts::holding(mounts, "/media/disk/a/b")->device, 4u);
+        QCOMPARE(Mounts::holding(mounts, "/media/disk/inner/x")->device, 3u);
+        QCOMPARE(Mounts::holding(mounts, "/media/diskette")->device, 1u);
+        QVERIFY(!Mounts::holding({}, "/x"));
+        QVERIFY(Mounts::isLocal("ext4") && Mounts::isLocal("tmpfs") && Mounts::isLocal("vfat"));
+        QVERIFY(!Mounts::isLocal("proc") && !Mounts::isLocal("nfs4") && !Mounts::isLocal("fuse.sshfs")
+                && !Mounts::isLocal("autofs"));
+    }
+
+    // The top of a file system stands in for an ordinary folder: the rules look only
+    // at what is in it.
+    void theTopTrashIsChosenByTheRules_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("expected"); // the chosen location below the top; empty for none
+        QTest::addColumn<QString>("problem");  // part of the reason when none
+
+        QTest::addRow("nothing there: the user's own is made") << "" << ".Trash-U" << "";
+        QTest::addRow("shared with the sticky bit") << "shared 1777" << ".Trash/U" << "";
+        QTest::addRow("shared without the sticky bit") << "shared 0777" << ".Trash-U" << "";
+        QTest::addRow("shared is a link") << "shared-link" << ".Trash-U" << "";
+        QTest::addRow("shared folder of the user writable by others") << "shared 1777;uid 0777" << ".Trash-U" << "";
+        QTest::addRow("shared folder of the user is a link") << "shared 1777;uid-link" << ".Trash-U" << "";
+        QTest::addRow("own folder group-writable") << "own 0770" << "" << "can be written by other users";
+        QTest::addRow("own folder writable by all") << "own 0707" << "" << "can be written by other users";
+        QTest::addRow("own folder is a link") << "own-link" << "" << "is a link";
+        QTest::addRow("own folder is a file") << "own-file" << "" << "is not a folder";
+        QTest::addRow("own folder kept as it is") << "own 0700" << ".Trash-U" << "";
+    }
+
+    void theTopTrashIsChosenByTheRules()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, expected);
+        QFETCH(QString, problem);
+        const QString top = home("disk");
+        QDir().mkpath(top);
+        QDir().mkpath(home("elsewhere"));
+        const QString shared = top + "/.Trash";
+        const QString own = top + "/.Trash-" + uidText();
+        for (const QString &step : setup.split(';', Qt::SkipEmptyParts)) {
+            const QStringList words = step.split(' ');
+            const mode_t mode = words.size() > 1 ? mode_t(words.at(1).toUInt(nullptr, 8)) : 0;
+            if (words.first() == "shared") {
+                QVERIFY(QDir().mkpath(shared));
+                QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode), 0);
+            } else if (words.first() == "shared-link") {
+                QCOMPARE(::chmod(QFile::encodeName(home("elsewhere")).constData(), 01777), 0);
+                makeLink(home("elsewhere"), shared);
+            } else if (words.first() == "uid") {
+                QVERIFY(QDir().mkpath(shared + '/' + uidText()));
+                QCOMPARE(::chmod(QFile::encodeName(shared + '/' + uidText()).constData(), mode), 0);
+            } else if (words.first() == "uid-link") {
+                makeLink(home("elsewhere"), shared + '/' + uidText());
+            } else if (words.first() == "own") {
+                QVERIFY(QDir().mkpath(own));
+                QCOMPARE(::chmod(QFile::encodeName(own).constData(), mode), 0);
+            } else if (words.first() == "own-link") {
+                makeLink(home("elsewhere"), own);
+            } else if (words.first() == "own-file") {
+                writeFile(own);
+            }
+        }
+        const QStringList before = treeLines(m_home);
+
+        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), m_uid, true);
+        if (expected.isEmpty()) {
+            QVERIFY(choice.location.isEmpty());
+            QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
+            QVERIFY(choice.problem.contains(own)); // the reason names the folder
+            QCOMPARE(treeLines(m_home), before);   // nothing made, nothing changed
+            return;
+        }
+        const QString location = top + '/' + QString(expected).replace('U', uidText());
+        QCOMPARE(QFile::decodeName(choice.location), location);
+        QVERIFY(choice.problem.isEmpty());
+        QCOMPARE(modeOf(location) & 07777, mode_t(0700));
+        // Asked again without making anything, the same folder is the one there.
+        QVERIFY(Trashes::topTrashesAt(QFile::encodeName(top), m_uid).contains(QFile::encodeName(location)));
+    }
+
+    void aFolderOfAnotherUserIsNotUsed()
+    {
+        // Another user is played by asking for a uid that owns nothing here.
+        const uid_t stranger = m_uid + 4242;
+        const QString top = home("disk");
+        QDir().mkpath(top + "/.Trash-" + QString::number(stranger));
+        QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash-" + QString::number(stranger)).constData(), 0700), 0);
+        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), stranger, true);
+        QVERIFY(choice.location.isEmpty());
+        QVERIFY2(choice.problem.contains("belongs to another user"), qPrintable(choice.problem));
+        QVERIFY(Trashes::topTrashesAt(QFile::encodeName(top), stranger).isEmpty());
+
+        // In a shared .Trash the stranger's folder there is passed over for its own.
+        QVERIFY(QDir().mkpath(top + "/.Trash/" + uidText()));
+        QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash").constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash/" + uidText()).constData(), 0700), 0);
+        QCOMPARE(Trashes::topTrash(QFile::encodeName(top), m_uid, true).location,
+                 QFile::encodeName(top + "/.Trash/" + uidText()));
+        QCOMPARE(Trashes::topTrashesAt(QFile::encodeName(top), m_uid),
+                 QList<QByteArray>{QFile::encodeName(top + "/.Trash/" + uidText())});
+    }
+
+    void withoutMakingNothingIsMade()
+    {
+        const QString top = home("disk");
+        QDir().mkpath(top);
+        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), m_uid, false);
+        QVERIFY(choice.location.isEmpty());
+        QVERIFY(choice.problem.isEmpty());
+        QVERIFY(QDir(top).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void anItemOnTheHomeFileSystemGoesToTheHomeTrash()
+    {
+        writeFile(home("notes.txt"));
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const Trashes::Choice choice = trashes.trashFor(QFile::encodeName(home("notes.txt")));
+        QVERIFY(choice.bin);
+        QCOMPARE(choice.bin->location(), TrashBin().location());
+        QCOMPARE(trashes.all().size() >= 1, true);
+        QCOMPARE(trashes.all().first().location(), TrashBin().location());
+    }
+
+    // A second file system where the machine allows one.
+    void anItemOnAnotherFileSystemGoesToItsOwnTrash()
+    {
+        TmpfsMount disk(home("code"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("code/app/node_modules/x.js"), "js");
+        const QByteArray item = QFile::encodeName(home("code/app/node_modules"));
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const Trashes::Choice choice = trashes.trashFor(item);
+        QVERIFY2(choice.bin, qPrintable(choice.problem));
+        const QString location = home("code/.Trash-") + uidText();
+        QCOMPARE(choice.bin->location(), location);
+        QCOMPARE(modeOf(location) & 07777, mode_t(0700));
+
+        const auto before = FileOps().identify(item);
+        const TrashMove move = choice.bin->moveToTrash(item);
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QCOMPARE(move.landed, QFile::encodeName(location + "/files/node_modules"));
+        QVERIFY(before->sameAcrossRename(move.id)); // tmpfs gives no generation: the change time moved
+        // Another client restores it from the absolute path.
+        QVERIFY(readFile(location + "/info/node_modules.trashinfo").contains("\nPath=" + item.toPercentEncoding("/") + '\n'));
+
+        // Listed and counted with the home Trash, and acted on where it is.
+        const auto entries = trashes.list();
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 1);
+        QCOMPARE(entries->first().path, move.landed);
+        QCOMPARE(entries->first().originalPath, item);
+        QCOMPARE(trashes.holding(move.landed)->location(), location);
+        QVERIFY(trashes.watchedFolders().contains(location + "/files"));
+        QCOMPARE(trashes.identify(move.landed), move.id);
+        QCOMPARE(trashes.putBack(move.landed, move.id, item), FileResult{});
+        QCOMPARE(readFile(home("code/app/node_modules/x.js")), QByteArray("js"));
+        const TrashMove again = trashes.trashFor(item).bin->moveToTrash(item);
+        QCOMPARE(trashes.erase(again.landed, FileId{}), FileResult{ESTALE}); // not that item
+        QCOMPARE(trashes.erase(again.landed, again.id), FileResult{});
+        QVERIFY(QDir(location + "/files").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(QDir(location + "/info").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        // A path that merely looks like a Trash's files/ is none of them.
+        writeFile(home("code/fake/files/x"));
+        QVERIFY(!trashes.holding(QFile::encodeName(home("code/fake/files/x"))));
+        QCOMPARE(trashes.erase(QFile::encodeName(home("code/fake/files/x"))), FileResult{EPERM});
+        QVERIFY(present(home("code/fake/files/x")));
+    }
+
+    void aPhantomInAnotherTrashIsTidied()
+    {
+        TmpfsMount disk(home("code"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("code/a"));
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const TrashMove move = trashes.trashFor(QFile::encodeName(home("code/a"))).bin->moveToTrash(home("code/a"));
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QVERIFY(QFile::remove(QFile::decodeName(move.landed))); // the item gone, its record left
+        QCOMPARE(trashes.removePhantomInfo(std::chrono::milliseconds(0)).removed, 1);
+        QVERIFY(!present(home("code/.Trash-") + uidText() + "/info/a.trashinfo"));
+    }
+
+    void aMountPointHasNoTrash()
+    {
+        TmpfsMount disk(home("code"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("code/a"));
+        QVERIFY(Mounts::isMountTop(QFile::encodeName(home("code"))));
+        QVERIFY(!Mounts::isMountTop(QFile::encodeName(home("code/a"))));
+        QVERIFY(!Mounts::isMountTop(QFile::encodeName(m_home)));
+        const Trashes::Choice choice = Trashes().trashFor(QFile::encodeName(home("code")));
+        QVERIFY(!choice.bin);
+        QVERIFY2(choice.problem.contains("is a mounted file system"), qPrintable(choice.problem));
+        // Deleting for good never empties it either.
+        QCOMPARE(FileOps().remove(home("code")), FileResult{EBUSY});
+        QVERIFY(present(home("code/a")));
+    }
+
+    void aBindMountOfAFolderHasNoTrashOfItsOwn()
+    {
+        TmpfsMount disk(home("code"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("code/src/a"));
+        QDir().mkpath(home("view"));
+        if (::mount(QFile::encodeName(home("code/src")).constData(), QFile::encodeName(home("view")).constData(),
+                    nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("this machine does not allow a bind mount here");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(home("view")).constData(), MNT_DETACH); });
+        // A rename cannot leave the bind mount, and its top is not its file system's.
+        const Trashes::Choice choice = Trashes().trashFor(QFile::encodeName(home("view/a")));
+        QVERIFY(!choice.bin);
+        QVERIFY2(choice.problem.contains("shows only a folder of it"), qPrintable(choice.problem));
+        QVERIFY(!present(home("code/src/.Trash-") + uidText()));
+        QVERIFY(present(home("view/a")));
+    }
+
+    void trashCliListsAndRestoresFromAnotherFileSystem()
+    {
+        if (!haveTool("trash-list") || !haveTool("trash-restore"))
+            QSKIP("trash-cli is not installed (scripts/setup installs it)");
+        TmpfsMount disk(home("code"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("code/notes/a b.txt"), "words");
+        const QByteArray item = QFile::encodeName(home("code/notes/a b.txt"));
+        QCOMPARE(Trashes().trashFor(item).bin->moveToTrash(item).status, TrashMove::Status::Moved);
+
+        QProcess list;
+        list.start("trash-list", {});
+        QVERIFY(list.waitForFinished(30000));
+        QVERIFY2(list.readAllStandardOutput().contains(item), "trash-list does not show the original path");
+
+        QProcess restore;
+        restore.setWorkingDirectory(home("code/notes"));
+        restore.start("trash-restore", {home("code/notes")});
+        restore.write("0\n");
+        restore.closeWriteChannel();
+        QVERIFY(restore.waitForFinished(30000));
+        QCOMPARE(readFile(home("code/notes/a b.txt")), QByteArray("words"));
+        QVERIFY(QDir(home("code/.Trash-") + uidText() + "/info").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestTrashes)
+#include "tst_trashes.moc"
