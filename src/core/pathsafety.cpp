@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 namespace {
 
 bool hasDotDotComponent(const QByteArray &path)
@@ -77,14 +75,21 @@ QByteArray standardizedPath(const QByteArray &path)
     return expanded.isEmpty() ? expanded : QDir::cleanPath(QString::fromLatin1(expanded)).toLatin1();
 }
 
-// The user's Trash at the top of another file system, $topdir/.Trash-$uid or
-// $topdir/.Trash/$uid, or anything in it.
+static bool isUserId(const QByteArray &name)
+{
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A Trash at the top of a file system, $topdir/.Trash-$uid or $topdir/.Trash/$uid, or
+// anything in it. Any user's, not only the caller's: the root helper judges paths with
+// root's own id, and what lies in another user's Trash is not ours to move either.
 static bool inTopTrash(const QByteArray &standardized)
 {
-    const QByteArray uid = QByteArray::number(qulonglong(::getuid()));
     const QList<QByteArray> parts = standardized.split('/');
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (parts.at(i) == ".Trash-" + uid || (parts.at(i) == ".Trash" && parts.value(i + 1) == uid))
+        const QByteArray &part = parts.at(i);
+        if ((part.startsWith(".Trash-") && isUserId(part.mid(7)))
+            || (part == ".Trash" && isUserId(parts.value(i + 1))))
             return true;
     }
     return false;

@@ -78,8 +78,14 @@ private slots:
         QTest::addRow("in a top Trash") << "H/code/.Trash-" + uid + "/files/x" << "H/code/.Trash-" + uid + "/files/x" + inTrash;
         QTest::addRow("in a shared top Trash") << "/media/disk/.Trash/" + uid + "/info/x.trashinfo"
                                                << "/media/disk/.Trash/" + uid + "/info/x.trashinfo" + inTrash;
-        QTest::addRow("another user's top Trash name") << "H/code/.Trash-" + QString::number(::getuid() + 1) + "/x" << "";
-        QTest::addRow("a top Trash name's prefix") << "H/code/.Trash-" + uid + "0/x" << "";
+        // The root helper judges with root's id: any user's top Trash is refused.
+        const QString other = QString::number(::getuid() + 1);
+        QTest::addRow("another user's top Trash") << "H/code/.Trash-" + other + "/x" << "H/code/.Trash-" + other + "/x" + inTrash;
+        QTest::addRow("another user's shared top Trash")
+            << "/media/disk/.Trash/" + other + "/files/x" << "/media/disk/.Trash/" + other + "/files/x" + inTrash;
+        QTest::addRow("a top Trash name with more after the id") << "H/code/.Trash-" + uid + "x/y" << "";
+        QTest::addRow("a top Trash name without an id") << "H/code/.Trash-/y" << "";
+        QTest::addRow("a folder named .Trash above no id") << "H/code/.Trash/notes" << "";
         QTest::addRow("XDG cache child") << "H/.cache/go-build" << "";
         QTest::addRow("configuration of one app") << "H/.config/Tool" << "";
         QTest::addRow("flatpak app data") << "H/.var/app/org.example.Tool" << "";
