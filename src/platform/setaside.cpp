@@ -14,22 +14,6 @@ namespace {
 
 constexpr int attempts = 8;
 
-// A name nobody can foresee: 64 random bits. Whoever can list the folder sees it only
-// once it exists.
-QByteArray unforeseeable(const QByteArray &prefix)
-{
-    unsigned char bits[8];
-    qsizetype filled = 0;
-    while (filled < qsizetype(sizeof bits)) {
-        const ssize_t n = ::getrandom(bits + filled, sizeof bits - size_t(filled), 0);
-        if (n < 0 && errno != EINTR)
-            return {};
-        if (n > 0)
-            filled += n;
-    }
-    return prefix + QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
-}
-
 bool isEmptyFolder(int folderFd)
 {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,6 +66,40 @@ int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArr
 
 } // namespace
 
+// Whoever can list the folder sees the name only once it exists.
+QByteArray SetAside::unforeseeable(const QByteArray &prefix)
+{
+    unsigned char bits[8];
+    qsizetype filled = 0;
+    while (filled < qsizetype(sizeof bits)) {
+        const ssize_t n = ::getrandom(bits + filled, sizeof bits - size_t(filled), 0);
+        if (n < 0 && errno != EINTR)
+            return {};
+        if (n > 0)
+            filled += n;
+    }
+    return prefix + QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
+}
+
+UniqueFd SetAside::makeFolder(int inFd, QByteArray *name, int *error)
+{
+    for (int i = 0; i < attempts; ++i) {
+        const QByteArray folderName = unforeseeable(namePrefix());
+        if (folderName.isEmpty() || ::mkdirat(inFd, folderName.constData(), 0700) != 0) {
+            *error = folderName.isEmpty() ? EIO : errno;
+            if (*error == EEXIST)
+                continue;
+            return {};
+        }
+        *name = folderName;
+        UniqueFd folder = openMadeFolder(inFd, folderName);
+        if (!folder)
+            *error = EPERM; // what stands at the name is left alone: it is not known to be ours
+        return folder;
+    }
+    return {};
+}
+
 SetAside::SetAside(int parentFd, const QByteArray &name, int folderFd)
     : m_parentFd(parentFd), m_folderFd(folderFd), m_name(name)
 {
@@ -94,21 +112,7 @@ SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int 
         aside.m_error = EINVAL;
         return aside;
     }
-    for (int i = 0; i < attempts && !aside.m_folder; ++i) {
-        const QByteArray folderName = unforeseeable(namePrefix());
-        if (folderName.isEmpty() || ::mkdirat(folderFd, folderName.constData(), 0700) != 0) {
-            aside.m_error = folderName.isEmpty() ? EIO : errno;
-            if (aside.m_error == EEXIST)
-                continue;
-            return aside;
-        }
-        aside.m_folderName = folderName;
-        aside.m_folder = openMadeFolder(folderFd, folderName);
-        if (!aside.m_folder) {
-            aside.m_error = EPERM;
-            return aside; // what stands at the name is left alone: it is not known to be ours
-        }
-    }
+    aside.m_folder = makeFolder(folderFd, &aside.m_folderName, &aside.m_error);
     if (!aside.m_folder)
         return aside;
 

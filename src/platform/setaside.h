@@ -82,6 +82,14 @@ public:
     // knows whose it is.
     static QByteArray namePrefix() { return QByteArrayLiteral(".tovik-aside-"); }
 
+    // Makes a private folder as take() does, named namePrefix() and 64 random bits, in
+    // `inFd`: for a caller that keeps its own notes beside what it sets aside. Its name
+    // goes to `name`; -1 with `error` set when none could be made.
+    static UniqueFd makeFolder(int inFd, QByteArray *name, int *error);
+    // `prefix` and 64 random bits, a name nobody can foresee; empty when the system
+    // gives no random bytes.
+    static QByteArray unforeseeable(const QByteArray &prefix);
+
 private:
     SetAside(int parentFd, const QByteArray &name, int folderFd);
 

@@ -9,9 +9,12 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,17 +61,27 @@ std::optional<T> number(const QByteArray &text, bool mayBeNegative)
     return value;
 }
 
-// Opens the folders from "/" down to the last of `parts`, none of them followed if it
-// is a link. -1 when any is missing or is not a plain folder.
+// The folders from "/" down to the last of `parts`, none of them followed if it is a
+// link: "/" first. It stops short at one that is missing or not a plain folder.
+std::vector<UniqueFd> openWayAll(const QList<QByteArray> &parts)
+{
+    std::vector<UniqueFd> way;
+    UniqueFd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype i = 0; fd; ++i) {
+        const int at = fd.get();
+        way.push_back(std::move(fd));
+        if (i == parts.size())
+            break;
+        fd = UniqueFd(::openat(at, parts.at(i).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return way;
+}
+
+// The last of them, or -1 when any is missing or is not a plain folder.
 UniqueFd openWay(const QList<QByteArray> &parts)
 {
-    UniqueFd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (const QByteArray &part : parts) {
-        if (!fd)
-            break;
-        fd = UniqueFd(::openat(fd.get(), part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    }
-    return fd;
+    std::vector<UniqueFd> way = openWayAll(parts);
+    return way.size() == size_t(parts.size()) + 1 ? std::move(way.back()) : UniqueFd();
 }
 
 UniqueFd openFolderAt(int dirFd, const char *name)
@@ -122,6 +135,171 @@ std::optional<FileId> identifyAsChecked(int fd, const FileId &checked)
         return FileOps::identifyFd(fd, false);
     return current;
 }
+
+// What the helper notes in its private folder before anything goes in: where the item
+// came from, with the identity of every folder on the way, so that a later run can put
+// back what a killed one left, into the very folder it came from. Fields end in NUL,
+// which no path holds: the tag, the source, then one "device inode birth generation"
+// per folder from "/" down to the item's folder.
+const QByteArray recordName = QByteArrayLiteral("record");
+const QByteArray recordTag = QByteArrayLiteral("tovik-trash-move aside 1");
+constexpr qsizetype recordLimit = 1 << 20;
+
+struct AsideRecord
+{
+    QList<QByteArray> source; // components
+    std::vector<FileId> way;  // one per folder from "/", so source.size() of them
+};
+
+QByteArray idText(const FileId &id)
+{
+    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birth)
+           + ' ' + QByteArray::number(id.generation);
+}
+
+std::optional<QByteArray> recordOf(const QByteArray &source, const std::vector<UniqueFd> &way)
+{
+    QByteArray record = recordTag + '\0' + source + '\0';
+    for (const UniqueFd &folder : way) {
+        const std::optional<FileId> id = FileOps::identifyFd(folder.get());
+        if (!id)
+            return std::nullopt;
+        record += idText(*id) + '\0';
+    }
+    return record;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n > 0)
+            done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+std::optional<AsideRecord> readRecord(int folderFd)
+{
+    const UniqueFd fd(::openat(folderFd, recordName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || st.st_size > recordLimit)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (n == 0 || (n < 0 && errno != EINTR))
+            return std::nullopt;
+        if (n > 0)
+            done += n;
+    }
+    if (!bytes.endsWith('\0'))
+        return std::nullopt;
+    const QList<QByteArray> fields = bytes.chopped(1).split('\0');
+    if (fields.size() < 3 || fields.at(0) != recordTag)
+        return std::nullopt;
+    AsideRecord record;
+    const auto source = components(fields.at(1));
+    if (!source || fields.size() != 2 + source->size())
+        return std::nullopt;
+    record.source = *source;
+    for (qsizetype i = 2; i < fields.size(); ++i) {
+        const QList<QByteArray> numbers = fields.at(i).split(' ');
+        if (numbers.size() != 4)
+            return std::nullopt;
+        const auto id = idAt(numbers + QList<QByteArray>{"0"}, 0);
+        if (!id)
+            return std::nullopt;
+        record.way.push_back(*id);
+    }
+    return record;
+}
+
+// The names in a folder, "." and ".." left out; none when it cannot be read.
+std::optional<QList<QByteArray>> namesIn(int folderFd)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray name(d->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A folder of root's that nobody else may enter, opened for listing; -1 otherwise.
+UniqueFd openPrivate(int inFd, const QByteArray &name)
+{
+    UniqueFd fd(::openat(inFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & 077) != 0)
+        return {};
+    return fd;
+}
+
+// Removes the folder `name` in `inFd` when it is still `folderFd` and empty.
+void removeIfEmpty(int inFd, const QByteArray &name, int folderFd)
+{
+    struct stat atName;
+    struct stat held;
+    if (::fstatat(inFd, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(folderFd, &held) == 0
+        && atName.st_dev == held.st_dev && atName.st_ino == held.st_ino)
+        ::unlinkat(inFd, name.constData(), AT_REMOVEDIR);
+}
+
+int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+{
+    return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+const QByteArray putBackPrefix = QByteArrayLiteral("tovik-put-back-");
+
+// Renames `name` into `toFd` under a name nobody could foresee; that name, or none.
+std::optional<QByteArray> renameFresh(int fromFd, const QByteArray &name, int toFd, int *error)
+{
+    const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
+    *error = fresh.isEmpty() ? EIO : renameNoReplace(fromFd, name, toFd, fresh);
+    return *error == 0 ? std::optional(fresh) : std::nullopt;
+}
+
+QByteArray wayPath(const QList<QByteArray> &parts, qsizetype folders)
+{
+    return folders == 0 ? QByteArrayLiteral("/") : '/' + parts.mid(0, folders).join('/');
+}
+
+// The private folder the step keeps its record in, around SetAside's own. Locked while
+// the step runs, so that another run never takes its content for a leftover; removed
+// with its record at the end when nothing else is left in it.
+struct RecordedFolder
+{
+    int inFd = -1;
+    QByteArray name;
+    UniqueFd fd;
+
+    RecordedFolder() = default;
+    RecordedFolder(const RecordedFolder &) = delete;
+    ~RecordedFolder()
+    {
+        const auto names = fd ? namesIn(fd.get()) : std::nullopt;
+        if (names && names->size() <= 1 && (names->isEmpty() || names->first() == recordName)) {
+            ::unlinkat(fd.get(), recordName.constData(), 0);
+            removeIfEmpty(inFd, name, fd.get());
+        }
+    }
+};
 
 } // namespace
 
@@ -199,8 +377,11 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return BadRequest;
     }
 
-    const UniqueFd from(openWay(source->mid(0, source->size() - 1)));
-    if (!from) {
+    const QList<QByteArray> folders = source->mid(0, source->size() - 1);
+    // Every folder on the way stays open: the item may have to go back into one of them.
+    const std::vector<UniqueFd> way = openWayAll(folders);
+    const UniqueFd &from = way.back();
+    if (way.size() != size_t(folders.size()) + 1) {
         *message = QStringLiteral("a folder on the way to %1 is gone or is now a link").arg(shown(request.source));
         return PathChanged;
     }
@@ -231,10 +412,26 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     const QByteArray &slot = destination->last();
     const QByteArray trashPath = '/' + destination->mid(0, destination->size() - 2).join('/');
 
+    // Whatever stands at the name goes aside, beside files/ and info/ where no Trash
+    // client looks, into a folder only root may change, with a record of where it came
+    // from beside it: should this process be killed before it is done, the next run puts
+    // back what it left (recoverLeftovers()).
+    RecordedFolder recorded;
+    recorded.inFd = to.trash.get();
+    int error = 0;
+    recorded.fd = SetAside::makeFolder(to.trash.get(), &recorded.name, &error);
+    const auto record = recordOf(request.source, way);
+    const UniqueFd recordFd(recorded.fd && record ? ::openat(recorded.fd.get(), recordName.constData(),
+                                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                                  : -1);
+    if (!recorded.fd || ::flock(recorded.fd.get(), LOCK_EX) != 0 || !recordFd || !writeAll(recordFd.get(), *record)) {
+        *message = QStringLiteral("no private folder with a record could be made in %1: %2")
+                       .arg(shown(trashPath), QString::fromLocal8Bit(strerror(error ? error : errno)));
+        return Failed;
+    }
+
     checked(from.get(), name);
-    // Whatever stands at the name now goes aside, beside files/ and info/ where no Trash
-    // client looks, into a folder only root may change.
-    SetAside aside = SetAside::take(from.get(), name, pinned.get(), to.trash.get());
+    SetAside aside = SetAside::take(from.get(), name, pinned.get(), recorded.fd.get());
     if (aside.outcome() == SetAside::Outcome::Absent) {
         *message = QStringLiteral("%1 is gone").arg(shown(request.source));
         return ItemChanged;
@@ -244,26 +441,32 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return Failed;
     }
     heldAside(from.get(), name);
-    const auto whereItWent = [&](const FileResult &back) {
-        if (!back.ok())
-            return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
-                .arg(back.text(), shown(trashPath + '/' + aside.folderName()));
-        if (aside.putBackAs() != name)
+    // Never into the Trash, and never left where only root may reach it: back into the
+    // folder it came from, or, when that folder is gone or refuses it, into the nearest
+    // folder above it that takes it, where whoever could reach it before still can.
+    const auto putBack = [&] {
+        const FileResult back = aside.putBack();
+        if (back.ok() && aside.putBackAs() == name)
+            return QStringLiteral("it went back to its place");
+        if (back.ok())
             return QStringLiteral("something else had taken its name, so it went back beside it as %1")
                 .arg(shown(aside.putBackAs()));
-        return QStringLiteral("it went back to its place");
+        for (qsizetype above = folders.size() - 1; above >= 0; --above) {
+            const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
+            if (!fresh.isEmpty() && aside.moveTo(way.at(size_t(above)).get(), fresh).ok())
+                return QStringLiteral("its folder could not take it back (%1), so it went to %2")
+                    .arg(back.text(), shown(wayPath(folders, above) + (above > 0 ? "/" : "") + fresh));
+        }
+        return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
+            .arg(back.text(), shown(trashPath + '/' + recorded.name + '/' + aside.folderName()));
     };
     if (aside.outcome() == SetAside::Outcome::Other) {
-        // Never into the Trash, and never left where only root may reach it: its owner
-        // finds it in the folder it was in.
-        const FileResult back = aside.putBack();
         *message = QStringLiteral("what stood at %1 was not the item that was approved; %2")
-                       .arg(shown(request.source), whereItWent(back));
+                       .arg(shown(request.source), putBack());
         return ItemChanged;
     }
     if (const FileResult moved = aside.moveTo(to.files.get(), slot); !moved.ok()) {
-        const FileResult back = aside.putBack();
-        *message = QStringLiteral("%1: %2; %3").arg(shown(request.destination), moved.text(), whereItWent(back));
+        *message = QStringLiteral("%1: %2; %3").arg(shown(request.destination), moved.text(), putBack());
         return moved.error == EEXIST ? BadDestination : Failed;
     }
     renamed(to.files.get(), slot);
@@ -281,6 +484,94 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return Displaced;
     }
     return Moved;
+}
+
+namespace {
+
+// Puts `name` of `inFd` back by `record`: into the recorded folder when every folder on
+// the way is still the one recorded, under its own name where that is free; else into
+// the deepest folder above it that still is. Says where it went, or why not.
+bool putBackRecorded(int inFd, const QByteArray &name, const AsideRecord &record, QString *said)
+{
+    const QList<QByteArray> folders = record.source.mid(0, record.source.size() - 1);
+    std::vector<UniqueFd> way = openWayAll(folders);
+    size_t matched = 0;
+    while (matched < way.size() && matched < record.way.size()) {
+        const std::optional<FileId> id = FileOps::identifyFd(way.at(matched).get());
+        if (!id || !record.way.at(matched).sameAcrossRename(*id))
+            break;
+        ++matched;
+    }
+    way.resize(matched);
+    const QByteArray from = wayPath(record.source, record.source.size());
+    int error = ENOENT;
+    if (matched == size_t(folders.size()) + 1) {
+        error = renameNoReplace(inFd, name, way.back().get(), name);
+        if (error == 0) {
+            *said = QStringLiteral("%1 went back to its place").arg(shown(from));
+            return true;
+        }
+    }
+    // Its own folder, where its name was taken, comes first, under a fresh name.
+    for (qsizetype at = qsizetype(way.size()) - 1; at >= 0; --at) {
+        int freshError = 0;
+        if (const auto fresh = renameFresh(inFd, name, way.at(size_t(at)).get(), &freshError)) {
+            *said = QStringLiteral("%1 went back as %2").arg(shown(from), shown(wayPath(folders, at)
+                                                                                 + (at > 0 ? "/" : "") + *fresh));
+            return true;
+        }
+    }
+    *said = QStringLiteral("%1 could not go back (%2)").arg(shown(from), FileResult{error}.text());
+    return false;
+}
+
+} // namespace
+
+QStringList TrashMoveStep::recoverLeftovers() const
+{
+    const auto trashParts = components(m_owner.trash);
+    const UniqueFd trash(trashParts ? openWay(*trashParts) : UniqueFd());
+    const auto names = privateFolder(trash.get(), m_owner.uid) ? namesIn(trash.get()) : std::nullopt;
+    if (!names)
+        return {};
+    QStringList said;
+    for (const QByteArray &name : *names) {
+        if (!name.startsWith(SetAside::namePrefix()))
+            continue;
+        const UniqueFd folder = openPrivate(trash.get(), name);
+        // A run under way holds its folder locked; a user's folder is not ours.
+        if (!folder || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        const QByteArray where = m_owner.trash + '/' + name;
+        const std::optional<AsideRecord> record = readRecord(folder.get());
+        const auto inside = namesIn(folder.get());
+        bool leftSome = !inside;
+        for (const QByteArray &entry : inside.value_or(QList<QByteArray>())) {
+            if (entry == recordName && record)
+                continue;
+            const UniqueFd held = entry.startsWith(SetAside::namePrefix()) ? openPrivate(folder.get(), entry) : UniqueFd();
+            if (!held || !record) {
+                said << QStringLiteral("%1 holds %2, and no record says where it came from; it was left there")
+                            .arg(shown(where), shown(entry));
+                leftSome = true;
+                continue;
+            }
+            for (const QByteArray &item : namesIn(held.get()).value_or(QList<QByteArray>())) {
+                QString line;
+                leftSome = !putBackRecorded(held.get(), item, *record, &line) || leftSome;
+                said << QStringLiteral("From an interrupted move: %1").arg(line);
+            }
+            removeIfEmpty(folder.get(), entry, held.get());
+        }
+        if (leftSome) {
+            said << QStringLiteral("%1 was kept").arg(shown(where));
+            continue;
+        }
+        if (record)
+            ::unlinkat(folder.get(), recordName.constData(), 0);
+        removeIfEmpty(trash.get(), name, folder.get());
+    }
+    return said;
 }
 
 QString TrashMoveStep::describe(int exitCode)

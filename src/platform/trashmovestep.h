@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -28,7 +29,10 @@
 // rename (the user may swap two names of the folder in one step). So the item is never
 // renamed into the Trash by that name: it goes first into a private folder of root's
 // inside the Trash folder (SetAside), and only what arrived there, if it is the pinned
-// item, goes on into files/. Anything else goes back into the item's folder.
+// item, goes on into files/. Anything else goes back into the item's folder, or, when
+// that folder is gone or refuses it, into the nearest folder above it. Beside it root
+// keeps a record of where it came from, so that what a killed run left goes back on
+// the next run (recoverLeftovers()).
 //
 // Paths are bytes as the system gives them: a name that is not UTF-8 is moved as it is.
 struct TrashMoveRequest
@@ -79,6 +83,14 @@ public:
 
     // Does the move; `message` says why not.
     Status run(const TrashMoveRequest &request, QString *message) const;
+
+    // Puts back what killed runs left in the owner's Trash folder: each private folder of
+    // root's there (not one a run holds) has its record of where the item came from, and
+    // the item goes back into that folder if it is still there, the one the record names,
+    // else into the nearest folder above it that the record names and that is still in
+    // its place; never into files/ or anywhere else. What cannot go back stays, with its
+    // record, for an administrator. One line per item put back or left.
+    QStringList recoverLeftovers() const;
 
     // What a runner's exit code means, for the user's side.
     static QString describe(int exitCode);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QElapsedTimer>
@@ -427,12 +428,14 @@ private slots:
         QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
     }
 
-    // The folder the swapped-in entry came from is gone by the time it would go back:
-    // with nowhere to go, it stays in root's private folder, named in the message, and
-    // never in files/, where a Trash client would take it for trashed.
-    void aSwappedInEntryWithNowhereToGoStaysAside()
+    // The folder the swapped-in entry came from is gone by the time it would go back
+    // (its owner emptied and removed it): the entry never stays where only root could
+    // reach it, nor goes into files/, where a Trash client would take it for trashed. It
+    // goes into the folder that held that folder, which whoever reached it could pass.
+    void aSwappedInEntryWhoseFolderIsGoneGoesToTheFolderAbove()
     {
-        const QString suite = m_home + QStringLiteral("/Applications/Suite");
+        const QString apps = m_home + QStringLiteral("/Applications");
+        const QString suite = apps + QStringLiteral("/Suite");
         const QString source = suite + QStringLiteral("/A.app");
         const QString stranger = m_home + QStringLiteral("/Documents/team/shared");
         writeFile(source, "approved");
@@ -449,11 +452,139 @@ private slots:
         QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
                  TrashMoveStep::ItemChanged);
         QCOMPARE(readFile(stranger), QByteArray("approved"));
-        const QStringList aside = QDir(trash().location()).entryList({QStringLiteral(".tovik-aside-*")}, QDir::Dirs | QDir::Hidden);
-        QCOMPARE(aside.size(), 1);
-        QCOMPARE(readFile(trash().location() + u'/' + aside.first() + QStringLiteral("/A.app")), QByteArray("theirs"));
-        QVERIFY2(message.contains(aside.first()), qPrintable(message));
+        const QStringList putBack = QDir(apps).entryList({QStringLiteral("tovik-put-back-*")}, QDir::Files);
+        QCOMPARE(putBack.size(), 1);
+        QCOMPARE(readFile(apps + u'/' + putBack.first()), QByteArray("theirs"));
+        QVERIFY2(message.contains(apps + u'/' + putBack.first()), qPrintable(message));
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
+    }
+
+    // A helper killed at any moment leaves what it held in its private folder, with a
+    // record of where it came from: the next run puts it back there, and the Trash folder
+    // is as before. What already reached files/ stays in the Trash.
+    void whatAKilledHelperLeftGoesBackOnTheNextRun_data()
+    {
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<bool>("swapped");  // a stranger was exchanged in after the check
+        QTest::addColumn<QString>("change"); // what the user did to the item's folder meanwhile
+        QTest::addColumn<QString>("sourceHolds");
+        QTest::addColumn<QString>("landedHolds");
+        QTest::addColumn<QString>("putBackIn"); // folder relative to the home holding a tovik-put-back-* entry
+        QTest::addRow("before anything moved") << "checked" << false << "" << "approved" << "" << "";
+        QTest::addRow("the item aside") << "aside" << false << "" << "approved" << "" << "";
+        QTest::addRow("a stranger aside") << "aside" << true << "" << "theirs" << "" << "";
+        QTest::addRow("the item in files/") << "renamed" << false << "" << "" << "approved" << "";
+        QTest::addRow("name taken meanwhile") << "aside" << false << "taken" << "came later" << ""
+                                              << "Applications/Suite";
+        QTest::addRow("its folder removed") << "aside" << true << "removed" << "" << "" << "Applications";
+        QTest::addRow("its folder replaced") << "aside" << false << "replaced" << "" << "" << "Applications";
+    }
+
+    void whatAKilledHelperLeftGoesBackOnTheNextRun()
+    {
+        QFETCH(QString, killedAt);
+        QFETCH(bool, swapped);
+        QFETCH(QString, change);
+        QFETCH(QString, sourceHolds);
+        QFETCH(QString, landedHolds);
+        QFETCH(QString, putBackIn);
+        const QString suite = m_home + QStringLiteral("/Applications/Suite");
+        const QString source = suite + QStringLiteral("/A.app");
+        const QString stranger = m_home + QStringLiteral("/Documents/team/shared");
+        writeFile(source, "approved");
+        writeFile(stranger, "theirs");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)};
+
+        RacedStep step(owner());
+        const auto die = [](int, const QByteArray &) { ::_exit(9); };
+        if (swapped) {
+            step.onChecked = [&](int parentFd, const QByteArray &name) {
+                ::renameat2(parentFd, name.constData(), AT_FDCWD, QFile::encodeName(stranger).constData(),
+                            RENAME_EXCHANGE);
+            };
+        }
+        if (killedAt == QLatin1String("checked"))
+            step.onChecked = die;
+        else if (killedAt == QLatin1String("aside"))
+            step.onHeldAside = die;
+        else
+            step.onRenamed = die;
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            QString ignored;
+            step.run(request, &ignored);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        QVERIFY(!QFileInfo::exists(source) || killedAt == QLatin1String("checked"));
+
+        if (change == QLatin1String("taken"))
+            writeFile(source, "came later");
+        else if (change == QLatin1String("removed"))
+            QVERIFY(QDir().rmdir(suite));
+        else if (change == QLatin1String("replaced")) {
+            QVERIFY(QDir().rename(suite, suite + QStringLiteral(".old")));
+            QVERIFY(QDir().mkdir(suite));
+        }
+
+        const QStringList said = TrashMoveStep(owner()).recoverLeftovers();
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
+        if (sourceHolds.isEmpty())
+            QVERIFY(!QFileInfo::exists(source));
+        else
+            QCOMPARE(readFile(source), sourceHolds.toUtf8());
+        if (landedHolds.isEmpty())
+            QVERIFY(!QFileInfo::exists(slot->landed));
+        else
+            QCOMPARE(readFile(slot->landed), landedHolds.toUtf8());
+        if (!putBackIn.isEmpty()) {
+            const QString folder = m_home + u'/' + putBackIn;
+            const QStringList putBack = QDir(folder).entryList({QStringLiteral("tovik-put-back-*")}, QDir::Files);
+            QCOMPARE(putBack.size(), 1);
+            QCOMPARE(readFile(folder + u'/' + putBack.first()), swapped ? QByteArray("theirs") : QByteArray("approved"));
+            QVERIFY2(said.join(u'\n').contains(folder + u'/' + putBack.first()), qPrintable(said.join(u'\n')));
+        }
+        if (change == QLatin1String("replaced"))
+            QVERIFY(QDir(suite).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // Nothing is left to put back a second time.
+        QCOMPARE(TrashMoveStep(owner()).recoverLeftovers(), QStringList());
+    }
+
+    // A folder a run holds is not a leftover: another run leaves it alone. One that no
+    // record explains, or that is not root's own private folder, stays as it is and is
+    // reported.
+    void onlyLeftoversWithARecordGoBack()
+    {
+        const QString source = m_home + QStringLiteral("/Applications/Suite/A.app");
+        writeFile(source, "approved");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+        RacedStep step(owner());
+        QStringList saidMeanwhile;
+        step.onHeldAside = [&](int, const QByteArray &) {
+            saidMeanwhile = TrashMoveStep(owner()).recoverLeftovers();
+        };
+        QString message;
+        QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
+                 TrashMoveStep::Moved);
+        QCOMPARE(saidMeanwhile, QStringList());
+        QCOMPARE(readFile(slot->landed), QByteArray("approved"));
+
+        const QString unexplained = trash().location() + QStringLiteral("/.tovik-aside-0");
+        writeFile(unexplained + QStringLiteral("/Cut.app"), "payload");
+        QVERIFY(QFile::setPermissions(unexplained, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString open = trash().location() + QStringLiteral("/.tovik-aside-1");
+        writeFile(open + QStringLiteral("/Other.app"), "payload");
+        const QString said = TrashMoveStep(owner()).recoverLeftovers().join(u'\n');
+        QVERIFY2(said.contains(unexplained) && !said.contains(open), qPrintable(said));
+        QCOMPARE(readFile(unexplained + QStringLiteral("/Cut.app")), QByteArray("payload"));
+        QCOMPARE(readFile(open + QStringLiteral("/Other.app")), QByteArray("payload"));
     }
 
     // The approved item is aside when its slot in files/ is taken: it never replaces

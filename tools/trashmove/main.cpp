@@ -100,11 +100,16 @@ int main(int argc, char **argv)
     const auto owner = takeOwner();
     if (!owner)
         return fail(TrashMoveStep::BadRequest, QStringLiteral("the calling user is unknown"));
+    // What a run killed before it was done left in the user's Trash folder goes back
+    // first, whatever becomes of this one.
+    const TrashMoveStep step(*owner);
+    for (const QString &line : step.recoverLeftovers())
+        std::fprintf(stderr, "tovik-trash-move: %s\n", line.toLocal8Bit().constData());
     if (const auto reason = safetyProblem(request->source))
         return fail(TrashMoveStep::Refused, *reason);
     if (!underManagedRoot(request->source))
         return fail(TrashMoveStep::Refused, QStringLiteral("the path is outside the locations Tovik manages"));
     QString message;
-    const TrashMoveStep::Status status = TrashMoveStep(*owner).run(*request, &message);
+    const TrashMoveStep::Status status = step.run(*request, &message);
     return status == TrashMoveStep::Moved ? 0 : fail(status, message);
 }
