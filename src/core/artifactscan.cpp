@@ -4,7 +4,9 @@
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
+#include "core/log.h"
 #include "platform/parallelfor.h"
+#include "platform/shortagewait.h"
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/fileops.h"
@@ -16,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,7 +56,12 @@ QStringList rootPlaces()
 {
     const QString home = homePath();
     QStringList entries;
-    if (DIR *dir = opendir(QFile::encodeName(home).constData())) {
+    DIR *dir = nullptr;
+    ShortageWait wait;
+    while (!(dir = opendir(QFile::encodeName(home).constData())) && isShortage(errno) && wait.again()) {}
+    if (!dir && isShortage(errno))
+        Log::walkIncomplete(home);
+    if (dir) {
         while (const dirent *d = readdir(dir))
             if (const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name)))))
                 entries.append(*name);

@@ -1,19 +1,23 @@
 #include "filewalker.h"
 
+#include "core/log.h"
 #include "core/walkqueues.h"
 #include "platform/direntries.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
+#include "platform/shortagewait.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -316,6 +320,8 @@ struct alignas(64) Worker
         beforeCount = 0;
     }
     DirEntries entries;
+    bool starved = false;  // an open failed for lack of descriptors or memory
+    FolderPtr handBack;    // a folder it could not open for that, left to the others
     std::vector<Task> found;
     qint64 subfolders = 0; // found so far, to tell a folder without any
     FolderPtr pathOf;      // the folder whose whole path is in `path`
@@ -364,6 +370,9 @@ struct Walk
     const FileWalker::Options &options;
     const FileWalker::Visitor &visitor;
     int rootFd = -1; // only to open the root again: each worker reads through its own descriptors
+    QByteArray rootPath;
+    int rootFlags = 0;
+    Identity rootId;
     SeenFolders seen;
     std::vector<std::unique_ptr<Worker>> workers; // each made by its own thread when it starts
     std::unique_ptr<WalkQueues<Task>> queues;
@@ -376,6 +385,11 @@ struct Walk
     std::mutex growing;
     int spare = -1;   // descriptors this walk may set aside, known at the first addition
     int setAside = 0; // set aside so far
+    std::atomic<int> members{0};       // workers taking tasks
+    std::atomic<int> joined{0};        // workers that ever took part
+    std::atomic<bool> gaveUp{false};   // a folder was left unwalked for lack of descriptors
+    ShortageWait::Turn turn;           // taken once alone and short of descriptors
+    bool turnTaken = false;            // only ever touched by the worker left alone
 
     Walk(const FileWalker::Options &o, const FileWalker::Visitor &v) : options(o), visitor(v) {}
 
@@ -396,6 +410,8 @@ struct Walk
         if (!slot)
             slot = std::make_unique<Worker>();
         Worker &w = *slot;
+        joined.fetch_add(1);
+        members.fetch_add(1);
         Task task;
         for (;;) {
             const bool timing = mayGrow.load(std::memory_order_relaxed) && !diskBound.load(std::memory_order_relaxed);
@@ -409,11 +425,38 @@ struct Walk
             else
                 list(index, w, task.folder);
             task = {};
+            if (w.handBack) {
+                if (handBack(index, w))
+                    return;
+                continue;
+            }
             queues->finish(index, w.found);
             if (timing)
                 timeSpan(w);
             grow();
         }
+        members.fetch_sub(1);
+    }
+
+    // A folder the worker could not open for lack of descriptors goes back to the
+    // queue, and the walk narrows: the worker leaves, giving up every descriptor it
+    // held. The first worker cannot leave (its return ends the walk): while others
+    // remain it pauses and takes tasks again, and once alone it waits in list() for
+    // descriptors to come free. True when the worker has left.
+    bool handBack(int index, Worker &w)
+    {
+        std::vector<Task> back{Task{std::exchange(w.handBack, nullptr), nullptr}};
+        // Added before the task counts as finished, so the walk is never seen over.
+        queues->add(index, back);
+        queues->finish(index, w.found);
+        w.dropAll();
+        w.pathOf.reset();
+        if (index != 0) {
+            members.fetch_sub(1);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
     }
 
     static qint64 nowNs(clockid_t clock)
@@ -507,11 +550,11 @@ struct Walk
         if (base == w.anchor.folder) {
             opened = std::exchange(w.anchor.fd, -1);
         } else {
-            opened = openat(rootFd, ".", folderFlags);
+            opened = tracked(w, openat(rootFd, ".", folderFlags));
         }
         w.anchor.drop();
         for (auto it = chain.rbegin(); it != chain.rend() && opened >= 0; ++it) {
-            const int next = openBelow(opened, w.relativeFor(**it));
+            const int next = tracked(w, openBelow(opened, w.relativeFor(**it)));
             close(opened);
             opened = next;
             if (opened >= 0 && !isFolder(opened, (*it)->id)) {
@@ -533,11 +576,11 @@ struct Walk
         w.near.drop();
         int fd = -1;
         if (parent->isRoot()) {
-            fd = openat(rootFd, ".", folderFlags);
+            fd = tracked(w, openat(rootFd, ".", folderFlags));
         } else {
             const int base = anchorFd(w, parent);
             if (base >= 0)
-                fd = openBelow(base, w.relativeFor(*parent));
+                fd = tracked(w, openBelow(base, w.relativeFor(*parent)));
             if (fd >= 0 && !isFolder(fd, parent->id)) {
                 close(fd);
                 fd = -1;
@@ -548,16 +591,99 @@ struct Walk
         return fd;
     }
 
+    // `fd`, noting on the worker when it failed for lack of descriptors or memory.
+    static int tracked(Worker &w, int fd)
+    {
+        if (fd < 0 && isShortage(errno))
+            w.starved = true;
+        return fd;
+    }
+
     int open(Worker &w, const FolderPtr &folder)
     {
         if (refused(w.pathFor(folder)))
             return -1;
         if (folder->isRoot())
-            return openat(rootFd, ".", folderFlags);
+            return tracked(w, openat(rootFd, ".", folderFlags));
         const int base = nearFd(w, folder->parent);
         if (base < 0)
             return -1;
-        return openat(base, folder->name.constData(), folderFlags);
+        return tracked(w, openat(base, folder->name.constData(), folderFlags));
+    }
+
+    // `folder` open, or -1. A folder the system refuses for good is skipped; one that
+    // cannot be opened for lack of descriptors or memory is tried again with the
+    // worker's own folders closed, then handed back to the others (`handBack`); the
+    // last worker waits for descriptors to come free, and only when none do is the
+    // folder left out and the walk reported incomplete.
+    int openToList(Worker &w, const FolderPtr &folder)
+    {
+        w.starved = false;
+        int fd = reopenRoot(w) ? open(w, folder) : -1;
+        if (fd >= 0 || !w.starved)
+            return fd;
+        // Short of descriptors: no more workers, and the folders a worker keeps open
+        // only to save lookups are the first to go.
+        mayGrow.store(false, std::memory_order_relaxed);
+        ShortageWait wait;
+        for (;;) {
+            w.dropAll();
+            w.starved = false;
+            if (alone() && !turnTaken) {
+                // Only the first worker is ever alone: the one that ends the walk,
+                // and gives the turn back, on this thread.
+                letRootGo();
+                turn.take();
+                turnTaken = true;
+                wait = ShortageWait();
+            }
+            fd = reopenRoot(w) ? open(w, folder) : -1;
+            if (fd >= 0 || !w.starved)
+                return fd;
+            if (members.load() > 1) {
+                w.handBack = folder;
+                return -1;
+            }
+            if (gaveUp.load()) {
+                return -1;
+            }
+            if (alone())
+                letRootGo(); // waiting, the walk holds nothing
+            if (!wait.again()) {
+                gaveUp.store(true);
+                reopenRoot(w);
+                return -1;
+            }
+        }
+    }
+
+    void letRootGo()
+    {
+        if (rootFd >= 0)
+            close(rootFd);
+        rootFd = -1;
+    }
+
+    // Whether the calling worker is the only one that is or will be taking part.
+    bool alone() const
+    {
+        return members.load() == 1 && joined.load() == (crew ? crew->started() : 1);
+    }
+
+    // The root open again after it was let go (only ever by a worker left alone),
+    // checked to be the folder the walk began with; false when it cannot be (a folder
+    // in its place is not walked).
+    bool reopenRoot(Worker &w)
+    {
+        if (rootFd >= 0)
+            return true;
+        const int fd = tracked(w, openLong(rootPath, rootFlags));
+        if (fd >= 0 && !isFolder(fd, rootId)) {
+            close(fd);
+            return false;
+        }
+        rootFd = fd;
+        return fd >= 0;
     }
 
     // Whether the folder opened (whose first entries were read) is the one its parent
@@ -573,9 +699,10 @@ struct Walk
 
     void list(int index, Worker &w, const FolderPtr &folder)
     {
-        const int fd = open(w, folder);
+        const int fd = openToList(w, folder);
         if (fd < 0)
             return;
+        ShortageWait::noteProgress();
         if (!w.entries.read(fd) || !isListed(*folder, fd, w.entries)) {
             close(fd); // unreadable, or swapped for another folder since its parent was listed
             return;
@@ -738,29 +865,38 @@ QByteArray FileWalker::Entry::path() const
     return p;
 }
 
-bool FileWalker::walk(const QString &root, const Options &options, const Visitor &visitor)
+FileWalker::Result FileWalker::walk(const QString &root, const Options &options, const Visitor &visitor)
 {
     return walk(QFile::encodeName(QDir::cleanPath(root)), options, visitor);
 }
 
-bool FileWalker::walk(const QByteArray &rootPath, const Options &options, const Visitor &visitor)
+FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &options, const Visitor &visitor)
 {
     if (!rootPath.startsWith('/') || refused(rootPath))
-        return false;
+        return {};
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (options.followRoot ? 0 : O_NOFOLLOW);
     Walk walk(options, visitor);
-    walk.rootFd = openLong(rootPath, flags);
+    walk.rootPath = rootPath;
+    walk.rootFlags = flags;
+    ShortageWait wait;
+    while ((walk.rootFd = openLong(rootPath, flags)) < 0 && isShortage(errno)) {
+        if (!wait.again()) {
+            Log::walkIncomplete(QFile::decodeName(rootPath));
+            return {false, false};
+        }
+    }
     if (walk.rootFd < 0)
-        return false;
+        return {};
     struct stat st;
     if (fstat(walk.rootFd, &st) != 0) {
         close(walk.rootFd);
-        return false;
+        return {};
     }
     auto root = std::make_shared<Folder>();
     root->name = rootPath;
     root->pathLength = rootPath.size();
     root->id = Identity::of(st);
+    walk.rootId = root->id;
     root->tags = options.rootTags;
     walk.seen.firstVisit(root->id);
     const int workers = qMax(1, options.workers);
@@ -776,8 +912,14 @@ bool FileWalker::walk(const QByteArray &rootPath, const Options &options, const 
         walk.mayGrow.store(true, std::memory_order_relaxed);
         crew.run();
     }
-    close(walk.rootFd);
-    return true;
+    if (walk.rootFd >= 0)
+        close(walk.rootFd);
+    walk.turn.release();
+    if (walk.gaveUp.load()) {
+        Log::walkIncomplete(QFile::decodeName(rootPath));
+        return {true, false};
+    }
+    return {true, true};
 }
 
 std::optional<QString> FileWalker::pathText(QByteArrayView path)

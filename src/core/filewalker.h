@@ -23,7 +23,8 @@ struct stat;
 // of entries is read by every worker that is free, so one huge child keeps every core
 // busy; the visitor is told which worker calls it, to keep per-worker sums. The walk
 // starts on the calling thread and adds a worker while folders wait that no worker
-// holds, as long as the process can spare the descriptors a worker holds.
+// holds, as long as the process can spare the descriptors a worker holds; when the
+// process runs short all the same, the walk narrows rather than miss a folder.
 class FileWalker
 {
 public:
@@ -56,9 +57,20 @@ public:
         quint32 rootTags = 0;
     };
 
-    // False when the root is not a folder that can be opened (nothing is visited).
-    static bool walk(const QString &root, const Options &options, const Visitor &visitor);
-    static bool walk(const QByteArray &root, const Options &options, const Visitor &visitor);
+    // What a walk came to. A folder the system refuses for good (no permission, gone,
+    // swapped) is skipped and the walk is still whole. One that cannot be opened for
+    // lack of descriptors or memory is tried again as they come free, the walk
+    // narrowing to fewer workers; only when none come free at all is it left out, the
+    // walk then incomplete (and the activity log says so).
+    struct Result
+    {
+        bool opened = false;  // the root is a folder that could be opened
+        bool complete = true; // every folder met was walked
+        // False when the root is not a folder that can be opened (nothing is visited).
+        explicit operator bool() const { return opened; }
+    };
+    static Result walk(const QString &root, const Options &options, const Visitor &visitor);
+    static Result walk(const QByteArray &root, const Options &options, const Visitor &visitor);
 
     // The path as text, or nothing when its bytes do not survive the trip to text and
     // back: such a name could not be found again by its text.

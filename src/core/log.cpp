@@ -136,6 +136,13 @@ void Log::blockedByPrivacy(const QStringList &labels)
              [&] { return QStringLiteral("blocked by privacy settings: ") + labels.join(QStringLiteral(", ")); });
 }
 
+void Log::walkIncomplete(const QString &root)
+{
+    emitLine(scan(), LogLevel::Error, [&] {
+        return QStringLiteral("incomplete walk of %1: no descriptors or memory to open some folders").arg(root);
+    });
+}
+
 void Log::accessIntroShown(bool openedSettings)
 {
     emitLine(app(), LogLevel::Default, [&] {

@@ -44,6 +44,8 @@ public:
     static void bulkStopped(const QString &kind, qint64 removed, qint64 leftAlone);
     static void previousRunUnfinished(const QString &record);
     static void blockedByPrivacy(const QStringList &labels);
+    // A walk left folders out: the process had no descriptors or memory to open them.
+    static void walkIncomplete(const QString &root);
     static void accessIntroShown(bool openedSettings);
     static void updaterState(const std::optional<QString> &feed);
     // The three outcomes of a finished update check.

@@ -1,6 +1,7 @@
 #include "storageanalysis.h"
 
 #include "core/filewalker.h"
+#include "core/log.h"
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
@@ -10,6 +11,7 @@
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/shortagewait.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
 #include <vector>
 
@@ -221,7 +224,11 @@ struct Child
 std::vector<Child> children(const QString &folder)
 {
     std::vector<Child> result;
-    const int fd = openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY);
+    int fd = -1;
+    ShortageWait wait;
+    while ((fd = openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY)) < 0 && isShortage(errno) && wait.again()) {}
+    if (fd < 0 && isShortage(errno))
+        Log::walkIncomplete(folder);
     DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!dir) {
         if (fd >= 0)

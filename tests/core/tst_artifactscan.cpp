@@ -3,6 +3,7 @@
 #include "core/sizes.h"
 #include "platform/longpath.h"
 #include "support/agedhome.h"
+#include "support/descriptorlimit.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -189,6 +190,22 @@ private slots:
         makeLink(outside, m_home + "/Sites/s/node_modules");
         makeLink(outside, m_home + "/Sites/s/sub");
         QCOMPARE(scanProjects(fixedClock()), QList<Project>{});
+    }
+
+    // Short of descriptors, the scan waits for them: it finds and measures the same.
+    void aTightDescriptorLimitFindsTheSame()
+    {
+        for (int i = 0; i < 6; ++i)
+            artifact(m_home + QStringLiteral("/Projects/p%1/sub/deeper/node_modules").arg(i), 1'000'000 + i);
+        for (int i = 0; i < 20; ++i)
+            writeSized(m_home + QStringLiteral("/Projects/p0/node_modules/m%1/lib/x").arg(i), 1'000);
+        const QList<Shown> whole = shown(scanProjects(fixedClock()));
+        QCOMPARE(whole.size(), 6);
+        const QList<Project> tight = [] {
+            DescriptorLimit limit(6);
+            return scanProjects(fixedClock());
+        }();
+        QCOMPARE(shown(tight), whole);
     }
 };
 

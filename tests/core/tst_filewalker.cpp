@@ -1,7 +1,10 @@
 #include "core/filewalker.h"
+#include "core/log.h"
 #include "core/sizes.h"
+#include "platform/capturinglogsink.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
+#include "support/descriptorlimit.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 
@@ -17,6 +20,7 @@
 
 #include <atomic>
 #include <climits>
+#include <thread>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
@@ -28,20 +32,6 @@ using namespace tovik::test;
 
 namespace {
 QByteArray g_refusedSuffix;
-
-// Lowers the number of descriptors the process may hold while it lives.
-struct DescriptorLimit
-{
-    rlimit old;
-    explicit DescriptorLimit(rlim_t count)
-    {
-        getrlimit(RLIMIT_NOFILE, &old);
-        rlimit tight = old;
-        tight.rlim_cur = count;
-        setrlimit(RLIMIT_NOFILE, &tight);
-    }
-    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &old); }
-};
 
 bool refuseSuffix(QByteArrayView path)
 {
@@ -233,7 +223,7 @@ private slots:
         }
         QCOMPARE(walkedNames(m_root, workers), expected);
         const Measured whole = [&] {
-            DescriptorLimit limit(40);
+            DescriptorLimit limit(40 - openDescriptors()); // about 40 in all
             return measure(m_root);
         }();
         QCOMPARE(whole, (Measured{500, 1'500}));
@@ -372,10 +362,71 @@ private slots:
         // With few descriptors to spare, workers are added only as far as their folders
         // can still be opened: every folder is walked.
         const Measured tight = [&] {
-            DescriptorLimit limit(rlim_t(openDescriptors() + 8));
+            DescriptorLimit limit(8);
             return measure(m_root);
         }();
         QCOMPARE(tight, (Measured{301, 903}));
+    }
+
+    // Walks side by side, more than the descriptors allow at once (a scan measures its
+    // rows in parallel): each waits its turn and counts everything, never less.
+    void walksShortOfDescriptorsCountEverything()
+    {
+        constexpr int roots = 8;
+        for (int r = 0; r < roots; ++r)
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 4; ++j)
+                    writeSized(m_root + QStringLiteral("/r%1/a%2/b%3/c/f").arg(r).arg(i).arg(j), 10);
+        std::vector<Measured> measured(roots);
+        {
+            // Room for about one walk at a time beside what the process holds.
+            DescriptorLimit limit(6);
+            std::vector<std::thread> threads;
+            for (int r = 0; r < roots; ++r)
+                threads.emplace_back([&, r] { measured[size_t(r)] = measure(m_root + QStringLiteral("/r%1").arg(r)); });
+            for (std::thread &thread : threads)
+                thread.join();
+        }
+        for (int r = 0; r < roots; ++r)
+            QCOMPARE(measured[size_t(r)], (Measured{20, 200}));
+    }
+
+    // With not even one folder's worth of descriptors to spare, the walk cannot count
+    // and says so, rather than report a small total as if it were whole.
+    void aWalkThatCannotOpenItsFoldersIsIncomplete_data()
+    {
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<bool>("opened");
+        QTest::addRow("not even the root") << 0 << false;
+        QTest::addRow("the root but nothing in it") << 1 << true;
+    }
+
+    void aWalkThatCannotOpenItsFoldersIsIncomplete()
+    {
+        QFETCH(int, spare);
+        QFETCH(bool, opened);
+        writeSized(m_root + "/a/f", 10);
+        CapturingLogSink sink;
+        LogSink *const before = Log::setSink(&sink);
+        const auto restore = qScopeGuard([&] { Log::setSink(before); });
+        int files = 0;
+        const auto countFiles = [&](int, const FileWalker::Entry &e, quint32 &) {
+            files += e.type == FileWalker::Type::Regular;
+            return FileWalker::Action::Descend;
+        };
+        const FileWalker::Result result = [&] {
+            DescriptorLimit limit(spare);
+            return FileWalker::walk(m_root, FileWalker::Options{}, countFiles);
+        }();
+        QCOMPARE(result.opened, opened);
+        QVERIFY(!result.complete);
+        QCOMPARE(files, 0);
+        QCOMPARE(sink.entries().size(), 1);
+        QVERIFY(sink.entries().front().line.contains(m_root));
+        // Given descriptors again, the same walk is whole.
+        const FileWalker::Result again = FileWalker::walk(m_root, FileWalker::Options{}, countFiles);
+        QVERIFY(again.opened && again.complete);
+        QCOMPARE(files, 1);
     }
 
     void aFolderReachedTwiceIsWalkedOnce()
@@ -440,7 +491,7 @@ private slots:
         options.workers = workers;
         {
             // Room for about four workers' folders beside what the process holds.
-            DescriptorLimit limit(rlim_t(openDescriptors() + 16));
+            DescriptorLimit limit(16);
             QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
                 if (e.type == FileWalker::Type::Regular && e.name == QByteArrayView("g"))
                     ++files;

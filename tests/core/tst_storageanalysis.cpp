@@ -2,6 +2,7 @@
 #include "core/sizes.h"
 #include "core/storageanalysis.h"
 #include "support/agedhome.h"
+#include "support/descriptorlimit.h"
 #include "support/filetree.h"
 #include "support/scanned.h"
 #include "support/testhome.h"
@@ -425,6 +426,29 @@ private slots:
         QCOMPARE(result.largeFiles.size(), 20);
         QCOMPARE(result.largeFiles.first().name, QStringLiteral("big"));
         QCOMPARE(result.totalFiles, 26);
+    }
+
+    // Short of descriptors, the analyses wait for them and count everything: the
+    // same figures as with descriptors to spare.
+    void aTightDescriptorLimitGivesTheSameFigures()
+    {
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 5; ++j)
+                file(QStringLiteral("p/c%1/d%2/e/f").arg(i).arg(j), 1'000 + i);
+        file("Downloads/old/g", 2'000, 100 * day);
+        setModified(m_home + "/Downloads/old", fixedNow.addSecs(-100 * day));
+        const AnalyzeResult folder = AnalyzeScanner::scanFolder(m_home + "/p");
+        QCOMPARE(folder.totalFiles, 30);
+        const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
+        const auto [tightFolder, tightOverview] = [&] {
+            DescriptorLimit limit(6);
+            return std::pair(AnalyzeScanner::scanFolder(m_home + "/p"), AnalyzeScanner::scanOverview(fixedClock()).result);
+        }();
+        QCOMPARE(sizesByLabel(tightFolder), sizesByLabel(folder));
+        QCOMPARE(tightFolder.totalSize, folder.totalSize);
+        QCOMPARE(tightFolder.totalFiles, folder.totalFiles);
+        QCOMPARE(sizesByLabel(tightOverview), sizesByLabel(overview));
+        QCOMPARE(tightOverview.totalFiles, overview.totalFiles);
     }
 };
 
