@@ -518,6 +518,20 @@ std::vector<QByteArray> namesIn(int folderFd)
     return names;
 }
 
+// `open()`, tried again while it fails for lack of descriptors or memory: a child
+// that could not be pinned would count as an empty file, and a folder not listed as
+// an empty one. Said in the activity log when the wait was given up.
+template<typename Open>
+int waitingForDescriptors(const QByteArray &folder, const Open &open)
+{
+    int fd = -1;
+    ShortageWait wait;
+    while ((fd = open()) < 0 && isShortage(errno) && wait.again()) {}
+    if (fd < 0 && isShortage(errno))
+        Log::walkIncomplete(pathShown(folder));
+    return fd;
+}
+
 // The drill-down into one folder. Each child is a measure of its own; the folder's
 // totals are one measure of all of them, so a file with names in two children counts
 // once there. A child that is not a folder is one file, measured from the listing by
@@ -537,7 +551,7 @@ public:
         AnalyzeResult result;
         if (m_trash.holds(m_folder))
             return result;
-        const UniqueFd listing(openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const UniqueFd listing(waitingForDescriptors(m_folder, [&] { return openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
         if (!listing)
             return result;
         const std::vector<QByteArray> names = namesIn(listing.get());
@@ -608,7 +622,7 @@ private:
     Kind measureChild(int listingFd, const QByteArray &name, qsizetype index, const std::optional<FileId> &parent,
                       AnalyzeEntry &entry, Batch &batch)
     {
-        const UniqueFd pin(FileOps::pinAt(listingFd, name));
+        const UniqueFd pin(waitingForDescriptors(m_folder, [&] { return FileOps::pinAt(listingFd, name); }));
         struct statx sx;
         if (!pin
             || statx(pin.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,

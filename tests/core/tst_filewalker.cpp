@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
@@ -389,6 +390,46 @@ private slots:
         }
         for (int r = 0; r < roots; ++r)
             QCOMPARE(measured[size_t(r)], (Measured{20, 200}));
+    }
+
+    // At a tight descriptor limit the total is du's for the same tree: every folder
+    // counted, a file with two names once.
+    void aTightDescriptorLimitCountsWhatDuCounts()
+    {
+        const QString tree = m_root + "/t";
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 6; ++j)
+                writeSized(tree + QStringLiteral("/a%1/b%2/c/f").arg(i).arg(j), 1'000 * (i + 1) + j);
+        QCOMPARE(::link(QFile::encodeName(tree + "/a0/b0/c/f").constData(), QFile::encodeName(tree + "/a1/twice").constData()), 0);
+        QProcess du;
+        du.start(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("-B1"), tree});
+        if (!du.waitForStarted())
+            QSKIP("du is not installed here");
+        QVERIFY(du.waitForFinished(30'000));
+        QCOMPARE(du.exitCode(), 0);
+        bool ok = false;
+        const qint64 duBytes = du.readAllStandardOutput().split('\t').first().toLongLong(&ok);
+        QVERIFY(ok);
+        // du counts the folders too; a measure counts the files in them.
+        qint64 folderBytes = 0;
+        QStringList folders{tree};
+        for (int i = 0; i < 12; ++i) {
+            folders.append(tree + QStringLiteral("/a%1").arg(i));
+            for (int j = 0; j < 6; ++j)
+                folders << tree + QStringLiteral("/a%1/b%2").arg(i).arg(j) << tree + QStringLiteral("/a%1/b%2/c").arg(i).arg(j);
+        }
+        for (const QString &folder : std::as_const(folders)) {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+            folderBytes += qint64(st.st_blocks) * 512;
+        }
+        setSizeSource(SizeSource::Allocated); // du's measure
+        const Measured tight = [&] {
+            DescriptorLimit limit(4);
+            return measure(tree);
+        }();
+        QCOMPARE(tight.bytes + folderBytes, duBytes);
+        QCOMPARE(tight.items, 72);
     }
 
     // With not even one folder's worth of descriptors to spare, the walk cannot count
