@@ -450,6 +450,10 @@ private slots:
         CapturingLogSink sink;
         LogSink *const before = Log::setSink(&sink);
         const auto restore = qScopeGuard([&] { Log::setSink(before); });
+        // The undefined-behaviour sanitizer checks the first call through a sink of this
+        // type by writing its object to a pipe, which it cannot make out of descriptors:
+        // the first call is made while descriptors are to spare.
+        static_cast<LogSink &>(sink).isEnabled(QString(), LogLevel::Error);
         int files = 0;
         const auto countFiles = [&](int, const FileWalker::Entry &e, quint32 &) {
             files += e.type == FileWalker::Type::Regular;
