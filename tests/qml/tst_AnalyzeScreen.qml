@@ -27,6 +27,7 @@ Item {
 
         function init() {
             failOnWarning(/.*/)
+            scene.width = 1100
             fx.reset()
             fx.setFreeSpace(40000000000, 500000000000)
             fx.setOverview([
@@ -145,6 +146,22 @@ Item {
             tryCompare(screen.view, "overview", true)
             compare(crumbNames(), ["Computer"])
             tryCompare(find("statsText"), "text", "40.00 GB free", 10000)
+        }
+
+        // At the window's smallest size the content is 716 wide and each row about 290:
+        // the name and the size stay whole, the bar and then the share give way.
+        function test_narrowRowKeepsNameAndSize() {
+            scene.width = 716
+            openHome()
+            for (const name of ["apple", "Banana"]) {
+                const row = settled(find("entry:" + name))
+                const size = find("sizeText", row)
+                const right = size.mapToItem(row, size.width, 0).x
+                verify(right <= row.width - row.rightPadding + 0.5, name + ": the size ends at " + right + " of " + row.width)
+                verify(size.width >= size.implicitWidth, name + ": the size is cut")
+                const label = findChild(row, "entryName")
+                verify(label.width >= 40, name + ": the name has " + label.width)
+            }
         }
 
         function test_sevenLargeFilesShowSix() {

@@ -28,6 +28,7 @@ Item {
 
         function init() {
             failOnWarning(/.*/)
+            scene.width = 1100
             fx.reset()
             fx.setApps([
                 {name: "Editor", size: "1.5 GB", version: "2.4"},
@@ -225,6 +226,40 @@ Item {
             const browserPrefs = find("leftoverRow:Preferences")
             verify(find("openPart", browserPrefs).visible)
             verify(!find("sharingNote", browserPrefs).visible)
+        }
+
+        // A long tag never pushes the count, the size or the chevron out of the row: in a
+        // wide pane it elides beside the place's name, in the narrowest window it takes
+        // a line of its own.
+        function test_longTagKeepsTheFiguresInView_data() {
+            return [{tag: "wide", width: 1100}, {tag: "narrowest window", width: 716}]
+        }
+
+        function test_longTagKeepsTheFiguresInView(data) {
+            scene.width = data.width
+            const longName = "Pixelmate Photo Editor, Community Edition "
+                + "(/usr/share/applications/org.pixelmate.PixelmatePhotoEditor.desktop)"
+            fx.setResidue("Editor", [
+                {loc: "Caches", n: 120, b: 1200000000, p: "~/Library/Caches/Editor"},
+                {loc: "Preferences", n: 4, b: 2000000, p: "~/Library/Preferences/editor.plist",
+                 shared: true, sharedWith: longName},
+            ])
+            click(find("scanButton"))
+            tryCompare(screen.view, "state", "loaded", 10000)
+            const row = find("leftoverRow:Preferences")
+            const button = settled(find("leftoverButton", row))
+            const tag = find("sharingTag", row)
+            verify(tag.visible)
+            verify(tag.width >= 80, "the tag has " + tag.width)
+            verify(tag.truncated)
+            for (const name of ["leftoverCount", "leftoverSize"]) {
+                const item = find(name, row)
+                const right = item.mapToItem(button, item.width, 0).x
+                verify(right <= button.width - button.rightPadding + 0.5, name + " ends at " + right + " of " + button.width)
+                verify(item.width >= item.implicitWidth - 0.5, name + " is cut")
+            }
+            compare(tag.text, "shared with " + longName)
+            scene.width = 1100
         }
 
         function test_tappingTheSelectedRowScansAgain() {

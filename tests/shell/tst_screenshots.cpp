@@ -30,7 +30,8 @@ QStringList expectedPictures()
         names << QLatin1String(screen) + QStringLiteral("-loaded-dark");
     }
     for (const char *view : {"uninstall", "analyze", "status", "settings", "confirm", "access-intro", "progress",
-                             "quit-alert", "context-menu", "menubar", "notice"})
+                             "quit-alert", "context-menu", "menubar", "notice", "uninstall-narrow",
+                             "analyze-narrow"})
         names << QLatin1String(view) + QStringLiteral("-dark");
     return names;
 }

@@ -88,6 +88,9 @@ constexpr FixtureFile homeFiles[] = {
     // Documents, pictures and films, for the storage analysis.
     {"Documents/Taxes 2025.pdf", 2, 60},
     {"Documents/Thesis/draft-v7.odt", 6, 30},
+    // A folder whose long name fills the breadcrumb of the narrowest window.
+    {"Documents/Thesis/Field recordings and transcripts from the coastal interviews, second season (unedited)/"
+     "interview-04.flac", 9, 30},
     {"Videos/holiday-2026.mkv", 310, 120},
     {"Pictures/Camera/IMG_0412.jpg", 200, 100},
     {"Pictures/Camera/IMG_0413.jpg", 40, 100},

@@ -1,5 +1,6 @@
 #include "shotsession.h"
 
+#include "core/livedata.h"
 #include "core/pathsafety.h"
 #include "model/appmodel.h"
 #include "model/displaytext.h"
@@ -8,6 +9,7 @@
 #include "waiting.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -171,6 +173,7 @@ void ShotSession::shootOverlays(const QString &theme)
     shootContextMenu(theme);
     shootMenuBar(theme);
     shootNotice(theme);
+    shootNarrow(theme);
 }
 
 bool ShotSession::shootConfirmation(const QString &theme)
@@ -387,4 +390,39 @@ bool ShotSession::fail(const QString &what)
     std::fprintf(stderr, "tovik-screenshots: %s\n", qPrintable(what));
     ++m_failures;
     return false;
+}
+
+// The narrowest window with the longest texts a user meets: a sharing tag that names
+// another installation by its entry's path, and a folder whose long name fills the
+// breadcrumb. Every count, size, chevron, menu and column must stay in view.
+bool ShotSession::shootNarrow(const QString &theme)
+{
+    QQuickWindow *window = m_app.mainWindow();
+    const QSize size = window->size();
+    window->resize(window->minimumSize());
+    const auto restore = qScopeGuard([&] { window->resize(size); });
+    LiveData *live = model()->live();
+
+    // Showing the screen loads the selected application's leftovers afresh, so the
+    // sharing is set on what it loaded.
+    if (!showScreen(QStringLiteral("uninstall"))
+        || !waitUntil([live] { return live->residue().isLoaded() && !live->residue().value().isEmpty(); },
+                      QStringLiteral("the selected application's leftovers")))
+        return fail(QStringLiteral("the selected application has no leftovers to picture"));
+    QList<ResidueRow> rows = live->residue().value();
+    rows.last().shared = true;
+    rows.last().sharedWith = QStringLiteral("Pixelmate Photo Editor, Community Edition "
+                                            "(/usr/share/applications/org.pixelmate.PixelmatePhotoEditor.desktop)");
+    live->setResidue(Loadable<QList<ResidueRow>>::loaded(rows));
+    const bool tag = waitUntil([this] { return imagesSettled(m_app.mainWindow()->contentItem()); },
+                               QStringLiteral("the shared leftover row"))
+        && save(window, QStringLiteral("uninstall-narrow-") + theme);
+
+    const QString folder = QDir::homePath() + QStringLiteral("/Documents/Thesis/Field recordings and transcripts from "
+                                                             "the coastal interviews, second season (unedited)");
+    live->analyze(QVariant(folder));
+    const bool analyzed = waitUntil([&] { return live->analyzePath() == folder && live->analyzeResult().isLoaded(); },
+                                    QStringLiteral("the long-named folder's analysis"));
+    const bool crumb = analyzed && showScreen(QStringLiteral("analyze")) && save(window, QStringLiteral("analyze-narrow-") + theme);
+    return tag && crumb;
 }

@@ -34,6 +34,7 @@ private:
     bool shootContextMenu(const QString &theme);
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
+    bool shootNarrow(const QString &theme);
 
     bool setTheme(const QString &theme);
     bool showScreen(const QString &screen);

@@ -15,6 +15,10 @@ PointerButtonStyle {
     required property string sizeText
     signal open(string path)
 
+    // A narrow row keeps the name and the size: the bar goes first, then the share.
+    readonly property bool roomForBar: width >= 460
+    readonly property bool roomForShare: width >= 340
+
     objectName: "entry:" + name
     height: 52
     leftPadding: 18
@@ -43,6 +47,7 @@ PointerButtonStyle {
             color: root.isDir ? root.p.accent : root.p.label3
         }
         Text {
+            objectName: "entryName"
             Layout.fillWidth: true
             text: root.name
             textFormat: Text.PlainText
@@ -51,6 +56,7 @@ PointerButtonStyle {
             color: root.p.label
         }
         Item {
+            visible: root.roomForBar
             Layout.preferredWidth: 120
             Layout.preferredHeight: 5
             Rectangle {
@@ -69,6 +75,7 @@ PointerButtonStyle {
         }
         Text {
             objectName: "shareText"
+            visible: root.roomForShare
             Layout.preferredWidth: 46
             horizontalAlignment: Text.AlignRight
             text: root.shareText

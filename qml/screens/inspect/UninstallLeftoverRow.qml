@@ -15,17 +15,18 @@ Column {
 
     objectName: "leftoverRow:" + modelData.loc
 
+    // A row too narrow for the tag beside the place's name and its figures puts the
+    // tag on a line of its own under the name.
+    readonly property bool tagBelow: width < 460
+
     PointerButtonStyle {
         id: button
         objectName: "leftoverButton"
         width: root.width
-        height: 46
+        height: root.modelData.shared && root.tagBelow ? 58 : 46
         leftPadding: 18
         rightPadding: 18
         onClicked: root.view.toggleLeftover(root.modelData.loc)
-        Basic.ToolTip.visible: button.hovered && tag.visible && tag.truncated
-        Basic.ToolTip.text: root.modelData.tag
-        Basic.ToolTip.delay: 600
         background: Item {
             HoverFill {
                 base: "transparent"
@@ -39,36 +40,58 @@ Column {
                 color: root.p.sep2
             }
         }
-        contentItem: RowLayout {
-            spacing: 14
+        // A long tag elides in its middle (it ends in a path) rather than push the
+        // count, the size and the chevron out of the row; hovering shows it whole.
+        contentItem: GridLayout {
+            columns: 6
+            rowSpacing: 2
+            columnSpacing: 14
             Text {
+                Layout.row: 0
+                Layout.column: 0
+                Layout.columnSpan: root.tagBelow ? 3 : 1
+                Layout.fillWidth: root.tagBelow
                 text: root.modelData.loc
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font: Fonts.of(13)
                 color: root.modelData.shared ? root.p.label3 : root.p.label
             }
-            // A long tag elides in its middle (it ends in a path) rather than push the
-            // count, the size and the chevron out of the row; hovering shows it whole.
             Text {
                 objectName: "sharingTag"
+                Layout.row: root.tagBelow ? 1 : 0
+                Layout.column: root.tagBelow ? 0 : 1
+                Layout.columnSpan: root.tagBelow ? 6 : 1
                 Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: root.tagBelow ? root.width : implicitWidth
                 elide: Text.ElideMiddle
                 visible: root.modelData.shared
+                Basic.ToolTip.visible: button.hovered && truncated
+                Basic.ToolTip.text: root.modelData.tag
+                Basic.ToolTip.delay: 600
                 text: root.modelData.tag
                 textFormat: Text.PlainText
                 font: Fonts.of(11.5)
                 color: root.p.amber
             }
             Item {
+                Layout.row: 0
+                Layout.column: 2
                 Layout.fillWidth: true
+                visible: !root.tagBelow
             }
             Text {
+                Layout.row: 0
+                Layout.column: 3
+                objectName: "leftoverCount"
                 text: root.modelData.countText
                 font: Fonts.of(12.5)
                 color: root.p.label3
             }
             Text {
+                Layout.row: 0
+                Layout.column: 4
+                objectName: "leftoverSize"
                 Layout.preferredWidth: 74
                 horizontalAlignment: Text.AlignRight
                 text: root.modelData.sizeText
@@ -76,6 +99,8 @@ Column {
                 color: root.modelData.shared ? root.p.label3 : root.p.label2
             }
             Chevron {
+                Layout.row: 0
+                Layout.column: 5
                 open: root.open
                 size: 14
                 color: root.p.label3
