@@ -130,6 +130,15 @@ void Log::previousRunUnfinished(const QString &record)
              [&] { return QStringLiteral("previous run did not finish: ") + record; });
 }
 
+void Log::administratorMoveLeftover(const QString &folder)
+{
+    emitLine(remove(), LogLevel::Fault, [&] {
+        return QStringLiteral("an administrator move did not finish: %1 may hold an item, which only an administrator "
+                              "can open; the next administrator move puts it back where it came from")
+            .arg(folder);
+    });
+}
+
 void Log::blockedByPrivacy(const QStringList &labels)
 {
     emitLine(scan(), LogLevel::Default,

@@ -43,6 +43,9 @@ public:
     static void bulkFinished(const QString &kind, qint64 moved, qint64 purged, qint64 problems);
     static void bulkStopped(const QString &kind, qint64 removed, qint64 leftAlone);
     static void previousRunUnfinished(const QString &record);
+    // A private folder of the administrator move's, left in the Trash folder by a move
+    // that was cut short: what it holds is out of the user's reach until the next move.
+    static void administratorMoveLeftover(const QString &folder);
     static void blockedByPrivacy(const QStringList &labels);
     // A walk left folders out: the process had no descriptors or memory to open them.
     static void walkIncomplete(const QString &root);

@@ -341,6 +341,7 @@ public:
     void ownTrashMoveEnded(bool landed);
     void checkInterruptedRun();
     void tidyPhantomInfo();
+    void reportAdministratorMoveLeftovers();
     Q_INVOKABLE void showLogFolder();
 
     // ---- confirmation (appmodel_confirm.cpp) ----

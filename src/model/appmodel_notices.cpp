@@ -7,6 +7,7 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
+#include "platform/privilegedmover.h"
 #include "platform/trashes.h"
 
 #include <QPointer>
@@ -280,6 +281,17 @@ void AppModel::tidyPhantomInfo()
     }).then(this, [this](const TrashBin::PhantomTidy &tidy) {
         if (tidy.nextDue)
             QTimer::singleShot(*tidy.nextDue, this, &AppModel::tidyPhantomInfo);
+    });
+}
+
+// What an administrator move cut short left in the Trash folder is root's, so this side
+// can neither open it nor put it back; the helper does that on its next run. Until then
+// the log says where it waits.
+void AppModel::reportAdministratorMoveLeftovers()
+{
+    utilityPool()->start([trash = m_seams.trash] {
+        for (const QString &folder : PrivilegedMover::leftovers(trash->home()))
+            Log::administratorMoveLeftover(folder);
     });
 }
 

@@ -41,6 +41,7 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     startMonitors();
     checkInterruptedRun();
     tidyPhantomInfo();
+    reportAdministratorMoveLeftovers();
     maybeShowAccessIntro();
     checkUpdatesIfDue();
 }

@@ -132,19 +132,27 @@ bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanne
     if (exitCode < 0 && gone && !landed) {
         // Killed between its steps, the helper leaves the item in its private folder in
         // the Trash folder: not lost, but out of the user's reach.
-        const QStringList aside =
-            QDir(m_trash.location())
-                .entryList({QFile::decodeName(SetAside::namePrefix()) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::System);
+        const QStringList aside = leftovers(m_trash);
         if (!aside.isEmpty()) {
             why = QStringLiteral("The administrator move was interrupted; the item may be waiting in %1, which only an "
                                  "administrator can open")
-                      .arg(m_trash.location() + u'/' + aside.first());
+                      .arg(aside.first());
             return false;
         }
     }
     why = exitCode == 0 ? QStringLiteral("The item is not in the Trash after the move")
                         : TrashMoveStep::describe(exitCode);
     return false;
+}
+
+QStringList PrivilegedMover::leftovers(const TrashBin &trash)
+{
+    QStringList folders;
+    const QDir folder(trash.location());
+    for (const QString &name :
+         folder.entryList({QFile::decodeName(SetAside::namePrefix()) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::System))
+        folders.append(folder.filePath(name));
+    return folders;
 }
 
 // The helper's exit code, 126/127 from pkexec itself, or -1 when nothing could be started.

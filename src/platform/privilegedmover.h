@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Moves one item into the user's Trash with administrator rights: pkexec runs our own
 // helper, tovik-trash-move (TrashMoveStep), with an argument list, so no character of
@@ -38,6 +39,10 @@ public:
     // <executable dir>/../libexec/tovik/tovik-trash-move when that exists, else the build
     // tree's when running from the build tree, else empty: no privileged move.
     static QString defaultHelper();
+
+    // The private folders the helper left in `trash`'s folder when it was cut short; the
+    // helper's next run puts back what they hold.
+    static QStringList leftovers(const TrashBin &trash);
 
     // Blocks until the runner ends, which includes the time the user spends at the
     // prompt: call it from a pool thread. `source` must be absolute, already approved

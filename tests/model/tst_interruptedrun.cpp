@@ -1,8 +1,11 @@
 #include "model/appmodel.h"
 
+#include "core/log.h"
 #include "core/runmarker.h"
+#include "platform/capturinglogsink.h"
 #include "platform/trashes.h"
 #include "support/faultyfileops.h"
+#include "support/loglines.h"
 #include "support/modelfakes.h"
 #include "support/scanned.h"
 #include "support/sentinel.h"
@@ -196,6 +199,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo"}), 10000);
         QCOMPARE(trash.list()->size(), 1);
         QVERIFY(model.toasts().isEmpty());
+    }
+
+    // What an administrator move cut short left in the Trash folder is root's and cannot
+    // be opened from here: the start says in the log where it waits, and leaves it be.
+    void anAdministratorMoveLeftoverIsReportedAtStart()
+    {
+        const QString home = freshHome();
+        const TrashBin trash;
+        const QString leftover = trash.location() + QStringLiteral("/.tovik-aside-0123456789abcdef");
+        writeFile(leftover + QStringLiteral("/record"), "kept");
+        CapturingLogSink sink;
+        Log::setSink(&sink);
+        {
+            ModelRig rig;
+            rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+            AppModel model(Prefs(rig.store), rig.seams());
+            QTRY_VERIFY(logged(sink, QStringLiteral("an administrator move did not finish: %1 may hold an item, which "
+                                                    "only an administrator can open; the next administrator move puts "
+                                                    "it back where it came from")
+                                         .arg(leftover)));
+        }
+        Log::setSink(nullptr);
+        QCOMPARE(readFile(leftover + QStringLiteral("/record")), QByteArray("kept"));
     }
 };
 
