@@ -328,6 +328,9 @@ public:
     void startMonitors();
     void watchTopTrashes();
     Q_INVOKABLE void refreshFreeSpace();
+    // Lists the Trash in the pool and applies the figures here; changes that come while a
+    // listing is under way, or sooner than trashRefreshInterval after the last one, are
+    // folded into one listing.
     Q_INVOKABLE void refreshTrash();
     void measureTrash(const QStringList &items, quint64 gen);
     void trashChanged();
@@ -429,6 +432,8 @@ signals:
     void derivedChanged();
 
 private:
+    void startTrashListing();
+    void applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours);
     // QML faces of the fields above.
     QVariantMap selVariant() const;
     QVariant openCatVariant() const;
@@ -501,6 +506,7 @@ private:
     TrashWatch *m_trashWatch = nullptr;
     QList<TrashWatch *> m_topTrashWatches;
     class QTimer *m_freeSpaceTimer = nullptr;
+    class QTimer *m_trashRelistTimer = nullptr;
 
     QString m_screen = QStringLiteral("home");
     ThemeMode m_themeMode = ThemeMode::system;
@@ -537,6 +543,11 @@ private:
     bool m_trashUnreadable = false;
     bool m_didJustTrash = false;
     int m_ownTrashMoves = 0;
+    bool m_trashListing = false;      // a listing is under way in the pool...
+    bool m_trashRelist = false;       // ...and another is wanted once it is back
+    qint64 m_trashListedAtMs = -1;    // when the last listing started, on a monotonic clock
+    bool m_trashChangeSeen = false;   // the watch reported a change not listed yet...
+    bool m_trashChangeOurs = false;   // ...while a move of ours was under way or just done
     std::optional<BulkProgress> m_bulk;
     bool m_cancelRequested = false;
     std::optional<QList<Project>> m_liveProjects;

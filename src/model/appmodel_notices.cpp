@@ -10,10 +10,18 @@
 #include "platform/privilegedmover.h"
 #include "platform/trashes.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+qint64 monotonicMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+} // namespace
 
 QUuid AppModel::postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle,
                           std::function<void()> action)
@@ -135,6 +143,13 @@ void AppModel::startMonitors()
     m_freeSpaceTimer->setInterval(m_seams.timings.freeSpaceInterval);
     connect(m_freeSpaceTimer, &QTimer::timeout, this, &AppModel::refreshFreeSpace);
     m_freeSpaceTimer->start();
+    m_trashRelistTimer = new QTimer(this);
+    m_trashRelistTimer->setSingleShot(true);
+    connect(m_trashRelistTimer, &QTimer::timeout, this, &AppModel::refreshTrash);
+    connect(this, &AppModel::bulkChanged, this, [this] {
+        if (!m_bulk && m_trashRelistTimer->isActive())
+            refreshTrash();
+    });
     // The freedesktop Trash keeps its items in files/; the folder may not exist until
     // something is first trashed, and the watch waits for it. Watched before the first
     // listing, so that an item landing in between is not missed.
@@ -172,22 +187,54 @@ void AppModel::refreshFreeSpace()
     setVolumeTotal(capacity.total);
 }
 
+// Lists the Trash in the pool now, or once the listing under way is back.
 void AppModel::refreshTrash()
 {
-    const std::optional<QStringList> entries = m_seams.listTrash();
+    if (m_trashListing) {
+        m_trashRelist = true;
+        return;
+    }
+    m_trashRelistTimer->stop();
+    m_trashListing = true;
+    m_trashListedAtMs = monotonicMs();
+    // The changes seen so far are this listing's; those that come meanwhile, the next one's.
+    const bool announce = std::exchange(m_trashChangeSeen, false);
+    const bool ours = std::exchange(m_trashChangeOurs, false);
+    QtConcurrent::run(defaultPool(), [list = m_seams.listTrash] { return list(); })
+        .then(this, [this, announce, ours](const std::optional<QStringList> &entries) {
+            applyTrashListing(entries, announce, ours);
+        });
+}
+
+void AppModel::applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours)
+{
+    m_trashListing = false;
+    const int before = m_trashCount;
     if (!entries) {
         setTrashUnreadable(true);
         setTrashCount(0);
         setTrashBytes(0);
-        return;
+    } else {
+        setTrashUnreadable(false);
+        setTrashCount(int(entries->size()));
+        ++m_trashGen;
+        emit trashGenChanged();
+        const quint64 gen = m_trashGen;
+        const QStringList items = *entries;
+        QTimer::singleShot(0, this, [this, items, gen] { measureTrash(items, gen); });
     }
-    setTrashUnreadable(false);
-    setTrashCount(int(entries->size()));
-    ++m_trashGen;
-    emit trashGenChanged();
-    const quint64 gen = m_trashGen;
-    const QStringList items = *entries;
-    QTimer::singleShot(0, this, [this, items, gen] { measureTrash(items, gen); });
+    // Our own move may have landed while the listing ran, before its result got here.
+    ours = ours || m_didJustTrash || m_ownTrashMoves > 0;
+    if (announce && !ours && m_trashCount > before) {
+        QPointer<AppModel> self(this);
+        postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."),
+                  QStringLiteral("Empty Trash"), [self] {
+                      if (self)
+                          self->askEmptyTrash();
+                  });
+    }
+    if (std::exchange(m_trashRelist, false))
+        refreshTrash();
 }
 
 void AppModel::measureTrash(const QStringList &items, quint64 gen)
@@ -205,19 +252,24 @@ void AppModel::measureTrash(const QStringList &items, quint64 gen)
     });
 }
 
+// Whether the change brings new items from someone else is known once the listing is
+// back; whether a move of ours was under way, only now. A run lands one item after
+// another, each a change: listing the whole Trash for each costs what tens of thousands
+// of entries cost, so the changes are listed at most once per interval, and at once
+// when the run has ended.
 void AppModel::trashChanged()
 {
-    const int before = m_trashCount;
-    refreshTrash();
+    m_trashChangeSeen = true;
+    m_trashChangeOurs = m_trashChangeOurs || m_didJustTrash || m_ownTrashMoves > 0;
     refreshFreeSpace();
-    if (m_trashCount > before && !m_didJustTrash && m_ownTrashMoves == 0) {
-        QPointer<AppModel> self(this);
-        postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."),
-                  QStringLiteral("Empty Trash"), [self] {
-                      if (self)
-                          self->askEmptyTrash();
-                  });
+    const qint64 sinceLast = monotonicMs() - m_trashListedAtMs;
+    const qint64 interval = m_seams.timings.trashRefreshInterval.count();
+    if (m_trashListedAtMs >= 0 && sinceLast < interval) {
+        if (!m_trashRelistTimer->isActive())
+            m_trashRelistTimer->start(int(interval - sinceLast));
+        return;
     }
+    refreshTrash();
 }
 
 void AppModel::askEmptyTrash()

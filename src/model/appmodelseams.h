@@ -31,11 +31,11 @@ struct AppModelSeams
     // Run on a pool thread.
     std::function<QList<InstallerItem>()> installerScan;
     std::function<QList<DiskAccess::Location>()> accessProbe;
-    // Run on the GUI thread.
-    std::function<AnalyzeScanner::Capacity()> volumeCapacity;
     // The absolute paths of the Trash's entries, hidden ones included; none when the
     // folder exists but cannot be listed. A Trash that does not exist yet is empty.
     std::function<std::optional<QStringList>()> listTrash;
+    // Run on the GUI thread.
+    std::function<AnalyzeScanner::Capacity()> volumeCapacity;
     // The bytes of one Trash entry; run on a pool thread.
     std::function<qint64(const QString &)> entryBytes;
     std::function<void()> installCrashHandlers;

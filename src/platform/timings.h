@@ -15,6 +15,7 @@ struct Timings
     ms trashQuietPeriod{12'000};    // our own moves raise no Trash notice for this long, sleep included...
     ms noticeCheck{1'000};          // ...both looked at this often, so a wake ends them soon
     ms freeSpaceInterval{30'000};   // free space of the home volume is re-read this often
+    ms trashRefreshInterval{1'000}; // the Trash is listed again at most this often while it keeps changing
     ms quitPoll{120};               // the quit guard looks at the run this often
     ms phantomInfoAge{60'000};      // a .trashinfo without its item is tidied once this old
     ms appQuitPoll{150};            // an application asked to quit is looked at this often...

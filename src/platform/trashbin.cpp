@@ -436,7 +436,6 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
             ::close(listFd);
         return std::nullopt;
     }
-    const QByteArray trashParent = QFile::encodeName(QFileInfo(m_location).path());
     const QByteArray files = QFile::encodeName(filesDir()) + '/';
     QList<TrashEntry> entries;
     while (const dirent *d = ::readdir(dir)) {
@@ -446,11 +445,20 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
         TrashEntry entry;
         entry.name = raw;
         entry.path = files + raw;
-        readInfo(folders->info.get(), raw + infoSuffixBytes, trashParent, entry);
         entries.append(entry);
     }
     ::closedir(dir);
     return entries;
+}
+
+TrashEntry TrashBin::withInfo(TrashEntry entry) const
+{
+    int error = 0;
+    const auto folders = openFolders(false, &error);
+    if (folders && folders->info)
+        readInfo(folders->info.get(), entry.name + infoSuffixBytes, QFile::encodeName(QFileInfo(m_location).path()),
+                 entry);
+    return entry;
 }
 
 std::optional<QByteArray> TrashBin::landedName(const QByteArray &landed) const

@@ -16,6 +16,7 @@ struct TrashEntry
 {
     QByteArray name;         // its name in files/
     QByteArray path;         // files/<name>, absolute
+    // Read only by TrashBin::withInfo(): a listing costs what the names cost.
     QByteArray originalPath; // where it came from, per its .trashinfo; empty without a readable one
     QDateTime deletionDate;  // as the .trashinfo states it (local time); invalid without one
 
@@ -90,9 +91,13 @@ public:
     std::optional<TrashSlot> reserve(const QString &originalPath) const;
     void release(const TrashSlot &slot) const;
 
-    // The entries of files/, hidden ones included. An absent Trash is an empty one;
-    // none means the Trash exists but cannot be read.
+    // The entries of files/, hidden ones included, by their names alone: no .trashinfo
+    // is opened, so that a Trash of many thousand entries lists as fast as its folder
+    // reads. An absent Trash is an empty one; none means the Trash exists but cannot be
+    // read.
     std::optional<QList<TrashEntry>> list() const;
+    // The entry with what its .trashinfo says, for the few who use it.
+    TrashEntry withInfo(TrashEntry entry) const;
 
     // Whether `path` names an entry directly inside files/.
     bool holds(const QString &path) const;

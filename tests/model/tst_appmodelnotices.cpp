@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 using namespace tovik::test;
@@ -231,7 +232,7 @@ private slots:
         AppModelSeams seams = rig->seams();
         seams.listTrash = [] { return std::optional<QStringList>(); };
         auto model = makeModel(std::move(seams));
-        QVERIFY(model->trashUnreadable());
+        QTRY_VERIFY(model->trashUnreadable());
         QCOMPARE(model->trashCount(), 0);
         QCOMPARE(model->trashBytes(), 0);
         const QList<ReclaimRow> rows = model->reclaimRows();
@@ -266,6 +267,45 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(bytes.count(), 0);
         QCOMPARE(model->trashBytes(), 222);
+    }
+
+    // The listing runs in the pool; changes that come during a run are folded into one
+    // listing once it ends, not one per landed item.
+    void listingIsOffTheGuiThreadAndFoldedDuringRuns()
+    {
+        auto listings = std::make_shared<std::atomic<int>>(0);
+        auto onGuiThread = std::make_shared<std::atomic<bool>>(false);
+        AppModelSeams seams = rig->seams();
+        seams.timings.trashRefreshInterval = std::chrono::hours(1);
+        seams.listTrash = [listings, onGuiThread, gui = QThread::currentThread()]() -> std::optional<QStringList> {
+            ++*listings;
+            if (QThread::currentThread() == gui)
+                *onGuiThread = true;
+            QStringList paths;
+            for (const TrashEntry &entry : TrashBin().list().value_or(QList<TrashEntry>()))
+                paths.append(QFile::decodeName(entry.path));
+            return paths;
+        };
+        auto model = makeModel(std::move(seams));
+        QTRY_COMPARE(listings->load(), 1);
+
+        model->setBulk(BulkProgress{QStringLiteral("Removing caches"), 5, 0, QString()});
+        model->markJustTrashed();
+        for (int i = 0; i < 5; ++i) {
+            const QString item = home + QStringLiteral("/item%1").arg(i);
+            writeFile(item, 10);
+            QVERIFY(TrashBin().moveToTrash(item).status == TrashMove::Status::Moved);
+            QTest::qWait(30); // each lands on its own, as a run's items do
+        }
+        QCOMPARE(listings->load(), 1);
+        QCOMPARE(model->trashCount(), 0);
+
+        model->setBulk(std::nullopt);
+        QTRY_COMPARE(model->trashCount(), 5);
+        QTRY_COMPARE(model->trashBytes(), 50);
+        QCOMPARE(listings->load(), 2);
+        QVERIFY(!*onGuiThread);
+        QCOMPARE(model->toastModel()->count(), 0);
     }
 
     void freeSpaceIsReadAgainAndAgain()

@@ -136,7 +136,7 @@ private slots:
             const QString original = itemPath(home, i);
             const bool inPlace = QFileInfo::exists(original + "/content");
             const auto landed = std::find_if(entries->cbegin(), entries->cend(),
-                                             [&](const TrashEntry &e) { return e.originalPath == QFile::encodeName(original); });
+                                             [&](const TrashEntry &e) { return trash.withInfo(e).originalPath == QFile::encodeName(original); });
             QVERIFY2(inPlace != (landed != entries->cend()), qPrintable(original));
             if (landed != entries->cend()) {
                 ++inTrash;

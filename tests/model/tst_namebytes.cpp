@@ -276,7 +276,7 @@ private slots:
         // so do the administrator's.
         if (keepInTrash || list == QLatin1String("analyze") || list == QLatin1String("admin retry")) {
             const auto found = std::find_if(listed->cbegin(), listed->cend(),
-                                            [&](const TrashEntry &entry) { return entry.originalPath == item; });
+                                            [&](const TrashEntry &entry) { return trash.withInfo(entry).originalPath == item; });
             QVERIFY2(found != listed->cend(), item.constData());
             QCOMPARE(found->name, lastComponent(item));
             const QByteArray info = readAt(encoded(trash.infoDir()) + '/' + found->name + ".trashinfo");

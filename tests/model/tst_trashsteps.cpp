@@ -115,8 +115,9 @@ private slots:
         if (kind == Kind::moved) {
             QCOMPARE(attempt.landed->path, listed->first().path);
             QCOMPARE(trash.identify(attempt.landed->path), attempt.landed->id);
-            QCOMPARE(listed->first().originalPath, QString(path).replace("~", m_home));
-            QVERIFY(logged(QStringLiteral("trashed %1 (%2 bytes)").arg(listed->first().originalPath).arg(attempt.outcome.bytes)));
+            const QByteArray original = trash.withInfo(listed->first()).originalPath;
+            QCOMPARE(original, QString(path).replace("~", m_home));
+            QVERIFY(logged(QStringLiteral("trashed %1 (%2 bytes)").arg(original).arg(attempt.outcome.bytes)));
         }
         if (kind == Kind::refused)
             QVERIFY(logged(QStringLiteral("refused %1: %2").arg(path, attempt.outcome.text)));

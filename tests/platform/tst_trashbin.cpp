@@ -66,9 +66,12 @@ private slots:
         const auto entries = TrashBin().list();
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
-        QCOMPARE(entries->first().originalPath, QFile::encodeName(original));
         QCOMPARE(entries->first().path, QFile::encodeName(move.landed));
-        QVERIFY(entries->first().deletionDate.isValid());
+        // The listing reads names only; what the .trashinfo says comes on request.
+        QVERIFY(entries->first().originalPath.isEmpty());
+        const TrashEntry described = TrashBin().withInfo(entries->first());
+        QCOMPARE(described.originalPath, QFile::encodeName(original));
+        QVERIFY(described.deletionDate.isValid());
     }
 
     void namesNeverReplaceOneAnother()
@@ -271,13 +274,17 @@ private slots:
             makeLink(fifo, info);
 
         std::optional<QList<TrashEntry>> entries;
+        TrashEntry described;
         const bool finished = tovik::test::finishesBesideFifo(QFile::encodeName(fifo), [&] {
             entries = TrashBin().list();
+            if (entries && entries->size() == 1)
+                described = TrashBin().withInfo(entries->first());
         });
-        QVERIFY2(finished, "the listing waited on the FIFO");
+        QVERIFY2(finished, "reading the .trashinfo waited on the FIFO");
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
-        QVERIFY(entries->first().originalPath.isEmpty());
+        QCOMPARE(described.name, QByteArray("item"));
+        QVERIFY(described.originalPath.isEmpty());
         QCOMPARE(readFile(TrashBin().filesDir() + "/item"), QByteArray("payload"));
     }
 
@@ -349,13 +356,13 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(entries[i].name, names[i]);
             QCOMPARE(entries[i].path, files + names[i]);
-            QCOMPARE(entries[i].originalPath, docs + names[i]);
+            QCOMPARE(trash.withInfo(entries[i]).originalPath, docs + names[i]);
         }
 
         QVERIFY(trash.erase(entries[0].path).ok());
         const auto id = trash.identify(entries[1].path);
         QVERIFY(id);
-        QVERIFY(trash.putBack(entries[1].path, *id, entries[1].originalPath).ok());
+        QVERIFY(trash.putBack(entries[1].path, *id, trash.withInfo(entries[1]).originalPath).ok());
         struct stat st;
         QCOMPARE(::lstat((docs + names[1]).constData(), &st), 0);
         QCOMPARE(st.st_size, names[1].size());
@@ -391,7 +398,7 @@ private slots:
             expected.prepend(QFile::encodeName(QFileInfo(trash.location()).path()) + '/');
         const auto entries = trash.list();
         QVERIFY(entries && entries->size() == 1);
-        QCOMPARE(entries->first().originalPath, expected);
+        QCOMPARE(trash.withInfo(entries->first()).originalPath, expected);
     }
 
     // Another client empties our item and a stranger's item of the same name lands:
@@ -531,7 +538,7 @@ private slots:
         QCOMPARE(entries->size(), 2);
         QStringList originals;
         for (const TrashEntry &entry : *entries) {
-            originals << QFile::decodeName(entry.originalPath);
+            originals << QFile::decodeName(TrashBin().withInfo(entry).originalPath);
             QVERIFY(TrashBin().erase(entry.path).ok());
         }
         originals.sort();

@@ -236,7 +236,7 @@ private slots:
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
         QCOMPARE(entries->first().path, move.landed);
-        QCOMPARE(entries->first().originalPath, item);
+        QCOMPARE(trashes.holding(move.landed)->withInfo(entries->first()).originalPath, item); // read on request only
         QCOMPARE(trashes.holding(move.landed)->location(), location);
         QVERIFY(trashes.watchedFolders().contains(location + "/files"));
         QCOMPARE(trashes.identify(move.landed), move.id);
