@@ -70,6 +70,7 @@ AppModelSeams ModelRig::seams()
     s.timings.noticeLife = std::chrono::milliseconds(300);
     s.timings.trashQuietPeriod = std::chrono::milliseconds(400);
     s.timings.freeSpaceInterval = std::chrono::milliseconds(100);
+    s.timings.trashRefreshInterval = std::chrono::milliseconds(100);
     return s;
 }
 
