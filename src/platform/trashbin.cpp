@@ -212,8 +212,9 @@ bool TrashBin::available() const
 // and info/ inside it are opened without following one.
 std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) const
 {
+    errno = 0;
     if (create && !QDir().mkpath(m_location)) {
-        *error = EACCES;
+        *error = errno ? errno : EACCES; // a full disk says so, as the notice should
         return std::nullopt;
     }
     UniqueFd trash(m_ops->openFolder(m_location, true));
@@ -224,7 +225,9 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     auto open = [&](const char *name) {
         int fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT && create) {
-            ::mkdirat(trash.get(), name, 0700);
+            // Why it could not be made (a full disk) is the reason to give, not its absence.
+            if (::mkdirat(trash.get(), name, 0700) != 0 && errno != EEXIST)
+                return UniqueFd(-1);
             fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
         }
         return UniqueFd(fd);

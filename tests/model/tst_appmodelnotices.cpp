@@ -146,6 +146,8 @@ private slots:
         QVERIFY(!model->trashUnreadable());
         QCOMPARE(model->freeSpace(), 1000);
         QCOMPARE(model->volumeTotal(), 5000);
+        // The first listing, in the pool, gives the figures that new items are told from.
+        QTRY_COMPARE(model->trashGen(), quint64(1));
 
         // Trashed from outside: the watch sees the folder appear and the new item.
         writeFile(home + QStringLiteral("/doc.txt"), 5000);

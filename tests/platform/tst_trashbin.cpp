@@ -211,23 +211,29 @@ private slots:
         QVERIFY(infoFiles().isEmpty());
     }
 
+    // Whatever refuses, the item stays, nothing is left in the Trash, and the reason
+    // given is the system's (a full disk says so).
     void failuresLeaveNoTrace_data()
     {
         QTest::addColumn<int>("call");
         QTest::addColumn<QByteArray>("name");
-        QTest::addRow("rename refused") << int(FaultyFileOps::Call::Rename) << QByteArray("item");
-        QTest::addRow("info not writable") << int(FaultyFileOps::Call::Open) << QByteArray("item.trashinfo");
+        QTest::addColumn<int>("error");
+        QTest::addRow("rename refused") << int(FaultyFileOps::Call::Rename) << QByteArray("item") << EACCES;
+        QTest::addRow("rename busy") << int(FaultyFileOps::Call::Rename) << QByteArray("item") << EBUSY;
+        QTest::addRow("info not writable") << int(FaultyFileOps::Call::Open) << QByteArray("item.trashinfo") << EACCES;
+        QTest::addRow("no inode for the info") << int(FaultyFileOps::Call::Open) << QByteArray("item.trashinfo") << ENOSPC;
     }
     void failuresLeaveNoTrace()
     {
         QFETCH(int, call);
         QFETCH(QByteArray, name);
+        QFETCH(int, error);
         writeFile(home("item"));
         auto ops = std::make_shared<FaultyFileOps>();
-        ops->failOn(FaultyFileOps::Call(call), name, EACCES);
+        ops->failOn(FaultyFileOps::Call(call), name, error);
         const TrashMove move = TrashBin({}, ops).moveToTrash(home("item"));
         QCOMPARE(move.status, TrashMove::Status::Failed);
-        QCOMPARE(move.error.error, EACCES);
+        QCOMPARE(move.error.error, error);
         QVERIFY(present(home("item")));
         QVERIFY(infoFiles().isEmpty());
         QVERIFY(QDir(TrashBin().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
