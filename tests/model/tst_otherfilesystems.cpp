@@ -10,7 +10,10 @@
 #include "support/tmpfsmount.h"
 
 #include <QDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -24,11 +27,20 @@ class TestOtherFileSystems : public QObject, private RemovalModelFixture
     Q_OBJECT
 
     std::unique_ptr<TmpfsMount> m_disk;
+    // Whether the mounts were read on the GUI thread since the model was made.
+    std::shared_ptr<std::atomic<bool>> m_mountsReadOnGui;
 
     void tuneSeams(AppModelSeams &seams) override
     {
         seams.timings.trashQuietPeriod = std::chrono::hours(1);
         seams.timings.phantomInfoAge = std::chrono::milliseconds(0);
+        m_mountsReadOnGui = std::make_shared<std::atomic<bool>>(false);
+        seams.trash = std::make_shared<Trashes>(
+            seams.trash->home(), [onGui = m_mountsReadOnGui, gui = QThread::currentThread(), mounts = mountsInHome()] {
+                if (QThread::currentThread() == gui)
+                    *onGui = true;
+                return mounts();
+            });
     }
     QString code(const QString &rel) const { return home("code/" + rel); }
     QString topTrash() const { return home("code/.Trash-") + QString::number(::getuid()); }
@@ -169,16 +181,21 @@ private slots:
         QTRY_COMPARE(model->trashCount(), 0);
     }
 
+    // The Trashes are found, watched and listed in the pool: a file system that is slow
+    // to answer never holds the window. Each Trash counts its entries by their names.
     void newItemsInAnotherTrashAreNoticed()
     {
+        const QByteArray early = QFile::encodeName(code("app/src"));
+        QVERIFY(Trashes().trashFor(early).bin->moveToTrash(early).status == TrashMove::Status::Moved);
         auto model = makeModel();
-        QCOMPARE(model->trashCount(), 0);
+        QTRY_COMPARE(model->trashCount(), 1);
         // The watches on other file systems stand once the count is taken again.
         QTest::qWait(200);
         const QByteArray item = QFile::encodeName(code("web/target"));
         QVERIFY(Trashes().trashFor(item).bin->moveToTrash(item).status == TrashMove::Status::Moved);
-        QTRY_COMPARE(model->trashCount(), 1);
+        QTRY_COMPARE(model->trashCount(), 2);
         QTRY_VERIFY(texts(*model).contains(QStringLiteral("New items in the Trash, empty it to reclaim the space.")));
+        QVERIFY(!*m_mountsReadOnGui);
     }
 
     // The helper that runs as root moves into the home Trash only: asked to take an
