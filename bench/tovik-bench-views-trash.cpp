@@ -35,8 +35,9 @@ namespace {
 
 double msSinceLaunch()
 {
+    // Microseconds since the epoch do not fit an int: read as a 64-bit number.
     bool stamped = false;
-    const qint64 launchUs = qEnvironmentVariableIntValue("TOVIK_LAUNCH_US", &stamped);
+    const qint64 launchUs = qgetenv("TOVIK_LAUNCH_US").toLongLong(&stamped);
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     const double now = double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
