@@ -95,6 +95,14 @@ void Log::purgedFromTrash(const QString &path)
     emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + path; });
 }
 
+void Log::deletedInPlace(const QString &path, qint64 bytes, const QString &why)
+{
+    emitLine(remove(), LogLevel::Default, [&] {
+        return QStringLiteral("deleted %1 (%2 bytes) where it was: the Trash could not take it (%3)")
+            .arg(path, n(bytes), why);
+    });
+}
+
 void Log::trashFolderMissing()
 {
     emitLine(remove(), LogLevel::Error,

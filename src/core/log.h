@@ -38,6 +38,8 @@ public:
     // Another item stands at the path, or its folder is another, than the scan found.
     static void changedSinceScan(const QString &path);
     static void purgedFromTrash(const QString &path);
+    // Deleted for good where it was, since no Trash could take it (`why`).
+    static void deletedInPlace(const QString &path, qint64 bytes, const QString &why);
     static void trashFolderMissing();
     static void bulkStarting(const QString &kind, qint64 paths, qint64 bytes);
     static void bulkFinished(const QString &kind, qint64 moved, qint64 purged, qint64 problems);

@@ -142,12 +142,13 @@ void AppModel::completeInstallerRun(const BulkResult &result)
 
 void AppModel::reportBulkResult(const BulkResult &result)
 {
-    const qint64 moved = result.movedCount();
+    // Deleted where they were, items count as moved and deleted for good at once.
+    const qint64 moved = result.removedCount();
     const QStringList skipped = result.skippedTexts();
     const QString freed = formatBytes(result.freed);
     const QString item = QStringLiteral("item");
     // Whether the items went for good is what the run did, not what the setting says now.
-    if (moved >= 1 && !result.purgePhaseRan) {
+    if (moved >= 1 && !result.purgePhaseRan && result.purged == 0) {
         postToast(BannerKind::success, QStringLiteral("Moved ") + freed + QStringLiteral(" to the Trash"),
                   QStringLiteral("Open Trash"), [self = QPointer(this)] {
                       if (self)

@@ -2,10 +2,26 @@
 
 #include <algorithm>
 
+namespace {
+qint64 countOf(const QList<TrashOutcome> &outcomes, TrashOutcome::Kind kind)
+{
+    return std::count_if(outcomes.begin(), outcomes.end(), [kind](const TrashOutcome &o) { return o.kind == kind; });
+}
+} // namespace
+
+qint64 BulkResult::removedCount() const
+{
+    return movedCount() + deletedInPlaceCount();
+}
+
 qint64 BulkResult::movedCount() const
 {
-    return std::count_if(outcomes.begin(), outcomes.end(),
-                         [](const TrashOutcome &o) { return o.kind == TrashOutcome::Kind::moved; });
+    return countOf(outcomes, TrashOutcome::Kind::moved);
+}
+
+qint64 BulkResult::deletedInPlaceCount() const
+{
+    return countOf(outcomes, TrashOutcome::Kind::deleted);
 }
 
 QStringList BulkResult::skippedTexts() const

@@ -55,7 +55,11 @@ void BulkRun::nextItem()
     // The Trash watch can report the item landing before its result reaches this
     // thread, and must not take it for someone else's, however long the move takes.
     m_model->ownTrashMoveStarted();
-    QtConcurrent::run(removalPool(), [trash = m_trash, item] { return trashAttempt(item, *trash); })
+    // Read at each item: only a run launched to delete for good, while the Trash is
+    // still off, deletes what no Trash can take.
+    const bool deleteIfNotTaken = m_purgeAtLaunch && !m_model->keepInTrash();
+    QtConcurrent::run(removalPool(),
+                      [trash = m_trash, item, deleteIfNotTaken] { return trashAttempt(item, *trash, deleteIfNotTaken); })
         .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 
@@ -123,15 +127,15 @@ void BulkRun::finish(const PurgeResult &purge, bool purgePhaseRan)
     BulkResult result;
     for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
         result.outcomes.append(attempt.outcome);
-        if (attempt.outcome.kind == TrashOutcome::Kind::moved)
+        if (attempt.outcome.kind == TrashOutcome::Kind::moved || attempt.outcome.kind == TrashOutcome::Kind::deleted)
             result.freed += attempt.outcome.bytes;
     }
-    result.purged = purge.purged;
+    result.purged = purge.purged + result.deletedInPlaceCount();
     result.problems = purge.problems;
     result.purgePhaseRan = purgePhaseRan;
 
     m_model->setBulk(std::nullopt);
-    const qint64 moved = result.movedCount();
+    const qint64 moved = result.removedCount();
     Log::bulkFinished(m_kind, moved, result.purged, result.skippedTexts().size() + result.problems.size());
     markRunFinished();
     if (m_stopped) {

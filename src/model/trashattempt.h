@@ -11,10 +11,11 @@
 struct TrashOutcome
 {
     // changed: the item or its folder is not the one the scan found; left alone.
-    enum class Kind { moved, refused, failed, alreadyAbsent, changed };
+    // deleted: no Trash could take it and the run deletes for good: deleted where it was.
+    enum class Kind { moved, refused, failed, alreadyAbsent, changed, deleted };
 
     Kind kind = Kind::alreadyAbsent;
-    qint64 bytes = 0; // with moved: measured just before the move
+    qint64 bytes = 0; // with moved and deleted: measured just before the move
     QString text;     // with refused: the guard's reason; with failed: the system's message;
                       // with changed: "<path> changed since the scan"
 
@@ -23,6 +24,7 @@ struct TrashOutcome
     static TrashOutcome failed(const QString &message) { return {Kind::failed, 0, message}; }
     static TrashOutcome alreadyAbsent() { return {}; }
     static TrashOutcome changed(const QString &text) { return {Kind::changed, 0, text}; }
+    static TrashOutcome deleted(qint64 bytes) { return {Kind::deleted, bytes, {}}; }
 
     bool operator==(const TrashOutcome &) const = default;
 };

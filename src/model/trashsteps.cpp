@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/inplacedeletion.h"
 #include "platform/longpath.h"
 #include "platform/mounts.h"
 #include "platform/pathtext.h"
@@ -28,6 +29,38 @@ QString lastComponent(const QByteArray &path)
     return pathShown(path.mid(path.lastIndexOf('/') + 1));
 }
 
+// Why a move failed when the Trash, not the item, was the matter: no room for the
+// .trashinfo (blocks or inodes), a Trash that may not be written, or one on another
+// file system. The item is still where it was.
+bool trashCannotTake(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM || error == EROFS
+           || error == EXDEV;
+}
+
+// The item no Trash could take, deleted for good where it is, only while it and its
+// folder are still the ones the scan found.
+TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, qint64 bytes, const FileOps &ops,
+                             const QString &why)
+{
+    const QString shown = pathShown(target);
+    const InPlaceDeletion::Result removed = InPlaceDeletion::remove(ops, target, item.scanned);
+    switch (removed.status) {
+    case InPlaceDeletion::Status::Deleted:
+        Log::deletedInPlace(shown, bytes, why);
+        return {TrashOutcome::deleted(bytes), std::nullopt};
+    case InPlaceDeletion::Status::Changed:
+        return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
+    case InPlaceDeletion::Status::Absent:
+        Log::alreadyGone(pathShown(item.path));
+        return {TrashOutcome::alreadyAbsent(), std::nullopt};
+    case InPlaceDeletion::Status::Failed:
+        break;
+    }
+    Log::failed(shown, removed.error.text());
+    return {TrashOutcome::failed(removed.error.text()), std::nullopt};
+}
+
 } // namespace
 
 QString reportChangedSinceScan(const QByteArray &path)
@@ -37,7 +70,7 @@ QString reportChangedSinceScan(const QByteArray &path)
     return target + QStringLiteral(" changed since the scan");
 }
 
-TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash)
+TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool deleteIfNotTaken)
 {
     const QByteArray &path = item.path;
     const QString shown = pathShown(path);
@@ -59,9 +92,12 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash)
         return {TrashOutcome::refused(reason), std::nullopt};
     }
     // On another file system than the home Trash an item goes to that file system's own
-    // Trash; where there is none to use, the Trash cannot take it and it stays.
+    // Trash; where there is none to use, the Trash cannot take it: it stays, unless the
+    // run deletes for good.
     const Trashes::Choice bin = trash.trashFor(target);
     if (!bin.bin) {
+        if (deleteIfNotTaken)
+            return deleteWhereItIs(item, target, measure(target).bytes, trash.ops(), bin.problem);
         Log::failed(targetShown, bin.problem);
         return {TrashOutcome::failed(bin.problem), std::nullopt};
     }
@@ -77,6 +113,8 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash)
         break;
     case TrashMove::Status::Failed:
         if (existsAt(target)) {
+            if (deleteIfNotTaken && trashCannotTake(move.error.error))
+                return deleteWhereItIs(item, target, bytes, trash.ops(), move.error.text());
             Log::failed(targetShown, move.error.text());
             return {TrashOutcome::failed(move.error.text()), std::nullopt};
         }

@@ -15,7 +15,11 @@
 // Guards, measures and moves one item to the Trash, logging the outcome. Acts on
 // exactly the path the guard approved, standardized, and only while the item and its
 // folder are still the ones the scan found (refused as changed since the scan otherwise).
-TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash);
+// With `deleteIfNotTaken` (a run launched to delete for good, the Trash still off), an
+// item no Trash can take (its file system full of blocks or of inodes, the Trash
+// unwritable or on another file system) is deleted where it is, through the same
+// checks (InPlaceDeletion); otherwise it stays and the outcome says why.
+TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool deleteIfNotTaken = false);
 
 // "<path> changed since the scan", the path as the guard's texts show it; logged too.
 QString reportChangedSinceScan(const QByteArray &path);

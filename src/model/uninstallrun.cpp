@@ -144,8 +144,9 @@ void UninstallRun::nextPath()
         return;
     }
     m_steps.ownMoveStarted();
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item = m_paths.takeFirst()] {
-        return trashAttempt(item, *trash);
+    const bool deleteIfNotTaken = !m_keepInTrashAtStart && !m_steps.keepInTrash();
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item = m_paths.takeFirst(), deleteIfNotTaken] {
+        return trashAttempt(item, *trash, deleteIfNotTaken);
     }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 

@@ -1,0 +1,134 @@
+#include "inplacedeletion.h"
+
+#include "platform/mounts.h"
+#include "platform/setaside.h"
+#include "platform/uniquefd.h"
+
+#include <QList>
+
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+using Status = InPlaceDeletion::Status;
+
+FileResult lastError()
+{
+    return {errno ? errno : EIO};
+}
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QList<QByteArray> namesIn(int folderFd)
+{
+    QList<QByteArray> names;
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Frees what the pinned item holds, through descriptors that are that item: a folder's
+// entries, or the blocks of a plain file that has no other name (with another, the
+// content is still someone's). False when nothing could be freed this way.
+bool makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd)
+{
+    struct stat pinned;
+    if (::fstat(pinnedFd, &pinned) != 0)
+        return false;
+    struct stat opened;
+    if (S_ISDIR(pinned.st_mode)) {
+        // Emptying the top of a mounted file system would empty all of it.
+        struct stat parent;
+        if (::fstat(parentFd, &parent) != 0 || parent.st_dev != pinned.st_dev || Mounts::isMountTopAt(parentFd, name))
+            return false;
+        const UniqueFd folder(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder || ::fstat(folder.get(), &opened) != 0 || !sameInode(opened, pinned))
+            return false;
+        for (const QByteArray &entry : namesIn(folder.get()))
+            ops.removeAt(folder.get(), entry);
+        return true;
+    }
+    // Out of inodes, a file's blocks make no room for a folder: it is left whole.
+    struct statvfs fs;
+    if (!S_ISREG(pinned.st_mode) || pinned.st_nlink != 1 || ::fstatvfs(parentFd, &fs) != 0 || fs.f_ffree == 0)
+        return false;
+    // Opened again through the pin itself: no name is looked up, so nothing that took
+    // the name since the check can be reached.
+    const QByteArray viaPin = "/proc/self/fd/" + QByteArray::number(pinnedFd);
+    const UniqueFd file(::open(viaPin.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode) && sameInode(opened, pinned)
+           && ::ftruncate(file.get(), 0) == 0;
+}
+
+} // namespace
+
+InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned)
+{
+    const auto split = FileOps::splitPath(path);
+    if (!split)
+        return {Status::Failed, {EINVAL}};
+    const UniqueFd parent(ops.openFolder(split->first));
+    if (!parent)
+        return {errno == ENOENT ? Status::Absent : Status::Failed, lastError()};
+    const UniqueFd pinned(FileOps::pinAt(parent.get(), split->second));
+    if (!pinned)
+        return {errno == ENOENT ? Status::Absent : Status::Failed, lastError()};
+    const std::optional<FileId> item = FileOps::identifyFd(pinned.get());
+    const std::optional<FileId> folder = FileOps::identifyFd(parent.get());
+    if (!item || !folder || !scanned.matches(ScanId{*item, *folder}))
+        return {Status::Changed, {ESTALE}};
+    return removePinned(ops, parent.get(), split->second, pinned.get());
+}
+
+InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int parentFd, const QByteArray &name,
+                                                      int pinnedFd)
+{
+    std::optional<SetAside> aside(SetAside::take(parentFd, name, pinnedFd, parentFd));
+    const auto shortOfRoom = [&] {
+        return aside->outcome() == SetAside::Outcome::Failed && (aside->error() == ENOSPC || aside->error() == EDQUOT);
+    };
+    if (shortOfRoom() && makeRoom(ops, parentFd, name, pinnedFd)) {
+        aside.reset();
+        aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd));
+    }
+    switch (aside->outcome()) {
+    case SetAside::Outcome::Absent:
+        return {Status::Absent, {ENOENT}};
+    case SetAside::Outcome::Failed:
+        return {Status::Failed, {aside->error() ? aside->error() : EIO}};
+    case SetAside::Outcome::Other:
+        aside->putBack(); // should its name be taken, it stays whole in the private folder
+        return {Status::Changed, {ESTALE}};
+    case SetAside::Outcome::Held:
+        break;
+    }
+    // Only while it is still the item that arrived: nobody else can reach the private
+    // folder, but a check costs nothing against deleting a stranger.
+    const std::optional<FileId> held = FileOps::identifyFd(pinnedFd);
+    if (!held)
+        return {Status::Failed, lastError()};
+    const FileResult removed = ops.removeAt(aside->heldIn(), aside->name(), *held);
+    if (!removed.ok())
+        return {Status::Failed, removed}; // what is left goes back to its place as `aside` ends
+    return {Status::Deleted, {}};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/fileops.h"
+
+#include <QByteArray>
+
+// Deleting an item for good where it is, for when no Trash can take it (its file system
+// full of blocks or of inodes, the Trash unwritable, none on the item's file system).
+//
+// Deleting by name after a check would delete whatever took the name in between. So
+// the item goes through SetAside: renamed from its folder, opened and checked as the
+// scan's, into a private folder made in that same folder, checked there to be the
+// pinned item, and deleted there only while it is still that item. Whatever else
+// arrived goes back under its own name, never replacing anything; whatever a deletion
+// that failed midway left of the item goes back to its place.
+//
+// A file system too full to make the private folder is first given room by the item
+// itself, through a descriptor checked as the scanned item's: a folder is emptied, a
+// plain file with no other name is cut to nothing. The item was confirmed for deletion,
+// and nothing but it is touched.
+class InPlaceDeletion
+{
+public:
+    enum class Status {
+        Deleted,
+        Changed, // not the item or the folder the scan found: left as it was
+        Absent,  // nothing at the path
+        Failed,  // `error` says why; what is left of the item is at its place
+    };
+    struct Result
+    {
+        Status status = Status::Failed;
+        FileResult error;
+
+        bool operator==(const Result &) const = default;
+    };
+
+    // The item at `path`, only while it and its folder are the ones `scanned` records.
+    static Result remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned);
+
+    // The item `name` of the open folder `parentFd`, already checked by the caller
+    // through `pinnedFd` (opened with O_PATH | O_NOFOLLOW).
+    static Result removePinned(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd);
+};
