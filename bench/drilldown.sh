@@ -17,17 +17,8 @@ bin=$build/bin
 
 # The peers and the timer, installed only when missing (as scripts/setup does).
 packages=(gdu ncdu time)
-missing=()
-for pkg in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source "$root/scripts/packages.sh"
+install_missing "${packages[@]}" >/dev/null
 cmake --build "$build" --target tovik-bench-analyze tovik-bench-measure tovik-bench-maketree >/dev/null
 
 mkdir -p "$work"

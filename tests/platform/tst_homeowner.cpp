@@ -6,21 +6,8 @@
 #include <QDir>
 #include <QtTest>
 
-#include <pwd.h>
 #include <unistd.h>
 
-namespace {
-
-// An id no account has: ownership that names nobody on any machine.
-uid_t unusedUid()
-{
-    uid_t uid = 54321;
-    while (::getpwuid(uid))
-        ++uid;
-    return uid;
-}
-
-} // namespace
 
 // Which folders Tovik takes to be its user's, and so may write in. "A" stands for a
 // fresh folder of the test's own; "U" for another user, who owns the folders marked
@@ -38,7 +25,7 @@ private slots:
     void init()
     {
         m_area = tovik::test::freshHome();
-        m_other = unusedUid();
+        m_other = tovik::test::unusedUid();
     }
 
     void judgesTheWholeWay_data()

@@ -6,21 +6,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <pwd.h>
 #include <unistd.h>
 
-namespace {
-
-// An id no account has: ownership that names nobody on any machine.
-uid_t unusedUid()
-{
-    uid_t uid = 54321;
-    while (::getpwuid(uid))
-        ++uid;
-    return uid;
-}
-
-} // namespace
 
 // Started by root over a user's home (sudo -E), Tovik must stop before it writes
 // anything there: every file it made would be root's, written through whatever that
@@ -99,7 +86,7 @@ private slots:
         QVERIFY(QDir().mkpath(rootFolder));
         if (linkedConfiguration)
             tovik::test::makeLink(rootFolder, userHome + QStringLiteral("/.config"));
-        if (::chown(QFile::encodeName(userHome).constData(), unusedUid(), ::getgid()) != 0)
+        if (::chown(QFile::encodeName(userHome).constData(), tovik::test::unusedUid(), ::getgid()) != 0)
             QSKIP("needs to give a folder to another user (run as root)");
         qputenv("HOME", QFile::encodeName(rootHome));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(userHome + QStringLiteral("/.config")));

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -74,6 +75,14 @@ int openDescriptors()
 {
     const QDir fds(QStringLiteral("/proc/self/fd"));
     return int(fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+uid_t unusedUid()
+{
+    uid_t uid = 54321;
+    while (::getpwuid(uid))
+        ++uid;
+    return uid;
 }
 
 bool giveToAnotherUser(const QString &path)

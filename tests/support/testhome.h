@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtTest/qtest.h>
 
+#include <sys/types.h>
+
 namespace tovik::test {
 
 // Points HOME and the XDG folders at a new empty folder under this process's own
@@ -23,6 +25,9 @@ QString supportDir();
 
 // How many descriptors this process holds open now.
 int openDescriptors();
+
+// An id no account has on this machine: ownership that names nobody.
+uid_t unusedUid();
 
 // Gives `path` (not following a link) to a user id other than this process's own,
 // keeping its group. False where the machine does not allow it: a process that is not
