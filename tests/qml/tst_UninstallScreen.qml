@@ -246,9 +246,12 @@ Item {
             ])
             click(find("scanButton"))
             tryCompare(screen.view, "state", "loaded", 10000)
+            // The leftovers are scanned after the list loads; their rows come with them.
+            tryVerify(() => findChild(screen, "leftoverRow:Preferences"), 10000, "no leftover rows")
             const row = find("leftoverRow:Preferences")
-            const button = settled(find("leftoverButton", row))
             const tag = find("sharingTag", row)
+            tryCompare(tag, "text", "shared with " + longName, 10000)
+            const button = settled(find("leftoverButton", row))
             verify(tag.visible)
             verify(tag.width >= 80, "the tag has " + tag.width)
             verify(tag.truncated)
