@@ -1,9 +1,9 @@
 #include "platform/inisettingsstore.h"
 
 #include "platform/ownfile.h"
+#include "platform/places.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,8 +41,10 @@ IniSettingsStore::IniSettingsStore(const QString &filePath)
 
 QString IniSettingsStore::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tovik/tovik.conf");
+    // The same configuration folder as every other place Tovik uses and checks at start:
+    // the file system's own lookup takes a relative XDG_CONFIG_HOME from the working
+    // folder, where the XDG rules ignore it.
+    return Places::preferences() + QStringLiteral("/tovik/tovik.conf");
 }
 
 QVariant IniSettingsStore::value(const QString &key) const

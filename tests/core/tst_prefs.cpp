@@ -7,6 +7,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -275,9 +276,30 @@ private slots:
         }
     }
 
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one (taken from the working
+    // folder, it could name anyone's folder) is ignored, as the XDG rules say.
+    void defaultFileIsUnderTheConfigHome_data()
+    {
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QString>("folder"); // under the home
+        QTest::addRow("unset") << QByteArray() << QStringLiteral("/.config");
+        QTest::addRow("absolute") << QByteArray("/elsewhere/conf") << QString();
+        QTest::addRow("relative") << QByteArray("tmp/someone/.config") << QStringLiteral("/.config");
+    }
+
     void defaultFileIsUnderTheConfigHome()
     {
-        QVERIFY(IniSettingsStore::defaultFilePath().startsWith(QDir::homePath() + u'/'));
+        QFETCH(QByteArray, configHome);
+        QFETCH(QString, folder);
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", saved); });
+        if (configHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+        const QString expected = (folder.isEmpty() ? QString::fromUtf8(configHome) : QDir::homePath() + folder)
+            + QStringLiteral("/tovik/tovik.conf");
+        QCOMPARE(IniSettingsStore::defaultFilePath(), expected);
     }
 };
 
