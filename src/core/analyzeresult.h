@@ -44,6 +44,9 @@ private:
     QString m_label; // a place's only
 };
 
+// Moved as bytes: a list of hundreds of thousands of entries grows in place.
+Q_DECLARE_TYPEINFO(AnalyzeEntry, Q_RELOCATABLE_TYPE);
+
 // One of the largest files of an analysis; identified by its path.
 struct LargeFile
 {

@@ -5,6 +5,7 @@
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
+#include "platform/direntries.h"
 #include "platform/fileops.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -445,36 +448,45 @@ private:
     int m_downloadsDepth = -1;
 };
 
-// Children are measured in batches of this many, each on one thread: enough that
-// handing a batch out costs little beside the system calls of its children.
-constexpr qsizetype childBatch = 256;
+// The listing is read in turns by every worker, this many bytes of entries at a time
+// (a few hundred names), and each measures what it read while the next one reads on:
+// so the children of a wide folder are measured while it is still being listed.
+constexpr qsizetype listingRead = 16 * 1024;
 
 // A hit with where it was found, so that among files of one size the order of the
 // listing decides, as if each child had been walked alone and the hits laid end to end.
 struct RankedHit
 {
     Hit hit;
-    qsizetype child = 0; // index in the listing
+    qsizetype child = 0; // place in the listing
     qsizetype rank = 0;  // order within that child's own largest files
 };
 
-// What the children of one batch that are not folders add to the folder's totals.
-struct alignas(64) Batch
+// Among files of one size the earlier in the listing ranks first.
+bool ranksBefore(const RankedHit &a, const RankedHit &b)
+{
+    if (a.hit.size != b.hit.size)
+        return a.hit.size > b.hit.size;
+    return a.child != b.child ? a.child < b.child : a.rank < b.rank;
+}
+
+// What one worker measured of the children that are not folders: their part of the
+// folder's totals and the largest of them, whatever order its reads came in.
+struct Tally
 {
     qint64 sumBytes = 0;
     qint64 sumFiles = 0;
     std::vector<RankedHit> largest; // at most maxLargeFiles
 
-    // Ties keep the earlier child, as the children come in listing order.
     template<typename PathFn>
     void offer(qint64 size, qsizetype child, PathFn &&path)
     {
+        const RankedHit candidate{{{}, size}, child, 0};
         auto smallest = largest.end();
         if (qsizetype(largest.size()) >= maxLargeFiles) {
-            smallest = std::min_element(largest.begin(), largest.end(), [](const RankedHit &a, const RankedHit &b) {
-                return a.hit.size < b.hit.size || (a.hit.size == b.hit.size && a.child > b.child);
-            });
-            if (smallest->hit.size >= size)
+            smallest = std::min_element(largest.begin(), largest.end(),
+                                        [](const RankedHit &a, const RankedHit &b) { return ranksBefore(b, a); });
+            if (!ranksBefore(candidate, *smallest))
                 return;
         }
         if (smallest == largest.end())
@@ -497,27 +509,6 @@ struct stat statOf(const struct statx &sx)
     return st;
 }
 
-// The names in a folder, in the order the system lists them.
-std::vector<QByteArray> namesIn(int folderFd)
-{
-    std::vector<QByteArray> names;
-    const int fd = ::dup(folderFd);
-    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return names;
-    }
-    while (const dirent *d = readdir(dir)) {
-        const char *n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        names.emplace_back(n);
-    }
-    closedir(dir);
-    return names;
-}
-
 // `open()`, tried again while it fails for lack of descriptors or memory: a child
 // that could not be pinned would count as an empty file, and a folder not listed as
 // an empty one. Said in the activity log when the wait was given up.
@@ -532,11 +523,18 @@ int waitingForDescriptors(const QByteArray &folder, const Open &open)
     return fd;
 }
 
+// The same for reading a child's identity, which may pin it.
+bool waitingForDescriptors(const QByteArray &folder, const FolderIdentities &identities, const char *name,
+                           struct statx &sx, FileId &id)
+{
+    return waitingForDescriptors(folder, [&] { return identities.read(name, sx, id) ? 0 : -1; }) == 0;
+}
+
 // The drill-down into one folder. Each child is a measure of its own; the folder's
 // totals are one measure of all of them, so a file with names in two children counts
-// once there. A child that is not a folder is one file, measured from the listing by
-// the pin its identity is read from; only the subfolders are walked, so a folder of
-// many files costs one pass over its listing, not one walk per file.
+// once there. A child that is not a folder is one file, measured from the listing
+// with its identity; only the subfolders are walked, so a folder of many files costs
+// one pass over its listing, not one walk per file.
 class FolderAnalysis
 {
 public:
@@ -545,8 +543,9 @@ public:
     {
     }
 
-    // The entries in listing order, each with its identity; the large files unsorted.
-    AnalyzeResult run(std::vector<RankedHit> &hits)
+    // The entries in the order the workers measured them, each with its place in the
+    // listing (`listedAt`) and its identity; the large files unsorted.
+    AnalyzeResult run(std::vector<RankedHit> &hits, std::vector<qsizetype> &listedAt)
     {
         AnalyzeResult result;
         if (m_trash.holds(m_folder))
@@ -554,56 +553,99 @@ public:
         const UniqueFd listing(waitingForDescriptors(m_folder, [&] { return openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
         if (!listing)
             return result;
-        const std::vector<QByteArray> names = namesIn(listing.get());
         const std::optional<FileId> parent = folderId(listing.get());
+        const FolderIdentities identities(listing.get());
 
-        const qsizetype count = qsizetype(names.size());
-        result.entries.resize(count);
-        AnalyzeEntry *entries = result.entries.data();
-        std::vector<quint8> kinds(names.size(), Kind::File);
-        std::vector<Batch> batches(size_t((count + childBatch - 1) / childBatch));
-        parallelFor(qsizetype(batches.size()), [&](qsizetype b) {
-            for (qsizetype i = b * childBatch; i < qMin(count, (b + 1) * childBatch); ++i)
-                kinds[size_t(i)] = measureChild(listing.get(), names[size_t(i)], i, parent, entries[i], batches[size_t(b)]);
+        // Each worker hands what it measured of one read to the result at once: the
+        // entries grow in place, and no second list of them is ever held.
+        std::mutex mutex;
+        bool ended = false;
+        qsizetype listed = 0;
+        std::vector<qsizetype> folders; // places among the entries
+        std::vector<qsizetype> trash;
+        Crew crew(parallelWidth(), [&](int) {
+            DirEntries read(listingRead);
+            Read mine;
+            Tally tally;
+            for (;;) {
+                qsizetype first = 0;
+                {
+                    std::lock_guard lock(mutex);
+                    if (!ended && read.read(listing.get())) {
+                        first = listed;
+                        listed += read.count();
+                    } else {
+                        ended = true;
+                        result.totalSize += tally.sumBytes;
+                        result.totalFiles += tally.sumFiles;
+                        hits.insert(hits.end(), tally.largest.begin(), tally.largest.end());
+                        return;
+                    }
+                }
+                crew.widen(); // the next read may go on while this one is measured
+                measure(read, first, identities, parent, mine, tally);
+                std::lock_guard lock(mutex);
+                for (size_t i = 0; i < mine.entries.size(); ++i) {
+                    if (mine.kinds[i] == Read::Folder)
+                        folders.push_back(result.entries.size());
+                    else if (mine.kinds[i] == Read::Trash)
+                        trash.push_back(result.entries.size());
+                    result.entries.append(std::move(mine.entries[i]));
+                    listedAt.push_back(mine.listedAt[i]);
+                }
+                mine.clear();
+            }
         });
+        crew.run();
 
-        std::vector<qsizetype> folders;
-        for (qsizetype i = 0; i < count; ++i)
-            if (kinds[size_t(i)] == Kind::Folder)
-                folders.push_back(i);
         std::vector<Walk> walks(folders.size());
+        AnalyzeEntry *entries = result.entries.data();
         parallelFor(qsizetype(folders.size()), [&](qsizetype k) {
             LinkedFiles linked;
-            walks[size_t(k)] = walkPath(m_prefix + names[size_t(folders[size_t(k)])], false, linked, &m_whole);
+            walks[size_t(k)] = walkPath(entries[folders[size_t(k)]].pathBytes(), false, linked, &m_whole);
         });
-
-        for (const Batch &batch : batches) {
-            result.totalSize += batch.sumBytes;
-            result.totalFiles += batch.sumFiles;
-            hits.insert(hits.end(), batch.largest.begin(), batch.largest.end());
-        }
         for (size_t k = 0; k < folders.size(); ++k) {
             const Walk &walk = walks[k];
-            entries[folders[k]].size = walk.bytes;
+            const qsizetype at = folders[k];
+            entries[at].size = walk.bytes;
             result.totalSize += walk.sumBytes;
             result.totalFiles += walk.sumFiles;
             for (size_t rank = 0; rank < walk.largest.size(); ++rank)
-                hits.push_back({walk.largest[rank], folders[k], qsizetype(rank)});
+                hits.push_back({walk.largest[rank], listedAt[size_t(at)], qsizetype(rank)});
         }
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < count; ++i) {
-            if (kinds[size_t(i)] == Kind::Trash)
-                continue;
-            if (kept != i)
-                entries[kept] = std::move(entries[i]);
-            ++kept;
+        if (!trash.empty()) { // at most one: the Trash folder is one folder
+            std::sort(trash.begin(), trash.end());
+            for (auto at = trash.rbegin(); at != trash.rend(); ++at) {
+                result.entries.removeAt(*at);
+                listedAt.erase(listedAt.begin() + *at);
+            }
         }
-        result.entries.resize(kept);
         return result;
     }
 
 private:
-    enum Kind : quint8 { File, Folder, Trash };
+    // What a worker measured of one read, in listing order, before it joins the result.
+    struct Read
+    {
+        enum Kind : quint8 { File, Folder, Trash };
+
+        std::vector<AnalyzeEntry> entries;
+        std::vector<quint8> kinds;
+        std::vector<qsizetype> listedAt;
+
+        void add(AnalyzeEntry &&entry, Kind kind, qsizetype at)
+        {
+            entries.push_back(std::move(entry));
+            kinds.push_back(kind);
+            listedAt.push_back(at);
+        }
+        void clear()
+        {
+            entries.clear();
+            kinds.clear();
+            listedAt.clear();
+        }
+    };
 
     // The folder as a removal would find it by its path (FileOps::scanId()), when that
     // is the folder listed; else no child gets an identity, which matches nothing.
@@ -617,34 +659,42 @@ private:
         return FileOps::identifyFd(held.get());
     }
 
-    // One pin gives the child's kind, size and identity. A child that vanished since
-    // the listing is a file of 0 bytes, as its walk alone would find it.
-    Kind measureChild(int listingFd, const QByteArray &name, qsizetype index, const std::optional<FileId> &parent,
-                      AnalyzeEntry &entry, Batch &batch)
+    // Every child of one read, whose first entry is `first` in the listing. One statx()
+    // gives a child's kind, size and identity. A child that vanished since the listing
+    // is a file of 0 bytes, as its walk alone would find it.
+    void measure(DirEntries &read, qsizetype first, const FolderIdentities &identities,
+                 const std::optional<FileId> &parent, Read &out, Tally &tally)
     {
-        const UniqueFd pin(waitingForDescriptors(m_folder, [&] { return FileOps::pinAt(listingFd, name); }));
-        struct statx sx;
-        if (!pin
-            || statx(pin.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
-                     STATX_BASIC_STATS | STATX_BTIME, &sx)
-                   != 0) {
-            entry = AnalyzeEntry::child(m_prefix, name, 0, false, {});
-            return Kind::File;
+        // A copy of the folder's path per read: the children of one read share it, and
+        // the workers do not all count references on one value.
+        const QByteArray prefix(m_prefix.constData(), m_prefix.size());
+        DirEntries::Entry d;
+        for (qsizetype at = first; read.next(d); ++at) {
+            const char *n = d.name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            const QByteArray name(n, d.length);
+            struct statx sx;
+            FileId id;
+            if (!waitingForDescriptors(m_folder, identities, n, sx, id)) {
+                out.add(AnalyzeEntry::child(prefix, name, 0, false, {}), Read::File, at);
+                continue;
+            }
+            const struct stat st = statOf(sx);
+            const ScanId scanned = parent ? ScanId{id, *parent} : ScanId();
+            if (S_ISDIR(st.st_mode)) {
+                out.add(AnalyzeEntry::child(prefix, name, 0, true, scanned), m_trash.is(st) ? Read::Trash : Read::Folder,
+                        at);
+                continue;
+            }
+            const qint64 size = statBytes(st);
+            out.add(AnalyzeEntry::child(prefix, name, size, false, scanned), Read::File, at);
+            if (m_whole.firstSight(st)) {
+                tally.sumBytes += size;
+                ++tally.sumFiles;
+                tally.offer(size, at, [&] { return prefix + name; });
+            }
         }
-        const struct stat st = statOf(sx);
-        const ScanId scanned = parent ? ScanId{FileOps::identityOf(pin.get(), sx), *parent} : ScanId();
-        if (S_ISDIR(st.st_mode)) {
-            entry = AnalyzeEntry::child(m_prefix, name, 0, true, scanned);
-            return m_trash.is(st) ? Kind::Trash : Kind::Folder;
-        }
-        const qint64 size = statBytes(st);
-        entry = AnalyzeEntry::child(m_prefix, name, size, false, scanned);
-        if (m_whole.firstSight(st)) {
-            batch.sumBytes += size;
-            ++batch.sumFiles;
-            batch.offer(size, index, [&] { return m_prefix + name; });
-        }
-        return Kind::File;
     }
 
     const QByteArray m_folder;
@@ -662,14 +712,17 @@ void recordFileIds(AnalyzeResult &result)
         file.scanned = ops.scanId(pathBytesFor(file.pathBytes, file.path)).value_or(ScanId());
 }
 
-// Largest first; equal sizes keep their order. Sorts an order of indices and moves
-// each entry once, so that no second list of entries is ever held.
-void sortBySize(QList<AnalyzeEntry> &entries)
+// Largest first; among equal sizes the earlier in the listing first. Sorts an order
+// of indices and moves each entry once, so that no second list of entries is ever held.
+void sortBySize(QList<AnalyzeEntry> &entries, const std::vector<qsizetype> &listedAt)
 {
     std::vector<qsizetype> order(size_t(entries.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return entries.at(a).size > entries.at(b).size; });
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const qint64 sa = entries.at(a).size;
+        const qint64 sb = entries.at(b).size;
+        return sa != sb ? sa > sb : listedAt[size_t(a)] < listedAt[size_t(b)];
+    });
     AnalyzeEntry *items = entries.data();
     std::vector<bool> placed(order.size());
     for (size_t start = 0; start < order.size(); ++start) {
@@ -716,14 +769,11 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
 {
     std::vector<RankedHit> hits;
-    AnalyzeResult result = FolderAnalysis(path).run(hits);
+    std::vector<qsizetype> listedAt;
+    AnalyzeResult result = FolderAnalysis(path).run(hits, listedAt);
     result.path = path;
-    sortBySize(result.entries);
-    std::sort(hits.begin(), hits.end(), [](const RankedHit &a, const RankedHit &b) {
-        if (a.hit.size != b.hit.size)
-            return a.hit.size > b.hit.size;
-        return a.child != b.child ? a.child < b.child : a.rank < b.rank;
-    });
+    sortBySize(result.entries, listedAt);
+    std::sort(hits.begin(), hits.end(), ranksBefore);
     for (const RankedHit &ranked : hits) {
         if (result.largeFiles.size() == maxLargeFiles)
             break;

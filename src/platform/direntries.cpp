@@ -4,14 +4,15 @@
 
 #include <dirent.h>
 
-DirEntries::DirEntries()
-    : m_buffer(new char[bufferSize]) // operator new aligns for every fundamental type
+DirEntries::DirEntries(qsizetype size)
+    : m_buffer(new char[size_t(size)]) // operator new aligns for every fundamental type
+    , m_size(size)
 {
 }
 
 bool DirEntries::read(int fd)
 {
-    const ssize_t filled = getdents64(fd, m_buffer.get(), size_t(bufferSize));
+    const ssize_t filled = getdents64(fd, m_buffer.get(), size_t(m_size));
     m_filled = filled > 0 ? qsizetype(filled) : 0;
     m_offset = 0;
     return filled > 0;
@@ -28,6 +29,14 @@ bool DirEntries::next(Entry &entry)
     entry.name = d->d_name;
     entry.length = qsizetype(strlen(d->d_name));
     return true;
+}
+
+qsizetype DirEntries::count() const
+{
+    qsizetype entries = 0;
+    for (qsizetype offset = 0; offset < m_filled; ++entries)
+        offset += reinterpret_cast<const dirent64 *>(m_buffer.get() + offset)->d_reclen;
+    return entries;
 }
 
 bool DirEntries::dotIs(quint64 ino) const

@@ -21,17 +21,22 @@ public:
         qsizetype length = 0;
     };
 
-    DirEntries();
+    // `size`: the bytes one read may fill; smaller reads let readers that take turns on
+    // one folder share it more evenly.
+    explicit DirEntries(qsizetype size = bufferSize);
 
     // Reads the next batch of `fd`'s entries: false at the end, or on an error.
     bool read(int fd);
     // The next entry of the batch read last ("." and ".." included): false when none is left.
     bool next(Entry &entry);
+    // How many entries the batch read last holds, "." and ".." included.
+    qsizetype count() const;
     // Whether the batch read last holds the folder's own entry "." with inode `ino`.
     bool dotIs(quint64 ino) const;
 
 private:
     std::unique_ptr<char[]> m_buffer;
+    qsizetype m_size = 0;
     qsizetype m_filled = 0;
     qsizetype m_offset = 0;
 };

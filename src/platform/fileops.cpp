@@ -16,6 +16,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -199,6 +200,69 @@ FileId FileOps::identityOf(int fd, const struct statx &sx, bool withGeneration)
     else
         id.change = nanoseconds(sx.stx_ctime);
     return id;
+}
+
+FolderIdentities::FolderIdentities(int folderFd)
+    : m_fd(folderFd), m_caller(geteuid())
+{
+    constexpr decltype(statfs::f_type) ext4 = 0xEF53;
+    struct statfs fs;
+    struct statx sx;
+    if (fstatfs(folderFd, &fs) != 0 || fs.f_type != ext4
+        || ::statx(folderFd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE, &sx) != 0
+        || (sx.stx_attributes & STATX_ATTR_ENCRYPTED))
+        return;
+    m_device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    m_byHandle = true;
+}
+
+bool FolderIdentities::read(const char *name, struct statx &sx, FileId &id) const
+{
+    if (m_byHandle && readByHandle(name, sx, id))
+        return true;
+    const UniqueFd pin(::openat(m_fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!pin
+        || ::statx(pin.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                   STATX_BASIC_STATS | STATX_BTIME, &sx)
+               != 0)
+        return false;
+    id = FileOps::identityOf(pin.get(), sx);
+    return true;
+}
+
+bool FolderIdentities::readByHandle(const char *name, struct statx &sx, FileId &id) const
+{
+    constexpr int ino32Gen = 1; // ext4's handle: the inode number and its generation, 32 bits each
+    constexpr unsigned room = 32;
+    alignas(file_handle) unsigned char storage[sizeof(file_handle) + room];
+    auto *handle = reinterpret_cast<file_handle *>(storage);
+    handle->handle_bytes = room;
+    int mount = 0;
+    // The handle before the statx: an item that took the name between them may take the
+    // inode number too, never the generation, so their mix matches no item there is.
+    if (name_to_handle_at(m_fd, name, handle, &mount, 0) != 0 || handle->handle_type != ino32Gen
+        || handle->handle_bytes != 8
+        || ::statx(m_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx)
+               != 0)
+        return false;
+    quint32 inode = 0;
+    quint32 generation = 0;
+    memcpy(&inode, handle->f_handle, sizeof inode);
+    memcpy(&generation, handle->f_handle + sizeof inode, sizeof generation);
+    const mode_t type = sx.stx_mode & S_IFMT;
+    if (type != S_IFREG && type != S_IFDIR) { // identityOf() reads no generation of these
+        id = FileOps::identityOf(-1, sx, false);
+        return true;
+    }
+    if (inode != sx.stx_ino || quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)) != m_device
+        || sx.stx_uid != m_caller || !(sx.stx_mode & S_IRUSR) || (sx.stx_attributes & STATX_ATTR_ENCRYPTED))
+        return false;
+    id = FileOps::identityOf(-1, sx, false);
+    if (generation != 0) { // as generationOf() reads it
+        id.generation = generation;
+        id.change = 0;
+    }
+    return true;
 }
 
 // Identity is read straight from the system, not through the seams: it acts on nothing.

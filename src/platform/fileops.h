@@ -68,6 +68,33 @@ struct FileResult
     bool operator==(const FileResult &) const = default;
 };
 
+// What reading the identities of many items of one folder (the children a scan lists)
+// may skip. The inode generation needs the item opened, through a pin and /proc, five
+// system calls beside the statx(); on ext4 the file handle the system makes of an item
+// holds the same generation, read in one call that opens nothing. It is taken only where
+// opening the item would have given it: the item's own file system is the folder's, the
+// item is a file or folder that its owner, the caller, may read, and nothing on the way
+// is encrypted. Everything else is read through a pin.
+class FolderIdentities
+{
+public:
+    // `folderFd` stays the caller's, open while this is used.
+    explicit FolderIdentities(int folderFd);
+
+    // The statx() (basic fields and birth time) of the item `name` of the folder, a link
+    // not followed, and its identity exactly as FileOps::identifyFd() reads it through a
+    // pin; false when the item cannot be read.
+    bool read(const char *name, struct statx &sx, FileId &id) const;
+
+private:
+    bool readByHandle(const char *name, struct statx &sx, FileId &id) const;
+
+    int m_fd = -1;
+    bool m_byHandle = false;
+    quint64 m_device = 0;
+    uid_t m_caller = 0;
+};
+
 // Removal and renaming that never follow a symbolic link. Every folder below the
 // trusted anchor of a path (the home folder for paths inside it, else "/") is opened
 // with O_NOFOLLOW, so a path through a linked folder fails instead of reaching

@@ -161,6 +161,8 @@ void makeLayout(const QByteArray &p, const QString &layout)
         sized(p + "/locked/more/secret");
         sized(p + "/open/seen");
         sized(p + "/file");
+        sized(p + "/closed-file");
+        QVERIFY(::chmod((p + "/closed-file").constData(), 0) == 0);
     } else if (layout == "a child named not in UTF-8") {
         sized(p + "/caf\xe9/inner\xff");
         sized(p + "/f\xff");
@@ -408,6 +410,33 @@ private slots:
             QCOMPARE(file.name, pathShown(file.pathBytes.mid(file.pathBytes.lastIndexOf('/') + 1)));
         }
         QCOMPARE(largest, alone.largest);
+    }
+
+    // Workers measure a wide folder's reads in any order; among equal sizes the rows and
+    // the largest files still follow the listing, as walking each child alone would.
+    void equalSizesKeepTheListingOrder()
+    {
+        const QByteArray p = QFile::encodeName(m_home) + "/p";
+        QVERIFY(::mkdir(p.constData(), 0755) == 0);
+        for (int i = 0; i < 3'000; ++i)
+            writeFile(p + "/same-size-" + QByteArray::number(i), QByteArray(100, 'x'));
+        QList<QByteArray> listing;
+        DIR *dir = opendir(p.constData());
+        QVERIFY(dir);
+        while (const dirent *d = readdir(dir))
+            if (qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0)
+                listing.append(QByteArray(d->d_name));
+        closedir(dir);
+
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(p));
+        QList<QByteArray> rows;
+        for (const AnalyzeEntry &entry : result.entries)
+            rows.append(entry.nameBytes().toByteArray());
+        QCOMPARE(rows, listing);
+        QList<QByteArray> largest;
+        for (const LargeFile &file : result.largeFiles)
+            largest.append(file.pathBytes.mid(p.size() + 1));
+        QCOMPARE(largest, listing.mid(0, 20));
     }
 
     void unreadableFolderGivesNothing()

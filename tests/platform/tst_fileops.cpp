@@ -1,5 +1,6 @@
 #include "platform/fileops.h"
 #include "platform/longpath.h"
+#include "platform/uniquefd.h"
 #include "support/faultyfileops.h"
 #include "support/filetree.h"
 #include "support/sentinelhome.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tovik::test::FaultyFileOps;
@@ -207,6 +210,56 @@ private slots:
         QVERIFY(FileOps().renameNoReplace(home("a"), home("c")).ok());
         QVERIFY(!present(home("a")));
         QVERIFY(present(home("c")));
+    }
+
+    // The identity read from a folder's listing is the one a removal reads through a
+    // pin, whichever way the file system lets it be read.
+    void folderIdentitiesReadWhatAPinReads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"file", "empty file", "folder", "link", "dangling link", "fifo",
+                                 "file its owner may not read", "folder its owner may not read", "missing"})
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+    }
+    void folderIdentitiesReadWhatAPinReads()
+    {
+        QFETCH(QString, kind);
+        const QByteArray item = QFile::encodeName(home("item"));
+        if (kind == "file" || kind == "file its owner may not read")
+            writeFile(home("item"), "content");
+        else if (kind == "empty file")
+            writeFile(home("item"), "");
+        else if (kind.startsWith("folder"))
+            QVERIFY(QDir().mkpath(home("item/inner")));
+        else if (kind == "link")
+            makeLink(m_home, home("item"));
+        else if (kind == "dangling link")
+            makeLink(home("nowhere"), home("item"));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(item.constData(), 0644), 0);
+        if (kind.endsWith("may not read"))
+            QCOMPARE(::chmod(item.constData(), 0), 0);
+        const auto readable = qScopeGuard([&] {
+            if (kind.endsWith("may not read"))
+                ::chmod(item.constData(), 0700);
+        });
+
+        const UniqueFd folder(::open(QFile::encodeName(m_home).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(folder);
+        struct statx sx;
+        FileId id;
+        const bool read = FolderIdentities(folder.get()).read("item", sx, id);
+        QCOMPARE(read, kind != "missing");
+        if (!read)
+            return;
+        const UniqueFd pin(FileOps::pinAt(folder.get(), QByteArray("item")));
+        QVERIFY(pin);
+        QCOMPARE(id, FileOps::identifyFd(pin.get()).value_or(FileId()));
+        struct stat st;
+        QCOMPARE(::lstat(item.constData(), &st), 0);
+        QCOMPARE(quint64(sx.stx_ino), quint64(st.st_ino));
+        QCOMPARE(quint32(sx.stx_mode), quint32(st.st_mode));
+        QCOMPARE(qint64(sx.stx_size), qint64(st.st_size));
     }
 
     void splitPath_data()
