@@ -230,6 +230,13 @@ bool FolderIdentities::read(const char *name, struct statx &sx, FileId &id) cons
     return true;
 }
 
+// The handle's generation is the i_generation that FS_IOC_GETVERSION reads once the item
+// is opened, and it is taken only where that open succeeds: a file or folder of the
+// folder's own file system (a mount below has another device), owned by the caller with
+// the owner's read bit set, nothing encrypted (an encrypted file without its key cannot be
+// opened). Should an open be refused all the same (a security module, a lease), the
+// identity holds the generation where a pin would have held the change time: a later
+// check matches the same item or refuses it, and never takes another for it.
 bool FolderIdentities::readByHandle(const char *name, struct statx &sx, FileId &id) const
 {
     constexpr int ino32Gen = 1; // ext4's handle: the inode number and its generation, 32 bits each
@@ -238,8 +245,13 @@ bool FolderIdentities::readByHandle(const char *name, struct statx &sx, FileId &
     auto *handle = reinterpret_cast<file_handle *>(storage);
     handle->handle_bytes = room;
     int mount = 0;
-    // The handle before the statx: an item that took the name between them may take the
-    // inode number too, never the generation, so their mix matches no item there is.
+    // The name is looked up twice, the handle first. An item that took the name between
+    // the two calls has another inode number (caught below, and read through a pin
+    // instead) or took over the number of the item that left; then the identity holds
+    // the newcomer's inode and birth time with the leaver's generation, which ext4 draws
+    // anew for every inode it hands out: it matches neither item, and a removal checking
+    // it refuses. The other order would, where no birth time is recorded, give the
+    // leaver's size and kind under the newcomer's whole identity.
     if (name_to_handle_at(m_fd, name, handle, &mount, 0) != 0 || handle->handle_type != ino32Gen
         || handle->handle_bytes != 8
         || ::statx(m_fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx)
@@ -250,7 +262,7 @@ bool FolderIdentities::readByHandle(const char *name, struct statx &sx, FileId &
     memcpy(&inode, handle->f_handle, sizeof inode);
     memcpy(&generation, handle->f_handle + sizeof inode, sizeof generation);
     const mode_t type = sx.stx_mode & S_IFMT;
-    if (type != S_IFREG && type != S_IFDIR) { // identityOf() reads no generation of these
+    if (type != S_IFREG && type != S_IFDIR) { // no generation is read of these: one statx, one item
         id = FileOps::identityOf(-1, sx, false);
         return true;
     }
