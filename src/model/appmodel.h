@@ -420,13 +420,11 @@ signals:
     void volumeTotalChanged();
     void trashBytesChanged();
     void trashCountChanged();
-    void trashGenChanged();
     void trashUnreadableChanged();
     void didJustTrashChanged();
     void bulkChanged();
     void cancelRequestedChanged();
     void liveProjectsChanged();
-    void analyzeUndosChanged();
     void cleanFreedChanged();
     void purgeFreedChanged();
     void derivedChanged();

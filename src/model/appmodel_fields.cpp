@@ -79,10 +79,7 @@ void AppModel::setCancelRequested(bool requested)
 
 void AppModel::setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos)
 {
-    if (m_analyzeUndos == undos)
-        return;
     m_analyzeUndos = undos;
-    emit analyzeUndosChanged();
 }
 
 void AppModel::setCleanFreed(qint64 bytes)

@@ -218,7 +218,6 @@ void AppModel::applyTrashListing(const std::optional<QStringList> &entries, bool
         setTrashUnreadable(false);
         setTrashCount(int(entries->size()));
         ++m_trashGen;
-        emit trashGenChanged();
         const quint64 gen = m_trashGen;
         const QStringList items = *entries;
         QTimer::singleShot(0, this, [this, items, gen] { measureTrash(items, gen); });

@@ -15,7 +15,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,13 +178,6 @@ void readInfo(int infoFd, const QByteArray &infoName, const QByteArray &trashPar
             entry.deletionDate = QDateTime::fromString(QString::fromUtf8(line.mid(13)), Qt::ISODate);
         }
     }
-}
-
-thread_local qint64 walkedBytes = 0; // nftw's callback has no context argument
-int addBytes(const char *, const struct stat *st, int, struct FTW *)
-{
-    walkedBytes += qint64(st->st_blocks) * 512;
-    return 0;
 }
 
 } // namespace
@@ -608,16 +600,4 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
     if (longestWait >= 0)
         tidy.nextDue = std::chrono::milliseconds((longestWait + 999'999) / 1'000'000);
     return tidy;
-}
-
-qint64 TrashBin::totalBytes() const
-{
-    walkedBytes = 0;
-    const QByteArray files = QFile::encodeName(filesDir());
-    if (::nftw(files.constData(), addBytes, 32, FTW_PHYS | FTW_MOUNT) != 0)
-        return walkedBytes;
-    struct stat self;
-    if (::lstat(files.constData(), &self) == 0)
-        walkedBytes -= qint64(self.st_blocks) * 512; // the files/ folder itself is not an item
-    return walkedBytes;
 }

@@ -132,9 +132,6 @@ public:
     static constexpr std::chrono::milliseconds phantomMinAge{60'000};
     PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = phantomMinAge) const;
 
-    // Allocated bytes of everything in files/, links counted as themselves.
-    qint64 totalBytes() const;
-
 private:
     struct Folders;
     std::optional<Folders> openFolders(bool create, int *error) const;

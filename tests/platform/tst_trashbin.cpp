@@ -244,14 +244,12 @@ private slots:
         const auto none = TrashBin().list();
         QVERIFY(none && none->isEmpty());
         QVERIFY(!present(TrashBin().location())); // listing creates nothing
-        QCOMPARE(TrashBin().totalBytes(), 0);
 
         writeFile(TrashBin().filesDir() + "/.DS_Store");
         writeFile(TrashBin().filesDir() + "/orphan/inside", QByteArray(10000, 'z'));
         const auto two = TrashBin().list();
         QVERIFY(two);
         QCOMPARE(two->size(), 2);
-        QVERIFY(TrashBin().totalBytes() >= 10000);
 
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
