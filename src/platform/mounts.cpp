@@ -4,7 +4,9 @@
 #include <QSet>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -51,7 +53,11 @@ QList<MountEntry> parse(const QByteArray &mountinfo)
         const uint minor = numbers.value(1).toUInt(&minorOk);
         if (numbers.size() != 2 || !majorOk || !minorOk)
             continue;
+        bool idOk = false;
         MountEntry entry;
+        entry.id = fields.at(0).toULongLong(&idOk);
+        if (!idOk)
+            continue;
         entry.device = quint64(::makedev(major, minor));
         entry.root = unescaped(fields.at(3));
         entry.mountPoint = unescaped(fields.at(4));
@@ -97,6 +103,45 @@ std::optional<MountEntry> holding(const QList<MountEntry> &mounts, const QByteAr
             best = mount;
     }
     return best;
+}
+
+std::optional<Place> placeOf(const QByteArray &path, bool follow)
+{
+    struct statx item;
+    const int flags = AT_NO_AUTOMOUNT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (path.contains('\0') || ::statx(AT_FDCWD, path.constData(), flags, STATX_BASIC_STATS | STATX_MNT_ID, &item) != 0)
+        return std::nullopt;
+    Place place{quint64(::makedev(item.stx_dev_major, item.stx_dev_minor)), std::nullopt};
+    if (item.stx_mask & STATX_MNT_ID)
+        place.mount = quint64(item.stx_mnt_id);
+    return place;
+}
+
+std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id)
+{
+    for (const MountEntry &mount : mounts) {
+        if (mount.id == id)
+            return mount;
+    }
+    return std::nullopt;
+}
+
+bool keepsModes(int fd)
+{
+    constexpr unsigned long ntfsMagic = 0x5346544e;  // the kernel's older NTFS driver
+    constexpr unsigned long ntfs3Magic = 0x7366746e; // and its newer one
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch ((unsigned long)(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC: // vfat and msdos alike
+    case EXFAT_SUPER_MAGIC:
+    case ntfsMagic:
+    case ntfs3Magic:
+        return false;
+    default:
+        return true;
+    }
 }
 
 bool isMountTopAt(int dirFd, const QByteArray &name)

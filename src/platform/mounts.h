@@ -13,6 +13,7 @@ struct MountEntry
     QByteArray root;        // the folder of the file system shown there; "/" for all of it
     QByteArray mountPoint;
     QByteArray type;
+    quint64 id = 0;         // the mount's own number, as statx() reports it for what lies on it
 
     bool operator==(const MountEntry &) const = default;
 };
@@ -28,6 +29,33 @@ QList<MountEntry> current();
 // systems (proc, sysfs, autofs, whose look may start a mount) and network ones (whose
 // look may hang on a lost server) are left out.
 bool isLocal(const QByteArray &type);
+
+// Where an item lies as far as a rename is concerned, which reaches only what lies on
+// the same mount (two mounts of one file system included) and the same file system (a
+// btrfs subvolume is one of its own under its parent's mount).
+struct Place
+{
+    quint64 device = 0;
+    std::optional<quint64> mount; // none on a kernel that does not say (before 5.8)
+
+    // Unknown mounts compare by the device alone.
+    bool sameAs(const Place &other) const
+    {
+        return device == other.device && (!mount || !other.mount || *mount == *other.mount);
+    }
+};
+// The place of the item at `path`, the link itself unless `follow`; a mount point's is
+// that of the mount made there. None when it cannot be looked at.
+std::optional<Place> placeOf(const QByteArray &path, bool follow = false);
+// The mount with that number, if it is in `mounts`.
+std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id);
+
+// Whether the file system holding the open `fd` keeps an owner and mode bits for each
+// file. FAT, exFAT and NTFS do not: every file there shows the owner and modes that the
+// mount's options give (the same for every folder), chmod is refused or ignored, and
+// the kernel's access checks follow what is shown. Told by the file system's type as
+// the kernel reports it; true when it cannot be told.
+bool keepsModes(int fd);
 
 // The mount whose mount point holds `path` most closely (the longest that is `path`
 // itself or a folder above it). `path` must be absolute and free of links.

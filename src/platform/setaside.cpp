@@ -1,5 +1,7 @@
 #include "setaside.h"
 
+#include "platform/mounts.h"
+
 #include <cerrno>
 #include <utility>
 
@@ -37,17 +39,19 @@ bool isEmptyFolder(int folderFd)
 
 // The folder just made under `name`, or -1. What the name leads to by the time it is
 // opened may be another folder that someone put there; it is taken only when it is as
-// ours is: a plain folder of our own user that nobody else may enter, and empty. Any
+// ours is: a plain folder of our own user that nobody else may write to, and empty. Any
 // folder that passes serves as well as ours, since only we can add to it.
 UniqueFd openMadeFolder(int folderFd, const QByteArray &name)
 {
     UniqueFd fd(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
-        || (st.st_mode & 077) != 0 || !isEmptyFolder(fd.get()))
+    const bool modesKept = fd && Mounts::keepsModes(fd.get());
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || !SetAside::privateEnough(st.st_uid, st.st_mode, modesKept) || !isEmptyFolder(fd.get()))
         return {};
-    // A umask may have taken some of the owner's bits.
-    if ((st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+    // A umask may have taken some of the owner's bits; where the mount gives the modes,
+    // a change is refused or ignored.
+    if (modesKept && (st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
         return {};
     return fd;
 }
@@ -65,6 +69,16 @@ int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArr
 }
 
 } // namespace
+
+bool SetAside::privateEnough(uid_t owner, mode_t mode, bool modesKept)
+{
+    if (owner != ::geteuid())
+        return false;
+    // Where the mount gives every folder the same owner and modes, none can be made
+    // private, and none need be: whoever may write to this one may write to every
+    // folder there, the item's own included, and do all that a swap here could do.
+    return !modesKept || (mode & 077) == 0;
+}
 
 // Whoever can list the folder sees the name only once it exists.
 QByteArray SetAside::unforeseeable(const QByteArray &prefix)

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 // The one way to act by name on an item that was checked by descriptor.
 //
 // A check made through a pinned descriptor says nothing about what a later call by
@@ -19,6 +21,9 @@
 // folder or take from it, so what passed the look is what the act reaches. The item
 // that arrived must be the pinned one (same inode; the open pin keeps its number from
 // going to anything else). Anything else is not ours and goes back where it was.
+// (On FAT, exFAT and NTFS the mount gives every folder the same owner and modes: there
+// whoever may write to the private folder may write to the item's own as well, so the
+// folder needs only to be ours.)
 //
 // Nothing here deletes anything but the empty folder it made, and only while the
 // name still holds that very folder. A process killed between the steps leaves the
@@ -86,6 +91,9 @@ public:
     // `inFd`: for a caller that keeps its own notes beside what it sets aside. Its name
     // goes to `name`; -1 with `error` set when none could be made.
     static UniqueFd makeFolder(int inFd, QByteArray *name, int *error);
+    // Whether a folder of `owner` with `mode` can serve as the private folder: ours, and
+    // on a file system that keeps modes (`modesKept`) with no access for anyone else.
+    static bool privateEnough(uid_t owner, mode_t mode, bool modesKept);
     // `prefix` and 64 random bits, a name nobody can foresee; empty when the system
     // gives no random bytes.
     static QByteArray unforeseeable(const QByteArray &prefix);

@@ -35,7 +35,9 @@ std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteAr
         return shown(path) + QStringLiteral(" is not a folder");
     if (st.st_uid != uid)
         return shown(path) + QStringLiteral(" belongs to another user");
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
+    // Where the mount gives every folder the same owner and modes (FAT, exFAT, NTFS),
+    // whoever may write to the Trash may write to the items' own folders as well.
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && Mounts::keepsModes(dirFd))
         return shown(path) + QStringLiteral(" can be written by other users");
     return std::nullopt;
 }
@@ -124,9 +126,9 @@ QList<QByteArray> Trashes::topTrashesAt(const QByteArray &topdir, uid_t uid)
     return found;
 }
 
-// The file system the home Trash lies on, found from its nearest folder that exists:
-// the Trash may not have been made yet.
-std::optional<quint64> Trashes::homeDevice() const
+// Where the home Trash lies, found from its nearest folder that exists: the Trash may
+// not have been made yet.
+std::optional<Mounts::Place> Trashes::homePlace() const
 {
     QByteArray folder = QFile::encodeName(m_home.location());
     struct stat st;
@@ -136,44 +138,78 @@ std::optional<quint64> Trashes::homeDevice() const
         const qsizetype slash = folder.lastIndexOf('/');
         if (slash <= 0) {
             folder = "/";
-            return ::stat("/", &st) == 0 ? std::optional(quint64(st.st_dev)) : std::nullopt;
+            break;
         }
         folder.truncate(slash);
     }
-    return quint64(st.st_dev);
+    return Mounts::placeOf(folder, true);
 }
 
 bool Trashes::onHomeFileSystem(const QByteArray &path) const
 {
-    struct stat item;
-    return ::lstat(path.constData(), &item) == 0 && homeDevice() == quint64(item.st_dev);
+    const auto item = Mounts::placeOf(path);
+    const auto home = homePlace();
+    return item && home && home->sameAs(*item);
+}
+
+// The mount the item lies on: by its number where the kernel gives one, else the mount
+// whose point holds the item's real place on the item's device. A mount another one
+// hides is none: its top cannot be reached by its path.
+std::optional<MountEntry> Trashes::mountOf(const QByteArray &path, const Mounts::Place &place) const
+{
+    std::optional<MountEntry> mount;
+    if (place.mount) {
+        mount = Mounts::withId(mounts(), *place.mount);
+    } else {
+        const auto split = FileOps::splitPath(path);
+        char resolved[PATH_MAX];
+        if (!split || !::realpath(split->first.constData(), resolved))
+            return std::nullopt;
+        const QByteArray parent(resolved);
+        mount = Mounts::holding(mounts(), parent == "/" ? '/' + split->second : parent + '/' + split->second);
+        if (mount && mount->device != place.device)
+            return std::nullopt;
+    }
+    const auto top = mount ? Mounts::placeOf(mount->mountPoint, true) : std::nullopt;
+    if (!top || !top->sameAs(place))
+        return std::nullopt;
+    return mount;
+}
+
+// The local mounts whose top Trashes hold items of the user's that the home Trash
+// cannot: every one but the home Trash's own, each reachable at its mount point.
+QList<MountEntry> Trashes::otherLocalMounts() const
+{
+    const auto home = homePlace();
+    QList<MountEntry> found;
+    for (const MountEntry &mount : mounts()) {
+        if (!Mounts::isLocal(mount.type))
+            continue;
+        const auto top = Mounts::placeOf(mount.mountPoint, true);
+        if (!top || (home && home->sameAs(*top)) || (top->mount && *top->mount != mount.id))
+            continue;
+        found.append(mount);
+    }
+    return found;
 }
 
 Trashes::Choice Trashes::trashFor(const QByteArray &path) const
 {
-    struct stat item;
     const auto split = FileOps::splitPath(path);
-    if (!split || ::lstat(path.constData(), &item) != 0)
+    const auto place = Mounts::placeOf(path);
+    if (!split || !place)
         return {m_home, {}}; // the home Trash's move says what is wrong with it
     if (Mounts::isMountTop(path))
         return {std::nullopt, shown(path) + QStringLiteral(" is a mounted file system, which is never moved")};
-    if (homeDevice() == quint64(item.st_dev))
+    const auto home = homePlace();
+    if (home && home->sameAs(*place))
         return {m_home, {}};
-    // The top is found from the folder's real place: a rename cannot cross a mount,
-    // so the Trash must be on the very mount the item is reached through.
-    char resolved[PATH_MAX];
-    if (!::realpath(split->first.constData(), resolved))
-        return {m_home, {}};
-    const QByteArray parent(resolved);
-    const QByteArray real = parent == "/" ? '/' + split->second : parent + '/' + split->second;
+    // A rename crosses no mount, not even into another mount of the same file system,
+    // so the Trash must be the one at the top of the very mount the item lies on.
     const QString noTrash = shown(path) + QStringLiteral(" is on another file system, whose Trash can't be used: ");
-    const auto mount = Mounts::holding(mounts(), real);
-    struct stat top;
-    if (!mount || mount->device != quint64(item.st_dev) || ::stat(mount->mountPoint.constData(), &top) != 0
-        || top.st_dev != item.st_dev)
+    const auto mount = mountOf(path, *place);
+    if (!mount)
         return {std::nullopt, noTrash + QStringLiteral("its top can't be found")};
-    if (mount->root != "/")
-        return {std::nullopt, noTrash + shown(mount->mountPoint) + QStringLiteral(" shows only a folder of it")};
     const TopChoice choice = topTrash(mount->mountPoint, m_uid, true);
     if (choice.location.isEmpty())
         return {std::nullopt, noTrash + choice.problem};
@@ -183,16 +219,17 @@ Trashes::Choice Trashes::trashFor(const QByteArray &path) const
 QList<TrashBin> Trashes::all() const
 {
     QList<TrashBin> bins{m_home};
-    const auto home = homeDevice();
     QSet<QByteArray> seen;
-    for (const MountEntry &mount : mounts()) {
-        if (mount.root != "/" || !Mounts::isLocal(mount.type) || quint64(home.value_or(0)) == mount.device)
-            continue;
+    for (const MountEntry &mount : otherLocalMounts()) {
+        const auto top = Mounts::placeOf(mount.mountPoint, true);
         for (const QByteArray &location : topTrashesAt(mount.mountPoint, m_uid)) {
-            // The same file system mounted twice shows the same Trash twice.
+            // A Trash on a mount of its own below the top is not this top's.
             struct stat st;
-            if (::stat(location.constData(), &st) != 0 || st.st_dev != dev_t(mount.device))
+            const auto place = Mounts::placeOf(location);
+            if (!top || !place || !place->sameAs(*top) || ::lstat(location.constData(), &st) != 0)
                 continue;
+            // The same folder reached through two mounts (a file system mounted twice,
+            // or a folder of it bound elsewhere) is one Trash.
             const QByteArray key = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
             if (seen.contains(key))
                 continue;
@@ -206,12 +243,10 @@ QList<TrashBin> Trashes::all() const
 QStringList Trashes::watchedFolders() const
 {
     QStringList folders{m_home.filesDir()};
-    const auto home = homeDevice();
     const QByteArray uidName = QByteArray::number(qulonglong(m_uid));
     QSet<QByteArray> tops;
-    for (const MountEntry &mount : mounts()) {
-        if (mount.root != "/" || !Mounts::isLocal(mount.type) || quint64(home.value_or(0)) == mount.device
-            || tops.contains(mount.mountPoint))
+    for (const MountEntry &mount : otherLocalMounts()) {
+        if (tops.contains(mount.mountPoint))
             continue;
         tops.insert(mount.mountPoint);
         const QByteArray base = mount.mountPoint == "/" ? QByteArray() : mount.mountPoint;
@@ -228,13 +263,13 @@ std::optional<TrashBin> Trashes::holding(const QByteArray &landed) const
     if (m_home.holds(landed))
         return m_home;
     // <location>/files/<name>, the location one of the user's Trash folders at the top
-    // of the file system it lies on.
+    // of the mount it lies on.
     const qsizetype filesAt = landed.lastIndexOf("/files/");
     if (filesAt <= 0)
         return std::nullopt;
     const QByteArray location = landed.left(filesAt);
     const auto mount = Mounts::holding(mounts(), location);
-    if (!mount || mount->root != "/" || !topTrashesAt(mount->mountPoint, m_uid).contains(location))
+    if (!mount || !topTrashesAt(mount->mountPoint, m_uid).contains(location))
         return std::nullopt;
     TrashBin bin = binAt(location);
     return bin.holds(landed) ? std::optional(bin) : std::nullopt;

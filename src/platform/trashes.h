@@ -12,11 +12,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// Every Trash of the user's: the home Trash, and on each other file system the Trash at
-// its top, as the freedesktop layout has it. An item goes to the Trash on its own file
-// system, since a rename cannot cross into another and a copy would not be a move; so
-// this, and no caller, picks the Trash for an item, and it lists, counts and empties
-// them all as one.
+// Every Trash of the user's: the home Trash, and on each other mount the Trash at its
+// top, as the freedesktop layout has it. An item goes to the Trash on its own mount,
+// since a rename crosses none (not even into another mount of the same file system) and
+// a copy would not be a move; so this, and no caller, picks the Trash for an item, and
+// it lists, counts and empties them all as one.
 //
 // All functions may run on any thread; the object holds nothing but the home Trash and
 // how to read the mounts. What it reads of the mounts is read anew on each call.
@@ -33,8 +33,8 @@ public:
     const FileOps &ops() const { return m_home.ops(); }
 
     // The Trash an item goes to, or why it cannot go to one: the home Trash for an
-    // item on the home Trash's file system, else the user's Trash at the top of the
-    // item's own file system, made when missing. The item's path is taken as the bytes
+    // item on the home Trash's mount and file system, else the user's Trash at the top
+    // of the item's own mount (a bind mount of a folder included), made when missing. The item's path is taken as the bytes
     // the system uses; an item that is itself the top of a mounted file system has none.
     struct Choice
     {
@@ -43,8 +43,8 @@ public:
     };
     Choice trashFor(const QByteArray &path) const;
 
-    // Whether the item at `path` (not followed if a link) lies on the home Trash's file
-    // system; false when it cannot be looked at.
+    // Whether the item at `path` (not followed if a link) lies on the home Trash's mount
+    // and file system; false when it cannot be looked at.
     bool onHomeFileSystem(const QByteArray &path) const;
 
     // The user's Trash folder at the top of a file system, per the freedesktop rules:
@@ -61,11 +61,12 @@ public:
     // The Trash folders at the top that may hold the user's items now, made of nothing.
     static QList<QByteArray> topTrashesAt(const QByteArray &topdir, uid_t uid);
 
-    // The home Trash first, then the user's Trash on each mounted local file system
-    // that has one: what a file manager's Trash view shows.
+    // The home Trash first, then the user's Trash at the top of each other mount of a
+    // local file system that has one, once however many mounts reach it: what a file
+    // manager's Trash view shows.
     QList<TrashBin> all() const;
     // The files/ folders whose changes show new items: those of all() and those of the
-    // top Trashes not made yet on the local file systems, waited for at their top.
+    // top Trashes not made yet on the other local mounts, waited for at their top.
     QStringList watchedFolders() const;
 
     // The Trash whose files/ directly holds `landed`; none when none of the user's does.
@@ -87,7 +88,9 @@ public:
 
 private:
     QList<MountEntry> mounts() const;
-    std::optional<quint64> homeDevice() const;
+    std::optional<Mounts::Place> homePlace() const;
+    std::optional<MountEntry> mountOf(const QByteArray &path, const Mounts::Place &place) const;
+    QList<MountEntry> otherLocalMounts() const;
     TrashBin binAt(const QByteArray &location) const;
 
     TrashBin m_home;

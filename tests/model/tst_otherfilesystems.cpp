@@ -4,6 +4,7 @@
 #include "core/runmarker.h"
 #include "model/adminretry.h"
 #include "platform/trashes.h"
+#include "support/bindmount.h"
 #include "support/removalmodelfixture.h"
 #include "support/scanned.h"
 #include "support/testhome.h"
@@ -20,13 +21,15 @@
 using namespace tovik::test;
 using Kind = TrashOutcome::Kind;
 
-// Removal of items that lie on another file system than the home Trash (a projects
-// folder on a second disk mounted at ~/code), and of such a file system's top itself.
+// Removal of items that lie on another mount than the home Trash (a projects folder on a
+// second disk mounted at ~/code, or a folder of the home's own disk bound there), and of
+// such a mount's top itself.
 class TestOtherFileSystems : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
     std::unique_ptr<TmpfsMount> m_disk;
+    std::unique_ptr<BindMount> m_bind;
     // Whether the mounts were read on the GUI thread since the model was made.
     std::shared_ptr<std::atomic<bool>> m_mountsReadOnGui;
 
@@ -79,12 +82,27 @@ class TestOtherFileSystems : public QObject, private RemovalModelFixture
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
+    // Every test runs on each kind of mount.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addRow("a second file system") << false;
+        QTest::addRow("a folder of the home's file system bound") << true;
+    }
     void init()
     {
+        QFETCH_GLOBAL(bool, bound);
         resetFixture();
-        m_disk = std::make_unique<TmpfsMount>(home("code"));
-        if (!m_disk->mounted())
-            QSKIP(qPrintable(m_disk->why()));
+        if (bound) {
+            QDir().mkpath(home("elsewhere"));
+            m_bind = std::make_unique<BindMount>(home("elsewhere"), home("code"));
+            if (!m_bind->mounted())
+                QSKIP(qPrintable(m_bind->why()));
+        } else {
+            m_disk = std::make_unique<TmpfsMount>(home("code"));
+            if (!m_disk->mounted())
+                QSKIP(qPrintable(m_disk->why()));
+        }
         writeFile(code("app/node_modules/lib/index.js"), "js");
         makeLink(m_sentinel->path(), code("app/node_modules/out"));
         writeFile(code("app/src/main.c"), "int main;");
@@ -94,6 +112,7 @@ private slots:
     void cleanup()
     {
         m_disk.reset(); // unmounted even when the test failed
+        m_bind.reset();
         QVERIFY(m_sentinel->intact());
         QVERIFY(!readInterruptedRun());
     }

@@ -5,6 +5,7 @@
 #include "support/faultyfileops.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
+#include "support/vfatmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@ using tovik::test::makeLink;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
+using tovik::test::treeLines;
+using tovik::test::VfatMount;
 using tovik::test::writeFile;
 using Status = InPlaceDeletion::Status;
 
@@ -109,6 +112,40 @@ private slots:
         }
         if (layout == "stuck") // what could not go is back at its place
             QCOMPARE(entries(item), QStringList{"keep-me"});
+    }
+
+    // On FAT every folder shows the mount's modes (here 0755), so the private folder
+    // cannot shut others out; the item still goes through it, and only the item goes.
+    void onAFileSystemWithoutModes_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addRow("file") << false;
+        QTest::addRow("folder") << true;
+    }
+    void onAFileSystemWithoutModes()
+    {
+        QFETCH(bool, folder);
+        VfatMount stick(home("stick"));
+        if (!stick.mounted())
+            QSKIP(qPrintable(stick.why()));
+        const QString item = home("stick/place/item");
+        if (folder) {
+            writeFile(item + "/a.txt");
+            writeFile(item + "/sub/b.txt");
+        } else {
+            writeFile(item, "ours");
+        }
+        writeFile(home("stick/place/neighbour"), "stays");
+        writeFile(home("stick/other/kept"), "kept");
+        const QStringList other = treeLines(home("stick/other"));
+        const QByteArray path = QFile::encodeName(item);
+        const std::optional<ScanId> scanned = FileOps().scanId(path);
+        QVERIFY(scanned);
+        const InPlaceDeletion::Result result = InPlaceDeletion::remove(FileOps(), path, *scanned);
+        QCOMPARE(result.status, Status::Deleted);
+        QCOMPARE(entries(home("stick/place")), QStringList{"neighbour"});
+        QCOMPARE(readFile(home("stick/place/neighbour")), QByteArray("stays"));
+        QCOMPARE(treeLines(home("stick/other")), other);
     }
 };
 

@@ -73,6 +73,33 @@ private slots:
         m_trashFd.reset();
     }
 
+    // Where the mount gives every folder the same modes (FAT and the like), a private
+    // folder is one of our own whatever modes it shows; elsewhere it also shuts out
+    // everyone else.
+    void aPrivateFolderIsJudgedByWhatTheFileSystemKeeps_data()
+    {
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("modesKept");
+        QTest::addColumn<bool>("privateEnough");
+        QTest::addRow("ours, closed") << true << 0700 << true << true;
+        QTest::addRow("ours, others may enter") << true << 0755 << true << false;
+        QTest::addRow("ours, group may write") << true << 0770 << true << false;
+        QTest::addRow("ours, modes from the mount") << true << 0755 << false << true;
+        QTest::addRow("ours, the mount lets all write") << true << 0777 << false << true;
+        QTest::addRow("another user's, closed") << false << 0700 << true << false;
+        QTest::addRow("another user's, modes from the mount") << false << 0755 << false << false;
+    }
+    void aPrivateFolderIsJudgedByWhatTheFileSystemKeeps()
+    {
+        QFETCH(bool, ours);
+        QFETCH(int, mode);
+        QFETCH(bool, modesKept);
+        QFETCH(bool, privateEnough);
+        const uid_t owner = ours ? ::geteuid() : ::geteuid() + 1;
+        QCOMPARE(SetAside::privateEnough(owner, mode_t(S_IFDIR | mode), modesKept), privateEnough);
+    }
+
     // The checked item goes through the private folder to where it is sent, whatever
     // kind of entry it is, and nothing of the private folder stays.
     void theCheckedItemMoves_data()

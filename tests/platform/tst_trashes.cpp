@@ -1,7 +1,9 @@
 #include "platform/trashes.h"
+#include "support/bindmount.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/vfatmount.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,12 +15,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using tovik::test::BindMount;
 using tovik::test::makeLink;
 using tovik::test::mountsInHome;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
 using tovik::test::TmpfsMount;
+using tovik::test::VfatMount;
 using tovik::test::treeLines;
 using tovik::test::writeFile;
 
@@ -55,19 +59,20 @@ private slots:
         QTest::addColumn<QList<MountEntry>>("expected");
         const quint64 dev8_2 = quint64(::makedev(8, 2));
         QTest::addRow("plain") << QByteArray("29 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n")
-                               << QList<MountEntry>{{dev8_2, "/", "/", "ext4"}};
+                               << QList<MountEntry>{{dev8_2, "/", "/", "ext4", 29}};
         QTest::addRow("no optional fields") << QByteArray("29 1 8:2 / /data rw - ext4 /dev/sda2 rw")
-                                            << QList<MountEntry>{{dev8_2, "/", "/data", "ext4"}};
+                                            << QList<MountEntry>{{dev8_2, "/", "/data", "ext4", 29}};
         QTest::addRow("several optional fields")
             << QByteArray("29 1 8:2 / /data rw shared:1 master:2 - xfs /dev/sda2 rw")
-            << QList<MountEntry>{{dev8_2, "/", "/data", "xfs"}};
+            << QList<MountEntry>{{dev8_2, "/", "/data", "xfs", 29}};
         QTest::addRow("escaped blank and backslash")
             << QByteArray("40 29 8:2 /a\\040b /media/My\\040Disk\\134x rw - ext4 /dev/sda2 rw")
-            << QList<MountEntry>{{dev8_2, "/a b", "/media/My Disk\\x", "ext4"}};
+            << QList<MountEntry>{{dev8_2, "/a b", "/media/My Disk\\x", "ext4", 40}};
         QTest::addRow("bind mount of a folder") << QByteArray("41 29 8:2 /home/u/src /srv/src rw - ext4 /dev/sda2 rw")
-                                                << QList<MountEntry>{{dev8_2, "/home/u/src", "/srv/src", "ext4"}};
+                                                << QList<MountEntry>{{dev8_2, "/home/u/src", "/srv/src", "ext4", 41}};
         QTest::addRow("broken lines left out")
-            << QByteArray("garbage\n29 1 x:2 / / rw - ext4 a rw\n29 1 8:2 / relative rw - ext4 a rw\n29 1 8:2 / /x rw\n")
+            << QByteArray("garbage\n29 1 x:2 / / rw - ext4 a rw\n29 1 8:2 / relative rw - ext4 a rw\n29 1 8:2 / /x rw\n"
+                          "x 1 8:2 / /y rw - ext4 a rw\n")
             << QList<MountEntry>{};
     }
 
@@ -286,23 +291,121 @@ private slots:
         QVERIFY(present(home("code/a")));
     }
 
-    void aBindMountOfAFolderHasNoTrashOfItsOwn()
+    // A rename crosses no mount, not even one of a folder of the same file system: each
+    // item goes to the Trash on its own mount, the home Trash only for the home Trash's.
+    // Each setup binds one folder at "code" and again at "again", where the same Trash
+    // is reached a second time.
+    void anItemGoesToTheTrashOnItsOwnMount_data()
     {
-        TmpfsMount disk(home("code"));
-        if (!disk.mounted())
-            QSKIP(qPrintable(disk.why()));
-        writeFile(home("code/src/a"));
-        QDir().mkpath(home("view"));
-        if (::mount(QFile::encodeName(home("code/src")).constData(), QFile::encodeName(home("view")).constData(),
-                    nullptr, MS_BIND, nullptr) != 0)
-            QSKIP("this machine does not allow a bind mount here");
-        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(home("view")).constData(), MNT_DETACH); });
-        // A rename cannot leave the bind mount, and its top is not its file system's.
-        const Trashes::Choice choice = Trashes().trashFor(QFile::encodeName(home("view/a")));
-        QVERIFY(!choice.bin);
-        QVERIFY2(choice.problem.contains("shows only a folder of it"), qPrintable(choice.problem));
-        QVERIFY(!present(home("code/src/.Trash-") + uidText()));
-        QVERIFY(present(home("view/a")));
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("trashes"); // for each item, "home" or its Trash below the home
+
+        QTest::addRow("a folder of the home's file system bound in the home")
+            << "home" << QStringList{"code/a", "elsewhere/b"} << QStringList{"code/.Trash-U", "home"};
+        QTest::addRow("a folder of another file system bound in the home")
+            << "disk" << QStringList{"code/a", "disk/b"} << QStringList{"code/.Trash-U", "disk/.Trash-U"};
+        QTest::addRow("the home Trash's folder bound")
+            << "home trash" << QStringList{"view/a", "disk/b"} << QStringList{"home", "disk/.Trash-U"};
+    }
+
+    void anItemGoesToTheTrashOnItsOwnMount()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, trashes);
+        std::unique_ptr<TmpfsMount> disk;
+        if (setup != "home") {
+            disk = std::make_unique<TmpfsMount>(home("disk"));
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+        }
+        const QString source = setup == "home" ? home("elsewhere") : setup == "disk" ? home("disk/src") : home("disk/u");
+        QDir().mkpath(source);
+        writeFile(home("elsewhere/b"), "b");
+        writeFile(home("disk/b"), "b");
+        writeFile(source + "/a", "a");
+        writeFile(source + "/stays", "stays");
+        BindMount code(source, home(setup == "home trash" ? "view" : "code"));
+        if (!code.mounted())
+            QSKIP(qPrintable(code.why()));
+        BindMount again(source, home("again"));
+        QVERIFY(again.mounted());
+        const TrashBin homeBin = setup == "home trash" ? TrashBin(home("view/.local/share/Trash")) : TrashBin();
+        const Trashes all(homeBin, mountsInHome());
+        const auto trashLocation = [&](const QString &rel) {
+            return rel == "home" ? homeBin.location() : home(QString(rel).replace('U', uidText()));
+        };
+        const auto outsideTrashes = [&] {
+            QStringList lines = treeLines(m_home);
+            lines.removeIf([](const QString &line) { return line.contains("/.Trash-") || line.contains("/Trash"); });
+            return lines;
+        };
+        QVERIFY(QDir().mkpath(homeBin.filesDir())); // the home Trash and the folders above it exist already
+        const QStringList before = outsideTrashes();
+
+        QList<TrashMove> moves;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QByteArray item = QFile::encodeName(home(items.at(i)));
+            const Trashes::Choice choice = all.trashFor(item);
+            QVERIFY2(choice.bin, qPrintable(choice.problem));
+            QCOMPARE(choice.bin->location(), trashLocation(trashes.at(i)));
+            moves.append(choice.bin->moveToTrash(item));
+            QCOMPARE(moves.last().status, TrashMove::Status::Moved);
+            QCOMPARE(moves.last().landed, QFile::encodeName(trashLocation(trashes.at(i)) + "/files/") + item.mid(item.lastIndexOf('/') + 1));
+            QVERIFY(!present(home(items.at(i))));
+        }
+
+        // Counted, watched and tidied: the Trash reached through two mounts once.
+        QStringList listed;
+        for (const TrashBin &bin : all.all())
+            listed.append(bin.location());
+        QStringList expected{homeBin.location()};
+        for (const QString &rel : trashes) {
+            if (!expected.contains(trashLocation(rel)))
+                expected.append(trashLocation(rel));
+        }
+        listed.sort();
+        expected.sort();
+        QCOMPARE(listed, expected);
+        QCOMPARE(all.list()->size(), items.size());
+        for (const QString &location : expected)
+            QVERIFY2(location == homeBin.location() || all.watchedFolders().contains(location + "/files"), qPrintable(location));
+
+        // Put back where each came from, and nothing else anywhere changed.
+        for (qsizetype i = 0; i < items.size(); ++i)
+            QCOMPARE(all.putBack(moves.at(i).landed, moves.at(i).id, QFile::encodeName(home(items.at(i)))), FileResult{});
+        QCOMPARE(outsideTrashes(), before);
+
+        const QByteArray first = QFile::encodeName(home(items.first()));
+        const TrashMove phantom = all.trashFor(first).bin->moveToTrash(first);
+        QVERIFY(QFile::remove(QFile::decodeName(phantom.landed)));
+        QCOMPARE(all.removePhantomInfo(std::chrono::milliseconds(0)).removed, 1);
+        QCOMPARE(all.list()->size(), 0);
+    }
+
+    // FAT shows the mount's modes on every folder, the Trash included (here 0755, as
+    // chmod cannot close it): it is used while it is the user's.
+    void aFatFileSystemHasATrashAtItsTop()
+    {
+        VfatMount stick(home("stick"));
+        if (!stick.mounted())
+            QSKIP(qPrintable(stick.why()));
+        writeFile(home("stick/photos/a.jpg"), "jpeg");
+        writeFile(home("stick/photos/b.jpg"), "stays");
+        const QStringList before = treeLines(home("stick/photos"));
+        const QByteArray item = QFile::encodeName(home("stick/photos/a.jpg"));
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const Trashes::Choice choice = trashes.trashFor(item);
+        QVERIFY2(choice.bin, qPrintable(choice.problem));
+        const QString location = home("stick/.Trash-") + uidText();
+        QCOMPARE(choice.bin->location(), location);
+        const TrashMove move = choice.bin->moveToTrash(item);
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QVERIFY(!present(home("stick/photos/a.jpg")));
+        QCOMPARE(trashes.list()->size(), 1);
+        QCOMPARE(trashes.putBack(move.landed, move.id, item), FileResult{});
+        QCOMPARE(treeLines(home("stick/photos")), before);
     }
 
     void trashCliListsAndRestoresFromAnotherFileSystem()
