@@ -62,7 +62,7 @@ private slots:
         QVERIFY(model->bulk());
         QCOMPARE(model->bulk()->title, QStringLiteral("Emptying the Trash"));
         QCOMPARE(model->bulk()->total, 5);
-        QVERIFY(readInterruptedRun().value_or(QString()).contains("\tempty trash\t5 paths"));
+        QTRY_VERIFY(readInterruptedRun().value_or(QString()).contains("\tempty trash\t5 paths"));
         QTRY_VERIFY(!model->bulk());
         QCOMPARE(texts(*model).last(), QStringLiteral("Trash emptied."));
         QCOMPARE(leftInTrash(), QStringList());
@@ -123,16 +123,47 @@ private slots:
     {
         auto model = makeModel();
         model->emptyTrash();
-        QCOMPARE(texts(*model), QStringList{"The Trash is already empty."});
+        QVERIFY(model->bulk()); // no other run starts while the Trash is listed
+        QVERIFY(!model->runBulk("clean", "Removing caches", {}, 0, {}));
+        QTRY_COMPARE(texts(*model), QStringList{"The Trash is already empty."});
         QVERIFY(!model->bulk());
 
         writeFile(home("x"));
         trash("x");
         m_ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
         model->emptyTrash();
+        QTRY_VERIFY(!model->bulk());
         QCOMPARE(texts(*model).last(), QStringLiteral("Tovik can't read the Trash. Grant it read access in the Trash folder's permissions."));
         QVERIFY(logged("blocked by privacy settings: Trash"));
         QVERIFY(!readInterruptedRun());
+    }
+
+    // A stop asked for while the Trash is still being listed deletes nothing, and does
+    // not carry over to the next run.
+    void aStopWhileListingLeavesEverything_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addRow("items in the Trash") << 3 << QStringList{"Stopped. 0 items already removed, 3 left alone."};
+        QTest::addRow("an empty Trash") << 0 << QStringList{"The Trash is already empty."};
+    }
+    void aStopWhileListingLeavesEverything()
+    {
+        QFETCH(int, entries);
+        QFETCH(QStringList, notices);
+        for (int i = 0; i < entries; ++i) {
+            writeFile(home(QStringLiteral("e%1").arg(i)));
+            trash(QStringLiteral("e%1").arg(i));
+        }
+        auto model = makeModel();
+        QTRY_COMPARE(model->trashCount(), entries);
+        model->emptyTrash();
+        model->cancelRun();
+        QCOMPARE(model->bulk()->title, QStringLiteral("Stopping…"));
+        QTRY_VERIFY(!model->bulk());
+        QCOMPARE(texts(*model), notices);
+        QCOMPARE(QDir(TrashBin().filesDir()).entryList(QDir::Files).size(), entries);
+        QVERIFY(!model->cancelRequested());
     }
 
     // A stop is seen before the next entry: the one in hand is finished, the rest stay.

@@ -198,6 +198,8 @@ private slots:
         QVERIFY(entries(TrashBin().filesDir()).isEmpty());
         QCOMPARE(diskOutside({"web/target"}), outside);
         QTRY_COMPARE(model->trashCount(), 0);
+        QVERIFY(logged("empty trash finished: 2 moved, 2 purged, 0 problems"));
+        QVERIFY(!*m_mountsReadOnGui); // every Trash was listed in the pool
     }
 
     // The Trashes are found, watched and listed in the pool: a file system that is slow
