@@ -554,37 +554,48 @@ public:
         if (!listing)
             return result;
         const std::optional<FileId> parent = folderId(listing.get());
-        const FolderIdentities identities(listing.get());
 
         // Each worker hands what it measured of one read to the result at once: the
         // entries grow in place, and no second list of them is ever held.
-        std::mutex mutex;
+        // One lock for the listing, another for the result, so that a worker reading on
+        // never waits behind one handing in what it measured.
+        std::mutex listingLock;
+        std::mutex resultLock;
         bool ended = false;
         qsizetype listed = 0;
         std::vector<qsizetype> folders; // places among the entries
         std::vector<qsizetype> trash;
         Crew crew(parallelWidth(), [&](int) {
+            // Each worker looks its children up from a descriptor of its own on the same
+            // folder: on one shared descriptor every lookup counts a reference on the
+            // same open file, and the workers queue on that count.
+            const UniqueFd own(::openat(listing.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const FolderIdentities identities(own ? own.get() : listing.get());
             DirEntries read(listingRead);
             Read mine;
             Tally tally;
             for (;;) {
                 qsizetype first = 0;
+                bool more = false;
                 {
-                    std::lock_guard lock(mutex);
-                    if (!ended && read.read(listing.get())) {
+                    std::lock_guard lock(listingLock);
+                    more = !ended && read.read(listing.get());
+                    ended = !more;
+                    if (more) {
                         first = listed;
                         listed += read.count();
-                    } else {
-                        ended = true;
-                        result.totalSize += tally.sumBytes;
-                        result.totalFiles += tally.sumFiles;
-                        hits.insert(hits.end(), tally.largest.begin(), tally.largest.end());
-                        return;
                     }
+                }
+                if (!more) {
+                    std::lock_guard lock(resultLock);
+                    result.totalSize += tally.sumBytes;
+                    result.totalFiles += tally.sumFiles;
+                    hits.insert(hits.end(), tally.largest.begin(), tally.largest.end());
+                    return;
                 }
                 crew.widen(); // the next read may go on while this one is measured
                 measure(read, first, identities, parent, mine, tally);
-                std::lock_guard lock(mutex);
+                std::lock_guard lock(resultLock);
                 for (size_t i = 0; i < mine.entries.size(); ++i) {
                     if (mine.kinds[i] == Read::Folder)
                         folders.push_back(result.entries.size());
