@@ -185,8 +185,11 @@ QList<MountEntry> Trashes::otherLocalMounts() const
     for (const MountEntry &mount : mounts()) {
         if (!Mounts::isLocal(mount.type))
             continue;
+        // A file bound over another (a container's /etc/hosts) has no top to hold a Trash.
+        struct stat st;
         const auto top = Mounts::placeOf(mount.mountPoint, true);
-        if (!top || (home && home->sameAs(*top)) || (top->mount && *top->mount != mount.id))
+        if (!top || (home && home->sameAs(*top)) || (top->mount && *top->mount != mount.id)
+            || ::stat(mount.mountPoint.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         found.append(mount);
     }

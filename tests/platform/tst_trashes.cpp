@@ -382,6 +382,13 @@ private slots:
         QVERIFY(QFile::remove(QFile::decodeName(phantom.landed)));
         QCOMPARE(all.removePhantomInfo(std::chrono::milliseconds(0)).removed, 1);
         QCOMPARE(all.list()->size(), 0);
+
+        // A file bound over another has no Trash to watch.
+        writeFile(home("single"), "x");
+        BindMount file(source + "/stays", home("single"));
+        QVERIFY(file.mounted());
+        for (const QString &folder : all.watchedFolders())
+            QVERIFY2(!folder.startsWith(home("single")), qPrintable(folder));
     }
 
     // FAT shows the mount's modes on every folder, the Trash included (here 0755, as
