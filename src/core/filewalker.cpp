@@ -31,14 +31,6 @@
 
 namespace {
 
-std::atomic<FileWalker::Refusal> g_refusal{nullptr};
-
-bool refused(QByteArrayView path)
-{
-    const FileWalker::Refusal refusal = g_refusal.load(std::memory_order_relaxed);
-    return refusal && refusal(path);
-}
-
 // Paths below an anchor are kept well under PATH_MAX, so that one more name still fits.
 constexpr qsizetype anchorSpan = 2048;
 // A folder with more entries than this is read by every worker that is free.
@@ -191,7 +183,7 @@ struct Walk
 
     UniqueFd open(Worker &w, const WalkFolderPtr &folder)
     {
-        if (refused(w.pathFor(folder)))
+        if (options.refuse && options.refuse(w.pathFor(folder)))
             return {};
         return w.opener.open(folder, rootFd.get());
     }
@@ -440,7 +432,7 @@ FileWalker::Result FileWalker::walk(const QString &root, const Options &options,
 
 FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &options, const Visitor &visitor)
 {
-    if (!rootPath.startsWith('/') || refused(rootPath))
+    if (!rootPath.startsWith('/') || (options.refuse && options.refuse(rootPath)))
         return {};
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (options.followRoot ? 0 : O_NOFOLLOW);
     Walk walk(options, visitor);
@@ -490,9 +482,4 @@ std::optional<QString> FileWalker::pathText(QByteArrayView path)
     if (QFile::encodeName(text) != path)
         return std::nullopt;
     return text;
-}
-
-void FileWalker::setRefusal(Refusal refusal)
-{
-    g_refusal.store(refusal, std::memory_order_relaxed);
 }

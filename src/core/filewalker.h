@@ -48,6 +48,7 @@ public:
     // walk out of it; `tags` starts as the parent's and is what the folder's own
     // entries will carry.
     using Visitor = std::function<Action(int worker, const Entry &entry, quint32 &tags)>;
+    using Refusal = std::function<bool(QByteArrayView path)>;
 
     struct Options
     {
@@ -55,6 +56,10 @@ public:
         bool statFiles = true;   // lstat regular files (for their size)
         bool followRoot = false; // the root itself may be a link to a folder
         quint32 rootTags = 0;
+        // Folders whose path this accepts are taken as ones the system will not open:
+        // how tests make a folder unreadable, as permissions do not stop them (they run
+        // as root). Asked from every worker at once.
+        Refusal refuse;
     };
 
     // What a walk came to. A folder the system refuses for good (no permission, gone,
@@ -75,9 +80,4 @@ public:
     // The path as text, or nothing when its bytes do not survive the trip to text and
     // back: such a name could not be found again by its text.
     static std::optional<QString> pathText(QByteArrayView path);
-
-    // Tests make folders unreadable through this, not through permissions (they run
-    // as root): a folder whose path it accepts behaves as one that cannot be opened.
-    using Refusal = bool (*)(QByteArrayView path);
-    static void setRefusal(Refusal refusal); // nullptr: nothing is refused
 };

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -175,7 +176,8 @@ private:
 // A folder is walked whole; anything else (a link included) is one file. `linked`
 // holds the files with several names this measure has counted already; with `sum`,
 // the walk also counts what it adds to a sum over several walks.
-Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, LinkedFiles *sum = nullptr)
+Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, LinkedFiles *sum = nullptr,
+              const FileWalker::Refusal &refuse = {})
 {
     Walk walk;
     struct stat st;
@@ -194,6 +196,7 @@ Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, Linke
     FileWalker::Options options;
     options.workers = diskWidth();
     options.followRoot = followRoot;
+    options.refuse = refuse;
     std::vector<Walk> parts(size_t(options.workers));
     FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
         if (trash.is(entry))
@@ -270,6 +273,10 @@ Walk walkOldDownloads(const QString &folder, const QDateTime &now)
 }
 
 
+// The tag bit of the folders inside Downloads during the overview's walk of the home
+// folder; below it, each place's own bit is its index in the table of places.
+constexpr int downloadsBit = 31;
+
 // The places of the overview that lie inside the home folder are counted during one
 // walk of it: each such place gives its folder a tag bit, and every file adds to the
 // places whose bits its folder carries. A place reached through a link, or outside
@@ -281,6 +288,7 @@ public:
     OverviewWalk(const QList<AnalyzeScanner::Location> &places, const QDateTime &now)
         : m_places(places), m_cutoff(now.addSecs(-oldDownloadsAge)), m_walks(size_t(places.size()))
     {
+        Q_ASSERT(places.size() <= downloadsBit); // the table of places is checked as it is built
     }
 
     std::vector<Walk> run()
@@ -329,7 +337,7 @@ private:
         int index = 0;
     };
 
-    static constexpr quint32 inDownloads = 1u << 31;
+    static constexpr quint32 inDownloads = 1u << downloadsBit;
 
     // A place that is a file is walked by itself, as the file it is.
     static bool isFolder(const QByteArray &path)
@@ -538,8 +546,8 @@ bool waitingForDescriptors(const QByteArray &folder, const FolderIdentities &ide
 class FolderAnalysis
 {
 public:
-    explicit FolderAnalysis(const QString &path)
-        : m_folder(bytesOf(path)), m_prefix(m_folder.endsWith('/') ? m_folder : m_folder + '/')
+    FolderAnalysis(const QString &path, const FileWalker::Refusal &refuse)
+        : m_folder(bytesOf(path)), m_prefix(m_folder.endsWith('/') ? m_folder : m_folder + '/'), m_refuse(refuse)
     {
     }
 
@@ -613,7 +621,7 @@ public:
         AnalyzeEntry *entries = result.entries.data();
         parallelFor(qsizetype(folders.size()), [&](qsizetype k) {
             LinkedFiles linked;
-            walks[size_t(k)] = walkPath(entries[folders[size_t(k)]].pathBytes(), false, linked, &m_whole);
+            walks[size_t(k)] = walkPath(entries[folders[size_t(k)]].pathBytes(), false, linked, &m_whole, m_refuse);
         });
         for (size_t k = 0; k < folders.size(); ++k) {
             const Walk &walk = walks[k];
@@ -712,6 +720,7 @@ private:
     const QByteArray m_prefix;
     const TrashFolder m_trash;
     LinkedFiles m_whole;
+    const FileWalker::Refusal &m_refuse;
 };
 
 // What a removal from the screen will hold the files to: each file and its folder as
@@ -762,7 +771,7 @@ LargeFile largeFile(const Hit &hit)
 
 QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 {
-    return {
+    const Location places[] = {
         {QStringLiteral("Home"), Places::home(), false},
         {QStringLiteral("User Library"), Places::library(), false},
         {QStringLiteral("Applications"), Places::systemApplications(), false},
@@ -775,13 +784,17 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
         {QStringLiteral("System Logs"), Places::applicationLogs(), false},
         {QStringLiteral("Homebrew Cache"), Places::homebrewCache(), false},
     };
+    // A place inside the home folder is counted by a tag bit of its own (its index)
+    // during the one walk of it, below the bit that marks Downloads.
+    static_assert(std::size(places) <= downloadsBit, "more places than tag bits");
+    return QList<Location>(std::begin(places), std::end(places));
 }
 
-AnalyzeResult AnalyzeScanner::scanFolder(const QString &path)
+AnalyzeResult AnalyzeScanner::scanFolder(const QString &path, const FileWalker::Refusal &refuse)
 {
     std::vector<RankedHit> hits;
     std::vector<qsizetype> listedAt;
-    AnalyzeResult result = FolderAnalysis(path).run(hits, listedAt);
+    AnalyzeResult result = FolderAnalysis(path, refuse).run(hits, listedAt);
     result.path = path;
     sortBySize(result.entries, listedAt);
     std::sort(hits.begin(), hits.end(), ranksBefore);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/analyzeresult.h"
+#include "core/filewalker.h"
 #include "platform/clock.h"
 
 #include <QList>
@@ -37,7 +38,9 @@ struct AnalyzeScanner
     // The eleven fixed places, built from the current home folder.
     static QList<Location> locations();
     static Overview scanOverview(const Clock &clock = systemClock());
-    static AnalyzeResult scanFolder(const QString &path);
+    // `refuse`: folders its walks take as ones the system will not open (see
+    // FileWalker::Options).
+    static AnalyzeResult scanFolder(const QString &path, const FileWalker::Refusal &refuse = {});
     // Of the home volume; 0 for both when it cannot be read.
     static Capacity volumeCapacity();
 };

@@ -31,15 +31,6 @@
 
 using namespace tovik::test;
 
-namespace {
-QByteArray g_refusedSuffix;
-
-bool refuseSuffix(QByteArrayView path)
-{
-    return path.endsWith(QByteArrayView(g_refusedSuffix));
-}
-} // namespace
-
 class TestFileWalker : public QObject
 {
     Q_OBJECT
@@ -72,7 +63,6 @@ private slots:
 
     void cleanup()
     {
-        FileWalker::setRefusal(nullptr);
         setSizeSource(SizeSource::Allocated);
     }
 
@@ -169,15 +159,35 @@ private slots:
         QCOMPARE(tagsOf.value("z"), 3u);
     }
 
+    void unreadableFoldersAreSkipped_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addRow("one worker") << 1;
+        QTest::addRow("several") << 8;
+    }
+
     void unreadableFoldersAreSkipped()
     {
+        QFETCH(int, workers);
         writeSized(m_root + "/open/a", 100);
         writeSized(m_root + "/closed/b", 100);
-        g_refusedSuffix = "/closed";
-        FileWalker::setRefusal(refuseSuffix);
-        QCOMPARE(measure(m_root), (Measured{1, 100}));
-        // A folder that cannot be opened at all still is one item of nothing.
-        QCOMPARE(measure(m_root + "/closed"), (Measured{1, 0}));
+        FileWalker::Options options;
+        options.workers = workers;
+        options.refuse = [](QByteArrayView path) { return path.endsWith("/closed"); };
+        QMutex mutex;
+        QSet<QByteArray> names;
+        const auto collect = [&](int, const FileWalker::Entry &e, quint32 &) {
+            QMutexLocker lock(&mutex);
+            names.insert(e.path().mid(m_root.size() + 1));
+            return FileWalker::Action::Descend;
+        };
+        const FileWalker::Result result = FileWalker::walk(m_root, options, collect);
+        QCOMPARE(names, (QSet<QByteArray>{"open", "open/a", "closed"}));
+        QVERIFY(result.opened && result.complete); // refused for good: nothing was missed
+        // A root that cannot be opened: nothing is visited.
+        names.clear();
+        QVERIFY(!FileWalker::walk(m_root + "/closed", options, collect));
+        QVERIFY(names.isEmpty());
     }
 
     void deepTreesNeedFewDescriptors()

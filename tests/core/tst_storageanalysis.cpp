@@ -55,7 +55,7 @@ struct WalkedAlone
     QList<QPair<qint64, quint64>> largest; // (size, inode), largest first, at most 20
 };
 
-WalkedAlone walkEachChildAlone(const QByteArray &folder)
+WalkedAlone walkEachChildAlone(const QByteArray &folder, const FileWalker::Refusal &refuse = {})
 {
     WalkedAlone alone;
     QSet<QPair<quint64, quint64>> whole;
@@ -86,7 +86,9 @@ WalkedAlone walkEachChildAlone(const QByteArray &folder)
         if (lstat(path.constData(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            FileWalker::walk(path, FileWalker::Options(), [&](int, const FileWalker::Entry &entry, quint32 &) {
+            FileWalker::Options options;
+            options.refuse = refuse;
+            FileWalker::walk(path, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
                 if (entry.st)
                     count(*entry.st);
                 return FileWalker::Action::Descend;
@@ -375,10 +377,9 @@ private slots:
         QFETCH(QString, layout);
         const QByteArray p = QFile::encodeName(m_home) + "/p";
         makeLayout(p, layout);
-        FileWalker::setRefusal([](QByteArrayView path) { return path.endsWith("/locked"); });
-        const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(p));
-        const WalkedAlone alone = walkEachChildAlone(p);
-        FileWalker::setRefusal(nullptr);
+        const FileWalker::Refusal locked = [](QByteArrayView path) { return path.endsWith("/locked"); };
+        const AnalyzeResult result = AnalyzeScanner::scanFolder(pathShown(p), locked);
+        const WalkedAlone alone = walkEachChildAlone(p, locked);
 
         QCOMPARE(result.path, pathShown(p));
         QCOMPARE(result.entries.size(), alone.sizes.size());
