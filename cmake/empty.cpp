@@ -1,1 +1,0 @@
-// Keeps a library that may have no sources of its own yet a valid target.
