@@ -476,8 +476,10 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
                 note(level, sysUnlinkAt(level.fd, name.constData(), 0) == 0 ? FileResult{} : fromErrno());
                 continue;
             }
-            if (quint64(st.st_dev) != device) {
-                note(level, {EXDEV}); // a mount point: what lies beyond is not ours to delete
+            // A mount point: what lies beyond is not ours to delete. A bind mount of a
+            // folder of this same file system shows the same device, so its mark is asked too.
+            if (quint64(st.st_dev) != device || Mounts::isMountTopAt(level.fd, name)) {
+                note(level, {EXDEV});
                 continue;
             }
             UniqueFd sub(sysOpenAt(level.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));

@@ -5,6 +5,7 @@
 #include "support/filetree.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,9 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,8 @@ using tovik::test::makeDeepTree;
 using tovik::test::makeLink;
 using tovik::test::present;
 using tovik::test::SentinelHome;
+using tovik::test::TmpfsMount;
+using tovik::test::treeLines;
 using tovik::test::writeFile;
 
 class TestFileOps : public QObject, private SentinelHome
@@ -127,6 +132,46 @@ private slots:
         };
         QVERIFY(!ops.remove(home("item")).ok());
         QVERIFY(swapped);
+    }
+
+    // What a mount inside a folder being deleted shows lies elsewhere and stays whole,
+    // a bind mount of a folder of the very same file system (same device) included.
+    void aMountInsideIsLeftWhole_data()
+    {
+        QTest::addColumn<bool>("bind");
+        QTest::addRow("bind mount of a folder of the same file system") << true;
+        QTest::addRow("another file system") << false;
+    }
+
+    void aMountInsideIsLeftWhole()
+    {
+        QFETCH(bool, bind);
+        writeFile(home("item/own.txt"));
+        const QString view = home("item/deeper/view");
+        QVERIFY(QDir().mkpath(view));
+        std::optional<TmpfsMount> disk;
+        if (bind) {
+            writeFile(home("elsewhere/precious.txt"), "keep");
+            writeFile(home("elsewhere/folder/inner.txt"), "keep");
+            if (::mount(QFile::encodeName(home("elsewhere")).constData(), QFile::encodeName(view).constData(), nullptr,
+                        MS_BIND, nullptr)
+                != 0)
+                QSKIP("this machine does not allow a bind mount here");
+        } else {
+            disk.emplace(view);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            writeFile(view + "/folder/inner.txt", "keep");
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (bind)
+                ::umount2(QFile::encodeName(view).constData(), MNT_DETACH);
+        });
+        const QStringList shown = treeLines(view);
+
+        QCOMPARE(FileOps().remove(home("item")).error, EXDEV);
+        QCOMPARE(treeLines(view), shown);
+        QVERIFY(!present(home("item/own.txt")));
     }
 
     void removesTreesOfAnyDepthWithFewDescriptors()
