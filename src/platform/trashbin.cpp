@@ -1,5 +1,6 @@
 #include "trashbin.h"
 
+#include "platform/mounts.h"
 #include "platform/paths.h"
 #include "platform/ownfile.h"
 #include "platform/pathtext.h"
@@ -189,8 +190,8 @@ struct TrashBin::Folders
     UniqueFd info;
 };
 
-TrashBin::TrashBin(QString location, std::shared_ptr<const FileOps> ops)
-    : m_location(QDir::cleanPath(location.isEmpty() ? trashDir() : location)), m_ops(std::move(ops))
+TrashBin::TrashBin(QString location, std::shared_ptr<const FileOps> ops, std::optional<uid_t> owner)
+    : m_location(QDir::cleanPath(location.isEmpty() ? trashDir() : location)), m_ops(std::move(ops)), m_owner(owner)
 {
 }
 
@@ -200,18 +201,27 @@ bool TrashBin::available() const
     return openFolders(false, &error).has_value();
 }
 
-// The Trash folder itself is configuration and may be reached through a link; files/
-// and info/ inside it are opened without following one.
+// The home Trash folder itself is configuration and may be reached through a link;
+// files/ and info/ inside it are opened without following one.
 std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) const
 {
     errno = 0;
-    if (create && !QDir().mkpath(m_location)) {
+    if (create && !m_owner && !QDir().mkpath(m_location)) {
         *error = errno ? errno : EACCES; // a full disk says so, as the notice should
         return std::nullopt;
     }
-    UniqueFd trash(m_ops->openFolder(m_location, true));
+    UniqueFd trash(m_ops->openFolder(m_location, !m_owner));
     if (!trash) {
-        *error = errno;
+        *error = errno == FileOps::LinkOnPath ? EPERM : errno;
+        return std::nullopt;
+    }
+    // Judged as when it was chosen: where the mount gives every folder the same modes
+    // (FAT, exFAT, NTFS) they say nothing of who may write to it.
+    struct stat own;
+    if (m_owner
+        && (::fstat(trash.get(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != *m_owner
+            || ((own.st_mode & (S_IWGRP | S_IWOTH)) != 0 && Mounts::keepsModes(trash.get())))) {
+        *error = EPERM; // not the folder that was chosen: nothing goes in or comes out
         return std::nullopt;
     }
     auto open = [&](const char *name) {

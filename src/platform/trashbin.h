@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/types.h>
+
 // One item in the Trash. Names and paths are the bytes the system uses, which need not
 // be valid UTF-8: text is made of them only to show them (QFile::decodeName()).
 struct TrashEntry
@@ -62,7 +64,14 @@ class TrashBin
 {
 public:
     // The user's Trash (trashDir()) unless told otherwise.
-    explicit TrashBin(QString location = {}, std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>());
+    //
+    // With `owner`, the Trash at the top of a file system, in a folder others may write
+    // (a $topdir/.Trash of another user's, say), who could put a link or a folder of
+    // their own at its name between the look that chose it and any use: it is then
+    // reached without following a link, must be a folder of `owner`'s that nobody else
+    // may write each time it is opened (EPERM otherwise), and is never made here.
+    explicit TrashBin(QString location = {}, std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>(),
+                      std::optional<uid_t> owner = std::nullopt);
 
     QString location() const { return m_location; }
     const FileOps &ops() const { return *m_ops; }
@@ -140,4 +149,5 @@ private:
 
     QString m_location;
     std::shared_ptr<const FileOps> m_ops;
+    std::optional<uid_t> m_owner;
 };

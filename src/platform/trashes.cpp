@@ -71,7 +71,7 @@ QList<MountEntry> Trashes::mounts() const
 
 TrashBin Trashes::binAt(const QByteArray &location) const
 {
-    return TrashBin(QFile::decodeName(location), m_home.sharedOps());
+    return TrashBin(QFile::decodeName(location), m_home.sharedOps(), m_uid);
 }
 
 Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool create)

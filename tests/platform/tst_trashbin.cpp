@@ -318,6 +318,61 @@ private slots:
         QCOMPARE(infoFiles(), QStringList({"file.trashinfo"}));
     }
 
+    // The Trash at the top of a file system may sit in a folder others can write (a
+    // $topdir/.Trash of another user's), who can put something else at its name at any
+    // moment after it was chosen. Nothing goes into it, comes out of it or is listed
+    // from it but while it is a folder of the user's, reached without a link, that
+    // nobody else may write; what a link there leads to is never touched.
+    void aTopTrashIsUsedOnlyWhileItIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addRow("a link to a folder holding files and info") << "link";
+        QTest::addRow("a folder others may write") << "writable";
+        QTest::addRow("a folder of another user") << "stranger";
+    }
+
+    void aTopTrashIsUsedOnlyWhileItIsTheUsersOwn()
+    {
+        QFETCH(QString, swap);
+        const QString location = home("top/.Trash/u");
+        QVERIFY(QDir().mkpath(location));
+        QCOMPARE(::chmod(QFile::encodeName(location).constData(), 0700), 0);
+        const TrashBin chosen(location, std::make_shared<FileOps>(), ::geteuid());
+        writeFile(home("top/old.txt"), "old");
+        const TrashMove before = chosen.moveToTrash(home("top/old.txt"));
+        QCOMPARE(before.status, TrashMove::Status::Moved);
+
+        // A folder of the user's that happens to look like a Trash, a phantom record included.
+        writeFile(home("top/project/files/doc"), "precious");
+        writeFile(home("top/project/info/doc.trashinfo"), "[Trash Info]\nPath=/elsewhere/doc\n");
+        writeFile(home("top/project/info/gone.trashinfo"), "[Trash Info]\nPath=/elsewhere/gone\n");
+        if (swap == "link") {
+            QVERIFY(QFile::rename(location, home("top/.Trash/away")));
+            makeLink(home("top/project"), location);
+        } else if (swap == "writable") {
+            QCOMPARE(::chmod(QFile::encodeName(location).constData(), 0777), 0);
+        } else if (!tovik::test::giveToAnotherUser(location)) {
+            QSKIP("this machine does not let a folder be given to another user");
+        }
+        const QStringList project = tovik::test::treeLines(home("top/project"));
+
+        writeFile(home("top/new.txt"), "new");
+        const TrashMove move = chosen.moveToTrash(home("top/new.txt"));
+        QCOMPARE(move.status, TrashMove::Status::Failed);
+        QCOMPARE(move.error, FileResult{EPERM});
+        QCOMPARE(readFile(home("top/new.txt")), QByteArray("new"));
+        QVERIFY(!chosen.list());
+        QVERIFY(!chosen.available());
+        QCOMPARE(chosen.erase(QFile::encodeName(location + "/files/doc")), FileResult{EPERM});
+        QCOMPARE(chosen.erase(before.landed, before.id), FileResult{EPERM});
+        QCOMPARE(chosen.putBack(before.landed, before.id, QFile::encodeName(home("top/old.txt"))),
+                 FileResult{EPERM});
+        QCOMPARE(chosen.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
+        QVERIFY(!chosen.reserve(home("top/new.txt")));
+        QCOMPARE(tovik::test::treeLines(home("top/project")), project);
+        QVERIFY(!present(home("top/old.txt")));
+    }
+
     void putBackOnlyTheSameItemAndNeverOverNew()
     {
         const TrashBin trash;
