@@ -1,5 +1,6 @@
 #include "inplacedeletion.h"
 
+#include "platform/direntries.h"
 #include "platform/mounts.h"
 #include "platform/setaside.h"
 #include "platform/uniquefd.h"
@@ -8,7 +9,6 @@
 
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -28,22 +28,19 @@ bool sameInode(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Read whole before anything is removed, so that removing never moves the listing on.
 QList<QByteArray> namesIn(int folderFd)
 {
     QList<QByteArray> names;
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
-        return names;
+    DirEntries entries;
+    DirEntries::Entry entry;
+    while (entries.read(folderFd)) {
+        while (entries.next(entry)) {
+            const QByteArrayView name(entry.name, entry.length);
+            if (name != "." && name != "..")
+                names.append(name.toByteArray());
+        }
     }
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
     return names;
 }
 
