@@ -77,7 +77,50 @@ bool makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinn
            && ::ftruncate(file.get(), 0) == 0;
 }
 
+bool isFolder(int pinnedFd)
+{
+    struct stat st;
+    return ::fstat(pinnedFd, &st) != 0 || S_ISDIR(st.st_mode);
+}
+
+bool onlyOwnerWritesFolder(int folderFd)
+{
+    struct stat st;
+    return ::fstat(folderFd, &st) == 0 && S_ISDIR(st.st_mode)
+           && InPlaceDeletion::onlyOwnerWrites(st.st_uid, st.st_mode, Mounts::keepsModes(folderFd));
+}
+
+// For when no private folder can be had for lack of room: the item is deleted by its
+// name in its folder, only while that name still leads to the pinned item. Between that
+// look and the unlink another entry could take the name, but only through a process
+// allowed to write the folder, which the caller made sure is one of the user's own (or
+// root's): no one else can slip in an item of theirs to be deleted in its place. The
+// open pin keeps the item's inode number from going to anything else meanwhile.
+InPlaceDeletion::Result deleteByName(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd)
+{
+    const std::optional<FileId> held = FileOps::identifyFd(pinnedFd);
+    if (!held)
+        return {Status::Failed, lastError()};
+    const FileResult removed = ops.removeAt(parentFd, name, *held);
+    if (removed.error == ESTALE)
+        return {Status::Changed, removed};
+    if (removed.error == ENOENT)
+        return {Status::Absent, removed};
+    if (!removed.ok())
+        return {Status::Failed, removed};
+    return {Status::Deleted, {}};
+}
+
 } // namespace
+
+bool InPlaceDeletion::onlyOwnerWrites(uid_t owner, mode_t mode, bool modesKept)
+{
+    if (owner != ::geteuid())
+        return false;
+    // Where the mount gives every folder its owner and modes, the user's folder is
+    // written by whoever may write any folder there, the user's own processes alone.
+    return !modesKept || (mode & (S_IWGRP | S_IWOTH)) == 0;
+}
 
 InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned)
 {
@@ -107,6 +150,11 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
     if (shortOfRoom() && makeRoom(ops, parentFd, name, pinnedFd)) {
         aside.reset();
         aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd));
+    }
+    // A folder keeps the private route: emptying it above made the room it needs.
+    if (shortOfRoom() && !isFolder(pinnedFd) && onlyOwnerWritesFolder(parentFd)) {
+        aside.reset();
+        return deleteByName(ops, parentFd, name, pinnedFd);
     }
     switch (aside->outcome()) {
     case SetAside::Outcome::Absent:

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 // Deleting an item for good where it is, for when no Trash can take it (its file system
 // full of blocks or of inodes, the Trash unwritable, none on the item's file system).
 //
@@ -18,6 +20,10 @@
 // itself, through a descriptor checked as the scanned item's: a folder is emptied, a
 // plain file with no other name is cut to nothing. The item was confirmed for deletion,
 // and nothing but it is touched.
+//
+// Out of inodes, a file gives no room for the private folder. Such an item that is not
+// a folder is then deleted by name right after the pinned check, but only in a folder
+// nobody but the user (and root) may write to (onlyOwnerWrites()).
 class InPlaceDeletion
 {
 public:
@@ -41,4 +47,10 @@ public:
     // The item `name` of the open folder `parentFd`, already checked by the caller
     // through `pinnedFd` (opened with O_PATH | O_NOFOLLOW).
     static Result removePinned(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd);
+
+    // Whether a folder of `owner` with `mode` may be written by nobody but the user and
+    // root: the user's, and, on a file system that keeps modes (`modesKept`), with no
+    // write bit for its group or others (an ACL granting anyone else writing shows as
+    // the group's write bit, the mask).
+    static bool onlyOwnerWrites(uid_t owner, mode_t mode, bool modesKept);
 };

@@ -5,6 +5,7 @@
 #include "support/faultyfileops.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 #include "support/vfatmount.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tovik::test::FaultyFileOps;
@@ -19,6 +21,7 @@ using tovik::test::makeLink;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
+using tovik::test::TmpfsMount;
 using tovik::test::treeLines;
 using tovik::test::VfatMount;
 using tovik::test::writeFile;
@@ -146,6 +149,97 @@ private slots:
         QCOMPARE(entries(home("stick/place")), QStringList{"neighbour"});
         QCOMPARE(readFile(home("stick/place/neighbour")), QByteArray("stays"));
         QCOMPARE(treeLines(home("stick/other")), other);
+    }
+
+    void onlyOwnerWrites_data()
+    {
+        QTest::addColumn<bool>("owners"); // the folder is the user's
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<bool>("modesKept");
+        QTest::addColumn<bool>("only");
+        QTest::addRow("the user's 0755") << true << 0755u << true << true;
+        QTest::addRow("the user's 0700") << true << 0700u << true << true;
+        QTest::addRow("group-writable") << true << 0775u << true << false;
+        QTest::addRow("other-writable") << true << 0757u << true << false;
+        QTest::addRow("sticky 1777") << true << 01777u << true << false;
+        QTest::addRow("another user's 0755") << false << 0755u << true << false;
+        QTest::addRow("the mount's modes, the user's") << true << 0777u << false << true;
+        QTest::addRow("the mount's modes, another's") << false << 0755u << false << false;
+    }
+    void onlyOwnerWrites()
+    {
+        QFETCH(bool, owners);
+        QFETCH(uint, mode);
+        QFETCH(bool, modesKept);
+        QFETCH(bool, only);
+        const uid_t owner = owners ? ::geteuid() : ::geteuid() + 1;
+        QCOMPARE(InPlaceDeletion::onlyOwnerWrites(owner, S_IFDIR | mode, modesKept), only);
+    }
+
+    // Out of inodes no private folder can be made. A file is then deleted by name after
+    // the pinned check, only in a folder nobody else may write to; elsewhere it stays
+    // with the plain reason. A folder is emptied first and goes the usual way.
+    void outOfInodes_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<uint>("mode"); // of the folder holding the item
+        QTest::addColumn<bool>("othersFolder");
+        QTest::addColumn<Status>("status");
+        QTest::addRow("file, the user's 0755") << false << 0755u << false << Status::Deleted;
+        QTest::addRow("file, group-writable") << false << 0775u << false << Status::Failed;
+        QTest::addRow("file, other-writable") << false << 0757u << false << Status::Failed;
+        QTest::addRow("file, sticky 1777") << false << 01777u << false << Status::Failed;
+        QTest::addRow("file, another user's 0755") << false << 0755u << true << Status::Failed;
+        QTest::addRow("folder, group-writable") << true << 0775u << false << Status::Deleted;
+    }
+    void outOfInodes()
+    {
+        QFETCH(bool, folder);
+        QFETCH(uint, mode);
+        QFETCH(bool, othersFolder);
+        QFETCH(Status, status);
+        TmpfsMount disk(home("disk"), "size=1m,nr_inodes=64,mode=0755");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString place = home("disk/place");
+        const QString item = place + "/item";
+        writeFile(place + "/neighbour", "stays");
+        if (folder) {
+            writeFile(item + "/a.txt");
+            writeFile(item + "/sub/b.txt");
+        } else {
+            writeFile(item, "ours");
+        }
+        const QByteArray placeBytes = QFile::encodeName(place);
+        QVERIFY(::chmod(placeBytes.constData(), mode) == 0);
+        if (othersFolder && ::chown(placeBytes.constData(), ::geteuid() + 1, uid_t(-1)) != 0)
+            QSKIP("this machine does not allow giving a folder to another user");
+        const QByteArray path = QFile::encodeName(item);
+        const std::optional<ScanId> scanned = FileOps().scanId(path);
+        QVERIFY(scanned);
+        QVERIFY(QDir().mkdir(home("disk/filler")));
+        int filled = 0;
+        for (;; ++filled) {
+            const QByteArray name = QFile::encodeName(home("disk/filler/%1").arg(filled));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                QCOMPARE(errno, ENOSPC);
+                break;
+            }
+            ::close(fd);
+        }
+
+        const InPlaceDeletion::Result result = InPlaceDeletion::remove(FileOps(), path, *scanned);
+        QCOMPARE(result.status, status);
+        if (status == Status::Deleted) {
+            QCOMPARE(entries(place), QStringList{"neighbour"});
+        } else {
+            QCOMPARE(result.error.error, ENOSPC);
+            QCOMPARE(entries(place), QStringList({"item", "neighbour"}));
+            QCOMPARE(readFile(item), QByteArray("ours"));
+        }
+        QCOMPARE(readFile(place + "/neighbour"), QByteArray("stays"));
+        QCOMPARE(entries(home("disk/filler")).size(), filled);
     }
 };
 
