@@ -166,11 +166,11 @@ void AppModel::startMonitors()
 void AppModel::watchTopTrashes()
 {
     QtConcurrent::run(utilityPool(), [trash = m_seams.trash] {
-        QStringList folders = trash->watchedFolders();
+        QList<QByteArray> folders = trash->watchedFolders();
         folders.removeAll(trash->home().filesDir());
         return folders;
-    }).then(this, [this](const QStringList &folders) {
-        for (const QString &folder : folders) {
+    }).then(this, [this](const QList<QByteArray> &folders) {
+        for (const QByteArray &folder : folders) {
             auto *watch = new TrashWatch(folder, this);
             connect(watch, &TrashWatch::changed, this, &AppModel::trashChanged);
             m_topTrashWatches.append(watch);

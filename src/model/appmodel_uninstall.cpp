@@ -153,7 +153,7 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
     steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
     steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
     steps.trash = std::make_shared<const Trashes>(
-        TrashBin(QString(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>()));
+        TrashBin(QByteArray(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>()));
     if (m_seams.residueRows)
         steps.residueRows = m_seams.residueRows;
     auto *run = new UninstallRun(apps, loadedApps(*m_live), std::move(steps), this);

@@ -140,7 +140,7 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &tra
             return result;
         }
         if (!bin) {
-            Log::purgeRefused(shown, QStringLiteral("outside ") + trash.home().filesDir());
+            Log::purgeRefused(shown, QStringLiteral("outside ") + pathShown(trash.home().filesDir()));
             result.problems.append(notInTrash);
             continue;
         }

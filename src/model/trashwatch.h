@@ -1,29 +1,42 @@
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "platform/uniquefd.h"
+
+#include <QByteArray>
 #include <QObject>
-#include <QString>
+
+class QSocketNotifier;
 
 // Tells when the entries of a folder change. A folder that does not exist yet is
 // waited for: its nearest existing ancestor is watched until it appears, and its
 // appearance counts as a change. Lives as long as its owner; never stops on its own.
+//
+// The folder is the bytes the system uses. QFileSystemWatcher takes text and encodes
+// it again, which turns a path that is not UTF-8 (a disk mounted under such a name)
+// into another path: the watch is made with inotify on the bytes themselves.
 class TrashWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TrashWatch(const QString &folder, QObject *parent = nullptr);
+    explicit TrashWatch(const QByteArray &folder, QObject *parent = nullptr);
+    ~TrashWatch() override;
 
-    QString folder() const { return m_folder; }
+    QByteArray folder() const { return m_folder; }
     // Whether the folder itself is watched (rather than an ancestor, or nothing).
-    bool watchingFolder() const;
+    bool watchingFolder() const { return m_wd >= 0 && m_watched == m_folder; }
 
 signals:
     void changed();
 
 private:
     void arm();
+    void unwatch();
+    void readEvents();
 
-    QString m_folder;
-    QFileSystemWatcher m_watcher;
+    QByteArray m_folder;
+    UniqueFd m_inotify;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_watched; // the folder, or the ancestor waited at
+    int m_wd = -1;
 };

@@ -56,7 +56,7 @@ std::optional<QByteArray> helpersFilesFolder(const TrashBin &trash)
     const QString home = QDir::cleanPath(homePath());
     const QString defaultTrash = QDir::cleanPath(Places::defaultTrash());
     const auto realHome = resolvedFolder(QFile::encodeName(home));
-    const auto files = resolvedFolder(QFile::encodeName(trash.filesDir()));
+    const auto files = resolvedFolder(trash.filesDir());
     if (!realHome || !files || !defaultTrash.startsWith(home + u'/'))
         return std::nullopt;
     const QByteArray expected = *realHome + QFile::encodeName(defaultTrash.mid(home.size())) + "/files";
@@ -148,7 +148,7 @@ bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanne
 QStringList PrivilegedMover::leftovers(const TrashBin &trash)
 {
     QStringList folders;
-    const QDir folder(trash.location());
+    const QDir folder(QFile::decodeName(trash.location()));
     for (const QString &name :
          folder.entryList({QFile::decodeName(SetAside::namePrefix()) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::System))
         folders.append(folder.filePath(name));

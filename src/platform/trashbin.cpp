@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <ctime>
@@ -190,8 +189,42 @@ struct TrashBin::Folders
     UniqueFd info;
 };
 
-TrashBin::TrashBin(QString location, std::shared_ptr<const FileOps> ops, std::optional<uid_t> owner)
-    : m_location(QDir::cleanPath(location.isEmpty() ? trashDir() : location)), m_ops(std::move(ops)), m_owner(owner)
+namespace {
+
+// QDir::cleanPath() on bytes: each byte stands for itself as a Latin-1 character, so
+// every byte comes back as it was.
+QByteArray cleanedPath(const QByteArray &path)
+{
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+// QDir::mkpath() on bytes: each missing folder of the path made, links on the way
+// followed, as the home Trash's folders above it are configuration.
+bool makePath(const QByteArray &path)
+{
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray folder = slash < 0 ? path : path.left(slash);
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TrashBin::TrashBin(QByteArray location, std::shared_ptr<const FileOps> ops, std::optional<uid_t> owner)
+    : m_location(cleanedPath(location.isEmpty() ? pathBytesOf(trashDir()) : location))
+    , m_ops(std::move(ops))
+    , m_owner(owner)
 {
 }
 
@@ -206,7 +239,7 @@ bool TrashBin::available() const
 std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) const
 {
     errno = 0;
-    if (create && !m_owner && !QDir().mkpath(m_location)) {
+    if (create && !m_owner && !makePath(m_location)) {
         *error = errno ? errno : EACCES; // a full disk says so, as the notice should
         return std::nullopt;
     }
@@ -288,7 +321,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
     TrashMove move;
     // The guard's callers refuse these too; a container moved away takes everything
     // of every application in it.
-    const QByteArray cleaned = QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+    const QByteArray cleaned = cleanedPath(path);
     for (const QString &container : Places::protectedContainers()) {
         if (cleaned == pathBytesOf(QDir::cleanPath(container))) {
             move.error = {EPERM};
@@ -376,7 +409,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
             return move;
         }
         move.status = TrashMove::Status::Moved;
-        move.landed = QFile::encodeName(filesDir()) + '/' + name;
+        move.landed = filesDir() + '/' + name;
         move.id = landed.value_or(*item);
         return move;
     }
@@ -413,8 +446,8 @@ std::optional<TrashSlot> TrashBin::reserve(const QByteArray &originalPath) const
                 return std::nullopt;
             continue;
         }
-        return TrashSlot{QFile::encodeName(filesDir()) + '/' + name,
-                         QFile::encodeName(infoDir()) + '/' + name + infoSuffixBytes};
+        return TrashSlot{filesDir() + '/' + name,
+                         infoDir() + '/' + name + infoSuffixBytes};
     }
     return std::nullopt;
 }
@@ -441,7 +474,7 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
             ::close(listFd);
         return std::nullopt;
     }
-    const QByteArray files = QFile::encodeName(filesDir()) + '/';
+    const QByteArray files = filesDir() + '/';
     QList<TrashEntry> entries;
     while (const dirent *d = ::readdir(dir)) {
         const QByteArray raw(d->d_name);
@@ -461,14 +494,14 @@ TrashEntry TrashBin::withInfo(TrashEntry entry) const
     int error = 0;
     const auto folders = openFolders(false, &error);
     if (folders && folders->info)
-        readInfo(folders->info.get(), entry.name + infoSuffixBytes, QFile::encodeName(QFileInfo(m_location).path()),
+        readInfo(folders->info.get(), entry.name + infoSuffixBytes, m_location.left(std::max<qsizetype>(m_location.lastIndexOf('/'), 1)),
                  entry);
     return entry;
 }
 
 std::optional<QByteArray> TrashBin::landedName(const QByteArray &landed) const
 {
-    const QByteArray prefix = QFile::encodeName(filesDir()) + '/';
+    const QByteArray prefix = filesDir() + '/';
     if (!landed.startsWith(prefix))
         return std::nullopt;
     const QByteArray name = landed.mid(prefix.size());

@@ -70,16 +70,19 @@ public:
     // their own at its name between the look that chose it and any use: it is then
     // reached without following a link, must be a folder of `owner`'s that nobody else
     // may write each time it is opened (EPERM otherwise), and is never made here.
-    explicit TrashBin(QString location = {}, std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>(),
+    //
+    // The location is the bytes the system uses: a file system mounted at a path that is
+    // not valid UTF-8 has its Trash there, and no text stands for that path exactly.
+    explicit TrashBin(QByteArray location = {}, std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>(),
                       std::optional<uid_t> owner = std::nullopt);
 
-    QString location() const { return m_location; }
+    QByteArray location() const { return m_location; }
     const FileOps &ops() const { return *m_ops; }
     std::shared_ptr<const FileOps> sharedOps() const { return m_ops; }
     // Whether files/ exists and can be opened.
     bool available() const;
-    QString filesDir() const { return m_location + QStringLiteral("/files"); }
-    QString infoDir() const { return m_location + QStringLiteral("/info"); }
+    QByteArray filesDir() const { return m_location + "/files"; }
+    QByteArray infoDir() const { return m_location + "/info"; }
 
     // Moves the item itself (a link, not its target) into the Trash. Fails rather
     // than copy when the item is on another file system than the Trash, and with
@@ -147,7 +150,7 @@ private:
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
-    QString m_location;
+    QByteArray m_location;
     std::shared_ptr<const FileOps> m_ops;
     std::optional<uid_t> m_owner;
 };

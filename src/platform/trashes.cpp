@@ -71,7 +71,7 @@ QList<MountEntry> Trashes::mounts() const
 
 TrashBin Trashes::binAt(const QByteArray &location) const
 {
-    return TrashBin(QFile::decodeName(location), m_home.sharedOps(), m_uid);
+    return TrashBin(location, m_home.sharedOps(), m_uid);
 }
 
 Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool create)
@@ -130,7 +130,7 @@ QList<QByteArray> Trashes::topTrashesAt(const QByteArray &topdir, uid_t uid)
 // not have been made yet.
 std::optional<Mounts::Place> Trashes::homePlace() const
 {
-    QByteArray folder = QFile::encodeName(m_home.location());
+    QByteArray folder = m_home.location();
     struct stat st;
     while (::stat(folder.constData(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
@@ -243,9 +243,9 @@ QList<TrashBin> Trashes::all() const
     return bins;
 }
 
-QStringList Trashes::watchedFolders() const
+QList<QByteArray> Trashes::watchedFolders() const
 {
-    QStringList folders{m_home.filesDir()};
+    QList<QByteArray> folders{m_home.filesDir()};
     const QByteArray uidName = QByteArray::number(qulonglong(m_uid));
     QSet<QByteArray> tops;
     for (const MountEntry &mount : otherLocalMounts()) {
@@ -255,8 +255,8 @@ QStringList Trashes::watchedFolders() const
         const QByteArray base = mount.mountPoint == "/" ? QByteArray() : mount.mountPoint;
         const UniqueFd top(::open(mount.mountPoint.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (top && sharedTrashUsable(top.get()))
-            folders.append(QFile::decodeName(base + "/.Trash/" + uidName + "/files"));
-        folders.append(QFile::decodeName(base + "/.Trash-" + uidName + "/files"));
+            folders.append(base + "/.Trash/" + uidName + "/files");
+        folders.append(base + "/.Trash-" + uidName + "/files");
     }
     return folders;
 }

@@ -67,7 +67,7 @@ public:
     QList<TrashBin> all() const;
     // The files/ folders whose changes show new items: those of all() and those of the
     // top Trashes not made yet on the other local mounts, waited for at their top.
-    QStringList watchedFolders() const;
+    QList<QByteArray> watchedFolders() const;
 
     // The Trash whose files/ directly holds `landed`; none when none of the user's does.
     std::optional<TrashBin> holding(const QByteArray &landed) const;

@@ -80,7 +80,7 @@ private slots:
         ModelRig rig;
         rig.store.values.insert(Prefs::seenAccessIntroKey, true);
         AppModelSeams seams = rig.seams();
-        seams.trash = std::make_shared<Trashes>(TrashBin(QString(), ops), mountsInHome());
+        seams.trash = std::make_shared<Trashes>(TrashBin({}, ops), mountsInHome());
         AppModel model(Prefs(rig.store), std::move(seams));
         QStringList paths;
         for (int i = 0; i < itemCount; ++i)

@@ -72,7 +72,7 @@ class TestUninstallRun : public QObject, private SentinelHome
 
     TrashBin trash(std::shared_ptr<const FileOps> ops = std::make_shared<FileOps>()) const
     {
-        return TrashBin(home(QStringLiteral(".local/share/Trash")), std::move(ops));
+        return TrashBin(QFile::encodeName(home(QStringLiteral(".local/share/Trash"))), std::move(ops));
     }
 
     // Alpha and Beta share a bundle identifier, so Alpha's cache (named by it) is

@@ -123,7 +123,7 @@ class TestPrivilegedMover : public QObject
     QString m_log;
 
     QString runner() const { return tovik::test::supportDir() + QStringLiteral("/fake-pkexec"); }
-    TrashBin trash() const { return TrashBin(m_home + QStringLiteral("/.local/share/Trash")); }
+    TrashBin trash() const { return TrashBin(QFile::encodeName(m_home + QStringLiteral("/.local/share/Trash"))); }
     TrashOwner owner() const { return TrashOwner{::getuid(), QFile::encodeName(trash().location())}; }
     QStringList trashFolder() const
     {
@@ -657,7 +657,7 @@ private slots:
         SentinelTree sentinel;
         QTemporaryDir outside;
         trashFolder.replace(QLatin1String("<home>"), m_home).replace(QLatin1String("<outside>"), outside.path());
-        const TrashBin bin(trashFolder);
+        const TrashBin bin(QFile::encodeName(trashFolder));
         const QString source = m_home + QStringLiteral("/Applications/A.app");
         writeFile(source, "mine");
         const auto slot = bin.reserve(source);
@@ -791,7 +791,7 @@ private slots:
         qputenv("XDG_DATA_HOME", QFile::encodeName(linked + QStringLiteral("/.local/share")));
         const QString source = linked + QStringLiteral("/Applications/Foo.app");
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
-        const TrashBin linkedTrash(linked + QStringLiteral("/.local/share/Trash"));
+        const TrashBin linkedTrash(QFile::encodeName(linked + QStringLiteral("/.local/share/Trash")));
 
         QString why;
         QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(source, scannedNow(source), &why), qPrintable(why));

@@ -337,7 +337,7 @@ private slots:
         const QString location = home("top/.Trash/u");
         QVERIFY(QDir().mkpath(location));
         QCOMPARE(::chmod(QFile::encodeName(location).constData(), 0700), 0);
-        const TrashBin chosen(location, std::make_shared<FileOps>(), ::geteuid());
+        const TrashBin chosen(QFile::encodeName(location), std::make_shared<FileOps>(), ::geteuid());
         writeFile(home("top/old.txt"), "old");
         const TrashMove before = chosen.moveToTrash(home("top/old.txt"));
         QCOMPARE(before.status, TrashMove::Status::Moved);

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -32,6 +34,33 @@ mode_t modeOf(const QString &path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// What the system lists in a folder, by the bytes of each name.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(folder.constData());
+    while (const dirent *d = dir ? ::readdir(dir) : nullptr) {
+        if (qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0)
+            names.append(QByteArray(d->d_name));
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray contentAt(const QByteArray &path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    return file.readAll();
 }
 
 bool haveTool(const char *name)
@@ -331,7 +360,7 @@ private slots:
             QSKIP(qPrintable(code.why()));
         BindMount again(source, home("again"));
         QVERIFY(again.mounted());
-        const TrashBin homeBin = setup == "home trash" ? TrashBin(home("view/.local/share/Trash")) : TrashBin();
+        const TrashBin homeBin = setup == "home trash" ? TrashBin(QFile::encodeName(home("view/.local/share/Trash"))) : TrashBin();
         const Trashes all(homeBin, mountsInHome());
         const auto trashLocation = [&](const QString &rel) {
             return rel == "home" ? homeBin.location() : home(QString(rel).replace('U', uidText()));
@@ -389,6 +418,59 @@ private slots:
         QVERIFY(file.mounted());
         for (const QString &folder : all.watchedFolders())
             QVERIFY2(!folder.startsWith(home("single")), qPrintable(folder));
+    }
+
+    // A disk mounted at a name that is not UTF-8 (as an old stick's label may give it):
+    // no text stands for its path, so every step keeps the bytes.
+    void aMountAtANameThatIsNotUtf8HasItsOwnTrash()
+    {
+        const QByteArray top = QFile::encodeName(m_home) + "/usb \xff\xfe";
+        TmpfsMount disk(top);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QByteArray item = top + "/photos \xe9/a.jpg";
+        QCOMPARE(::mkdir((top + "/photos \xe9").constData(), 0755), 0);
+        writeFile(item, "jpeg");
+        writeFile(top + "/photos \xe9/b.jpg", "stays");
+        const QByteArray photos = top + "/photos \xe9";
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const Trashes::Choice choice = trashes.trashFor(item);
+        QVERIFY2(choice.bin, qPrintable(choice.problem));
+        const QByteArray location = top + "/.Trash-" + QByteArray::number(m_uid);
+        QCOMPARE(choice.bin->location(), location);
+
+        const auto id = FileOps().identify(item);
+        const TrashMove move = choice.bin->moveToTrash(item);
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        QCOMPARE(move.landed, location + "/files/a.jpg");
+        QVERIFY(id->sameAcrossRename(move.id));
+        // The record names the item by its bytes, escaped, as other clients read it back.
+        const QByteArray infoText = contentAt(location + "/info/a.jpg.trashinfo");
+        QVERIFY2(infoText.contains("\nPath=" + item.toPercentEncoding("/") + '\n'), infoText.constData());
+        QVERIFY(infoText.contains("/usb%20%FF%FE/photos%20%E9/a.jpg"));
+
+        // Listed, counted and watched with the home Trash, and acted on where it is.
+        const auto entries = trashes.list();
+        QVERIFY(entries);
+        QCOMPARE(entries->size(), 1);
+        QCOMPARE(entries->first().path, move.landed);
+        QCOMPARE(trashes.holding(move.landed)->location(), location);
+        QCOMPARE(trashes.holding(move.landed)->withInfo(entries->first()).originalPath, item);
+        QVERIFY(trashes.watchedFolders().contains(location + "/files"));
+        QCOMPARE(trashes.identify(move.landed), move.id);
+        QCOMPARE(trashes.putBack(move.landed, move.id, item), FileResult{});
+        QCOMPARE(namesIn(photos), (QList<QByteArray>{"a.jpg", "b.jpg"}));
+        QCOMPARE(contentAt(item), QByteArray("jpeg"));
+        QCOMPARE(trashes.list()->size(), 0);
+
+        const TrashMove again = trashes.trashFor(item).bin->moveToTrash(item);
+        QCOMPARE(again.status, TrashMove::Status::Moved);
+        QCOMPARE(trashes.erase(again.landed, again.id), FileResult{});
+        QCOMPARE(trashes.list()->size(), 0);
+        QCOMPARE(namesIn(photos), QList<QByteArray>{"b.jpg"});
+        QCOMPARE(contentAt(photos + "/b.jpg"), QByteArray("stays"));
+        QVERIFY(namesIn(location + "/files").isEmpty());
+        QVERIFY(namesIn(location + "/info").isEmpty());
     }
 
     // FAT shows the mount's modes on every folder, the Trash included (here 0755, as

@@ -24,7 +24,7 @@ void RemovalModelFixture::resetFixture()
 std::unique_ptr<AppModel> RemovalModelFixture::makeModel()
 {
     AppModelSeams seams = m_rig->seams();
-    seams.trash = std::make_shared<Trashes>(TrashBin(QString(), m_ops), mountsInHome());
+    seams.trash = std::make_shared<Trashes>(TrashBin({}, m_ops), mountsInHome());
     tuneSeams(seams);
     return std::make_unique<AppModel>(Prefs(m_rig->store), std::move(seams));
 }

@@ -7,15 +7,20 @@
 #include <cstring>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace tovik::test {
 
 TmpfsMount::TmpfsMount(const QString &folder, const QByteArray &options)
-    : m_path(QDir::cleanPath(folder))
+    : TmpfsMount((QDir().mkpath(folder), QFile::encodeName(QDir::cleanPath(folder))), options)
 {
-    QDir().mkpath(m_path);
-    const QByteArray target = QFile::encodeName(m_path);
-    if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
+}
+
+TmpfsMount::TmpfsMount(const QByteArray &folder, const QByteArray &options)
+    : m_path(folder)
+{
+    ::mkdir(m_path.constData(), 0755);
+    if (::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
         m_mounted = true;
     else
         m_why = QStringLiteral("this machine does not allow a tmpfs mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -25,7 +30,7 @@ TmpfsMount::~TmpfsMount()
 {
     // Detached: a descriptor a failed test left open must not keep the mount.
     if (m_mounted)
-        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+        ::umount2(m_path.constData(), MNT_DETACH);
 }
 
 Trashes::MountList mountsInHome()

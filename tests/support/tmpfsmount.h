@@ -2,6 +2,7 @@
 
 #include "platform/trashes.h"
 
+#include <QFile>
 #include <QString>
 
 namespace tovik::test {
@@ -15,16 +16,19 @@ class TmpfsMount
 public:
     // `folder` is made when missing and must be empty.
     explicit TmpfsMount(const QString &folder, const QByteArray &options = QByteArrayLiteral("size=4m,mode=0755"));
+    // The same at a folder named by the bytes the system uses (a name that is not UTF-8);
+    // the folder above it must exist.
+    explicit TmpfsMount(const QByteArray &folder, const QByteArray &options = QByteArrayLiteral("size=4m,mode=0755"));
     ~TmpfsMount();
     TmpfsMount(const TmpfsMount &) = delete;
     TmpfsMount &operator=(const TmpfsMount &) = delete;
 
     bool mounted() const { return m_mounted; }
     QString why() const { return m_why; }
-    QString path() const { return m_path; }
+    QString path() const { return QFile::decodeName(m_path); }
 
 private:
-    QString m_path;
+    QByteArray m_path;
     QString m_why;
     bool m_mounted = false;
 };
