@@ -177,11 +177,12 @@ std::optional<MountEntry> Trashes::mountOf(const QByteArray &path, const Mounts:
 }
 
 // The local mounts whose top Trashes hold items of the user's that the home Trash
-// cannot: every one but the home Trash's own, each reachable at its mount point.
-QList<MountEntry> Trashes::otherLocalMounts() const
+// cannot: every one but the home Trash's own, each reachable at its mount point, with
+// where its top lies.
+QList<Trashes::LocalMount> Trashes::otherLocalMounts() const
 {
     const auto home = homePlace();
-    QList<MountEntry> found;
+    QList<LocalMount> found;
     for (const MountEntry &mount : mounts()) {
         if (!Mounts::isLocal(mount.type))
             continue;
@@ -191,7 +192,7 @@ QList<MountEntry> Trashes::otherLocalMounts() const
         if (!top || (home && home->sameAs(*top)) || (top->mount && *top->mount != mount.id)
             || ::stat(mount.mountPoint.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        found.append(mount);
+        found.append({mount, *top});
     }
     return found;
 }
@@ -223,13 +224,12 @@ QList<TrashBin> Trashes::all() const
 {
     QList<TrashBin> bins{m_home};
     QSet<QByteArray> seen;
-    for (const MountEntry &mount : otherLocalMounts()) {
-        const auto top = Mounts::placeOf(mount.mountPoint, true);
-        for (const QByteArray &location : topTrashesAt(mount.mountPoint, m_uid)) {
+    for (const LocalMount &local : otherLocalMounts()) {
+        for (const QByteArray &location : topTrashesAt(local.mount.mountPoint, m_uid)) {
             // A Trash on a mount of its own below the top is not this top's.
             struct stat st;
             const auto place = Mounts::placeOf(location);
-            if (!top || !place || !place->sameAs(*top) || ::lstat(location.constData(), &st) != 0)
+            if (!place || !place->sameAs(local.top) || ::lstat(location.constData(), &st) != 0)
                 continue;
             // The same folder reached through two mounts (a file system mounted twice,
             // or a folder of it bound elsewhere) is one Trash.
@@ -248,7 +248,8 @@ QList<QByteArray> Trashes::watchedFolders() const
     QList<QByteArray> folders{m_home.filesDir()};
     const QByteArray uidName = QByteArray::number(qulonglong(m_uid));
     QSet<QByteArray> tops;
-    for (const MountEntry &mount : otherLocalMounts()) {
+    for (const LocalMount &local : otherLocalMounts()) {
+        const MountEntry &mount = local.mount;
         if (tops.contains(mount.mountPoint))
             continue;
         tops.insert(mount.mountPoint);

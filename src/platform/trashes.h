@@ -90,7 +90,12 @@ private:
     QList<MountEntry> mounts() const;
     std::optional<Mounts::Place> homePlace() const;
     std::optional<MountEntry> mountOf(const QByteArray &path, const Mounts::Place &place) const;
-    QList<MountEntry> otherLocalMounts() const;
+    struct LocalMount
+    {
+        MountEntry mount;
+        Mounts::Place top; // where its mount point lies
+    };
+    QList<LocalMount> otherLocalMounts() const;
     TrashBin binAt(const QByteArray &location) const;
 
     TrashBin m_home;
