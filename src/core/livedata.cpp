@@ -41,6 +41,8 @@ LiveData::LiveData(QObject *parent) : LiveData(Seams{}, parent) {}
 LiveData::LiveData(Seams seams, QObject *parent)
     : QObject(parent), m_scanners(withLiveScanners(std::move(seams.scanners)))
 {
+    m_checkedSel = new Selection(this);
+    connect(m_checkedSel, &Selection::keysChanged, this, &LiveData::checkedAppsChanged);
     const MoBinary binary = seams.binary.value_or(MoBinary::current());
     m_runner = seams.runner ? seams.runner : std::make_shared<LiveMoRunner>(binary);
     m_moSource = binary.source;
@@ -76,11 +78,7 @@ void LiveData::setSelectedAppID(const std::optional<QString> &id)
 
 void LiveData::setCheckedApps(const QSet<QString> &ids)
 {
-    Q_ASSERT(QThread::currentThread() == thread());
-    if (m_checkedApps == ids)
-        return;
-    m_checkedApps = ids;
-    emit checkedAppsChanged();
+    m_checkedSel->setKeys(ids);
 }
 
 void LiveData::setResidue(const Loadable<QList<ResidueRow>> &residue)
@@ -127,7 +125,7 @@ void LiveData::publishApps(quint64 generation, QList<UninstallApp> apps)
     QSet<QString> listed;
     for (const UninstallApp &app : apps)
         listed.insert(app.id());
-    setCheckedApps(m_checkedApps & listed);
+    setCheckedApps(checkedApps() & listed);
     if ((m_selectedAppID && listed.contains(*m_selectedAppID)) || apps.isEmpty())
         return;
     setSelectedAppID(apps.first().id());
@@ -159,34 +157,17 @@ void LiveData::loadResidueFor(const QString &appID)
 
 void LiveData::setChecked(const QStringList &ids, bool checked)
 {
-    Q_ASSERT(QThread::currentThread() == thread());
-    QSet<QString> next = m_checkedApps;
-    for (const QString &id : ids) {
-        if (checked)
-            next.insert(id);
-        else
-            next.remove(id);
-    }
-    setCheckedApps(next);
+    m_checkedSel->setPicked(ids, checked);
 }
 
 void LiveData::toggleChecked(const QString &id)
 {
-    setChecked({id}, !m_checkedApps.contains(id));
+    m_checkedSel->toggle(id);
 }
 
 void LiveData::clickApp(const QString &id, const QStringList &visibleIDs, bool shift)
 {
-    const qsizetype anchorAt = m_pickAnchor ? visibleIDs.indexOf(*m_pickAnchor) : -1;
-    const qsizetype clickedAt = visibleIDs.indexOf(id);
-    if (shift && anchorAt >= 0 && clickedAt >= 0) {
-        const qsizetype from = std::min(anchorAt, clickedAt);
-        const qsizetype to = std::max(anchorAt, clickedAt);
-        setChecked(visibleIDs.mid(from, to - from + 1), true);
-    } else {
-        toggleChecked(id);
-    }
-    m_pickAnchor = id;
+    m_checkedSel->click(id, visibleIDs, shift);
 }
 
 // Storage analysis.
@@ -243,10 +224,24 @@ void LiveData::analyze(const QVariant &path, std::function<void()> done)
 
 // Clean categories and projects.
 
+Loadable<QList<Category>> LiveData::clean() const
+{
+    switch (m_cleanState) {
+    case LoadState::Idle: return Loadable<QList<Category>>::idle();
+    case LoadState::Loading: return Loadable<QList<Category>>::loading();
+    case LoadState::Loaded: return Loadable<QList<Category>>::loaded(m_lastClean);
+    case LoadState::Failed: return Loadable<QList<Category>>::failed(m_cleanMessage);
+    }
+    return {};
+}
+
 void LiveData::setClean(const Loadable<QList<Category>> &clean)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    m_clean = clean;
+    m_cleanState = clean.state();
+    m_cleanMessage = clean.message();
+    if (clean.isLoaded())
+        m_lastClean = clean.value();
     emit cleanChanged();
 }
 
@@ -259,7 +254,7 @@ void LiveData::setPurge(const Loadable<QList<Project>> &purge)
 
 void LiveData::loadClean(bool force, std::function<void()> done)
 {
-    loadScan(m_clean, m_cleanGen, force, m_scanners.clean, &LiveData::setClean, std::move(done));
+    loadScan(clean(), m_cleanGen, force, m_scanners.clean, &LiveData::setClean, std::move(done));
 }
 
 void LiveData::loadPurge(bool force, std::function<void()> done)
@@ -300,9 +295,7 @@ void LiveData::setSelectedAppIDVariant(const QVariant &id)
 
 QStringList LiveData::checkedAppsList() const
 {
-    QStringList ids(m_checkedApps.cbegin(), m_checkedApps.cend());
-    ids.sort();
-    return ids;
+    return m_checkedSel->keyList();
 }
 
 void LiveData::setCheckedAppsList(const QStringList &ids)
@@ -336,7 +329,7 @@ QVariantMap LiveData::analyzeVariant() const
 
 QVariantMap LiveData::cleanVariant() const
 {
-    return loadableToVariant(m_clean, [](const QList<Category> &cats) { return QVariant(gadgetList(cats)); });
+    return loadableToVariant(clean(), [](const QList<Category> &cats) { return QVariant(gadgetList(cats)); });
 }
 
 QVariantMap LiveData::purgeVariant() const

@@ -7,6 +7,7 @@
 #include "core/morunner.h"
 #include "core/project.h"
 #include "core/residuerow.h"
+#include "core/selection.h"
 #include "core/statusresult.h"
 #include "core/statusstream.h"
 #include "core/storageanalysis.h"
@@ -123,9 +124,11 @@ public:
     void setApps(const Loadable<QList<UninstallApp>> &apps);
     const std::optional<QString> &selectedAppID() const { return m_selectedAppID; }
     void setSelectedAppID(const std::optional<QString> &id);
-    const QSet<QString> &checkedApps() const { return m_checkedApps; }
+    // The checked applications by id, with the anchor of a Shift-click.
+    Selection *appSelection() const { return m_checkedSel; }
+    const QSet<QString> &checkedApps() const { return m_checkedSel->keys(); }
     void setCheckedApps(const QSet<QString> &ids);
-    const std::optional<QString> &pickAnchor() const { return m_pickAnchor; }
+    const std::optional<QString> &pickAnchor() const { return m_checkedSel->anchor(); }
     const Loadable<QList<ResidueRow>> &residue() const { return m_residue; }
     void setResidue(const Loadable<QList<ResidueRow>> &residue);
     quint64 appsGen() const { return m_appsGen; }
@@ -153,7 +156,10 @@ public:
     void analyze(const QVariant &path, std::function<void()> done);
 
     // Clean categories and build-artifact projects.
-    const Loadable<QList<Category>> &clean() const { return m_clean; }
+    Loadable<QList<Category>> clean() const;
+    // The categories of the last clean load that completed. They stay while a newer load
+    // runs: the Clean screen keeps listing them until that one completes.
+    const QList<Category> &lastClean() const { return m_lastClean; }
     const Loadable<QList<Project>> &purge() const { return m_purge; }
     quint64 cleanGen() const { return m_cleanGen; }
     quint64 purgeGen() const { return m_purgeGen; }
@@ -228,16 +234,19 @@ private:
 
     Loadable<QList<UninstallApp>> m_apps;
     std::optional<QString> m_selectedAppID;
-    QSet<QString> m_checkedApps;
+    Selection *m_checkedSel = nullptr;
     Loadable<QList<ResidueRow>> m_residue;
     quint64 m_appsGen = 0;
-    std::optional<QString> m_pickAnchor;
 
     Loadable<AnalyzeResult> m_analyze;
     QString m_analyzePath;
     qint64 m_analyzeFree = 0;
 
-    Loadable<QList<Category>> m_clean;
+    // The one copy of the clean scan's result: the newest request's state (with the
+    // message of a failure) and the last completed list.
+    LoadState m_cleanState = LoadState::Idle;
+    QString m_cleanMessage;
+    QList<Category> m_lastClean;
     Loadable<QList<Project>> m_purge;
     quint64 m_cleanGen = 0;
     quint64 m_purgeGen = 0;

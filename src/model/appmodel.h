@@ -7,6 +7,7 @@
 #include "core/loadable.h"
 #include "core/prefs.h"
 #include "core/project.h"
+#include "core/selection.h"
 #include "core/uninstallapp.h"
 #include "core/updatecontroller.h"
 #include "model/analyzeundorecord.h"
@@ -41,7 +42,7 @@ class UninstallRun;
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. Its concerns are split over several files:
 // appmodel_state.cpp (start-up, settings, theme, navigation, exclusions, access),
-// appmodel_selection.cpp (sort keys, search texts, selections),
+// appmodel_selection.cpp (sort keys, search texts, the three lists' selections),
 // appmodel_scans.cpp (scans, totals, reclaim summaries),
 // appmodel_notices.cpp (notices, the Trash and free-space monitor, interrupted runs),
 // and the removal and uninstall files of their own developers.
@@ -56,6 +57,11 @@ class AppModel : public QObject
     Q_PROPERTY(LiveData *live READ live CONSTANT)
     Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
+    // The picks of the three reclaim lists; sel, projPicked, instPicked and pickAnchor
+    // below are their faces under the model's own names.
+    Q_PROPERTY(Selection *categorySelection READ categorySelection CONSTANT)
+    Q_PROPERTY(Selection *projectSelection READ projectSelection CONSTANT)
+    Q_PROPERTY(Selection *installerSelection READ installerSelection CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
@@ -161,10 +167,14 @@ public:
     bool systemIsDark() const { return m_systemIsDark; }
     ColorScheme colorScheme() const;
     QString colorSchemeText() const;
-    const QHash<QString, bool> &sel() const { return m_sel; }
+    Selection *categorySelection() const { return m_categorySel; }
+    Selection *projectSelection() const { return m_projectSel; }
+    Selection *installerSelection() const { return m_installerSel; }
+    // The selected category ids, each true: an id missing counts as not selected.
+    QHash<QString, bool> sel() const;
     std::optional<QString> openCat() const { return m_openCat; }
-    const QSet<QString> &projPicked() const { return m_projPicked; }
-    const QSet<QString> &instPicked() const { return m_instPicked; }
+    const QSet<QString> &projPicked() const { return m_projectSel->keys(); }
+    const QSet<QString> &instPicked() const { return m_installerSel->keys(); }
     const QList<InstallerItem> &installerList() const { return m_installerList; }
     const InstallerState &installerState() const { return m_installerState; }
     std::optional<QString> resOpen() const { return m_resOpen; }
@@ -182,8 +192,11 @@ public:
     quint64 installerGen() const { return m_installerGen; }
     const QHash<QString, SortKey> &sort() const { return m_sort; }
     const QHash<QString, QString> &query() const { return m_query; }
-    const std::optional<QList<Category>> &liveCats() const { return m_liveCats; }
-    const QHash<QString, QString> &pickAnchor() const { return m_pickAnchor; }
+    // The categories the Clean screen lists: those of LiveData's last completed clean load,
+    // unless the list was cleared since (a rescan of the page, the end of a clean run).
+    std::optional<QList<Category>> liveCats() const;
+    // Each list's anchor by its screen: "clean", "purge" and "installer".
+    QHash<QString, QString> pickAnchor() const;
     qint64 freeSpace() const { return m_freeSpace; }
     qint64 volumeTotal() const { return m_volumeTotal; }
     qint64 trashBytes() const { return m_trashBytes; }
@@ -210,7 +223,8 @@ public:
     void setInstPicked(const QSet<QString> &picked);
     void setInstallerList(const QList<InstallerItem> &items);
     void setInstallerState(const InstallerState &state); // notifies at every assignment
-    void setLiveCats(const std::optional<QList<Category>> &cats);
+    // Only a completed clean load lists categories (rescanClean); anyone may clear the list.
+    void setLiveCats(std::nullopt_t);
     void setLiveProjects(const std::optional<QList<Project>> &projects);
     void setTrashed(const QSet<QString> &paths);
     void setBulk(const std::optional<BulkProgress> &bulk); // notifies at every assignment
@@ -260,7 +274,7 @@ public:
     Q_INVOKABLE void clickCategory(const QString &id, const QStringList &order, bool shift);
     Q_INVOKABLE void toggleCategory(const QString &id);
     Q_INVOKABLE void setAllCategoriesSelected(bool on);
-    Q_INVOKABLE bool isCategorySelected(const QString &id) const { return m_sel.value(id, false); }
+    Q_INVOKABLE bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
     int selectedCategoryCount() const;
     QList<Category> cleanCategories() const;
     QList<CatPath> selectedCategoryPaths() const;
@@ -476,8 +490,7 @@ private:
     void setPrefsLoaded(bool loaded);
     void setBlockedLocations(const QList<DiskAccess::Location> &locations);
     void setShowAccessIntro(bool shown);
-    std::optional<QString> anchorFor(const QString &screen) const;
-    void setPickAnchor(const QString &screen, const QString &anchor);
+    void createSelections();
     void setFreeSpace(qint64 bytes);
     void setVolumeTotal(qint64 bytes);
     void setTrashBytes(qint64 bytes);
@@ -487,6 +500,7 @@ private:
     void emitColorSchemeIfChanged(ColorScheme before);
     void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
     const QList<Category> *loadedClean() const;
+    const QList<Category> *listedCategories() const;
     const QList<Project> *loadedPurge() const;
 
     // Removal runs (appmodel_runs.cpp).
@@ -509,10 +523,10 @@ private:
     QString m_screen = QStringLiteral("home");
     ThemeMode m_themeMode = ThemeMode::system;
     bool m_systemIsDark = true;
-    QHash<QString, bool> m_sel;
+    Selection *m_categorySel = nullptr;
     std::optional<QString> m_openCat;
-    QSet<QString> m_projPicked;
-    QSet<QString> m_instPicked;
+    Selection *m_projectSel = nullptr;
+    Selection *m_installerSel = nullptr;
     QList<InstallerItem> m_installerList;
     InstallerState m_installerState;
     std::optional<QString> m_resOpen;
@@ -531,8 +545,7 @@ private:
     quint64 m_installerGen = 0;
     QHash<QString, SortKey> m_sort;
     QHash<QString, QString> m_query;
-    std::optional<QList<Category>> m_liveCats;
-    QHash<QString, QString> m_pickAnchor;
+    bool m_cleanListed = false; // liveCats holds LiveData's last completed clean list
     qint64 m_freeSpace = 0;
     qint64 m_volumeTotal = 0;
     qint64 m_trashBytes = 0;

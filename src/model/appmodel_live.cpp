@@ -54,7 +54,12 @@ void AppModel::liveLoadApps()
 
 const QList<Category> *AppModel::loadedClean() const
 {
-    return m_live->clean().isLoaded() ? &m_live->clean().value() : nullptr;
+    return m_live->clean().isLoaded() ? &m_live->lastClean() : nullptr;
+}
+
+const QList<Category> *AppModel::listedCategories() const
+{
+    return m_cleanListed ? &m_live->lastClean() : nullptr;
 }
 
 const QList<Project> *AppModel::loadedPurge() const

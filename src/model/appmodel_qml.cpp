@@ -31,11 +31,11 @@ QVariantMap toVariantMap(const Map &map)
 }
 } // namespace
 
-QVariantMap AppModel::selVariant() const { return toVariantMap(m_sel); }
+QVariantMap AppModel::selVariant() const { return toVariantMap(sel()); }
 QVariant AppModel::openCatVariant() const { return optionalText(m_openCat); }
 void AppModel::setOpenCatVariant(const QVariant &value) { setOpenCat(textOrNone(value)); }
-QStringList AppModel::projPickedList() const { return sortedList(m_projPicked); }
-QStringList AppModel::instPickedList() const { return sortedList(m_instPicked); }
+QStringList AppModel::projPickedList() const { return m_projectSel->keyList(); }
+QStringList AppModel::instPickedList() const { return m_installerSel->keyList(); }
 QVariantList AppModel::installerListVariant() const { return gadgetList(m_installerList); }
 QVariant AppModel::resOpenVariant() const { return optionalText(m_resOpen); }
 void AppModel::setResOpenVariant(const QVariant &value) { setResOpen(textOrNone(value)); }
@@ -43,7 +43,7 @@ QStringList AppModel::trashedList() const { return sortedList(m_trashed); }
 QVariant AppModel::sheetVariant() const { return optionalText(m_sheet); }
 void AppModel::setSheetVariant(const QVariant &value) { setSheet(textOrNone(value)); }
 QVariantMap AppModel::queryVariant() const { return toVariantMap(m_query); }
-QVariantMap AppModel::pickAnchorVariant() const { return toVariantMap(m_pickAnchor); }
+QVariantMap AppModel::pickAnchorVariant() const { return toVariantMap(pickAnchor()); }
 QVariant AppModel::exclusionErrorVariant() const { return optionalText(exclusionError()); }
 QVariantList AppModel::cleanCategoriesVariant() const { return gadgetList(cleanCategories()); }
 QVariantList AppModel::selectedCategoryPathsVariant() const { return gadgetList(selectedCategoryPaths()); }
@@ -79,7 +79,8 @@ QVariantMap AppModel::sortVariant() const
 
 QVariant AppModel::liveCatsVariant() const
 {
-    return m_liveCats ? QVariant(gadgetList(*m_liveCats)) : QVariant();
+    const QList<Category> *listed = listedCategories();
+    return listed ? QVariant(gadgetList(*listed)) : QVariant();
 }
 
 QVariant AppModel::bulkVariant() const

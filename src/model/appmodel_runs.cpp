@@ -131,7 +131,7 @@ void AppModel::takeInstallers(const QSet<QString> &paths)
             rest.append(item);
     }
     setInstallerList(rest);
-    setInstPicked(m_instPicked - paths);
+    setInstPicked(instPicked() - paths);
 }
 
 void AppModel::completeInstallerRun(const BulkResult &result)

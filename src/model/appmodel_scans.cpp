@@ -21,11 +21,18 @@ void AppModel::setInstallerState(const InstallerState &state)
     emit installerStateChanged();
 }
 
-void AppModel::setLiveCats(const std::optional<QList<Category>> &cats)
+std::optional<QList<Category>> AppModel::liveCats() const
 {
-    if (m_liveCats == cats)
+    if (const QList<Category> *listed = listedCategories())
+        return *listed;
+    return std::nullopt;
+}
+
+void AppModel::setLiveCats(std::nullopt_t)
+{
+    if (!m_cleanListed)
         return;
-    m_liveCats = cats;
+    m_cleanListed = false;
     emit liveCatsChanged();
     emit derivedChanged();
 }
@@ -43,13 +50,16 @@ void AppModel::rescanClean(bool force, std::function<void()> done)
 {
     liveLoadClean(force, [this, done = std::move(done)] {
         if (const QList<Category> *cats = loadedClean()) {
-            setLiveCats(*cats);
-            QHash<QString, bool> kept;
+            // Each completed load is listed anew, even when it found the same.
+            m_cleanListed = true;
+            emit liveCatsChanged();
+            emit derivedChanged();
+            QSet<QString> kept;
             for (const Category &category : *cats) {
-                if (m_sel.value(category.id, false))
-                    kept.insert(category.id, true);
+                if (isCategorySelected(category.id))
+                    kept.insert(category.id);
             }
-            setSel(kept);
+            m_categorySel->setKeys(kept);
             setOpenCat(std::nullopt);
         }
         if (done)
@@ -75,10 +85,10 @@ void AppModel::rescanPurge(bool force, std::function<void()> done)
             setLiveProjects(*projects);
             QSet<QString> kept;
             for (const Project &project : *projects) {
-                if (m_projPicked.contains(project.key()))
+                if (projPicked().contains(project.key()))
                     kept.insert(project.key());
             }
-            setProjPicked(kept);
+            m_projectSel->setKeys(kept);
         }
         if (done)
             done();
@@ -195,9 +205,11 @@ QList<ReclaimRow> AppModel::reclaimRows() const
 qint64 AppModel::cleanPurgeTotal() const
 {
     qint64 sum = 0;
-    for (const Category &category : m_liveCats.value_or(QList<Category>())) {
-        for (const CatPath &path : category.paths)
-            sum += isRemovable(path) ? 0 : path.b;
+    if (const QList<Category> *listed = listedCategories()) {
+        for (const Category &category : *listed) {
+            for (const CatPath &path : category.paths)
+                sum += isRemovable(path) ? 0 : path.b;
+        }
     }
     if (const QList<Project> *projects = loadedPurge()) {
         for (const Project &project : *projects)

@@ -4,32 +4,6 @@
 #include "model/sumbytes.h"
 #include "platform/platformwords.h"
 
-namespace {
-// Every row from the anchor's row to the clicked row, both included, in displayed
-// order; nothing when either is not displayed. Rows are matched by their first
-// occurrence, so of two rows with one name the first stands for both.
-template <typename Row, typename IdOf>
-std::optional<QList<Row>> shiftRange(const QList<Row> &order, const std::optional<QString> &anchor,
-                                     const QString &clicked, IdOf idOf)
-{
-    if (!anchor)
-        return std::nullopt;
-    qsizetype a = -1;
-    qsizetype b = -1;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const QString id = idOf(order.at(i));
-        if (a < 0 && id == *anchor)
-            a = i;
-        if (b < 0 && id == clicked)
-            b = i;
-    }
-    if (a < 0 || b < 0)
-        return std::nullopt;
-    return order.mid(std::min(a, b), std::abs(a - b) + 1);
-}
-
-} // namespace
-
 QString AppModel::sortKeyName(SortKey key)
 {
     switch (key) {
@@ -94,16 +68,41 @@ void AppModel::setQuery(const QString &screen, const QString &text)
     emit queryChanged();
 }
 
-std::optional<QString> AppModel::anchorFor(const QString &screen) const
+void AppModel::createSelections()
 {
-    const auto found = m_pickAnchor.constFind(screen);
-    return found == m_pickAnchor.cend() ? std::nullopt : std::optional(*found);
+    m_categorySel = new Selection(this);
+    m_projectSel = new Selection(this);
+    m_installerSel = new Selection(this);
+    connect(m_categorySel, &Selection::keysChanged, this, &AppModel::selChanged);
+    connect(m_projectSel, &Selection::keysChanged, this, &AppModel::projPickedChanged);
+    connect(m_installerSel, &Selection::keysChanged, this, &AppModel::instPickedChanged);
+    for (Selection *selection : {m_categorySel, m_projectSel, m_installerSel}) {
+        connect(selection, &Selection::keysChanged, this, &AppModel::derivedChanged);
+        connect(selection, &Selection::anchorChanged, this, &AppModel::pickAnchorChanged);
+    }
 }
 
-void AppModel::setPickAnchor(const QString &screen, const QString &anchor)
+QHash<QString, bool> AppModel::sel() const
 {
-    m_pickAnchor.insert(screen, anchor);
-    emit pickAnchorChanged();
+    QHash<QString, bool> sel;
+    for (const QString &id : m_categorySel->keys())
+        sel.insert(id, true);
+    return sel;
+}
+
+QHash<QString, QString> AppModel::pickAnchor() const
+{
+    QHash<QString, QString> anchors;
+    const std::pair<QString, Selection *> lists[] = {
+        {QStringLiteral("clean"), m_categorySel},
+        {QStringLiteral("purge"), m_projectSel},
+        {QStringLiteral("installer"), m_installerSel},
+    };
+    for (const auto &[screen, selection] : lists) {
+        if (selection->anchor())
+            anchors.insert(screen, *selection->anchor());
+    }
+    return anchors;
 }
 
 bool AppModel::isExcludedKey(const QString &pathOrKey) const
@@ -118,11 +117,12 @@ bool AppModel::isRemovable(const CatPath &path) const
 
 void AppModel::setSel(const QHash<QString, bool> &sel)
 {
-    if (m_sel == sel)
-        return;
-    m_sel = sel;
-    emit selChanged();
-    emit derivedChanged();
+    QSet<QString> ids;
+    for (auto it = sel.cbegin(); it != sel.cend(); ++it) {
+        if (it.value())
+            ids.insert(it.key());
+    }
+    m_categorySel->setKeys(ids);
 }
 
 void AppModel::setOpenCat(const std::optional<QString> &id)
@@ -143,71 +143,52 @@ void AppModel::setResOpen(const std::optional<QString> &label)
 
 void AppModel::setProjPicked(const QSet<QString> &picked)
 {
-    if (m_projPicked == picked)
-        return;
-    m_projPicked = picked;
-    emit projPickedChanged();
-    emit derivedChanged();
+    m_projectSel->setKeys(picked);
 }
 
 void AppModel::setInstPicked(const QSet<QString> &picked)
 {
-    if (m_instPicked == picked)
-        return;
-    m_instPicked = picked;
-    emit instPickedChanged();
-    emit derivedChanged();
+    m_installerSel->setKeys(picked);
 }
 
 // Clean categories
 
 void AppModel::clickCategory(const QString &id, const QStringList &order, bool shift)
 {
-    const QString key = QStringLiteral("clean");
-    const auto range = shift ? shiftRange(order, anchorFor(key), id, [](const QString &row) { return row; })
-                             : std::nullopt;
-    if (range) {
-        QHash<QString, bool> sel = m_sel;
-        for (const QString &row : *range)
-            sel.insert(row, true);
-        setSel(sel);
-    } else {
-        toggleCategory(id);
-    }
-    setPickAnchor(key, id);
+    m_categorySel->click(id, order, shift);
 }
 
 void AppModel::toggleCategory(const QString &id)
 {
-    QHash<QString, bool> sel = m_sel;
-    sel.insert(id, !m_sel.value(id, false));
-    setSel(sel);
+    m_categorySel->toggle(id);
 }
 
 void AppModel::setAllCategoriesSelected(bool on)
 {
-    QHash<QString, bool> sel = m_sel;
+    QStringList ids;
     for (const Category &category : cleanCategories())
-        sel.insert(category.id, on);
-    setSel(sel);
+        ids.append(category.id);
+    m_categorySel->setPicked(ids, on);
 }
 
 // Only listed categories count: a key left from an earlier scan is no category the
 // user can see, and the confirmation must say what the Clean page says.
 int AppModel::selectedCategoryCount() const
 {
-    if (!m_liveCats)
+    const QList<Category> *listed = listedCategories();
+    if (!listed)
         return 0;
-    return int(std::count_if(m_liveCats->cbegin(), m_liveCats->cend(),
-                             [this](const Category &category) { return m_sel.value(category.id, false); }));
+    return int(std::count_if(listed->cbegin(), listed->cend(),
+                             [this](const Category &category) { return isCategorySelected(category.id); }));
 }
 
 QList<Category> AppModel::cleanCategories() const
 {
     QList<Category> kept;
-    if (!m_liveCats)
+    const QList<Category> *listed = listedCategories();
+    if (!listed)
         return kept;
-    for (const Category &category : *m_liveCats) {
+    for (const Category &category : *listed) {
         if (isCleanable(category))
             kept.append(category);
     }
@@ -229,10 +210,11 @@ bool AppModel::isCleanable(const Category &category) const
 QList<CatPath> AppModel::selectedCategoryPaths() const
 {
     QList<CatPath> paths;
-    if (!m_liveCats)
+    const QList<Category> *listed = listedCategories();
+    if (!listed)
         return paths;
-    for (const Category &category : *m_liveCats) {
-        if (!m_sel.value(category.id, false))
+    for (const Category &category : *listed) {
+        if (!isCategorySelected(category.id))
             continue;
         for (const CatPath &path : category.paths) {
             if (isRemovable(path))
@@ -250,8 +232,8 @@ qint64 AppModel::selectedCleanBytes() const
 QString AppModel::cleanFootnote() const
 {
     int skipped = 0;
-    if (m_liveCats) {
-        for (const Category &category : *m_liveCats) {
+    if (const QList<Category> *listed = listedCategories()) {
+        for (const Category &category : *listed) {
             for (const CatPath &path : category.paths)
                 skipped += isRemovable(path) ? 0 : 1;
         }
@@ -270,40 +252,26 @@ QString AppModel::cleanFootnote() const
 
 void AppModel::clickInstaller(const InstallerItem &item, const QList<InstallerItem> &order, bool shift)
 {
-    const QString key = QStringLiteral("installer");
-    const auto range = shift ? shiftRange(order, anchorFor(key), item.name, [](const InstallerItem &row) { return row.name; })
-                             : std::nullopt;
-    if (range) {
-        QSet<QString> picked = m_instPicked;
-        for (const InstallerItem &row : *range)
-            picked.insert(row.p);
-        setInstPicked(picked);
-    } else {
-        toggleInstallerPick(item);
-    }
-    setPickAnchor(key, item.name);
+    QStringList paths;
+    for (const InstallerItem &row : order)
+        paths.append(row.p);
+    m_installerSel->click(item.p, paths, shift);
 }
 
 void AppModel::clickInstaller(const QString &path, const QStringList &orderPaths, bool shift)
 {
-    QList<InstallerItem> order;
-    std::optional<InstallerItem> clicked;
+    auto listed = [this](const QString &p) {
+        return std::any_of(m_installerList.cbegin(), m_installerList.cend(),
+                           [&p](const InstallerItem &item) { return item.p == p; });
+    };
+    if (!listed(path))
+        return;
+    QStringList order;
     for (const QString &p : orderPaths) {
-        for (const InstallerItem &item : m_installerList) {
-            if (item.p == p) {
-                order.append(item);
-                break;
-            }
-        }
+        if (listed(p))
+            order.append(p);
     }
-    for (const InstallerItem &item : m_installerList) {
-        if (item.p == path) {
-            clicked = item;
-            break;
-        }
-    }
-    if (clicked)
-        clickInstaller(*clicked, order, shift);
+    m_installerSel->click(path, order, shift);
 }
 
 void AppModel::toggleInstallerPick(const InstallerItem &item)
@@ -313,10 +281,7 @@ void AppModel::toggleInstallerPick(const InstallerItem &item)
 
 void AppModel::toggleInstallerPick(const QString &path)
 {
-    QSet<QString> picked = m_instPicked;
-    if (!picked.remove(path))
-        picked.insert(path);
-    setInstPicked(picked);
+    m_installerSel->toggle(path);
 }
 
 // An excluded pick stays picked but is left out, as with build folders: the run would
@@ -325,7 +290,7 @@ QList<InstallerItem> AppModel::pickedInstallers() const
 {
     QList<InstallerItem> picked;
     for (const InstallerItem &item : m_installerList) {
-        if (m_instPicked.contains(item.p) && !isExcludedKey(item.p))
+        if (instPicked().contains(item.p) && !isExcludedKey(item.p))
             picked.append(item);
     }
     return picked;
@@ -341,9 +306,10 @@ bool AppModel::allInstallersPicked() const
     if (m_installerList.isEmpty())
         return false;
     return std::all_of(m_installerList.cbegin(), m_installerList.cend(),
-                       [this](const InstallerItem &item) { return m_instPicked.contains(item.p); });
+                       [this](const InstallerItem &item) { return instPicked().contains(item.p); });
 }
 
+// Unlike the other lists, all or nothing: picks of items no longer listed go too.
 void AppModel::setAllInstallersPicked(bool on)
 {
     QSet<QString> picked;
@@ -351,44 +317,33 @@ void AppModel::setAllInstallersPicked(bool on)
         for (const InstallerItem &item : m_installerList)
             picked.insert(item.p);
     }
-    setInstPicked(picked);
+    m_installerSel->setKeys(picked);
 }
 
 // Build folders
 
 void AppModel::clickProject(const Project &project, const QList<Project> &order, bool shift)
 {
-    const QString key = QStringLiteral("purge");
-    const auto range = shift ? shiftRange(order, anchorFor(key), project.key(), [](const Project &row) { return row.key(); })
-                             : std::nullopt;
-    if (range) {
-        QSet<QString> picked = m_projPicked;
-        for (const Project &row : *range)
-            picked.insert(row.key());
-        setProjPicked(picked);
-    } else {
-        setProjectPicked(project, !m_projPicked.contains(project.key()));
-    }
-    setPickAnchor(key, project.key());
+    QStringList keys;
+    for (const Project &row : order)
+        keys.append(row.key());
+    m_projectSel->click(project.key(), keys, shift);
 }
 
 void AppModel::clickProject(const QString &key, const QStringList &orderKeys, bool shift)
 {
     const QList<Project> listed = m_liveProjects.value_or(QList<Project>());
-    auto find = [&listed](const QString &k) -> std::optional<Project> {
-        for (const Project &project : listed) {
-            if (project.key() == k)
-                return project;
-        }
-        return std::nullopt;
+    auto isListed = [&listed](const QString &k) {
+        return std::any_of(listed.cbegin(), listed.cend(), [&k](const Project &project) { return project.key() == k; });
     };
-    QList<Project> order;
+    if (!isListed(key))
+        return;
+    QStringList order;
     for (const QString &k : orderKeys) {
-        if (const auto project = find(k))
-            order.append(*project);
+        if (isListed(k))
+            order.append(k);
     }
-    if (const auto clicked = find(key))
-        clickProject(*clicked, order, shift);
+    m_projectSel->click(key, order, shift);
 }
 
 void AppModel::setProjectPicked(const Project &project, bool on)
@@ -398,12 +353,7 @@ void AppModel::setProjectPicked(const Project &project, bool on)
 
 void AppModel::setProjectPicked(const QString &key, bool on)
 {
-    QSet<QString> picked = m_projPicked;
-    if (on)
-        picked.insert(key);
-    else
-        picked.remove(key);
-    setProjPicked(picked);
+    m_projectSel->setPicked({key}, on);
 }
 
 QList<Project> AppModel::visibleProjects() const
@@ -420,7 +370,7 @@ QList<Project> AppModel::pickedProjects() const
 {
     QList<Project> picked;
     for (const Project &project : m_liveProjects.value_or(QList<Project>())) {
-        if (m_projPicked.contains(project.key()) && !isExcludedKey(project.key()))
+        if (projPicked().contains(project.key()) && !isExcludedKey(project.key()))
             picked.append(project);
     }
     return picked;
@@ -437,17 +387,13 @@ bool AppModel::allProjectsPicked() const
     if (visible.isEmpty())
         return false;
     return std::all_of(visible.cbegin(), visible.cend(),
-                       [this](const Project &project) { return m_projPicked.contains(project.key()); });
+                       [this](const Project &project) { return projPicked().contains(project.key()); });
 }
 
 void AppModel::setAllProjectsPicked(bool on)
 {
-    QSet<QString> picked = m_projPicked;
-    for (const Project &project : visibleProjects()) {
-        if (on)
-            picked.insert(project.key());
-        else
-            picked.remove(project.key());
-    }
-    setProjPicked(picked);
+    QStringList keys;
+    for (const Project &project : visibleProjects())
+        keys.append(project.key());
+    m_projectSel->setPicked(keys, on);
 }

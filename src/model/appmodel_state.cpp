@@ -29,6 +29,7 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     , m_prefs(prefs)
 {
     fillDefaultSeams();
+    createSelections();
     createLive();
     createUpdates();
     m_toasts = new ToastModel(this);

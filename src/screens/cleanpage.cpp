@@ -49,11 +49,8 @@ QString CleanPage::selectionCount() const
 {
     if (!m_model)
         return cleanSelectionCount(0, 0);
-    const QList<Category> listed = m_model->liveCats().value_or(QList<Category>());
-    const auto selected = std::count_if(listed.cbegin(), listed.cend(), [this](const Category &c) {
-        return m_model->isCategorySelected(c.id);
-    });
-    return cleanSelectionCount(int(selected), int(listed.size()));
+    return cleanSelectionCount(m_model->selectedCategoryCount(),
+                               int(m_model->liveCats().value_or(QList<Category>()).size()));
 }
 
 QString CleanPage::footnote() const

@@ -14,6 +14,14 @@ struct AppModelForeign
     QML_UNCREATABLE("The application makes the one AppModel")
 };
 
+struct SelectionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Selection)
+    QML_NAMED_ELEMENT(Selection)
+    QML_UNCREATABLE("AppModel makes one for each list")
+};
+
 struct LiveDataForeign
 {
     Q_GADGET

@@ -151,6 +151,41 @@ private slots:
         QCOMPARE(model->liveCats()->at(0).id, QStringLiteral("New"));
     }
 
+    // The Clean list and the totals read one result: a forced rescan leaves the listed
+    // categories in place while it runs (the totals count nothing unloaded), and its
+    // completion replaces both at once.
+    void aRescanKeepsTheListUntilItCompletes()
+    {
+        model.reset();
+        auto gate = std::make_shared<QSemaphore>();
+        auto held = std::make_shared<std::atomic<bool>>(false);
+        AppModelSeams s = seams();
+        s.live.scanners.clean = [disk = disk, gate, held] {
+            if (held->load())
+                gate->acquire();
+            return disk->cats;
+        };
+        model = std::make_unique<AppModel>(Prefs(rig->store), std::move(s));
+        model->rescanClean(true);
+        QTRY_VERIFY(model->liveCats());
+        QCOMPARE(model->cleanTotals(), 123);
+
+        held->store(true);
+        disk->cats = {category("Other", {catPath("~/Library/Caches/o", 9)})};
+        model->rescanReclaimable();
+        QTRY_VERIFY(model->live()->clean().isLoading());
+        QCOMPARE(model->liveCats()->size(), 2);
+        QCOMPARE(model->cleanPurgeTotal(), 7);
+        QCOMPARE(model->cleanTotals(), 0);
+
+        gate->release();
+        QTRY_VERIFY(model->live()->clean().isLoaded());
+        QCOMPARE(model->liveCats()->size(), 1);
+        QCOMPARE(model->liveCats()->at(0).id, QStringLiteral("Other"));
+        QCOMPARE(model->cleanTotals(), 9);
+        QCOMPARE(model->cleanPurgeTotal(), 0);
+    }
+
     void pollReachesTheStatusStream()
     {
         rig->store.values.insert(Prefs::pollIntervalKey, 0);

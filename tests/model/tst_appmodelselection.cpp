@@ -13,7 +13,8 @@ namespace {
 QStringList selected(const AppModel &model)
 {
     QStringList ids;
-    for (auto it = model.sel().cbegin(); it != model.sel().cend(); ++it) {
+    const QHash<QString, bool> sel = model.sel();
+    for (auto it = sel.cbegin(); it != sel.cend(); ++it) {
         if (it.value())
             ids.append(it.key());
     }
@@ -27,7 +28,17 @@ class TestAppModelSelection : public QObject
     Q_OBJECT
 
     std::unique_ptr<ModelRig> rig;
+    // What the clean scan finds; changed only while no scan runs.
+    std::shared_ptr<QList<Category>> cats;
     std::unique_ptr<AppModel> model;
+
+    // The Clean list as a completed scan leaves it.
+    void listCategories(const QList<Category> &found)
+    {
+        *cats = found;
+        model->rescanClean(true);
+        QTRY_VERIFY(model->live()->clean().isLoaded() && model->liveCats());
+    }
 
 private slots:
     void init()
@@ -35,7 +46,10 @@ private slots:
         freshHome();
         rig = std::make_unique<ModelRig>();
         rig->store.values.insert(Prefs::seenAccessIntroKey, true);
-        model = std::make_unique<AppModel>(Prefs(rig->store), rig->seams());
+        cats = std::make_shared<QList<Category>>();
+        AppModelSeams seams = rig->seams();
+        seams.live.scanners.clean = [cats = cats] { return *cats; };
+        model = std::make_unique<AppModel>(Prefs(rig->store), std::move(seams));
     }
 
     void cleanup() { model.reset(); }
@@ -68,7 +82,7 @@ private slots:
 
     void protectedAndExcludedPathsAreLeftOut()
     {
-        model->setLiveCats(QList<Category>{
+        listCategories({
             category("Caches", {catPath("~/Library/Caches/a", 100), catPath("~/Library/Caches/keep", 50),
                                 catPath("~/Library/Caches/prot", 30, true)}),
             category("Locked", {catPath("~/Library/Locked", 70, true)}),
@@ -89,7 +103,7 @@ private slots:
         model->setWhitelist({});
         QCOMPARE(model->selectedCleanBytes(), 150);
         QCOMPARE(model->cleanPurgeTotal(), 30 + 70);
-        model->setLiveCats(QList<Category>{category("Caches", {catPath("~/Library/Caches/a", 1)})});
+        listCategories({category("Caches", {catPath("~/Library/Caches/a", 1)})});
         QCOMPARE(model->cleanFootnote(),
                  QStringLiteral("Everything selected goes to the Trash. Your computer rebuilds these on its own."));
         model->setKeepInTrash(false);
@@ -101,8 +115,8 @@ private slots:
     // confirmation's "across N categories" must not count it.
     void staleSelectedKeyIsNotCounted()
     {
-        model->setLiveCats(QList<Category>{category("Caches", {catPath("~/Library/Caches/a", 100)}),
-                                           category("Logs", {catPath("~/Library/Logs/b", 10)})});
+        listCategories({category("Caches", {catPath("~/Library/Caches/a", 100)}),
+                        category("Logs", {catPath("~/Library/Logs/b", 10)})});
         model->setSel({{"Caches", true}, {"Logs", true}, {"Gone", true}, {"Off", false}});
         QCOMPARE(model->selectedCategoryCount(), 2);
         QCOMPARE(model->selectedCategoryPaths().size(), 2);
@@ -134,7 +148,9 @@ private slots:
         QVERIFY(!model->allProjectsPicked());
     }
 
-    void installerRangesFollowFileNames()
+    // A range is anchored by path, as picks are: of two files with one name, the one
+    // clicked is the one the range reaches.
+    void installerRangesFollowPaths()
     {
         rig->installers = {installer("~/Downloads", "a.dmg", 1), installer("~/Downloads", "same.pkg", 2),
                            installer("~/Downloads", "c.iso", 4), installer("~/Desktop", "same.pkg", 8)};
@@ -144,10 +160,16 @@ private slots:
         const QStringList order{"~/Downloads/a.dmg", "~/Downloads/same.pkg", "~/Downloads/c.iso",
                                 "~/Desktop/same.pkg"};
         model->clickInstaller("~/Downloads/a.dmg", order, false);
-        // The second "same.pkg" stands for the first of that name: the range ends there.
         model->clickInstaller("~/Desktop/same.pkg", order, true);
-        QCOMPARE(model->instPicked(), (QSet<QString>{"~/Downloads/a.dmg", "~/Downloads/same.pkg"}));
-        QCOMPARE(model->pickedInstallerBytes(), 3);
+        QCOMPARE(model->pickedInstallerBytes(), 15); // the row clicked is in the range
+        model->setAllInstallersPicked(false);
+        model->clickInstaller("~/Desktop/same.pkg", order, false);
+        QCOMPARE(model->pickAnchor().value("installer"), QStringLiteral("~/Desktop/same.pkg"));
+        model->clickInstaller("~/Downloads/c.iso", order, true);
+        QCOMPARE(model->instPicked(), (QSet<QString>{"~/Downloads/c.iso", "~/Desktop/same.pkg"}));
+        // A row no longer listed is no click at all: the anchor stays.
+        model->clickInstaller("~/Downloads/gone.dmg", order, true);
+        QCOMPARE(model->pickAnchor().value("installer"), QStringLiteral("~/Downloads/c.iso"));
 
         model->setAllInstallersPicked(true);
         QVERIFY(model->allInstallersPicked());

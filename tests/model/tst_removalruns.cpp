@@ -25,9 +25,14 @@ class TestRemovalRuns : public QObject, private RemovalModelFixture
 
     QString cache(const QString &rel) const { return home("Library/Caches/" + rel); }
 
+    // What the clean scan finds, when a test sets it; else the real scan of the test home.
+    std::optional<QList<Category>> m_cleanFinds;
+
     void tuneSeams(AppModelSeams &seams) override
     {
         seams.timings.trashQuietPeriod = std::chrono::hours(1); // only the run's own notices
+        if (m_cleanFinds)
+            seams.live.scanners.clean = [found = *m_cleanFinds] { return found; };
     }
 
     // Runs to the end and gives the result.
@@ -67,7 +72,11 @@ class TestRemovalRuns : public QObject, private RemovalModelFixture
 private slots:
     void initTestCase() { Log::setSink(&m_log); }
     void cleanupTestCase() { Log::setSink(nullptr); }
-    void init() { resetFixture(); }
+    void init()
+    {
+        resetFixture();
+        m_cleanFinds.reset();
+    }
     void cleanup()
     {
         QVERIFY(m_sentinel->intact());
@@ -375,10 +384,11 @@ private slots:
     void askAndConfirm()
     {
         writeFile(cache("c1/x"));
-        auto model = makeModel();
         CatPath zero{QUuid::createUuid(), "~/Library/Caches/c0", 0, false, false, {}};
         CatPath real{QUuid::createUuid(), "~/Library/Caches/c1", 2'000'000, false, false, scannedNow("~/Library/Caches/c1")};
-        model->setLiveCats(QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}});
+        m_cleanFinds = QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}};
+        auto model = makeModel();
+        QVERIFY(scanAsTheScreenDoes(*model, QStringLiteral("clean"), {}));
         model->setSel({{"Empty", true}});
         model->ask("erase");
         QCOMPARE(model->sheet(), std::nullopt); // sums to 0 bytes

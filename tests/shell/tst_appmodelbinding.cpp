@@ -19,7 +19,6 @@ private slots:
     {
         ModelRig rig;
         rig.store.values.insert(Prefs::seenAccessIntroKey, true);
-        AppModel model(Prefs(rig.store), rig.seams());
         Category cat;
         cat.id = cat.name = QStringLiteral("Caches");
         CatPath a;
@@ -29,7 +28,11 @@ private slots:
         b.p = QStringLiteral("~/Library/Caches/b");
         b.b = 40;
         cat.paths = {a, b};
-        model.setLiveCats(QList<Category>{cat});
+        AppModelSeams seams = rig.seams();
+        seams.live.scanners.clean = [cat] { return QList<Category>{cat}; };
+        AppModel model(Prefs(rig.store), std::move(seams));
+        model.rescanClean(true);
+        QTRY_VERIFY(model.liveCats());
 
         QQmlEngine engine;
         QQmlComponent component(&engine);
