@@ -36,7 +36,7 @@ class AdminRetry;
 class DesktopServices;
 class BulkRun;
 class SystemAppearance;
-class TrashWatch;
+class TrashWatches;
 class UninstallRun;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
@@ -340,7 +340,6 @@ public:
     // Runs the notice's action; the view dismisses the notice afterwards.
     Q_INVOKABLE void runToastAction(const QString &id);
     void startMonitors();
-    void watchTopTrashes();
     Q_INVOKABLE void refreshFreeSpace();
     // Lists the Trash in the pool and applies the figures here; changes that come while a
     // listing is under way, or sooner than trashRefreshInterval after the last one, are
@@ -515,8 +514,7 @@ private:
     LiveData *m_live = nullptr;
     UpdateController *m_updates = nullptr;
     ToastModel *m_toasts = nullptr;
-    TrashWatch *m_trashWatch = nullptr;
-    QList<TrashWatch *> m_topTrashWatches;
+    TrashWatches *m_trashWatches = nullptr;
     class QTimer *m_freeSpaceTimer = nullptr;
     class QTimer *m_trashRelistTimer = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/runmarker.h"
-#include "model/trashwatch.h"
+#include "model/trashwatches.h"
 #include "platform/boottimer.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
@@ -150,34 +150,13 @@ void AppModel::startMonitors()
         if (!m_bulk && m_trashRelistTimer->isActive())
             refreshTrash();
     });
-    // The freedesktop Trash keeps its items in files/; the folder may not exist until
-    // something is first trashed, and the watch waits for it. Watched before the first
-    // listing, so that an item landing in between is not missed.
-    m_trashWatch = new TrashWatch(m_seams.trash->home().filesDir(), this);
-    connect(m_trashWatch, &TrashWatch::changed, this, &AppModel::trashChanged);
+    // Watched before the first listing, so that an item landing in between is not missed.
+    m_trashWatches = new TrashWatches(m_seams.trash, this);
+    connect(m_trashWatches, &TrashWatches::changed, this, &AppModel::trashChanged);
+    // A Trash that came with a mount is counted, one that went with its mount no longer:
+    // no item came, so no notice.
+    connect(m_trashWatches, &TrashWatches::trashesChanged, this, &AppModel::refreshTrash);
     refreshTrash();
-    watchTopTrashes();
-}
-
-// The Trash at the top of every other local file system, each waited for at that top
-// until it is made. Finding them reads the mounts and looks at each top, which a slow
-// disk may hold up: not on the GUI thread. Items landing before the watches stand are
-// counted by one more listing once they do.
-void AppModel::watchTopTrashes()
-{
-    QtConcurrent::run(utilityPool(), [trash = m_seams.trash] {
-        QList<QByteArray> folders = trash->watchedFolders();
-        folders.removeAll(trash->home().filesDir());
-        return folders;
-    }).then(this, [this](const QList<QByteArray> &folders) {
-        for (const QByteArray &folder : folders) {
-            auto *watch = new TrashWatch(folder, this);
-            connect(watch, &TrashWatch::changed, this, &AppModel::trashChanged);
-            m_topTrashWatches.append(watch);
-        }
-        if (!folders.isEmpty())
-            refreshTrash();
-    });
 }
 
 void AppModel::refreshFreeSpace()

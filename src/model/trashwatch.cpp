@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <optional>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -16,10 +17,13 @@ namespace {
 constexpr uint32_t watchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool isFolder(const QByteArray &path)
+// The folder at `path`, as stat() reaches it now; none when it is no folder.
+std::optional<std::pair<dev_t, ino_t>> folderAt(const QByteArray &path)
 {
     struct stat st;
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
 }
 
 // The path without its last component; "/" stays "/".
@@ -56,6 +60,7 @@ void TrashWatch::unwatch()
         ::inotify_rm_watch(m_inotify.get(), m_wd);
     m_wd = -1;
     m_watched.clear();
+    m_watchedId = {};
 }
 
 void TrashWatch::arm()
@@ -65,19 +70,35 @@ void TrashWatch::arm()
     // Settles on the deepest folder that exists. A level made between finding that
     // folder and watching it raises no event in either watch, so the search runs
     // again after each change of watch until it finds the same folder (bounded, for a
-    // path whose levels keep coming and going).
-    for (int round = 0; round < 32 && !watchingFolder(); ++round) {
+    // path whose levels keep coming and going). The folder is taken as it was found
+    // before the watch was made: a mount in between makes the next look differ, and so
+    // watch again, rather than keep a watch on the folder the mount hides.
+    for (int round = 0; round < 32; ++round) {
         QByteArray target = m_folder;
-        while (!isFolder(target) && target != "/")
+        auto found = folderAt(target);
+        while (!found && target != "/") {
             target = above(target);
-        if (m_wd >= 0 && m_watched == target)
+            found = folderAt(target);
+        }
+        if (m_wd >= 0 && m_watched == target && found == m_watchedId)
             return;
         unwatch();
         m_wd = ::inotify_add_watch(m_inotify.get(), target.constData(), watchMask);
         if (m_wd < 0)
             return; // out of watches, or not allowed to read it: nothing more to try now
         m_watched = target;
+        m_watchedId = found.value_or(std::pair<dev_t, ino_t>{});
+        if (watchingFolder())
+            return;
     }
+}
+
+bool TrashWatch::recheck()
+{
+    const QByteArray watched = m_watched;
+    const auto watchedId = m_watchedId;
+    arm();
+    return m_watched != watched || m_watchedId != watchedId;
 }
 
 void TrashWatch::readEvents()
@@ -105,6 +126,7 @@ void TrashWatch::readEvents()
             if (event->mask & IN_IGNORED) {
                 m_wd = -1;
                 m_watched.clear();
+                m_watchedId = {};
             }
         }
     }

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <utility>
+
+#include <sys/types.h>
+
 class QSocketNotifier;
 
 // Tells when the entries of a folder change. A folder that does not exist yet is
@@ -26,6 +30,12 @@ public:
     // Whether the folder itself is watched (rather than an ancestor, or nothing).
     bool watchingFolder() const { return m_wd >= 0 && m_watched == m_folder; }
 
+    // A mount made or removed over the folder or a folder above it changes what its
+    // path reaches, and the watch, held on the folder itself, tells nothing of it: the
+    // owner calls this when the mounts change. Watches what the path reaches now; true
+    // when that is another folder than before.
+    bool recheck();
+
 signals:
     void changed();
 
@@ -38,5 +48,6 @@ private:
     UniqueFd m_inotify;
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_watched; // the folder, or the ancestor waited at
+    std::pair<dev_t, ino_t> m_watchedId{}; // what that path reached when the watch was made
     int m_wd = -1;
 };

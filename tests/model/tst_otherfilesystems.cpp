@@ -219,6 +219,65 @@ private slots:
         QVERIFY(!*m_mountsReadOnGui);
     }
 
+    // A file system mounted after the start has its Trash counted and watched from then
+    // on, as one mounted again after it went; one unmounted is counted no more. Finding
+    // what a mount brings is no new item, so no notice until an item lands.
+    void aTrashMountedLaterIsCountedAndWatched()
+    {
+        QFETCH_GLOBAL(bool, bound);
+        std::unique_ptr<TmpfsMount> disk;
+        std::unique_ptr<BindMount> bind;
+        const auto mountLater = [&] {
+            if (bound) {
+                bind = std::make_unique<BindMount>(home("away"), home("later"));
+                return bind->mounted();
+            }
+            disk = std::make_unique<TmpfsMount>(home("later"));
+            return disk->mounted();
+        };
+        const auto trashOnIt = [&](const QString &name) {
+            writeFile(home("later/") + name, "x");
+            const QByteArray item = QFile::encodeName(home("later/") + name);
+            const Trashes::Choice choice = Trashes(TrashBin(), mountsInHome()).trashFor(item);
+            return choice.bin && choice.bin->moveToTrash(item).status == TrashMove::Status::Moved;
+        };
+        const QString notice = QStringLiteral("New items in the Trash, empty it to reclaim the space.");
+        int named = 0;
+        const auto land = [&] { return trashOnIt(QStringLiteral("item %1").arg(++named)); };
+        // Items land one after another until one is noticed: the new Trash is watched
+        // once the mounts have been read again, which nothing the test sees tells.
+        const auto landUntilNoticed = [&](AppModel &model) {
+            for (int tries = 0; tries < 50; ++tries) {
+                if (!land())
+                    return false;
+                if (QTest::qWaitFor([&] { return texts(model).contains(notice); }, 200))
+                    return true;
+            }
+            return false;
+        };
+        QDir().mkpath(home("away"));
+        auto model = makeModel();
+        QVERIFY(mountLater());
+        QVERIFY(land());
+        QTRY_COMPARE(model->trashCount(), 1);
+        QVERIFY(!texts(*model).contains(notice));
+        QVERIFY(landUntilNoticed(*model));
+        QTRY_COMPARE(model->trashCount(), named);
+
+        disk.reset();
+        bind.reset();
+        QTRY_COMPARE(model->trashCount(), 0);
+        QTRY_VERIFY(!texts(*model).contains(notice));
+
+        // Mounted again: a fresh disk is empty, a folder bound again keeps its Trash.
+        const int kept = bound ? named : 0;
+        const int before = named;
+        QVERIFY(mountLater());
+        QVERIFY(landUntilNoticed(*model));
+        QTRY_COMPARE(model->trashCount(), kept + named - before);
+        QVERIFY(!*m_mountsReadOnGui);
+    }
+
     // The helper that runs as root moves into the home Trash only: asked to take an
     // item on another file system it is not even started, and the reason is given.
     void theAdministratorRetrySaysWhyItCannotTakeIt()

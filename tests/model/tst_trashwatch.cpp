@@ -1,5 +1,6 @@
 #include "model/trashwatch.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,34 @@ private slots:
         QVERIFY(makeFolder(trash + "/files"));
         QTRY_VERIFY(watch.watchingFolder());
         QTRY_VERIFY(changed.count() >= 1);
+    }
+
+    // A file system mounted over a folder on the way hides the folder the watch is held
+    // on, and no event says so: a recheck watches what the path reaches now.
+    void aMountOverTheWayIsFollowedOnRecheck()
+    {
+        const QByteArray disk = m_root + "/disk";
+        const QByteArray trash = disk + "/.Trash-1000";
+        QVERIFY(makeFolder(disk));
+        QVERIFY(makeFolder(trash));
+        QVERIFY(makeFolder(trash + "/files"));
+        TrashWatch watch(trash + "/files");
+        QSignalSpy changed(&watch, &TrashWatch::changed);
+        QVERIFY(watch.watchingFolder());
+        QVERIFY(!watch.recheck());
+
+        tovik::test::TmpfsMount mount(disk);
+        if (!mount.mounted())
+            QSKIP(qPrintable(mount.why()));
+        QVERIFY(watch.recheck());
+        QVERIFY(!watch.watchingFolder()); // nothing there yet on the new file system
+        QVERIFY(makeFolder(trash));
+        QVERIFY(makeFolder(trash + "/files"));
+        QTRY_VERIFY(watch.watchingFolder());
+        changed.clear();
+        QVERIFY(makeFile(trash + "/files/a"));
+        QTRY_VERIFY(changed.count() >= 1);
+        QVERIFY(!watch.recheck());
     }
 };
 
