@@ -82,16 +82,6 @@ QString FileResult::text() const
     return QString::fromLocal8Bit(strerror(error));
 }
 
-std::optional<std::pair<QString, QString>> FileOps::splitPath(const QString &path)
-{
-    if (path.contains(QChar(0)))
-        return std::nullopt;
-    const auto split = splitPath(QFile::encodeName(path));
-    if (!split)
-        return std::nullopt;
-    return std::pair{QFile::decodeName(split->first), QFile::decodeName(split->second)};
-}
-
 std::optional<std::pair<QByteArray, QByteArray>> FileOps::splitPath(const QByteArray &path)
 {
     if (!path.startsWith('/') || path.contains('\0'))
@@ -105,15 +95,6 @@ std::optional<std::pair<QByteArray, QByteArray>> FileOps::splitPath(const QByteA
         return std::nullopt;
     const QByteArray folder = slash == 0 ? QByteArray("/") : trimmed.left(slash);
     return std::pair{folder, name};
-}
-
-int FileOps::openFolder(const QString &path, bool followLinks) const
-{
-    if (path.contains(QChar(0))) {
-        errno = EINVAL;
-        return -1;
-    }
-    return openFolder(QFile::encodeName(path), followLinks);
 }
 
 int FileOps::openFolder(const QByteArray &path, bool followLinks) const
@@ -159,11 +140,6 @@ int FileOps::openFolder(const QByteArray &path, bool followLinks) const
         errno = error;
     }
     return fd;
-}
-
-int FileOps::pinAt(int dirFd, const QString &name)
-{
-    return pinAt(dirFd, QFile::encodeName(name));
 }
 
 int FileOps::pinAt(int dirFd, const QByteArray &name)
@@ -278,22 +254,12 @@ bool FolderIdentities::readByHandle(const char *name, struct statx &sx, FileId &
 }
 
 // Identity is read straight from the system, not through the seams: it acts on nothing.
-std::optional<FileId> FileOps::identifyAt(int dirFd, const QString &name) const
-{
-    return identifyAt(dirFd, QFile::encodeName(name));
-}
-
 std::optional<FileId> FileOps::identifyAt(int dirFd, const QByteArray &name) const
 {
     const UniqueFd pinned(pinAt(dirFd, name));
     if (!pinned)
         return std::nullopt;
     return identifyFd(pinned.get());
-}
-
-std::optional<FileId> FileOps::identify(const QString &path) const
-{
-    return identify(QFile::encodeName(path));
 }
 
 std::optional<FileId> FileOps::identify(const QByteArray &path) const
@@ -305,11 +271,6 @@ std::optional<FileId> FileOps::identify(const QByteArray &path) const
     if (!folder)
         return std::nullopt;
     return identifyAt(folder.get(), split->second);
-}
-
-std::optional<ScanId> FileOps::scanId(const QString &path) const
-{
-    return scanId(QFile::encodeName(path));
 }
 
 std::optional<ScanId> FileOps::scanId(const QByteArray &path) const
@@ -325,11 +286,6 @@ std::optional<ScanId> FileOps::scanId(const QByteArray &path) const
     return ScanId{*item, *parent};
 }
 
-int FileOps::openAt(int dirFd, const QString &name, int flags, mode_t mode) const
-{
-    return openAt(dirFd, QFile::encodeName(name), flags, mode);
-}
-
 int FileOps::openAt(int dirFd, const QByteArray &name, int flags, mode_t mode) const
 {
     if (!isPlainComponent(name)) {
@@ -339,7 +295,7 @@ int FileOps::openAt(int dirFd, const QByteArray &name, int flags, mode_t mode) c
     return sysOpenAt(dirFd, name.constData(), flags | O_CLOEXEC, mode);
 }
 
-FileResult FileOps::remove(const QString &path, std::optional<FileId> expected) const
+FileResult FileOps::remove(const QByteArray &path, std::optional<FileId> expected) const
 {
     const auto split = splitPath(path);
     if (!split)
@@ -348,11 +304,6 @@ FileResult FileOps::remove(const QString &path, std::optional<FileId> expected) 
     if (!folder)
         return fromErrno();
     return removeAt(folder.get(), split->second, expected);
-}
-
-FileResult FileOps::removeAt(int dirFd, const QString &name, std::optional<FileId> expected) const
-{
-    return removeAt(dirFd, QFile::encodeName(name), expected);
 }
 
 FileResult FileOps::removeAt(int dirFd, const QByteArray &n, std::optional<FileId> expected) const
@@ -534,11 +485,6 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
     }
 }
 
-FileResult FileOps::renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const
-{
-    return renameAt(fromDirFd, QFile::encodeName(fromName), toDirFd, QFile::encodeName(toName));
-}
-
 FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const
 {
     if (!isPlainComponent(fromName) || !isPlainComponent(toName))
@@ -547,7 +493,7 @@ FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDi
                                                                                               : fromErrno();
 }
 
-FileResult FileOps::renameNoReplace(const QString &from, const QString &to) const
+FileResult FileOps::renameNoReplace(const QByteArray &from, const QByteArray &to) const
 {
     const auto source = splitPath(from);
     const auto target = splitPath(to);

@@ -111,37 +111,30 @@ public:
     virtual ~FileOps() = default;
 
     // lstat of the item itself; none when nothing is there or the way there is not plain.
-    std::optional<FileId> identify(const QString &path) const;
     std::optional<FileId> identify(const QByteArray &path) const;
-    bool exists(const QString &path) const { return identify(path).has_value(); }
     bool exists(const QByteArray &path) const { return identify(path).has_value(); }
     // The item at the path and the folder holding it, that folder opened as removals
     // open it; none when either cannot be identified.
-    std::optional<ScanId> scanId(const QString &path) const;
     std::optional<ScanId> scanId(const QByteArray &path) const;
 
     // Deletes the item for good: a link or a file is unlinked, a folder emptied through
     // directory descriptors and then removed. With `expected`, only while the item is
     // still that one. Never crosses into another file system.
-    FileResult remove(const QString &path, std::optional<FileId> expected = std::nullopt) const;
+    FileResult remove(const QByteArray &path, std::optional<FileId> expected = std::nullopt) const;
 
     // Renames without ever replacing what is at `to` (EEXIST instead).
-    FileResult renameNoReplace(const QString &from, const QString &to) const;
+    FileResult renameNoReplace(const QByteArray &from, const QByteArray &to) const;
 
     // Descriptor-level forms, for callers that hold the folders open (the Trash).
     // openFolder gives an O_PATH descriptor (or -1 with errno set); with `followLinks`
     // the path is opened as the system resolves it (for configured places such as the
     // Trash folder itself), else as described above.
     //
-    // Each takes names as text or as the bytes the system uses: a name read from a
-    // folder is handed back as it was read, whether or not it is valid UTF-8.
-    int openFolder(const QString &path, bool followLinks = false) const;
+    // Paths and names are the bytes the system uses: a name read from a folder is
+    // handed back as it was read, whether or not it is valid UTF-8.
     int openFolder(const QByteArray &path, bool followLinks = false) const;
-    FileResult removeAt(int dirFd, const QString &name, std::optional<FileId> expected = std::nullopt) const;
     FileResult removeAt(int dirFd, const QByteArray &name, std::optional<FileId> expected = std::nullopt) const;
-    FileResult renameAt(int fromDirFd, const QString &fromName, int toDirFd, const QString &toName) const;
     FileResult renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const;
-    std::optional<FileId> identifyAt(int dirFd, const QString &name) const;
     std::optional<FileId> identifyAt(int dirFd, const QByteArray &name) const;
     // The identity of the item an open descriptor (O_PATH included) stands for; without
     // `withGeneration` as where the file system gives no generation.
@@ -152,15 +145,12 @@ public:
     static FileId identityOf(int fd, const struct statx &sx, bool withGeneration = true);
     // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
     // inode from being handed to anything else while it is open; -1 with errno set.
-    static int pinAt(int dirFd, const QString &name);
     static int pinAt(int dirFd, const QByteArray &name);
     // openat through the seam, for files a caller creates next to what it moves.
-    int openAt(int dirFd, const QString &name, int flags, mode_t mode = 0) const;
     int openAt(int dirFd, const QByteArray &name, int flags, mode_t mode = 0) const;
 
     // Splits an absolute path into its folder and last component; none for "/", a
     // relative path or a last component of "." or "..".
-    static std::optional<std::pair<QString, QString>> splitPath(const QString &path);
     static std::optional<std::pair<QByteArray, QByteArray>> splitPath(const QByteArray &path);
 
 protected:

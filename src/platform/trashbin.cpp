@@ -258,12 +258,12 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         return std::nullopt;
     }
     auto open = [&](const char *name) {
-        int fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        int fd = m_ops->openAt(trash.get(), QByteArray(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT && create) {
             // Why it could not be made (a full disk) is the reason to give, not its absence.
             if (::mkdirat(trash.get(), name, 0700) != 0 && errno != EEXIST)
                 return UniqueFd(-1);
-            fd = m_ops->openAt(trash.get(), QString::fromLatin1(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+            fd = m_ops->openAt(trash.get(), QByteArray(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
         }
         return UniqueFd(fd);
     };
@@ -309,11 +309,6 @@ bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
         st = above;
     }
     return true;
-}
-
-TrashMove TrashBin::moveToTrash(const QString &path, const std::optional<ScanId> &scanned) const
-{
-    return moveToTrash(QFile::encodeName(path), scanned);
 }
 
 TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned) const
@@ -417,11 +412,6 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
     return move;
 }
 
-std::optional<TrashSlot> TrashBin::reserve(const QString &originalPath) const
-{
-    return reserve(QFile::encodeName(originalPath));
-}
-
 std::optional<TrashSlot> TrashBin::reserve(const QByteArray &originalPath) const
 {
     const auto split = FileOps::splitPath(originalPath);
@@ -467,7 +457,7 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
     const auto folders = openFolders(false, &error);
     if (!folders)
         return error == ENOENT ? std::optional(QList<TrashEntry>()) : std::nullopt;
-    const int listFd = m_ops->openAt(folders->trash.get(), QStringLiteral("files"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    const int listFd = m_ops->openAt(folders->trash.get(), QByteArrayLiteral("files"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0)
@@ -510,19 +500,9 @@ std::optional<QByteArray> TrashBin::landedName(const QByteArray &landed) const
     return name;
 }
 
-bool TrashBin::holds(const QString &path) const
-{
-    return holds(QFile::encodeName(path));
-}
-
 bool TrashBin::holds(const QByteArray &path) const
 {
     return landedName(path).has_value();
-}
-
-std::optional<FileId> TrashBin::identify(const QString &landed) const
-{
-    return identify(QFile::encodeName(landed));
 }
 
 std::optional<FileId> TrashBin::identify(const QByteArray &landed) const
@@ -531,11 +511,6 @@ std::optional<FileId> TrashBin::identify(const QByteArray &landed) const
     int error = 0;
     const auto folders = name ? openFolders(false, &error) : std::nullopt;
     return folders ? m_ops->identifyAt(folders->files.get(), *name) : std::nullopt;
-}
-
-FileResult TrashBin::erase(const QString &landed, std::optional<FileId> expected) const
-{
-    return erase(QFile::encodeName(landed), expected);
 }
 
 FileResult TrashBin::erase(const QByteArray &landed, std::optional<FileId> expected) const
@@ -551,13 +526,6 @@ FileResult TrashBin::erase(const QByteArray &landed, std::optional<FileId> expec
     if (removed.ok() || removed.error == ENOENT)
         m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
     return removed;
-}
-
-FileResult TrashBin::putBack(const QString &landed, FileId expected, const QString &destination) const
-{
-    if (destination.contains(QChar(0)))
-        return {EINVAL};
-    return putBack(QFile::encodeName(landed), expected, QFile::encodeName(destination));
 }
 
 FileResult TrashBin::putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const
@@ -601,7 +569,7 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
     const auto folders = openFolders(false, &error);
     if (!folders || !folders->info)
         return tidy;
-    const int listFd = m_ops->openAt(folders->trash.get(), QStringLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    const int listFd = m_ops->openAt(folders->trash.get(), QByteArrayLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
     if (!dir) {
         if (listFd >= 0)

@@ -97,10 +97,8 @@ public:
     //
     // The path is taken as the bytes the system uses; the .trashinfo records them.
     TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt) const;
-    TrashMove moveToTrash(const QString &path, const std::optional<ScanId> &scanned = std::nullopt) const;
 
     std::optional<TrashSlot> reserve(const QByteArray &originalPath) const;
-    std::optional<TrashSlot> reserve(const QString &originalPath) const;
     void release(const TrashSlot &slot) const;
 
     // The entries of files/, hidden ones included, by their names alone: no .trashinfo
@@ -112,20 +110,16 @@ public:
     TrashEntry withInfo(TrashEntry entry) const;
 
     // Whether `path` names an entry directly inside files/.
-    bool holds(const QString &path) const;
     bool holds(const QByteArray &path) const;
     // Which item that entry of files/ is; none when there is none.
-    std::optional<FileId> identify(const QString &landed) const;
     std::optional<FileId> identify(const QByteArray &landed) const;
 
     // Deletes an entry of files/ for good with its .trashinfo; with `expected` only
     // while it is still that item (ESTALE otherwise).
-    FileResult erase(const QString &landed, std::optional<FileId> expected = std::nullopt) const;
     FileResult erase(const QByteArray &landed, std::optional<FileId> expected = std::nullopt) const;
 
     // Moves an entry back to `destination`, only while it is the `expected` item and
     // never over anything now at the destination (EEXIST); drops its .trashinfo.
-    FileResult putBack(const QString &landed, FileId expected, const QString &destination) const;
     FileResult putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const;
 
     // Removes the .trashinfo files of info/ whose item is missing from files/ (a dangling

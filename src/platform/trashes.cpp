@@ -285,11 +285,6 @@ std::optional<FileId> Trashes::identify(const QByteArray &landed) const
     return bin ? bin->identify(landed) : std::nullopt;
 }
 
-std::optional<FileId> Trashes::identify(const QString &landed) const
-{
-    return identify(QFile::encodeName(landed));
-}
-
 FileResult Trashes::erase(const QByteArray &landed, std::optional<FileId> expected) const
 {
     const auto bin = holding(landed);
@@ -300,13 +295,6 @@ FileResult Trashes::putBack(const QByteArray &landed, FileId expected, const QBy
 {
     const auto bin = holding(landed);
     return bin ? bin->putBack(landed, expected, destination) : FileResult{EINVAL};
-}
-
-FileResult Trashes::putBack(const QString &landed, FileId expected, const QString &destination) const
-{
-    if (destination.contains(QChar(0)))
-        return {EINVAL};
-    return putBack(QFile::encodeName(landed), expected, QFile::encodeName(destination));
 }
 
 std::optional<QList<TrashEntry>> Trashes::list() const

@@ -75,10 +75,8 @@ public:
     // TrashBin's, in whichever Trash holds `landed` (EPERM, none or EINVAL when none does).
     bool holds(const QByteArray &landed) const { return holding(landed).has_value(); }
     std::optional<FileId> identify(const QByteArray &landed) const;
-    std::optional<FileId> identify(const QString &landed) const;
     FileResult erase(const QByteArray &landed, std::optional<FileId> expected = std::nullopt) const;
     FileResult putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const;
-    FileResult putBack(const QString &landed, FileId expected, const QString &destination) const;
 
     // The entries of every Trash of all(). None when the home Trash cannot be read;
     // another one that cannot be read is left out.

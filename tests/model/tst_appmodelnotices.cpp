@@ -151,7 +151,7 @@ private slots:
 
         // Trashed from outside: the watch sees the folder appear and the new item.
         writeFile(home + QStringLiteral("/doc.txt"), 5000);
-        QVERIFY(TrashBin().moveToTrash(home + QStringLiteral("/doc.txt")).status == TrashMove::Status::Moved);
+        QVERIFY(TrashBin().moveToTrash(QFile::encodeName(home + QStringLiteral("/doc.txt"))).status == TrashMove::Status::Moved);
         QTRY_COMPARE(model->trashCount(), 1);
         QTRY_COMPARE(model->trashBytes(), 5000);
         QTRY_COMPARE(toastTexts(*model), QStringList{newItemsText});
@@ -201,7 +201,7 @@ private slots:
         writeFile(home + QStringLiteral("/b.txt"), 10);
         model->markJustTrashed();
         QVERIFY(model->didJustTrash());
-        QVERIFY(TrashBin().moveToTrash(home + QStringLiteral("/a.txt")).status == TrashMove::Status::Moved);
+        QVERIFY(TrashBin().moveToTrash(QFile::encodeName(home + QStringLiteral("/a.txt"))).status == TrashMove::Status::Moved);
         QTRY_COMPARE(model->trashCount(), 1);
         QTest::qWait(50);
         QCOMPARE(model->toastModel()->count(), 0);
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(model->didJustTrash());
         *slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
-        QVERIFY(TrashBin().moveToTrash(home + QStringLiteral("/b.txt")).status == TrashMove::Status::Moved);
+        QVERIFY(TrashBin().moveToTrash(QFile::encodeName(home + QStringLiteral("/b.txt"))).status == TrashMove::Status::Moved);
         QTRY_COMPARE(model->trashCount(), 2);
         QTRY_COMPARE(toastTexts(*model), QStringList{newItemsText});
 
@@ -296,7 +296,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const QString item = home + QStringLiteral("/item%1").arg(i);
             writeFile(item, 10);
-            QVERIFY(TrashBin().moveToTrash(item).status == TrashMove::Status::Moved);
+            QVERIFY(TrashBin().moveToTrash(QFile::encodeName(item)).status == TrashMove::Status::Moved);
             QTest::qWait(30); // each lands on its own, as a run's items do
         }
         QCOMPARE(listings->load(), 1);

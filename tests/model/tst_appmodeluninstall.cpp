@@ -166,7 +166,7 @@ private slots:
     void trashStrangers(const QString &name)
     {
         writeFile(home(name));
-        QCOMPARE(TrashBin().moveToTrash(home(name)).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home(name))).status, TrashMove::Status::Moved);
     }
 
     void nothingToUninstall()

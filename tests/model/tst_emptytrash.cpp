@@ -19,7 +19,7 @@ class TestEmptyTrash : public QObject, private RemovalModelFixture
 
     void trash(const QString &rel)
     {
-        QCOMPARE(TrashBin().moveToTrash(home(rel)).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home(rel))).status, TrashMove::Status::Moved);
     }
     QStringList leftInTrash() const
     {

@@ -182,7 +182,7 @@ private slots:
         const QString home = freshHome();
         const TrashBin trash;
         writeFile(home + "/kept.txt");
-        QCOMPARE(trash.moveToTrash(home + "/kept.txt").status, TrashMove::Status::Moved);
+        QCOMPARE(trash.moveToTrash(QFile::encodeName(home + "/kept.txt")).status, TrashMove::Status::Moved);
         makeOld(trash.infoDir() + "/kept.txt.trashinfo");
         writeFile(trash.infoDir() + "/old.txt.trashinfo", "[Trash Info]\nPath=/old.txt\n");
         makeOld(trash.infoDir() + "/old.txt.trashinfo");

@@ -185,9 +185,9 @@ private slots:
 
     void emptyingEmptiesEveryTrashAndCountsThem()
     {
-        QVERIFY(Trashes().trashFor(QFile::encodeName(code("web/target"))).bin->moveToTrash(code("web/target")).status
+        QVERIFY(Trashes().trashFor(QFile::encodeName(code("web/target"))).bin->moveToTrash(QFile::encodeName(code("web/target"))).status
                 == TrashMove::Status::Moved);
-        QVERIFY(TrashBin().moveToTrash(home("Library/Caches/app")).status == TrashMove::Status::Moved);
+        QVERIFY(TrashBin().moveToTrash(QFile::encodeName(home("Library/Caches/app"))).status == TrashMove::Status::Moved);
         const QStringList outside = diskOutside({"web/target"});
         auto model = makeModel();
         QTRY_COMPARE(model->trashCount(), 2);

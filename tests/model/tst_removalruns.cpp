@@ -129,7 +129,7 @@ private slots:
     void trashOffDeletesOnlyWhatLanded()
     {
         writeFile(home("Library/Caches/others/theirs"));
-        QCOMPARE(TrashBin().moveToTrash(home("Library/Caches/others/theirs")).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home("Library/Caches/others/theirs"))).status, TrashMove::Status::Moved);
         writeFile(cache("one/file"));
         writeFile(cache("two/folder/own"));
         makeLink(m_sentinel->path() + "/folder", cache("two/folder/link-out"));

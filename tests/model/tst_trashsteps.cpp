@@ -147,7 +147,7 @@ private slots:
         writeFile(trash.filesDir() + "/swapped", "someone else's");
         QVERIFY(QFile::remove(trash.filesDir() + "/vanished"));
         writeFile(home("outside"));
-        landed.append({QFile::encodeName(home("outside")), *FileOps().identify(home("outside"))});
+        landed.append({QFile::encodeName(home("outside")), *FileOps().identify(QFile::encodeName(home("outside")))});
 
         const PurgeResult result = purgeFromTrash(landed, trash);
         QCOMPARE(result.purged, 3); // a, b, folder

@@ -74,7 +74,7 @@ private slots:
         }
         writeFile(home("neighbour.txt"));
 
-        const FileResult result = FileOps().remove(item);
+        const FileResult result = FileOps().remove(QFile::encodeName(item));
         QVERIFY2(result.ok(), qPrintable(result.text()));
         QVERIFY(!present(item));
         QVERIFY(present(home("neighbour.txt")));
@@ -96,9 +96,9 @@ private slots:
         QFETCH(int, error);
         makeLink(m_sentinel->path(), home("linked"));
         writeFile(home("real/x"));
-        QCOMPARE(FileOps().remove(home(path)).error, error);
-        QCOMPARE(FileOps().renameNoReplace(home(path), home("moved")).error, error);
-        QVERIFY(!FileOps().identify(home(path)));
+        QCOMPARE(FileOps().remove(QFile::encodeName(home(path))).error, error);
+        QCOMPARE(FileOps().renameNoReplace(QFile::encodeName(home(path)), QFile::encodeName(home("moved"))).error, error);
+        QVERIFY(!FileOps().identify(QFile::encodeName(home(path))));
         QVERIFY(present(home("linked")));
         QVERIFY(present(home("real/x")));
     }
@@ -106,13 +106,13 @@ private slots:
     void removeOnlyTheExpectedItem()
     {
         writeFile(home("item"), "first");
-        const auto first = FileOps().identify(home("item"));
+        const auto first = FileOps().identify(QFile::encodeName(home("item")));
         QVERIFY(first);
         QFile::rename(home("item"), home("kept")); // kept alive so its inode is not reused
         writeFile(home("item"), "second");
-        QCOMPARE(FileOps().remove(home("item"), first).error, ESTALE);
+        QCOMPARE(FileOps().remove(QFile::encodeName(home("item")), first).error, ESTALE);
         QVERIFY(present(home("item")));
-        QVERIFY(FileOps().remove(home("item"), FileOps().identify(home("item"))).ok());
+        QVERIFY(FileOps().remove(QFile::encodeName(home("item")), FileOps().identify(QFile::encodeName(home("item")))).ok());
         QVERIFY(!present(home("item")));
     }
 
@@ -130,7 +130,7 @@ private slots:
                 makeLink(m_sentinel->path() + "/folder", home("item/victim"));
             }
         };
-        QVERIFY(!ops.remove(home("item")).ok());
+        QVERIFY(!ops.remove(QFile::encodeName(home("item"))).ok());
         QVERIFY(swapped);
     }
 
@@ -169,7 +169,7 @@ private slots:
         });
         const QStringList shown = treeLines(view);
 
-        QCOMPARE(FileOps().remove(home("item")).error, EXDEV);
+        QCOMPARE(FileOps().remove(QFile::encodeName(home("item"))).error, EXDEV);
         QCOMPARE(treeLines(view), shown);
         QVERIFY(!present(home("item/own.txt")));
     }
@@ -192,7 +192,7 @@ private slots:
         rlimit tight = old;
         tight.rlim_cur = 40;
         setrlimit(RLIMIT_NOFILE, &tight);
-        const FileResult result = FileOps().remove(home("item"));
+        const FileResult result = FileOps().remove(QFile::encodeName(home("item")));
         setrlimit(RLIMIT_NOFILE, &old);
         QVERIFY2(result.ok(), qPrintable(result.text()));
         QVERIFY(!present(home("item")));
@@ -223,7 +223,7 @@ private slots:
             ::close(parent);
             ::close(keep);
         };
-        QCOMPARE(ops.remove(home("item")).error, ESTALE);
+        QCOMPARE(ops.remove(QFile::encodeName(home("item"))).error, ESTALE);
         QVERIFY(moved);
         QVERIFY(present(home("keep/precious.txt")));
         QVERIFY(present(home("item")));
@@ -236,7 +236,7 @@ private slots:
         writeFile(home("item/sub/gone-2"));
         FaultyFileOps ops;
         ops.failOn(FaultyFileOps::Call::Unlink, "keep-me", EACCES);
-        const FileResult result = ops.remove(home("item"));
+        const FileResult result = ops.remove(QFile::encodeName(home("item")));
         QCOMPARE(result.error, EACCES);
         QVERIFY(!result.text().isEmpty());
         QVERIFY(present(home("item/keep-me")));
@@ -248,11 +248,11 @@ private slots:
     {
         writeFile(home("a"), "a");
         writeFile(home("b"), "b");
-        QCOMPARE(FileOps().renameNoReplace(home("a"), home("b")).error, EEXIST);
+        QCOMPARE(FileOps().renameNoReplace(QFile::encodeName(home("a")), QFile::encodeName(home("b"))).error, EEXIST);
         QFile b(home("b"));
         QVERIFY(b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), QByteArray("b"));
-        QVERIFY(FileOps().renameNoReplace(home("a"), home("c")).ok());
+        QVERIFY(FileOps().renameNoReplace(QFile::encodeName(home("a")), QFile::encodeName(home("c"))).ok());
         QVERIFY(!present(home("a")));
         QVERIFY(present(home("c")));
     }
@@ -324,7 +324,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, folder);
         QFETCH(QString, name);
-        const auto split = FileOps::splitPath(path);
+        const auto split = FileOps::splitPath(QFile::encodeName(path));
         QCOMPARE(split.has_value(), !name.isEmpty());
         if (split) {
             QCOMPARE(split->first, folder);

@@ -336,7 +336,7 @@ private slots:
         SentinelTree sentinel;
         const QString source = m_home + QStringLiteral("/Applications/A.app");
         writeFile(source, "mine");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         QList<QByteArray> arguments =
             TrashMoveRequest{QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}
@@ -376,7 +376,7 @@ private slots:
         const QString inside = file ? QString() : QStringLiteral("/inside");
         writeFile(source + inside, "approved");
         writeFile(stranger + inside, "theirs");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
                                        scannedNow(source)};
@@ -407,7 +407,7 @@ private slots:
         const QString stranger = suite + QStringLiteral("/other.txt");
         writeFile(source, "approved");
         writeFile(stranger, "theirs");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         RacedStep step(owner());
         step.onChecked = [&](int parentFd, const QByteArray &name) {
@@ -440,7 +440,7 @@ private slots:
         const QString stranger = m_home + QStringLiteral("/Documents/team/shared");
         writeFile(source, "approved");
         writeFile(stranger, "theirs");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         RacedStep step(owner());
         step.onChecked = [&](int parentFd, const QByteArray &name) {
@@ -494,7 +494,7 @@ private slots:
         const QString stranger = m_home + QStringLiteral("/Documents/team/shared");
         writeFile(source, "approved");
         writeFile(stranger, "theirs");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)};
 
@@ -563,7 +563,7 @@ private slots:
     {
         const QString source = m_home + QStringLiteral("/Applications/Suite/A.app");
         writeFile(source, "approved");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         RacedStep step(owner());
         QStringList saidMeanwhile;
@@ -593,7 +593,7 @@ private slots:
     {
         const QString source = m_home + QStringLiteral("/Applications/Suite/A.app");
         writeFile(source, "approved");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         RacedStep step(owner());
         step.onHeldAside = [&](int, const QByteArray &) { writeFile(slot->landed, "came later"); };
@@ -614,7 +614,7 @@ private slots:
         const QString stranger = m_home + QStringLiteral("/Documents/planted");
         writeFile(source, "approved");
         writeFile(stranger, "planted");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
                                        scannedNow(source)};
@@ -660,7 +660,7 @@ private slots:
         const TrashBin bin(QFile::encodeName(trashFolder));
         const QString source = m_home + QStringLiteral("/Applications/A.app");
         writeFile(source, "mine");
-        const auto slot = bin.reserve(source);
+        const auto slot = bin.reserve(QFile::encodeName(source));
         QVERIFY(slot);
         QVERIFY(QDir().mkpath(bin.infoDir()));
         const QByteArray trashPath = QFile::encodeName(trashFolder);
@@ -715,7 +715,7 @@ private slots:
         // The helper itself: refused as a bad request, before the guard or the Trash.
         const QString source = m_home + QStringLiteral("/Applications/A.app");
         writeFile(source, "mine");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
                                        scannedNow(source)};
@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(config + QStringLiteral("/user-dirs.dirs")).constData(), 0600), 0);
         const QString source = m_home + QStringLiteral("/Applications/A.app");
         writeFile(source, "mine");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
                                        scannedNow(source)};

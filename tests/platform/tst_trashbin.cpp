@@ -51,8 +51,8 @@ private slots:
     {
         writeFile(home("dir with blank/naïve file.txt"), "payload");
         const QString original = home("dir with blank/naïve file.txt");
-        const auto before = FileOps().identify(original);
-        const TrashMove move = TrashBin().moveToTrash(original);
+        const auto before = FileOps().identify(QFile::encodeName(original));
+        const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(original));
         QCOMPARE(move.status, TrashMove::Status::Moved);
         QCOMPARE(move.landed, TrashBin().filesDir() + "/naïve file.txt");
         QCOMPARE(move.id, *before);
@@ -80,14 +80,14 @@ private slots:
         QStringList landed;
         for (int i = 0; i < 3; ++i) {
             writeFile(home("Foo.app"), QByteArray::number(i));
-            landed << QFileInfo(trash.moveToTrash(home("Foo.app")).landed).fileName();
+            landed << QFileInfo(trash.moveToTrash(QFile::encodeName(home("Foo.app"))).landed).fileName();
         }
         // A stray item without .trashinfo holds a name too.
         writeFile(trash.filesDir() + "/Bar");
         writeFile(home("Bar"), "new");
-        landed << QFileInfo(trash.moveToTrash(home("Bar")).landed).fileName();
+        landed << QFileInfo(trash.moveToTrash(QFile::encodeName(home("Bar"))).landed).fileName();
         writeFile(home(".hidden"));
-        landed << QFileInfo(trash.moveToTrash(home(".hidden")).landed).fileName();
+        landed << QFileInfo(trash.moveToTrash(QFile::encodeName(home(".hidden"))).landed).fileName();
         QCOMPARE(landed, QStringList({"Foo.app", "Foo 2.app", "Foo 3.app", "Bar 2", ".hidden"}));
         QCOMPARE(readFile(trash.filesDir() + "/Foo.app"), QByteArray("0"));
         QCOMPARE(readFile(trash.filesDir() + "/Bar"), QByteArray("data"));
@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, error);
         makeLink(m_sentinel->path(), home("linked"));
         writeFile(home("real/x"));
-        const TrashMove move = TrashBin().moveToTrash(path.isEmpty() ? QStringLiteral("rel/x") : home(path));
+        const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(path.isEmpty() ? QStringLiteral("rel/x") : home(path)));
         QCOMPARE(int(move.status), status);
         QCOMPARE(move.error.error, error);
         QVERIFY(move.landed.isEmpty());
@@ -189,11 +189,11 @@ private slots:
         writeFile(home("a/doc.txt"));
         writeFile(home("b/folder/inner/x"));
         writeFile(home(".config/app/settings"));
-        QCOMPARE(TrashBin().moveToTrash(home("a/doc.txt")).status, TrashMove::Status::Moved);
-        QCOMPARE(TrashBin().moveToTrash(home("b/folder")).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home("a/doc.txt"))).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home("b/folder"))).status, TrashMove::Status::Moved);
         const QStringList records = infoFiles();
 
-        const TrashMove move = TrashBin().moveToTrash(home(path));
+        const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(home(path)));
         QCOMPARE(move.status, TrashMove::Status::Failed);
         QCOMPARE(move.error.error, error);
         QVERIFY(present(home(path)));
@@ -203,7 +203,7 @@ private slots:
     void linkMovesAsItself()
     {
         makeLink(m_sentinel->path() + "/folder", home("to-folder"));
-        const TrashMove move = TrashBin().moveToTrash(home("to-folder"));
+        const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(home("to-folder")));
         QCOMPARE(move.status, TrashMove::Status::Moved);
         QVERIFY(QFileInfo(move.landed).isSymLink());
         QVERIFY(TrashBin().erase(move.landed, move.id).ok());
@@ -231,7 +231,7 @@ private slots:
         writeFile(home("item"));
         auto ops = std::make_shared<FaultyFileOps>();
         ops->failOn(FaultyFileOps::Call(call), name, error);
-        const TrashMove move = TrashBin({}, ops).moveToTrash(home("item"));
+        const TrashMove move = TrashBin({}, ops).moveToTrash(QFile::encodeName(home("item")));
         QCOMPARE(move.status, TrashMove::Status::Failed);
         QCOMPARE(move.error.error, error);
         QVERIFY(present(home("item")));
@@ -297,9 +297,9 @@ private slots:
         const TrashBin trash;
         writeFile(home("folder/own.txt"));
         makeLink(m_sentinel->path(), home("folder/link-out"));
-        const TrashMove folder = trash.moveToTrash(home("folder"));
+        const TrashMove folder = trash.moveToTrash(QFile::encodeName(home("folder")));
         writeFile(home("file"));
-        const TrashMove file = trash.moveToTrash(home("file"));
+        const TrashMove file = trash.moveToTrash(QFile::encodeName(home("file")));
 
         // Swapped for another item of the same name: left alone, with its .trashinfo.
         QVERIFY(QFile::rename(file.landed, home("kept")));
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(present(file.landed));
         QVERIFY(infoFiles().contains("file.trashinfo"));
 
-        QCOMPARE(trash.erase(home("kept")).error, EPERM);                     // not in files/
+        QCOMPARE(trash.erase(QFile::encodeName(home("kept"))).error, EPERM);                     // not in files/
         QCOMPARE(trash.erase(trash.filesDir() + "/../info").error, EPERM);   // not an entry of files/
         QCOMPARE(trash.erase(trash.filesDir()).error, EPERM);
         QVERIFY(present(home("kept")));
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(location).constData(), 0700), 0);
         const TrashBin chosen(QFile::encodeName(location), std::make_shared<FileOps>(), ::geteuid());
         writeFile(home("top/old.txt"), "old");
-        const TrashMove before = chosen.moveToTrash(home("top/old.txt"));
+        const TrashMove before = chosen.moveToTrash(QFile::encodeName(home("top/old.txt")));
         QCOMPARE(before.status, TrashMove::Status::Moved);
 
         // A folder of the user's that happens to look like a Trash, a phantom record included.
@@ -357,7 +357,7 @@ private slots:
         const QStringList project = tovik::test::treeLines(home("top/project"));
 
         writeFile(home("top/new.txt"), "new");
-        const TrashMove move = chosen.moveToTrash(home("top/new.txt"));
+        const TrashMove move = chosen.moveToTrash(QFile::encodeName(home("top/new.txt")));
         QCOMPARE(move.status, TrashMove::Status::Failed);
         QCOMPARE(move.error, FileResult{EPERM});
         QCOMPARE(readFile(home("top/new.txt")), QByteArray("new"));
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(chosen.putBack(before.landed, before.id, QFile::encodeName(home("top/old.txt"))),
                  FileResult{EPERM});
         QCOMPARE(chosen.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
-        QVERIFY(!chosen.reserve(home("top/new.txt")));
+        QVERIFY(!chosen.reserve(QFile::encodeName(home("top/new.txt"))));
         QCOMPARE(tovik::test::treeLines(home("top/project")), project);
         QVERIFY(!present(home("top/old.txt")));
     }
@@ -377,20 +377,20 @@ private slots:
     {
         const TrashBin trash;
         writeFile(home("docs/report.txt"), "mine");
-        const TrashMove move = trash.moveToTrash(home("docs/report.txt"));
+        const TrashMove move = trash.moveToTrash(QFile::encodeName(home("docs/report.txt")));
 
         writeFile(home("docs/report.txt"), "new one");
-        QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, EEXIST);
+        QCOMPARE(trash.putBack(move.landed, move.id, QFile::encodeName(home("docs/report.txt"))).error, EEXIST);
         QCOMPARE(readFile(home("docs/report.txt")), QByteArray("new one"));
         QVERIFY(present(move.landed));
         QVERIFY(QFile::remove(home("docs/report.txt")));
 
-        QCOMPARE(trash.putBack(move.landed, FileId{move.id.device, move.id.inode + 1}, home("docs/report.txt")).error,
+        QCOMPARE(trash.putBack(move.landed, FileId{move.id.device, move.id.inode + 1}, QFile::encodeName(home("docs/report.txt"))).error,
                  ESTALE);
-        QVERIFY(trash.putBack(move.landed, move.id, home("docs/report.txt")).ok());
+        QVERIFY(trash.putBack(move.landed, move.id, QFile::encodeName(home("docs/report.txt"))).ok());
         QCOMPARE(readFile(home("docs/report.txt")), QByteArray("mine"));
         QVERIFY(infoFiles().isEmpty());
-        QCOMPARE(trash.putBack(move.landed, move.id, home("docs/report.txt")).error, ENOENT);
+        QCOMPARE(trash.putBack(move.landed, move.id, QFile::encodeName(home("docs/report.txt"))).error, ENOENT);
     }
 
     // Names are the folder's bytes, never text: an item whose name is not UTF-8 (as
@@ -479,7 +479,7 @@ private slots:
         QFETCH(bool, link);
         const TrashBin trash;
         writeFile(home("docs/report.txt"), "mine");
-        const TrashMove move = trash.moveToTrash(home("docs/report.txt"));
+        const TrashMove move = trash.moveToTrash(QFile::encodeName(home("docs/report.txt")));
         QCOMPARE(move.status, TrashMove::Status::Moved);
 
         QVERIFY(trash.erase(move.landed).ok());
@@ -492,7 +492,7 @@ private slots:
         if (stranger->inode != move.id.inode)
             qInfo("this file system did not reuse the inode; the check still runs");
 
-        const FileResult result = putBack ? trash.putBack(move.landed, move.id, home("docs/report.txt"))
+        const FileResult result = putBack ? trash.putBack(move.landed, move.id, QFile::encodeName(home("docs/report.txt")))
                                           : trash.erase(move.landed, move.id);
         QCOMPARE(result.error, ESTALE);
         QVERIFY(!present(home("docs/report.txt")));
@@ -514,7 +514,7 @@ private slots:
             QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
         };
         writeFile(home("kept.txt"));
-        QCOMPARE(trash.moveToTrash(home("kept.txt")).status, TrashMove::Status::Moved);
+        QCOMPARE(trash.moveToTrash(QFile::encodeName(home("kept.txt"))).status, TrashMove::Status::Moved);
         old("kept.txt.trashinfo");
         for (const char *name : {"gone.txt.trashinfo", "notes.txt", ".trashinfo", "link.trashinfo"}) {
             writeFile(trash.infoDir() + u'/' + QLatin1String(name), "[Trash Info]\n");
@@ -548,7 +548,7 @@ private slots:
     {
         const TrashBin trash;
         writeFile(trash.filesDir() + "/App.app");
-        const auto slot = trash.reserve(home("App.app"));
+        const auto slot = trash.reserve(QFile::encodeName(home("App.app")));
         QVERIFY(slot);
         QCOMPARE(slot->landed, trash.filesDir() + "/App 2.app");
         QVERIFY(present(slot->infoPath));
@@ -561,7 +561,7 @@ private slots:
         if (!haveTool("trash-list") || !haveTool("trash-restore"))
             QSKIP("trash-cli is not installed (scripts/setup installs it)");
         writeFile(home("notes/a b.txt"), "words");
-        QCOMPARE(TrashBin().moveToTrash(home("notes/a b.txt")).status, TrashMove::Status::Moved);
+        QCOMPARE(TrashBin().moveToTrash(QFile::encodeName(home("notes/a b.txt"))).status, TrashMove::Status::Moved);
 
         QProcess list;
         list.start("trash-list", {});

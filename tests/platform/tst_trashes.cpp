@@ -296,7 +296,7 @@ private slots:
             QSKIP(qPrintable(disk.why()));
         writeFile(home("code/a"));
         const Trashes trashes(TrashBin(), mountsInHome());
-        const TrashMove move = trashes.trashFor(QFile::encodeName(home("code/a"))).bin->moveToTrash(home("code/a"));
+        const TrashMove move = trashes.trashFor(QFile::encodeName(home("code/a"))).bin->moveToTrash(QFile::encodeName(home("code/a")));
         QCOMPARE(move.status, TrashMove::Status::Moved);
         QVERIFY(QFile::remove(QFile::decodeName(move.landed))); // the item gone, its record left
         QCOMPARE(trashes.removePhantomInfo(std::chrono::milliseconds(0)).removed, 1);
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(!choice.bin);
         QVERIFY2(choice.problem.contains("is a mounted file system"), qPrintable(choice.problem));
         // Deleting for good never empties it either.
-        QCOMPARE(FileOps().remove(home("code")), FileResult{EBUSY});
+        QCOMPARE(FileOps().remove(QFile::encodeName(home("code"))), FileResult{EBUSY});
         QVERIFY(present(home("code/a")));
     }
 

@@ -8,7 +8,7 @@ namespace tovik::test {
 
 ScanId scannedNow(const QString &path)
 {
-    return FileOps().scanId(expandingTilde(path)).value_or(ScanId());
+    return FileOps().scanId(QFile::encodeName(expandingTilde(path))).value_or(ScanId());
 }
 
 ScanId scannedNow(const QByteArray &path)

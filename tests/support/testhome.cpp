@@ -40,7 +40,7 @@ struct ProcessRoot
     ~ProcessRoot()
     {
         if (dir.isValid())
-            FileOps().remove(dir.path());
+            FileOps().remove(QFile::encodeName(dir.path()));
     }
 };
 
