@@ -5,11 +5,13 @@
 #include "core/realplace.h"
 #include "core/sizes.h"
 #include "core/log.h"
+#include "platform/direntries.h"
 #include "platform/parallelfor.h"
 #include "platform/shortagewait.h"
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/fileops.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -56,16 +57,16 @@ QStringList rootPlaces()
 {
     const QString home = homePath();
     QStringList entries;
-    DIR *dir = nullptr;
+    UniqueFd dir;
     ShortageWait wait;
-    while (!(dir = opendir(QFile::encodeName(home).constData())) && isShortage(errno) && wait.again()) {}
+    while (!(dir = UniqueFd(::open(QFile::encodeName(home).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
+           && isShortage(errno) && wait.again()) {}
     if (!dir && isShortage(errno))
         Log::walkIncomplete(home);
     if (dir) {
-        while (const dirent *d = readdir(dir))
-            if (const auto name = FileWalker::pathText(QByteArrayView(d->d_name, qsizetype(strlen(d->d_name)))))
+        for (const QByteArray &bytes : DirEntries::names(dir.get()))
+            if (const auto name = FileWalker::pathText(bytes))
                 entries.append(*name);
-        closedir(dir);
     }
     std::sort(entries.begin(), entries.end());
     QStringList places;

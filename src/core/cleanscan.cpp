@@ -3,19 +3,21 @@
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
+#include "platform/direntries.h"
 #include "platform/parallelfor.h"
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
 #include "platform/platformwords.h"
 #include "platform/fileops.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -33,15 +35,14 @@ CatPath catPath(const QByteArray &fullPath, qint64 bytes)
 QList<QByteArray> visibleChildren(const QByteArray &folder)
 {
     QList<QByteArray> children;
-    DIR *dir = opendir(folder.constData());
+    const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return children;
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    while (const dirent *d = readdir(dir)) {
-        if (d->d_name[0] != '.')
-            children.append(prefix + d->d_name);
+    for (const QByteArray &name : DirEntries::names(dir.get())) {
+        if (!name.startsWith('.'))
+            children.append(prefix + name);
     }
-    closedir(dir);
     return children;
 }
 

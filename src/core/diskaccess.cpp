@@ -1,12 +1,14 @@
 #include "diskaccess.h"
 
+#include "platform/direntries.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 QList<DiskAccess::Location> DiskAccess::locations()
@@ -23,15 +25,13 @@ QList<DiskAccess::Location> DiskAccess::locations()
 
 bool DiskAccess::listable(const QString &path)
 {
-    DIR *dir = opendir(pathBytesOf(path).constData());
+    const UniqueFd dir(::open(pathBytesOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return false;
-    errno = 0;
-    while (readdir(dir)) {
+    DirEntries entries;
+    while (entries.read(dir.get())) {
     }
-    const bool ok = errno == 0;
-    closedir(dir);
-    return ok;
+    return entries.error() == 0;
 }
 
 QList<DiskAccess::Location> DiskAccess::blockedLocations(const Lister &canList)

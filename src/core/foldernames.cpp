@@ -1,23 +1,20 @@
 #include "foldernames.h"
 
-#include <dirent.h>
+#include "platform/direntries.h"
+#include "platform/uniquefd.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+#include <fcntl.h>
+
 QList<QByteArray> namesIn(const QByteArray &folder)
 {
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(folder.constData());
+    const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
-        return names;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray name(d->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
+        return {};
+    QList<QByteArray> names = DirEntries::names(dir.get());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -27,3 +24,4 @@ bool atItsRealPlace(const QByteArray &path)
     char real[PATH_MAX];
     return ::realpath(path.constData(), real) && path == real;
 }
+

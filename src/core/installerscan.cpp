@@ -2,17 +2,18 @@
 
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/direntries.h"
 #include "platform/paths.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/fileops.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -50,21 +51,20 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
         if (searched.contains(source.path))
             continue;
         searched.insert(source.path);
-        DIR *dir = opendir(pathBytesOf(source.path).constData());
+        const QByteArray folder = pathBytesOf(source.path);
+        const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir)
             continue;
-        const QByteArray folder = pathBytesOf(source.path);
-        while (const dirent *d = readdir(dir)) {
-            if (d->d_name[0] == '.')
+        for (const QByteArray &nameBytes : DirEntries::names(dir.get())) {
+            if (nameBytes.startsWith('.'))
                 continue;
             // The name's bytes are kept; its text only shows it.
-            const QByteArray nameBytes(d->d_name);
             const QString name = pathShown(nameBytes);
             if (!extensions().contains(QFileInfo(name).suffix().toLower()))
                 continue;
             // A package that is a folder, or a link, is not an installer file.
             struct stat st;
-            if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            if (fstatat(dir.get(), nameBytes.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
                 continue;
             const qint64 bytes = statBytes(st);
             if (bytes <= 0)
@@ -74,7 +74,6 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
                                        QString(source.path + QLatin1Char('/') + name).replace(home, QStringLiteral("~")),
                                        FileOps().scanId(path).value_or(ScanId()), abbreviatingHome(path)});
         }
-        closedir(dir);
     }
     std::stable_sort(items.begin(), items.end(), [](const InstallerItem &a, const InstallerItem &b) { return a.b > b.b; });
     return items;

@@ -1,7 +1,9 @@
 #include "core/runmarker.h"
 
+#include "platform/direntries.h"
 #include "platform/ownfile.h"
 #include "platform/paths.h"
+#include "platform/uniquefd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,20 +55,15 @@ void markRunFinished()
 
 void tidyMarkerLeftovers()
 {
-    const int fd = ::open(QFile::encodeName(logsDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
+    const UniqueFd dir(::open(QFile::encodeName(logsDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
         return;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
+    for (const QByteArray &name : DirEntries::names(dir.get())) {
         struct stat st;
-        if (isMarkerCopy(QByteArrayView(entry->d_name))
-            && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(fd, entry->d_name, 0);
+        if (isMarkerCopy(name) && ::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode))
+            ::unlinkat(dir.get(), name.constData(), 0);
     }
-    ::closedir(dir);
 }
 
 std::optional<QString> readInterruptedRun()

@@ -29,7 +29,6 @@
 #include <numeric>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -230,32 +229,25 @@ struct Child
 std::vector<Child> children(const QString &folder)
 {
     std::vector<Child> result;
-    int fd = -1;
+    UniqueFd fd;
     ShortageWait wait;
-    while ((fd = openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY)) < 0 && isShortage(errno) && wait.again()) {}
-    if (fd < 0 && isShortage(errno))
-        Log::walkIncomplete(folder);
-    DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            close(fd);
+    while (!(fd = UniqueFd(openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY))) && isShortage(errno) && wait.again()) {}
+    if (!fd) {
+        if (isShortage(errno))
+            Log::walkIncomplete(folder);
         return result;
     }
     QByteArray prefix = bytesOf(folder);
     if (!prefix.endsWith('/'))
         prefix += '/';
-    while (const dirent *d = readdir(dir)) {
-        const char *n = d->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
+    for (const QByteArray &name : DirEntries::names(fd.get())) {
         Child child;
         struct stat st;
-        if (fstatat(dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        if (fstatat(fd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             child.modified = modifiedAt(st);
-        child.path = prefix + n;
+        child.path = prefix + name;
         result.push_back(std::move(child));
     }
-    closedir(dir);
     return result;
 }
 

@@ -1,8 +1,10 @@
 #include "direntries.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
+#include <unistd.h>
 
 DirEntries::DirEntries(qsizetype size)
     : m_buffer(new char[size_t(size)]) // operator new aligns for every fundamental type
@@ -13,6 +15,7 @@ DirEntries::DirEntries(qsizetype size)
 bool DirEntries::read(int fd)
 {
     const ssize_t filled = getdents64(fd, m_buffer.get(), size_t(m_size));
+    m_error = filled < 0 ? errno : 0;
     m_filled = filled > 0 ? qsizetype(filled) : 0;
     m_offset = 0;
     return filled > 0;
@@ -48,4 +51,21 @@ bool DirEntries::dotIs(quint64 ino) const
             return d->d_ino == ino;
     }
     return false;
+}
+
+QList<QByteArray> DirEntries::names(int fd)
+{
+    QList<QByteArray> names;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return names;
+    DirEntries entries;
+    Entry entry;
+    while (entries.read(fd)) {
+        while (entries.next(entry)) {
+            const QByteArrayView name(entry.name, entry.length);
+            if (name != "." && name != "..")
+                names.append(name.toByteArray());
+        }
+    }
+    return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 #include <memory>
@@ -27,6 +29,8 @@ public:
 
     // Reads the next batch of `fd`'s entries: false at the end, or on an error.
     bool read(int fd);
+    // Why the last read failed; 0 after a read that reached the end or read a batch.
+    int error() const { return m_error; }
     // The next entry of the batch read last ("." and ".." included): false when none is left.
     bool next(Entry &entry);
     // How many entries the batch read last holds, "." and ".." included.
@@ -34,9 +38,14 @@ public:
     // Whether the batch read last holds the folder's own entry "." with inode `ino`.
     bool dotIs(quint64 ino) const;
 
+    // Every name of the folder `fd` (opened for reading, not O_PATH) from its first
+    // entry, "." and ".." left out; what a failed read cuts short is left out too.
+    static QList<QByteArray> names(int fd);
+
 private:
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_size = 0;
     qsizetype m_filled = 0;
     qsizetype m_offset = 0;
+    int m_error = 0;
 };

@@ -1,5 +1,6 @@
 #include "fileops.h"
 
+#include "platform/direntries.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
 #include "platform/uniquefd.h"
@@ -9,7 +10,6 @@
 
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -355,21 +355,10 @@ namespace {
 // The entries of an open folder, "." and ".." left out.
 FileResult listNames(int folderFd, QList<QByteArray> &names)
 {
-    const int listFd = ::dup(folderFd);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        const FileResult failed = fromErrno();
-        if (listFd >= 0)
-            ::close(listFd);
-        return failed;
-    }
-    ::rewinddir(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
+    // A descriptor that cannot be read (O_PATH) says so here.
+    if (::lseek(folderFd, 0, SEEK_SET) != 0)
+        return fromErrno();
+    names.append(DirEntries::names(folderFd));
     return {};
 }
 

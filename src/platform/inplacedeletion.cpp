@@ -28,22 +28,6 @@ bool sameInode(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Read whole before anything is removed, so that removing never moves the listing on.
-QList<QByteArray> namesIn(int folderFd)
-{
-    QList<QByteArray> names;
-    DirEntries entries;
-    DirEntries::Entry entry;
-    while (entries.read(folderFd)) {
-        while (entries.next(entry)) {
-            const QByteArrayView name(entry.name, entry.length);
-            if (name != "." && name != "..")
-                names.append(name.toByteArray());
-        }
-    }
-    return names;
-}
-
 // Frees what the pinned item holds, through descriptors that are that item: a folder's
 // entries, or the blocks of a plain file that has no other name (with another, the
 // content is still someone's). False when nothing could be freed this way.
@@ -61,7 +45,8 @@ bool makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinn
         const UniqueFd folder(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder || ::fstat(folder.get(), &opened) != 0 || !sameInode(opened, pinned))
             return false;
-        for (const QByteArray &entry : namesIn(folder.get()))
+        // Read whole before anything is removed, so that removing never moves the listing on.
+        for (const QByteArray &entry : DirEntries::names(folder.get()))
             ops.removeAt(folder.get(), entry);
         return true;
     }

@@ -1,11 +1,12 @@
 #include "setaside.h"
 
+#include "platform/direntries.h"
 #include "platform/mounts.h"
+#include "platform/uniquefd.h"
 
 #include <cerrno>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
@@ -18,23 +19,19 @@ constexpr int attempts = 8;
 
 bool isEmptyFolder(int folderFd)
 {
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const UniqueFd list(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!list)
         return false;
-    }
-    bool empty = true;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArrayView name(d->d_name);
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
+    DirEntries entries;
+    DirEntries::Entry entry;
+    while (entries.read(list.get())) {
+        while (entries.next(entry)) {
+            const QByteArrayView name(entry.name, entry.length);
+            if (name != "." && name != "..")
+                return false;
         }
     }
-    ::closedir(dir);
-    return empty;
+    return true;
 }
 
 // The folder just made under `name`, or -1. What the name leads to by the time it is

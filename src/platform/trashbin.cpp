@@ -5,6 +5,7 @@
 #include "platform/ownfile.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
+#include "platform/direntries.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -457,25 +457,17 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
     const auto folders = openFolders(false, &error);
     if (!folders)
         return error == ENOENT ? std::optional(QList<TrashEntry>()) : std::nullopt;
-    const int listFd = m_ops->openAt(folders->trash.get(), QByteArrayLiteral("files"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const UniqueFd list(m_ops->openAt(folders->trash.get(), QByteArrayLiteral("files"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (!list)
         return std::nullopt;
-    }
     const QByteArray files = filesDir() + '/';
     QList<TrashEntry> entries;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray raw(d->d_name);
-        if (raw == "." || raw == "..")
-            continue;
+    for (const QByteArray &name : DirEntries::names(list.get())) {
         TrashEntry entry;
-        entry.name = raw;
-        entry.path = files + raw;
+        entry.name = name;
+        entry.path = files + name;
         entries.append(entry);
     }
-    ::closedir(dir);
     return entries;
 }
 
@@ -569,17 +561,10 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
     const auto folders = openFolders(false, &error);
     if (!folders || !folders->info)
         return tidy;
-    const int listFd = m_ops->openAt(folders->trash.get(), QByteArrayLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const UniqueFd list(m_ops->openAt(folders->trash.get(), QByteArrayLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+    if (!list)
         return tidy;
-    }
-    QList<QByteArray> names;
-    while (const dirent *d = ::readdir(dir))
-        names.append(QByteArray(d->d_name));
-    ::closedir(dir);
+    const QList<QByteArray> names = DirEntries::names(list.get());
 
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);

@@ -1,5 +1,6 @@
 #include "trashmovestep.h"
 
+#include "platform/direntries.h"
 #include "platform/setaside.h"
 #include "platform/uniquefd.h"
 
@@ -11,7 +12,6 @@
 #include <limits>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -222,21 +222,10 @@ std::optional<AsideRecord> readRecord(int folderFd)
 // The names in a folder, "." and ".." left out; none when it cannot be read.
 std::optional<QList<QByteArray>> namesIn(int folderFd)
 {
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const UniqueFd list(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!list)
         return std::nullopt;
-    }
-    QList<QByteArray> names;
-    while (const dirent *d = ::readdir(dir)) {
-        const QByteArray name(d->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    return names;
+    return DirEntries::names(list.get());
 }
 
 // A folder of root's that nobody else may enter, opened for listing; -1 otherwise.
