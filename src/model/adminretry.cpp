@@ -8,6 +8,7 @@
 #include "platform/pathtext.h"
 #include "platform/pools.h"
 #include "platform/trashes.h"
+#include "platform/trashmovestep.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -51,8 +52,7 @@ std::optional<QString> AdminRetry::cannotMove(const QByteArray &source)
     if (Mounts::isMountTop(source))
         return pathShown(source) + QStringLiteral(" is a mounted file system, which is never moved");
     if (!Trashes().onHomeFileSystem(source))
-        return pathShown(source)
-               + QStringLiteral(" is on another file system than the Trash, so it can't be moved with administrator rights");
+        return TrashMoveStep::onOtherFileSystem(pathShown(source));
     return std::nullopt;
 }
 

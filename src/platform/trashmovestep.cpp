@@ -426,6 +426,12 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         return ItemChanged;
     }
     if (aside.outcome() == SetAside::Outcome::Failed) {
+        // A rename crosses no mount: the user's side asks before the prompt, but the
+        // disk may have been mounted, or the item bound elsewhere, since.
+        if (aside.error() == EXDEV) {
+            *message = onOtherFileSystem(shown(request.source));
+            return OtherFileSystem;
+        }
         *message = QString::fromLocal8Bit(strerror(aside.error()));
         return Failed;
     }
@@ -577,8 +583,15 @@ QString TrashMoveStep::describe(int exitCode)
     case Failed: return QStringLiteral("The system refused the move");
     case Displaced:
         return QStringLiteral("Something else took the item's place in the Trash during the move; it was left there");
+    case OtherFileSystem: return onOtherFileSystem(QStringLiteral("The item"));
     case 126: return QStringLiteral("The authentication was canceled");
     case 127: return QStringLiteral("The authentication failed");
     }
     return QStringLiteral("The administrator move failed");
+}
+
+QString TrashMoveStep::onOtherFileSystem(const QString &shownPath)
+{
+    return shownPath
+           + QStringLiteral(" is on another file system than the Trash, so it can't be moved with administrator rights");
 }

@@ -76,6 +76,7 @@ public:
         BadDestination = 6,  // not a reserved slot of the user's own Trash, or taken
         Failed = 7,          // the system refused the rename
         Displaced = 8,       // after the rename, something else stands at the slot
+        OtherFileSystem = 9, // the item is not on the Trash's file system: a rename cannot take it
     };
 
     explicit TrashMoveStep(TrashOwner owner) : m_owner(std::move(owner)) {}
@@ -94,6 +95,9 @@ public:
 
     // What a runner's exit code means, for the user's side.
     static QString describe(int exitCode);
+    // Why an item on another file system than the Trash stays: the same words on the
+    // user's side, before the prompt, and here, for `shownPath`.
+    static QString onOtherFileSystem(const QString &shownPath);
 
 protected:
     // Between the look at the item and the rename that takes it away, where any

@@ -4,6 +4,7 @@
 #include "support/scanned.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 using tovik::test::scannedNow;
 using tovik::test::readFile;
 using tovik::test::SentinelTree;
+using tovik::test::TmpfsMount;
 using tovik::test::writeFile;
 
 namespace {
@@ -631,6 +633,32 @@ private slots:
         QCOMPARE(QDir(m_home + QStringLiteral("/Applications/Locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(TrashMoveStep::describe(TrashMoveStep::Displaced).contains(QLatin1String("left there")));
+    }
+
+    // A disk mounted where the item was approved (during the prompt, say) takes the
+    // item out of the rename's reach: the helper says so in the words the user's side
+    // uses, not with the system's "Invalid cross-device link", and leaves everything.
+    void anItemOnAnotherFileSystemIsRefusedInPlainWords()
+    {
+        TmpfsMount disk(m_home + QStringLiteral("/Applications/disk"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString source = disk.path() + QStringLiteral("/A.app");
+        writeFile(source + QStringLiteral("/payload"), "mine");
+        const auto slot = trash().reserve(source);
+        QVERIFY(slot);
+
+        QString message;
+        const TrashMoveStep step(owner());
+        QCOMPARE(step.run({QFile::encodeName(source), QFile::encodeName(slot->landed), scannedNow(source)}, &message),
+                 TrashMoveStep::OtherFileSystem);
+        QCOMPARE(message, source + " is on another file system than the Trash, so it can't be moved with "
+                                   "administrator rights");
+        QCOMPARE(TrashMoveStep::describe(TrashMoveStep::OtherFileSystem),
+                 "The item is on another file system than the Trash, so it can't be moved with administrator rights");
+        QCOMPARE(readFile(source + QStringLiteral("/payload")), QByteArray("mine"));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QCOMPARE(trashFolder(), (QStringList{"files", "info"}));
     }
 
     // The helper moves only into the calling user's own Trash: inside their home, owned
