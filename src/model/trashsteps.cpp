@@ -54,6 +54,16 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
     case InPlaceDeletion::Status::Absent:
         Log::alreadyGone(pathShown(item.path));
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
+    case InPlaceDeletion::Status::Emptied:
+    case InPlaceDeletion::Status::PartlyEmptied: {
+        // It stays listed, but the user must not take it for untouched.
+        const QString what = removed.status == InPlaceDeletion::Status::Emptied ? QStringLiteral("The content")
+                                                                                 : QStringLiteral("Part of the content");
+        const QString text = QStringLiteral("%1 of %2 was deleted to make room, but %2 itself could not be deleted: %3")
+                                 .arg(what, shown, removed.error.text());
+        Log::failed(shown, text);
+        return {TrashOutcome::failed(text), std::nullopt};
+    }
     case InPlaceDeletion::Status::Failed:
         break;
     }

@@ -28,38 +28,50 @@ bool sameInode(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// What making room did to the confirmed item.
+enum class Room {
+    None,    // nothing was freed: the item is as it was
+    Emptied, // its content is gone, the item itself is still at its place
+    Partly,  // some of its content is gone
+};
+
 // Frees what the pinned item holds, through descriptors that are that item: a folder's
 // entries, or the blocks of a plain file that has no other name (with another, the
-// content is still someone's). False when nothing could be freed this way.
-bool makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd)
+// content is still someone's).
+Room makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd)
 {
     struct stat pinned;
     if (::fstat(pinnedFd, &pinned) != 0)
-        return false;
+        return Room::None;
     struct stat opened;
     if (S_ISDIR(pinned.st_mode)) {
         // Emptying the top of a mounted file system would empty all of it.
         struct stat parent;
         if (::fstat(parentFd, &parent) != 0 || parent.st_dev != pinned.st_dev || Mounts::isMountTopAt(parentFd, name))
-            return false;
+            return Room::None;
         const UniqueFd folder(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder || ::fstat(folder.get(), &opened) != 0 || !sameInode(opened, pinned))
-            return false;
-        // Read whole before anything is removed, so that removing never moves the listing on.
-        for (const QByteArray &entry : DirEntries::names(folder.get()))
-            ops.removeAt(folder.get(), entry);
-        return true;
+            return Room::None;
+        const QList<QByteArray> entries = DirEntries::names(folder.get());
+        qsizetype removed = 0;
+        for (const QByteArray &entry : entries)
+            removed += ops.removeAt(folder.get(), entry).ok() ? 1 : 0;
+        if (removed == 0)
+            return Room::None;
+        return removed == entries.size() ? Room::Emptied : Room::Partly;
     }
     // Out of inodes, a file's blocks make no room for a folder: it is left whole.
     struct statvfs fs;
-    if (!S_ISREG(pinned.st_mode) || pinned.st_nlink != 1 || ::fstatvfs(parentFd, &fs) != 0 || fs.f_ffree == 0)
-        return false;
+    if (!S_ISREG(pinned.st_mode) || pinned.st_nlink != 1 || pinned.st_size == 0 || ::fstatvfs(parentFd, &fs) != 0
+        || fs.f_ffree == 0)
+        return Room::None;
     // Opened again through the pin itself: no name is looked up, so nothing that took
     // the name since the check can be reached.
     const QByteArray viaPin = "/proc/self/fd/" + QByteArray::number(pinnedFd);
     const UniqueFd file(::open(viaPin.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    return file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode) && sameInode(opened, pinned)
-           && ::ftruncate(file.get(), 0) == 0;
+    const bool cut = file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode)
+                     && sameInode(opened, pinned) && ::ftruncate(file.get(), 0) == 0;
+    return cut ? Room::Emptied : Room::None;
 }
 
 bool isFolder(int pinnedFd)
@@ -93,6 +105,31 @@ InPlaceDeletion::Result deleteByName(const FileOps &ops, int parentFd, const QBy
         return {Status::Absent, removed};
     if (!removed.ok())
         return {Status::Failed, removed};
+    return {Status::Deleted, {}};
+}
+
+// The item `aside` took, deleted in the private folder only while it is still the item
+// that arrived: nobody else can reach that folder, but a check costs nothing against
+// deleting a stranger.
+InPlaceDeletion::Result deleteHeld(const FileOps &ops, SetAside &aside, int pinnedFd)
+{
+    switch (aside.outcome()) {
+    case SetAside::Outcome::Absent:
+        return {Status::Absent, {ENOENT}};
+    case SetAside::Outcome::Failed:
+        return {Status::Failed, {aside.error() ? aside.error() : EIO}};
+    case SetAside::Outcome::Other:
+        aside.putBack(); // should its name be taken, it stays whole in the private folder
+        return {Status::Changed, {ESTALE}};
+    case SetAside::Outcome::Held:
+        break;
+    }
+    const std::optional<FileId> held = FileOps::identifyFd(pinnedFd);
+    if (!held)
+        return {Status::Failed, lastError()};
+    const FileResult removed = ops.removeAt(aside.heldIn(), aside.name(), *held);
+    if (!removed.ok())
+        return {Status::Failed, removed}; // what is left goes back to its place as `aside` ends
     return {Status::Deleted, {}};
 }
 
@@ -132,33 +169,26 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
     const auto shortOfRoom = [&] {
         return aside->outcome() == SetAside::Outcome::Failed && (aside->error() == ENOSPC || aside->error() == EDQUOT);
     };
-    if (shortOfRoom() && makeRoom(ops, parentFd, name, pinnedFd)) {
+    Room room = Room::None;
+    if (shortOfRoom()) {
+        room = makeRoom(ops, parentFd, name, pinnedFd);
+        if (room != Room::None) {
+            aside.reset();
+            aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd));
+        }
+    }
+    // What was emptied to make room is gone all the same: from here on the item is
+    // deleted, or the result says what of it already is.
+    const auto told = [room](Result result) {
+        if (room == Room::None || result.status == Status::Deleted)
+            return result;
+        return Result{room == Room::Emptied ? Status::Emptied : Status::PartlyEmptied, result.error};
+    };
+    // A folder is given the private route first, for which emptying it made room;
+    // should there still be none, it is deleted by name like a file.
+    if (shortOfRoom() && (room != Room::None || !isFolder(pinnedFd)) && onlyOwnerWritesFolder(parentFd)) {
         aside.reset();
-        aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd));
+        return told(deleteByName(ops, parentFd, name, pinnedFd));
     }
-    // A folder keeps the private route: emptying it above made the room it needs.
-    if (shortOfRoom() && !isFolder(pinnedFd) && onlyOwnerWritesFolder(parentFd)) {
-        aside.reset();
-        return deleteByName(ops, parentFd, name, pinnedFd);
-    }
-    switch (aside->outcome()) {
-    case SetAside::Outcome::Absent:
-        return {Status::Absent, {ENOENT}};
-    case SetAside::Outcome::Failed:
-        return {Status::Failed, {aside->error() ? aside->error() : EIO}};
-    case SetAside::Outcome::Other:
-        aside->putBack(); // should its name be taken, it stays whole in the private folder
-        return {Status::Changed, {ESTALE}};
-    case SetAside::Outcome::Held:
-        break;
-    }
-    // Only while it is still the item that arrived: nobody else can reach the private
-    // folder, but a check costs nothing against deleting a stranger.
-    const std::optional<FileId> held = FileOps::identifyFd(pinnedFd);
-    if (!held)
-        return {Status::Failed, lastError()};
-    const FileResult removed = ops.removeAt(aside->heldIn(), aside->name(), *held);
-    if (!removed.ok())
-        return {Status::Failed, removed}; // what is left goes back to its place as `aside` ends
-    return {Status::Deleted, {}};
+    return told(deleteHeld(ops, *aside, pinnedFd));
 }

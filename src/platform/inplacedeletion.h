@@ -19,11 +19,14 @@
 // A file system too full to make the private folder is first given room by the item
 // itself, through a descriptor checked as the scanned item's: a folder is emptied, a
 // plain file with no other name is cut to nothing. The item was confirmed for deletion,
-// and nothing but it is touched.
+// and nothing but it is touched. Should it still not go, the result says that its
+// content is gone (Emptied), never merely that the deletion failed.
 //
-// Out of inodes, a file gives no room for the private folder. Such an item that is not
-// a folder is then deleted by name right after the pinned check, but only in a folder
-// nobody but the user (and root) may write to (onlyOwnerWrites()).
+// Out of inodes, a file gives no room for the private folder, and an emptied folder may
+// give none either (its entries other names of files that live on, or the room taken
+// again at once by another writer). Such an item is then deleted by name right after the
+// pinned check, but only in a folder nobody but the user (and root) may write to
+// (onlyOwnerWrites()).
 class InPlaceDeletion
 {
 public:
@@ -32,6 +35,10 @@ public:
         Changed, // not the item or the folder the scan found: left as it was
         Absent,  // nothing at the path
         Failed,  // `error` says why; what is left of the item is at its place
+        // Emptied to make room, then not deleted (`error` says why): its content is
+        // gone, whole or in part, and the item itself is still at its place.
+        Emptied,
+        PartlyEmptied,
     };
     struct Result
     {

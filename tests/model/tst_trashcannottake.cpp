@@ -261,6 +261,40 @@ private slots:
         QCOMPARE(texts(*model),
                  QStringList{QStringLiteral("Skipped 1 item: %1 changed since the scan").arg(cache("app/item"))});
     }
+
+    // Out of inodes, a folder is emptied to make room for its private folder, and another
+    // writer takes that room at once. In a folder others may write to it then stays: the
+    // notice says that its content was deleted, not that it was merely skipped.
+    void anItemEmptiedButLeftIsToldAsSuch()
+    {
+        if (const QString why = mountSmallHome("tmpfs"); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        writeFile(cache("app/folder/data.bin"), QByteArray(1000, 'x'));
+        writeFile(cache("app/neighbour"), "stays");
+        QDir().mkpath(home(".local/share/Trash/files"));
+        QDir().mkpath(home(".local/share/Trash/info"));
+        QCOMPARE(::chmod(QFile::encodeName(cache("app")).constData(), 0775), 0);
+        const QList<RemovalItem> offered = offeredNow({cache("app/folder")});
+        fill(m_home, true);
+        m_ops->after = [this](FaultyFileOps::Call call, const QByteArray &) {
+            if (call == FaultyFileOps::Call::Unlink)
+                fill(m_home, true);
+        };
+        auto model = makeModel();
+        model->setKeepInTrash(false);
+
+        const BulkResult result = run(*model, offered);
+        QCOMPARE(kinds(result), QList<Kind>{Kind::failed});
+        const QString path = cache("app/folder");
+        const QString told = QStringLiteral("The content of %1 was deleted to make room, but %1 itself could not be "
+                                            "deleted: %2")
+                                 .arg(path, FileResult{ENOSPC}.text());
+        QCOMPARE(result.outcomes.first().text, told);
+        QCOMPARE(texts(*model), QStringList{QStringLiteral("Skipped 1 item: ") + told});
+        QCOMPARE(entries(cache("app")), (QStringList{"folder", "neighbour"})); // no private folder either
+        QCOMPARE(entries(path), QStringList());
+        QCOMPARE(readFile(cache("app/neighbour")), QByteArray("stays"));
+    }
 };
 
 TOVIK_TEST_GUILESS_MAIN(TestTrashCannotTake)

@@ -241,6 +241,77 @@ private slots:
         QCOMPARE(readFile(place + "/neighbour"), QByteArray("stays"));
         QCOMPARE(entries(home("disk/filler")).size(), filled);
     }
+
+    // Out of inodes, the item is emptied to make room for its private folder, and the
+    // room it gave is taken at once by another writer. What was emptied is gone all the
+    // same: the item is deleted where that is safe, else the result says that its
+    // content is gone, never that nothing happened. A file with another name outside
+    // the item stays whole.
+    void whatWasEmptiedToMakeRoomIsTold_data()
+    {
+        QTest::addColumn<uint>("mode"); // of the folder holding the item
+        QTest::addColumn<bool>("refused"); // one entry of the item cannot be deleted
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<int>("error");
+        QTest::addRow("the user's 0755") << 0755u << false << Status::Deleted << 0;
+        QTest::addRow("group-writable") << 0775u << false << Status::Emptied << ENOSPC;
+        QTest::addRow("group-writable, an entry refused") << 0775u << true << Status::PartlyEmptied << ENOSPC;
+        QTest::addRow("the user's 0755, an entry refused") << 0755u << true << Status::PartlyEmptied << EACCES;
+    }
+    void whatWasEmptiedToMakeRoomIsTold()
+    {
+        QFETCH(uint, mode);
+        QFETCH(bool, refused);
+        QFETCH(Status, status);
+        QFETCH(int, error);
+        TmpfsMount disk(home("disk"), "size=1m,nr_inodes=64,mode=0755");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString place = home("disk/place");
+        const QString item = place + "/item";
+        writeFile(place + "/neighbour", "stays");
+        writeFile(home("disk/other/kept"), "kept");
+        writeFile(item + "/own.txt", "ours");
+        QCOMPARE(::link(QFile::encodeName(home("disk/other/kept")).constData(),
+                        QFile::encodeName(item + "/linked").constData()),
+                 0);
+        if (refused)
+            writeFile(item + "/keep-me", "refused");
+        QVERIFY(::chmod(QFile::encodeName(place).constData(), mode) == 0);
+        const QByteArray path = QFile::encodeName(item);
+        const std::optional<ScanId> scanned = FileOps().scanId(path);
+        QVERIFY(scanned);
+        QVERIFY(QDir().mkdir(home("disk/filler")));
+        int filled = 0;
+        const auto fill = [&] {
+            for (;; ++filled) {
+                const QByteArray name = QFile::encodeName(home("disk/filler/%1").arg(filled));
+                const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (fd < 0)
+                    return;
+                ::close(fd);
+            }
+        };
+        fill();
+        FaultyFileOps ops;
+        ops.failOn(FaultyFileOps::Call::Unlink, "keep-me", EACCES);
+        ops.after = [&](FaultyFileOps::Call call, const QByteArray &) {
+            if (call == FaultyFileOps::Call::Unlink)
+                fill();
+        };
+
+        const InPlaceDeletion::Result result = InPlaceDeletion::remove(ops, path, *scanned);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.error.error, error);
+        if (status == Status::Deleted) {
+            QCOMPARE(entries(place), QStringList{"neighbour"});
+        } else {
+            QCOMPARE(entries(place), QStringList({"item", "neighbour"}));
+            QCOMPARE(entries(item), refused ? QStringList{"keep-me"} : QStringList());
+        }
+        QCOMPARE(readFile(home("disk/other/kept")), QByteArray("kept"));
+        QCOMPARE(readFile(place + "/neighbour"), QByteArray("stays"));
+    }
 };
 
 TOVIK_TEST_GUILESS_MAIN(TestInPlaceDeletion)

@@ -26,7 +26,12 @@ int FaultyFileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
 {
     if (before)
         before(Call::Unlink, QByteArray(name));
-    return fails(Call::Unlink, name) ? -1 : FileOps::sysUnlinkAt(dirFd, name, flags);
+    if (fails(Call::Unlink, name))
+        return -1;
+    const int result = FileOps::sysUnlinkAt(dirFd, name, flags);
+    if (result == 0 && after)
+        after(Call::Unlink, QByteArray(name));
+    return result;
 }
 
 int FaultyFileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const

@@ -22,7 +22,8 @@ public:
 
     // Runs just before each call, with the kind and the item's name.
     std::function<void(Call, const QByteArray &)> before;
-    // Runs just after each rename that succeeded, with the name it was renamed from.
+    // Runs just after each rename or unlink that succeeded, with the name it was renamed
+    // from or unlinked.
     std::function<void(Call, const QByteArray &)> after;
 
 protected:
