@@ -147,6 +147,18 @@ void Log::administratorMoveLeftover(const QString &folder)
     });
 }
 
+void Log::interruptedDeletionFinished(const QString &what)
+{
+    emitLine(remove(), LogLevel::Default,
+             [&] { return QStringLiteral("finished a deletion that was cut short: ") + what; });
+}
+
+void Log::interruptedDeletionKept(const QString &what)
+{
+    emitLine(remove(), LogLevel::Fault,
+             [&] { return QStringLiteral("could not finish a deletion that was cut short: ") + what; });
+}
+
 void Log::blockedByPrivacy(const QStringList &labels)
 {
     emitLine(scan(), LogLevel::Default,

@@ -48,6 +48,10 @@ public:
     // A private folder of the administrator move's, left in the Trash folder by a move
     // that was cut short: what it holds is out of the user's reach until the next move.
     static void administratorMoveLeftover(const QString &folder);
+    // A deletion in place that a kill cut short, finished at a start, or left as it is
+    // (`what` says where and why).
+    static void interruptedDeletionFinished(const QString &what);
+    static void interruptedDeletionKept(const QString &what);
     static void blockedByPrivacy(const QStringList &labels);
     // A walk left folders out: the process had no descriptors or memory to open them.
     static void walkIncomplete(const QString &root);

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/runmarker.h"
 #include "model/trashwatches.h"
+#include "platform/asiderecords.h"
 #include "platform/boottimer.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
@@ -273,6 +274,31 @@ void AppModel::ownTrashMoveEnded(bool landed)
 void AppModel::checkInterruptedRun()
 {
     tidyMarkerLeftovers();
+    // A deletion in place that a kill cut short left the rest of the item in a private
+    // folder beside it, hidden from the user, whether or not the marker was written (a
+    // full disk refuses it). The user confirmed that deletion, so it is finished here,
+    // through the same checks, off the GUI thread; what cannot be stays and is named.
+    QtConcurrent::run(removalPool(), [trash = m_seams.trash] {
+        return AsideRecords().finishLeftovers(trash->ops());
+    }).then(this, [this](const AsideRecords::Leftovers &left) {
+        for (const QString &line : left.finished)
+            Log::interruptedDeletionFinished(line);
+        for (const QString &line : left.kept)
+            Log::interruptedDeletionKept(line);
+        if (left.kept.isEmpty())
+            return;
+        Toast toast;
+        toast.kind = BannerKind::warning;
+        toast.text = QStringLiteral("A deletion that was cut short couldn't be finished: %1")
+                         .arg(left.kept.join(QStringLiteral("; ")));
+        toast.actionTitle = QStringLiteral("Show log");
+        QPointer<AppModel> self(this);
+        toast.action = [self] {
+            if (self)
+                self->showLogFolder();
+        };
+        m_toasts->append(std::move(toast));
+    });
     const std::optional<QString> record = readInterruptedRun();
     if (!record)
         return;

@@ -144,7 +144,8 @@ bool InPlaceDeletion::onlyOwnerWrites(uid_t owner, mode_t mode, bool modesKept)
     return !modesKept || (mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned)
+InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned,
+                                                const AsideRecords &records)
 {
     const auto split = FileOps::splitPath(path);
     if (!split)
@@ -159,18 +160,25 @@ InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteA
     const std::optional<FileId> folder = FileOps::identifyFd(parent.get());
     if (!item || !folder || !scanned.matches(ScanId{*item, *folder}))
         return {Status::Changed, {ESTALE}};
-    return removePinned(ops, parent.get(), split->second, pinned.get());
+    return removePinned(ops, parent.get(), split->first, split->second, pinned.get(), records);
 }
 
-InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int parentFd, const QByteArray &name,
-                                                      int pinnedFd)
+InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int parentFd, const QByteArray &parentPath,
+                                                      const QByteArray &name, int pinnedFd, const AsideRecords &records)
 {
-    std::optional<SetAside> aside(SetAside::take(parentFd, name, pinnedFd, parentFd));
+    const std::optional<FileId> item = FileOps::identifyFd(pinnedFd);
+    struct stat parent;
+    if (!item || ::fstat(parentFd, &parent) != 0)
+        return {Status::Failed, lastError()};
+    // Outlives `aside`, so that it sees whether the private folder went.
+    const AsideRecords::Note note(records, parentPath, parentFd, *item);
+    std::optional<SetAside> aside(SetAside::take(parentFd, name, pinnedFd, parentFd, note.notes()));
     const auto shortOfRoom = [&] {
         return aside->outcome() == SetAside::Outcome::Failed && (aside->error() == ENOSPC || aside->error() == EDQUOT);
     };
     Room room = Room::None;
-    if (shortOfRoom()) {
+    // Room made on the item's file system is no room for a record kept on another.
+    if (shortOfRoom() && (note.error() == 0 || note.onDevice(quint64(parent.st_dev)))) {
         room = makeRoom(ops, parentFd, name, pinnedFd);
         if (room != Room::None) {
             aside.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/asiderecords.h"
 #include "platform/fileops.h"
 
 #include <QByteArray>
@@ -14,7 +15,9 @@
 // scan's, into a private folder made in that same folder, checked there to be the
 // pinned item, and deleted there only while it is still that item. Whatever else
 // arrived goes back under its own name, never replacing anything; whatever a deletion
-// that failed midway left of the item goes back to its place.
+// that failed midway left of the item goes back to its place. The private folder is
+// noted (AsideRecords) before it is made, so that what a killed process left in it is
+// deleted at the next start rather than hidden there for good.
 //
 // A file system too full to make the private folder is first given room by the item
 // itself, through a descriptor checked as the scanned item's: a folder is emptied, a
@@ -49,11 +52,14 @@ public:
     };
 
     // The item at `path`, only while it and its folder are the ones `scanned` records.
-    static Result remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned);
+    // The private folder it goes through is noted in `records` before it is made.
+    static Result remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned,
+                         const AsideRecords &records = AsideRecords());
 
-    // The item `name` of the open folder `parentFd`, already checked by the caller
-    // through `pinnedFd` (opened with O_PATH | O_NOFOLLOW).
-    static Result removePinned(const FileOps &ops, int parentFd, const QByteArray &name, int pinnedFd);
+    // The item `name` of the open folder `parentFd` (found at `parentPath`), already
+    // checked by the caller through `pinnedFd` (opened with O_PATH | O_NOFOLLOW).
+    static Result removePinned(const FileOps &ops, int parentFd, const QByteArray &parentPath, const QByteArray &name,
+                               int pinnedFd, const AsideRecords &records = AsideRecords());
 
     // Whether a folder of `owner` with `mode` may be written by nobody but the user and
     // root: the user's, and, on a file system that keeps modes (`modesKept`), with no

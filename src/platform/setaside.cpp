@@ -60,6 +60,17 @@ bool sameItem(int aFd, int bFd)
     return a && b && a->sameAcrossRename(*b);
 }
 
+// Whatever took the folder's name is not ours to remove; a folder that is, but holds
+// anything, stays (rmdir refuses it).
+void removeMadeFolder(int inFd, const QByteArray &name, int folderFd)
+{
+    struct stat atName;
+    struct stat made;
+    if (::fstatat(inFd, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(folderFd, &made) == 0
+        && atName.st_dev == made.st_dev && atName.st_ino == made.st_ino)
+        ::unlinkat(inFd, name.constData(), AT_REMOVEDIR);
+}
+
 int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
 {
     return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
@@ -92,20 +103,39 @@ QByteArray SetAside::unforeseeable(const QByteArray &prefix)
     return prefix + QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex();
 }
 
-UniqueFd SetAside::makeFolder(int inFd, QByteArray *name, int *error)
+UniqueFd SetAside::makeFolder(int inFd, QByteArray *name, int *error, const Notes *notes)
 {
     for (int i = 0; i < attempts; ++i) {
         const QByteArray folderName = unforeseeable(namePrefix());
-        if (folderName.isEmpty() || ::mkdirat(inFd, folderName.constData(), 0700) != 0) {
-            *error = folderName.isEmpty() ? EIO : errno;
+        if (folderName.isEmpty()) {
+            *error = EIO;
+            return {};
+        }
+        if (notes && notes->beforeMaking) {
+            if (const int noted = notes->beforeMaking(folderName); noted != 0) {
+                *error = noted;
+                return {};
+            }
+        }
+        if (::mkdirat(inFd, folderName.constData(), 0700) != 0) {
+            *error = errno;
             if (*error == EEXIST)
                 continue;
             return {};
         }
         *name = folderName;
         UniqueFd folder = openMadeFolder(inFd, folderName);
-        if (!folder)
+        if (!folder) {
             *error = EPERM; // what stands at the name is left alone: it is not known to be ours
+            return folder;
+        }
+        if (notes && notes->made) {
+            if (const int noted = notes->made(folder.get()); noted != 0) {
+                *error = noted;
+                removeMadeFolder(inFd, folderName, folder.get());
+                return {};
+            }
+        }
         return folder;
     }
     return {};
@@ -116,14 +146,14 @@ SetAside::SetAside(int parentFd, const QByteArray &name, int folderFd)
 {
 }
 
-SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd)
+SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd, const Notes *notes)
 {
     SetAside aside(parentFd, name, folderFd);
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0')) {
         aside.m_error = EINVAL;
         return aside;
     }
-    aside.m_folder = makeFolder(folderFd, &aside.m_folderName, &aside.m_error);
+    aside.m_folder = makeFolder(folderFd, &aside.m_folderName, &aside.m_error, notes);
     if (!aside.m_folder)
         return aside;
 
@@ -189,12 +219,6 @@ void SetAside::removeFolder()
 {
     if (!m_folder)
         return;
-    // Whatever took the folder's name is not ours to remove; a folder that is, but
-    // holds anything, stays (rmdir refuses it).
-    struct stat atName;
-    struct stat made;
-    if (::fstatat(m_folderFd, m_folderName.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0
-        && ::fstat(m_folder.get(), &made) == 0 && atName.st_dev == made.st_dev && atName.st_ino == made.st_ino)
-        ::unlinkat(m_folderFd, m_folderName.constData(), AT_REMOVEDIR);
+    removeMadeFolder(m_folderFd, m_folderName, m_folder.get());
     m_folder.reset();
 }

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // The one way to act by name on an item that was checked by descriptor.
@@ -46,11 +48,22 @@ public:
         Failed,  // the folder could not be made, or the rename was refused (`error`)
     };
 
+    // What a caller that keeps a durable note of its private folder is told: the
+    // folder's name before it is made, then the folder itself, before anything is
+    // renamed into it. A non-zero errno from either stops the take there (Failed); the
+    // folder, if made, is removed again.
+    struct Notes
+    {
+        std::function<int(const QByteArray &folderName)> beforeMaking;
+        std::function<int(int folderFd)> made;
+    };
+
     // Makes a private folder in `folderFd` (a folder on the item's file system that
     // no Trash client lists: the Trash folder beside files/ and info/, or the item's
     // own folder) and renames `name` from `parentFd` into it. `pinnedFd` is the item
     // as the caller checked it, opened with O_PATH | O_NOFOLLOW.
-    static SetAside take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd);
+    static SetAside take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd,
+                         const Notes *notes = nullptr);
 
     SetAside(SetAside &&other) noexcept;
     SetAside &operator=(SetAside &&) = delete;
@@ -90,7 +103,7 @@ public:
     // Makes a private folder as take() does, named namePrefix() and 64 random bits, in
     // `inFd`: for a caller that keeps its own notes beside what it sets aside. Its name
     // goes to `name`; -1 with `error` set when none could be made.
-    static UniqueFd makeFolder(int inFd, QByteArray *name, int *error);
+    static UniqueFd makeFolder(int inFd, QByteArray *name, int *error, const Notes *notes = nullptr);
     // Whether a folder of `owner` with `mode` can serve as the private folder: ours, and
     // on a file system that keeps modes (`modesKept`) with no access for anyone else.
     static bool privateEnough(uid_t owner, mode_t mode, bool modesKept);

@@ -32,6 +32,24 @@ constexpr int itemCount = 8;
 const char *childHomeVar = "TOVIK_CHILD_HOME";
 const char *childPauseVar = "TOVIK_CHILD_PAUSE"; // the child's line at which it waits to be killed
 
+QString cacheApp(const QString &home)
+{
+    return home + QStringLiteral("/Library/Caches/app");
+}
+
+QStringList asideFolders(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".tovik-aside-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+AppModelSeams childSeams(ModelRig &rig, const std::shared_ptr<FaultyFileOps> &ops)
+{
+    rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+    AppModelSeams seams = rig.seams();
+    seams.trash = std::make_shared<Trashes>(TrashBin({}, ops), mountsInHome());
+    return seams;
+}
+
 QString itemPath(const QString &home, int i)
 {
     return home + QStringLiteral("/Library/Caches/app/item%1").arg(i);
@@ -88,6 +106,106 @@ private slots:
         bool done = false;
         QVERIFY(model.runBulk("clean", "Removing caches", offeredNow(paths), 0, [&](const BulkResult &) { done = true; }));
         QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    }
+
+    // A run that deletes for good, with no room in the Trash for the item: it is set
+    // aside to be deleted where it is, and the child waits to be killed at the first
+    // unlink of that deletion.
+    void childDeletesInPlace()
+    {
+        const QString home = qEnvironmentVariable(childHomeVar);
+        if (home.isEmpty())
+            QSKIP("runs only as the child of aDeletionInPlaceCutShortIsFinishedAtStart");
+        const QByteArray h = QFile::encodeName(home);
+        qputenv("HOME", h);
+        qputenv("XDG_DATA_HOME", h + "/.local/share");
+        qputenv("XDG_STATE_HOME", h + "/.local/state");
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call::Open, "item.trashinfo", ENOSPC);
+        ops->before = [](FaultyFileOps::Call call, const QByteArray &name) {
+            if (call != FaultyFileOps::Call::Unlink)
+                return;
+            std::printf("unlink %s\n", name.constData());
+            std::fflush(stdout);
+            QThread::sleep(60);
+        };
+        ModelRig rig;
+        AppModel model(Prefs(rig.store), childSeams(rig, ops));
+        model.setKeepInTrash(false);
+        bool done = false;
+        QVERIFY(model.runBulk("clean", "Removing caches", offeredNow({cacheApp(home) + "/item"}), 0,
+                              [&](const BulkResult &) { done = true; }));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    }
+
+    // Killed while it deletes an item where it is, a run leaves the rest of the item in
+    // a private folder beside it. The next start finishes that deletion, which the user
+    // confirmed; a folder that is no longer provably the private one stays, and the
+    // notice names it.
+    void aDeletionInPlaceCutShortIsFinishedAtStart_data()
+    {
+        QTest::addColumn<bool>("tampered");
+        QTest::addRow("as the kill left it") << false;
+        QTest::addRow("opened to others since") << true;
+    }
+    void aDeletionInPlaceCutShortIsFinishedAtStart()
+    {
+        QFETCH(bool, tampered);
+        const QString home = freshHome();
+        const QString app = cacheApp(home);
+        writeFile(app + "/item/a.txt", "a");
+        writeFile(app + "/item/sub/b.txt", "b");
+        writeFile(app + "/neighbour", "stays");
+        QDir().mkpath(home + "/.local/share/Trash/files");
+        QDir().mkpath(home + "/.local/share/Trash/info");
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(childHomeVar, home);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childDeletesInPlace")});
+        QVERIFY(child.waitForStarted(30000));
+        QByteArray seen;
+        while (!seen.contains("unlink ")) {
+            QVERIFY2(child.state() == QProcess::Running || child.bytesAvailable() > 0, seen.constData());
+            child.waitForReadyRead(200);
+            seen += child.readAllStandardOutput();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(!QFileInfo::exists(app + "/item"));
+        const QStringList aside = asideFolders(app);
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = app + u'/' + aside.first();
+        if (tampered)
+            QCOMPARE(::chmod(QFile::encodeName(asidePath).constData(), 0755), 0);
+
+        CapturingLogSink sink;
+        Log::setSink(&sink);
+        {
+            ModelRig rig;
+            rig.store.values.insert(Prefs::seenAccessIntroKey, true);
+            AppModel next(Prefs(rig.store), rig.seams());
+            if (tampered) {
+                QTRY_COMPARE(next.toasts().size(), 2);
+                QVERIFY2(next.toasts().last().text.startsWith(
+                             QStringLiteral("A deletion that was cut short couldn't be finished: %1: ").arg(asidePath)),
+                         qPrintable(next.toasts().last().text));
+                QVERIFY(logged(sink, QStringLiteral("could not finish a deletion that was cut short: %1: it is not the "
+                                                    "private folder that was made there, so it was left alone")
+                                         .arg(asidePath)));
+            } else {
+                QTRY_VERIFY(logged(sink, QStringLiteral("finished a deletion that was cut short: %1/item was deleted")
+                                             .arg(app)));
+                QCOMPARE(next.toasts().size(), 1); // the interrupted run's own
+            }
+        }
+        Log::setSink(nullptr);
+        QCOMPARE(asideFolders(app), tampered ? aside : QStringList());
+        if (tampered)
+            QCOMPARE(readFile(asidePath + "/item/sub/b.txt"), QByteArray("b"));
+        QCOMPARE(QDir(app).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), QStringList{"neighbour"});
+        QCOMPARE(readFile(app + "/neighbour"), QByteArray("stays"));
     }
 
     void killedMidRun_data()

@@ -101,7 +101,8 @@ private slots:
             const UniqueFd pinned(FileOps::pinAt(parent.get(), QByteArray("item")));
             QVERIFY(parent && pinned);
             swapForAStranger();
-            result = InPlaceDeletion::removePinned(ops, parent.get(), "item", pinned.get());
+            result = InPlaceDeletion::removePinned(ops, parent.get(), QFile::encodeName(home("place")), "item",
+                                                   pinned.get());
         } else {
             result = InPlaceDeletion::remove(ops, path, *scanned);
         }

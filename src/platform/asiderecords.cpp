@@ -1,0 +1,363 @@
+#include "asiderecords.h"
+
+#include "platform/direntries.h"
+#include "platform/mounts.h"
+#include "platform/ownfile.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray firstLine = QByteArrayLiteral("tovik in-place deletion 1");
+const QByteArray recordSuffix = QByteArrayLiteral(".record");
+// A record being written: renamed to its own name only once whole and locked.
+const QByteArray writingSuffix = QByteArrayLiteral(".new");
+
+QString shown(const QByteArray &path)
+{
+    return QFile::decodeName(path);
+}
+
+QByteArray idText(const FileId &id)
+{
+    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birth)
+           + ' ' + QByteArray::number(id.generation) + ' ' + QByteArray::number(id.change);
+}
+
+std::optional<FileId> idFrom(const QByteArray &text)
+{
+    const QList<QByteArray> fields = text.split(' ');
+    if (fields.size() != 5)
+        return std::nullopt;
+    bool ok[5] = {};
+    const FileId id{fields.at(0).toULongLong(&ok[0]), fields.at(1).toULongLong(&ok[1]),
+                    fields.at(2).toLongLong(&ok[2]), fields.at(3).toULongLong(&ok[3]),
+                    fields.at(4).toLongLong(&ok[4])};
+    for (const bool each : ok) {
+        if (!each)
+            return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<QByteArray> bytesFrom(const QByteArray &hex)
+{
+    if (hex.isEmpty() || hex.size() % 2 != 0)
+        return std::nullopt;
+    for (const char c : hex) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
+    return QByteArray::fromHex(hex);
+}
+
+int writeAllSynced(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Makes `path` and the folders above it that are missing; 0, or the errno that stopped
+// it (a full disk's, say, rather than a missing folder's).
+int makeFolders(const QByteArray &path, mode_t mode)
+{
+    if (::mkdir(path.constData(), mode) == 0 || errno == EEXIST)
+        return 0;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (errno != ENOENT || slash <= 0)
+        return errno;
+    if (const int error = makeFolders(path.left(slash), 0777); error != 0)
+        return error;
+    return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// What a record says; the private folder's identity only once it was made.
+struct Record
+{
+    QByteArray parentPath;
+    FileId parent;
+    QByteArray folderName;
+    FileId item;
+    std::optional<FileId> folder;
+};
+
+std::optional<Record> parse(const QByteArray &text)
+{
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.takeFirst() != firstLine)
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> fields;
+    for (const QByteArray &line : lines) {
+        const qsizetype space = line.indexOf(' ');
+        if (space > 0 && !fields.contains(line.left(space)))
+            fields.insert(line.left(space), line.mid(space + 1));
+    }
+    const auto parentPath = bytesFrom(fields.value("folder-of"));
+    const auto parent = idFrom(fields.value("folder-of-id"));
+    const auto folderName = bytesFrom(fields.value("name"));
+    const auto item = idFrom(fields.value("item-id"));
+    if (!parentPath || !parentPath->startsWith('/') || !parent || !folderName || !item
+        || !folderName->startsWith(SetAside::namePrefix()) || folderName->contains('/') || folderName->contains('\0'))
+        return std::nullopt;
+    return Record{*parentPath, *parent, *folderName, *item, idFrom(fields.value("private-id"))};
+}
+
+std::optional<QByteArray> readRecord(int recordFd)
+{
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(recordFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return text;
+        text.append(buffer, n);
+        if (text.size() > 64 * 1024)
+            return std::nullopt; // no record of ours is this long
+    }
+}
+
+QList<QByteArray> namesIn(int folderFd)
+{
+    QList<QByteArray> names;
+    DirEntries entries;
+    DirEntries::Entry entry;
+    while (entries.read(folderFd)) {
+        while (entries.next(entry)) {
+            const QByteArrayView name(entry.name, entry.length);
+            if (name != "." && name != "..")
+                names.append(name.toByteArray());
+        }
+    }
+    return names;
+}
+
+// Finishes one recorded private folder. Whether the record has served: false keeps it
+// for the next start (the folder is provably ours and still holds something).
+bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers &done)
+{
+    const QByteArray where = record.parentPath + '/' + record.folderName;
+    const auto keep = [&](const QString &why) { done.kept << QStringLiteral("%1: %2").arg(shown(where), why); };
+    const UniqueFd parent(ops.openFolder(record.parentPath));
+    const std::optional<FileId> parentNow = parent ? FileOps::identifyFd(parent.get()) : std::nullopt;
+    if (!parentNow || !record.parent.sameAcrossRename(*parentNow)) {
+        keep(QStringLiteral("the folder holding it is not the one it was made in, so it was left alone"));
+        return true;
+    }
+    const UniqueFd folder(::openat(parent.get(), record.folderName.constData(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder && errno == ENOENT)
+        return true; // the deletion had ended: nothing is left
+    struct stat st;
+    struct stat parentSt;
+    const std::optional<FileId> folderNow = folder ? FileOps::identifyFd(folder.get()) : std::nullopt;
+    const bool ours = folder && ::fstat(folder.get(), &st) == 0 && ::fstat(parent.get(), &parentSt) == 0
+                      && S_ISDIR(st.st_mode) && st.st_dev == parentSt.st_dev
+                      && !Mounts::isMountTopAt(parent.get(), record.folderName)
+                      && SetAside::privateEnough(st.st_uid, st.st_mode, Mounts::keepsModes(folder.get())) && folderNow
+                      && (!record.folder || record.folder->sameAcrossRename(*folderNow));
+    if (!ours) {
+        keep(QStringLiteral("it is not the private folder that was made there, so it was left alone"));
+        return true;
+    }
+    const QList<QByteArray> names = namesIn(folder.get());
+    // Made, but not yet noted as made: nothing was renamed into it, so anything there
+    // came from elsewhere.
+    if (!record.folder && !names.isEmpty()) {
+        keep(QStringLiteral("it holds what was never set aside there, so it was left alone"));
+        return true;
+    }
+    bool emptied = true;
+    for (const QByteArray &name : names) {
+        const UniqueFd pinned(FileOps::pinAt(folder.get(), name));
+        const std::optional<FileId> id = pinned ? FileOps::identifyFd(pinned.get()) : std::nullopt;
+        const QByteArray original = record.parentPath + '/' + name;
+        if (id && record.item.sameAcrossRename(*id)) {
+            if (const FileResult removed = ops.removeAt(folder.get(), name, *id); !removed.ok()) {
+                keep(QStringLiteral("what is left of %1 could not be deleted: %2").arg(shown(original), removed.text()));
+                emptied = false;
+                continue;
+            }
+            done.finished << QStringLiteral("%1 was deleted").arg(shown(original));
+            continue;
+        }
+        // Not the item: back where it came from, never over anything.
+        if (::renameat2(folder.get(), name.constData(), parent.get(), name.constData(), RENAME_NOREPLACE) != 0) {
+            keep(QStringLiteral("it holds %1, which is not the item being deleted and could not go back: %2")
+                     .arg(shown(name), FileResult{errno}.text()));
+            emptied = false;
+            continue;
+        }
+        done.finished << QStringLiteral("%1 went back to its place").arg(shown(original));
+    }
+    if (!emptied)
+        return false;
+    // Only while the name still holds this very folder.
+    struct stat atName;
+    if (::fstatat(parent.get(), record.folderName.constData(), &atName, AT_SYMLINK_NOFOLLOW) == 0
+        && atName.st_dev == st.st_dev && atName.st_ino == st.st_ino
+        && ::unlinkat(parent.get(), record.folderName.constData(), AT_REMOVEDIR) != 0) {
+        keep(QStringLiteral("it could not be removed: %1").arg(FileResult{errno}.text()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AsideRecords::AsideRecords() : m_folder(QFile::encodeName(logsDir()) + "/in-place") {}
+
+AsideRecords::AsideRecords(QByteArray folder) : m_folder(std::move(folder)) {}
+
+AsideRecords::Note::Note(const AsideRecords &records, const QByteArray &parentPath, int parentFd, const FileId &item)
+    : m_records(records), m_parentPath(parentPath), m_parentFd(parentFd), m_item(item)
+{
+    m_notes.beforeMaking = [this](const QByteArray &folderName) { return m_error = begin(folderName); };
+    m_notes.made = [this](int folderFd) { return m_error = made(folderFd); };
+}
+
+AsideRecords::Note::~Note()
+{
+    struct stat st;
+    if (m_record && ::fstatat(m_parentFd, m_folderName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        drop();
+}
+
+bool AsideRecords::Note::onDevice(quint64 device) const
+{
+    struct stat st;
+    if (m_recordsFd)
+        return ::fstat(m_recordsFd.get(), &st) == 0 && quint64(st.st_dev) == device;
+    // Not made yet (a full disk refused it): where it would be made.
+    QByteArray path = m_records.m_folder;
+    while (!path.isEmpty() && ::stat(path.constData(), &st) != 0)
+        path.truncate(path.lastIndexOf('/'));
+    return !path.isEmpty() && quint64(st.st_dev) == device;
+}
+
+void AsideRecords::Note::drop()
+{
+    ::unlinkat(m_recordsFd.get(), m_recordName.constData(), 0);
+    m_record.reset();
+}
+
+// Made for each name SetAside is about to try: a record of a name that was not made is
+// replaced.
+int AsideRecords::Note::begin(const QByteArray &folderName)
+{
+    if (m_record)
+        drop();
+    const std::optional<FileId> parent = FileOps::identifyFd(m_parentFd);
+    if (!parent)
+        return errno ? errno : EIO;
+    if (!m_recordsFd) {
+        // The state folder is a configured place, followed as given; the records'
+        // folder in it is ours, made private and never reached through a link.
+        const QByteArray &in = m_records.m_folder;
+        struct stat st;
+        const bool existed = ::stat(in.constData(), &st) == 0;
+        if (!existed) {
+            if (const int error = makeFolders(in, 0700); error != 0)
+                return error;
+        }
+        m_recordsFd.reset(::open(in.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!m_recordsFd)
+            return errno;
+        if (!existed) {
+            const UniqueFd above(::open(in.left(in.lastIndexOf('/')).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (above)
+                ::fsync(above.get());
+        }
+    }
+    const QByteArray stem = folderName.mid(SetAside::namePrefix().size());
+    const QByteArray writing = stem + writingSuffix;
+    UniqueFd record(openPlainFileAt(m_recordsFd.get(), writing.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    if (!record)
+        return errno;
+    // Held until the deletion ends: a start's tidy passes over a record that is locked.
+    // Whole and locked before it takes its name, so a tidy never reads half of one.
+    const QByteArray text = firstLine + "\nfolder-of " + m_parentPath.toHex() + "\nfolder-of-id " + idText(*parent)
+                            + "\nname " + folderName.toHex() + "\nitem-id " + idText(m_item) + '\n';
+    int error = ::flock(record.get(), LOCK_EX) == 0 ? 0 : errno;
+    if (error == 0)
+        error = writeAllSynced(record.get(), text);
+    const QByteArray name = stem + recordSuffix;
+    if (error == 0 && ::renameat2(m_recordsFd.get(), writing.constData(), m_recordsFd.get(), name.constData(),
+                                  RENAME_NOREPLACE) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(m_recordsFd.get(), writing.constData(), 0);
+        return error;
+    }
+    m_recordName = name;
+    m_folderName = folderName;
+    m_record = std::move(record);
+    // The record's own name must last as well.
+    if (::fsync(m_recordsFd.get()) != 0) {
+        error = errno;
+        drop();
+        return error;
+    }
+    m_records.noted();
+    return 0;
+}
+
+int AsideRecords::Note::made(int folderFd)
+{
+    const std::optional<FileId> folder = FileOps::identifyFd(folderFd);
+    if (!folder)
+        return errno ? errno : EIO;
+    if (const int error = writeAllSynced(m_record.get(), "private-id " + idText(*folder) + '\n'); error != 0)
+        return error;
+    m_records.folderNoted();
+    return 0;
+}
+
+AsideRecords::Leftovers AsideRecords::finishLeftovers(const FileOps &ops) const
+{
+    Leftovers done;
+    const UniqueFd records(::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!records)
+        return done;
+    for (const QByteArray &name : namesIn(records.get())) {
+        const bool whole = name.endsWith(recordSuffix);
+        if (!whole && !name.endsWith(writingSuffix))
+            continue;
+        const UniqueFd record(openPlainFileAt(records.get(), name.constData(), O_RDONLY));
+        // A deletion under way holds its record locked.
+        if (!record || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // One that never became whole was never followed by its folder.
+        if (!whole) {
+            ::unlinkat(records.get(), name.constData(), 0);
+            continue;
+        }
+        const std::optional<QByteArray> text = readRecord(record.get());
+        const std::optional<Record> parsed = text ? parse(*text) : std::nullopt;
+        // What cannot be read names nothing that may be touched.
+        if (!parsed || finishOne(ops, *parsed, done))
+            ::unlinkat(records.get(), name.constData(), 0);
+    }
+    return done;
+}
