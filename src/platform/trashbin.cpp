@@ -243,7 +243,22 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         *error = errno ? errno : EACCES; // a full disk says so, as the notice should
         return std::nullopt;
     }
-    UniqueFd trash(m_ops->openFolder(m_location, !m_owner));
+    UniqueFd trash;
+    if (m_owner) {
+        // Through the folder holding it, checked first: once nobody else may rename its
+        // entries, the name leads to the folder judged below for as long as it is used.
+        const auto split = FileOps::splitPath(m_location);
+        const UniqueFd holder(split ? m_ops->openFolder(split->first) : -1);
+        if (!holder || !namesHeldFor(holder.get(), *m_owner)) {
+            *error = !holder && errno != FileOps::LinkOnPath ? errno : EPERM;
+            return std::nullopt;
+        }
+        trash.reset(m_ops->openAt(holder.get(), split->second, O_PATH | O_DIRECTORY | O_NOFOLLOW));
+        if (!trash && errno == ENOTDIR)
+            errno = FileOps::LinkOnPath; // a link or a file at its name: not the folder chosen
+    } else {
+        trash.reset(m_ops->openFolder(m_location, true));
+    }
     if (!trash) {
         *error = errno == FileOps::LinkOnPath ? EPERM : errno;
         return std::nullopt;
@@ -552,6 +567,20 @@ FileResult TrashBin::putBack(const QByteArray &landed, FileId expected, const QB
     }
     m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
     return {};
+}
+
+bool TrashBin::namesHeldFor(int folderFd, uid_t uid)
+{
+    struct stat st;
+    if (::fstat(folderFd, &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    // Where the mount gives every folder the same owner and modes (FAT, exFAT, NTFS),
+    // whoever may rename there may write to the user's folders as well.
+    if (!Mounts::keepsModes(folderFd))
+        return true;
+    if (st.st_uid != uid && st.st_uid != 0)
+        return false; // its owner may rename anything in it, sticky bit or not
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
 TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minAge) const

@@ -65,11 +65,10 @@ class TrashBin
 public:
     // The user's Trash (trashDir()) unless told otherwise.
     //
-    // With `owner`, the Trash at the top of a file system, in a folder others may write
-    // (a $topdir/.Trash of another user's, say), who could put a link or a folder of
-    // their own at its name between the look that chose it and any use: it is then
-    // reached without following a link, must be a folder of `owner`'s that nobody else
-    // may write each time it is opened (EPERM otherwise), and is never made here.
+    // With `owner`, the Trash at the top of a file system. It is then reached without
+    // following a link, must be a folder of `owner`'s that nobody else may write, in a
+    // folder where nobody else may rename it (namesHeldFor()), each time it is opened
+    // (EPERM otherwise), and is never made here.
     //
     // The location is the bytes the system uses: a file system mounted at a path that is
     // not valid UTF-8 has its Trash there, and no text stands for that path exactly.
@@ -137,6 +136,13 @@ public:
     };
     static constexpr std::chrono::milliseconds phantomMinAge{60'000};
     PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = phantomMinAge) const;
+
+    // Whether the entries of the open folder `folderFd` keep their names for `uid`:
+    // nobody but `uid` and root may rename or remove them. Whoever else may (the
+    // folder's owner, or anyone who may write to it without the sticky bit) could swap
+    // a Trash there for another folder of the user's, one holding a files/ folder, say,
+    // whose entries the next emptying would then delete.
+    static bool namesHeldFor(int folderFd, uid_t uid);
 
 private:
     struct Folders;

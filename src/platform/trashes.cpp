@@ -39,6 +39,8 @@ std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteAr
     // whoever may write to the Trash may write to the items' own folders as well.
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) && Mounts::keepsModes(dirFd))
         return shown(path) + QStringLiteral(" can be written by other users");
+    if (!TrashBin::namesHeldFor(dirFd, uid))
+        return shown(path) + QStringLiteral(" can be renamed by other users");
     return std::nullopt;
 }
 
@@ -84,7 +86,7 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool c
     if (sharedTrashUsable(top.get())) {
         const UniqueFd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (shared) {
-            if (create && !exists(shared.get(), uidName))
+            if (create && !exists(shared.get(), uidName) && TrashBin::namesHeldFor(shared.get(), uid))
                 ::mkdirat(shared.get(), uidName.constData(), 0700);
             const QByteArray location = base + "/.Trash/" + uidName;
             if (exists(shared.get(), uidName) && !unusable(shared.get(), uidName, location, uid))
@@ -97,6 +99,8 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool c
     if (!exists(top.get(), ownName)) {
         if (!create)
             return {};
+        if (!TrashBin::namesHeldFor(top.get(), uid))
+            return {{}, shown(location) + QStringLiteral(" can be renamed by other users")};
         if (::mkdirat(top.get(), ownName.constData(), 0700) != 0 && errno != EEXIST)
             return {{}, QStringLiteral("can't make ") + shown(location) + QStringLiteral(": ")
                             + QString::fromLocal8Bit(std::strerror(errno))};

@@ -146,6 +146,16 @@ private slots:
         QTest::addRow("own folder is a link") << "own-link" << "" << "is a link";
         QTest::addRow("own folder is a file") << "own-file" << "" << "is not a folder";
         QTest::addRow("own folder kept as it is") << "own 0700" << ".Trash-U" << "";
+        // Whoever else may rename entries of the folder holding the Trash could swap it
+        // for another folder of the user's.
+        QTest::addRow("top writable by its group") << "top 0775" << "" << "can be renamed by other users";
+        QTest::addRow("own folder in a top writable by all") << "own 0700;top 0777" << ""
+                                                             << "can be renamed by other users";
+        QTest::addRow("top of another user's") << "top-stranger" << "" << "can be renamed by other users";
+        QTest::addRow("top writable by all with the sticky bit") << "top 1777" << ".Trash-U" << "";
+        QTest::addRow("shared of another user's") << "shared 1777;shared-stranger" << ".Trash-U" << "";
+        QTest::addRow("the user's folder in a shared of another user's")
+            << "shared 1777;uid 0700;shared-stranger" << ".Trash-U" << "";
     }
 
     void theTopTrashIsChosenByTheRules()
@@ -179,6 +189,12 @@ private slots:
                 makeLink(home("elsewhere"), own);
             } else if (words.first() == "own-file") {
                 writeFile(own);
+            } else if (words.first() == "top") {
+                QCOMPARE(::chmod(QFile::encodeName(top).constData(), mode), 0);
+            } else if (words.first() == "top-stranger" || words.first() == "shared-stranger") {
+                const QString folder = words.first() == "top-stranger" ? top : shared;
+                if (::chown(QFile::encodeName(folder).constData(), m_uid + 4242, gid_t(-1)) != 0)
+                    QSKIP("giving a folder to another user needs root");
             }
         }
         const QStringList before = treeLines(m_home);
@@ -301,6 +317,47 @@ private slots:
         QVERIFY(QFile::remove(QFile::decodeName(move.landed))); // the item gone, its record left
         QCOMPARE(trashes.removePhantomInfo(std::chrono::milliseconds(0)).removed, 1);
         QVERIFY(!present(home("code/.Trash-") + uidText() + "/info/a.trashinfo"));
+    }
+
+    // A member of the group that may write to the top swaps the user's Trash with
+    // another folder of the user's that holds a files/ folder: what an emptying deletes
+    // is then that folder's files. Neither the choice nor a Trash chosen before goes
+    // there any more.
+    void aTrashWhoseNameOthersMayChangeIsLeftAlone()
+    {
+        TmpfsMount disk(home("data"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("data/junk.log"), "junk");
+        writeFile(home("data/backup/files/thesis.odt"), "keep");
+        writeFile(home("data/notes.txt"), "notes");
+        const Trashes trashes(TrashBin(), mountsInHome());
+        const QByteArray junk = QFile::encodeName(home("data/junk.log"));
+        const auto chosen = trashes.trashFor(junk).bin;
+        QVERIFY(chosen);
+        QCOMPARE(chosen->moveToTrash(junk).status, TrashMove::Status::Moved);
+        QCOMPARE(::chmod(QFile::encodeName(home("data")).constData(), 02775), 0);
+        const QString trash = home("data/.Trash-") + uidText();
+        QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(trash).constData(), AT_FDCWD,
+                             QFile::encodeName(home("data/backup")).constData(), RENAME_EXCHANGE),
+                 0);
+        const QStringList before = treeLines(home("data"));
+
+        const auto entries = trashes.list();
+        QVERIFY(entries);
+        for (const TrashEntry &entry : *entries) {
+            QVERIFY2(!entry.path.startsWith(QFile::encodeName(trash)), entry.path.constData());
+            trashes.erase(entry.path);
+        }
+        const QByteArray thesis = QFile::encodeName(trash + "/files/thesis.odt");
+        QCOMPARE(trashes.erase(thesis), FileResult{EPERM});
+        QCOMPARE(chosen->erase(thesis), FileResult{EPERM});
+        QVERIFY(!chosen->list());
+        QVERIFY(!trashes.trashFor(QFile::encodeName(home("data/notes.txt"))).bin);
+        QCOMPARE(chosen->moveToTrash(home("data/notes.txt")).error, FileResult{EPERM});
+        QCOMPARE(trashes.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
+        QCOMPARE(treeLines(home("data")), before);
+        QCOMPARE(readFile(trash + "/files/thesis.odt"), QByteArray("keep"));
     }
 
     void aMountPointHasNoTrash()
