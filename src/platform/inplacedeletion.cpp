@@ -84,7 +84,7 @@ bool onlyOwnerWritesFolder(int folderFd)
 {
     struct stat st;
     return ::fstat(folderFd, &st) == 0 && S_ISDIR(st.st_mode)
-           && InPlaceDeletion::onlyOwnerWrites(st.st_uid, st.st_mode, Mounts::keepsModes(folderFd));
+           && InPlaceDeletion::onlyOwnerWrites(st.st_uid, st.st_mode);
 }
 
 // For when no private folder can be had for lack of room: the item is deleted by its
@@ -135,13 +135,12 @@ InPlaceDeletion::Result deleteHeld(const FileOps &ops, SetAside &aside, int pinn
 
 } // namespace
 
-bool InPlaceDeletion::onlyOwnerWrites(uid_t owner, mode_t mode, bool modesKept)
+bool InPlaceDeletion::onlyOwnerWrites(uid_t owner, mode_t mode)
 {
-    if (owner != ::geteuid())
-        return false;
-    // Where the mount gives every folder its owner and modes, the user's folder is
-    // written by whoever may write any folder there, the user's own processes alone.
-    return !modesKept || (mode & (S_IWGRP | S_IWOTH)) == 0;
+    // Where the mount gives every folder its owner and modes (FAT, exFAT, NTFS), the
+    // kernel's access checks follow the modes shown all the same: a mount that lets its
+    // group write (umask=002) lets every member of it swap entries anywhere there.
+    return owner == ::geteuid() && (mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 InPlaceDeletion::Result InPlaceDeletion::remove(const FileOps &ops, const QByteArray &path, const ScanId &scanned,

@@ -62,8 +62,7 @@ public:
                                int pinnedFd, const AsideRecords &records = AsideRecords());
 
     // Whether a folder of `owner` with `mode` may be written by nobody but the user and
-    // root: the user's, and, on a file system that keeps modes (`modesKept`), with no
-    // write bit for its group or others (an ACL granting anyone else writing shows as
-    // the group's write bit, the mask).
-    static bool onlyOwnerWrites(uid_t owner, mode_t mode, bool modesKept);
+    // root: the user's, with no write bit for its group or others (an ACL granting
+    // anyone else writing shows as the group's write bit, the mask).
+    static bool onlyOwnerWrites(uid_t owner, mode_t mode);
 };

@@ -156,25 +156,21 @@ private slots:
     {
         QTest::addColumn<bool>("owners"); // the folder is the user's
         QTest::addColumn<uint>("mode");
-        QTest::addColumn<bool>("modesKept");
         QTest::addColumn<bool>("only");
-        QTest::addRow("the user's 0755") << true << 0755u << true << true;
-        QTest::addRow("the user's 0700") << true << 0700u << true << true;
-        QTest::addRow("group-writable") << true << 0775u << true << false;
-        QTest::addRow("other-writable") << true << 0757u << true << false;
-        QTest::addRow("sticky 1777") << true << 01777u << true << false;
-        QTest::addRow("another user's 0755") << false << 0755u << true << false;
-        QTest::addRow("the mount's modes, the user's") << true << 0777u << false << true;
-        QTest::addRow("the mount's modes, another's") << false << 0755u << false << false;
+        QTest::addRow("the user's 0755") << true << 0755u << true;
+        QTest::addRow("the user's 0700") << true << 0700u << true;
+        QTest::addRow("group-writable") << true << 0775u << false;
+        QTest::addRow("other-writable") << true << 0757u << false;
+        QTest::addRow("sticky 1777") << true << 01777u << false;
+        QTest::addRow("another user's 0755") << false << 0755u << false;
     }
     void onlyOwnerWrites()
     {
         QFETCH(bool, owners);
         QFETCH(uint, mode);
-        QFETCH(bool, modesKept);
         QFETCH(bool, only);
         const uid_t owner = owners ? ::geteuid() : ::geteuid() + 1;
-        QCOMPARE(InPlaceDeletion::onlyOwnerWrites(owner, S_IFDIR | mode, modesKept), only);
+        QCOMPARE(InPlaceDeletion::onlyOwnerWrites(owner, S_IFDIR | mode), only);
     }
 
     // Out of inodes no private folder can be made. A file is then deleted by name after
