@@ -47,7 +47,7 @@ struct Hit
 };
 
 // What walking one place gave: at most maxLargeFiles hits, in no particular order.
-struct alignas(64) Walk
+struct alignas(64) WalkTotals
 {
     qint64 bytes = 0;
     qint64 files = 0;
@@ -91,7 +91,7 @@ struct alignas(64) Walk
         return true;
     }
 
-    void merge(const Walk &other)
+    void merge(const WalkTotals &other)
     {
         bytes += other.bytes;
         files += other.files;
@@ -106,7 +106,7 @@ void sortHits(std::vector<Hit> &hits)
     std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.size > b.size; });
 }
 
-void keepLargest(Walk &walk)
+void keepLargest(WalkTotals &walk)
 {
     sortHits(walk.largest);
     if (qsizetype(walk.largest.size()) > maxLargeFiles)
@@ -175,10 +175,10 @@ private:
 // A folder is walked whole; anything else (a link included) is one file. `linked`
 // holds the files with several names this measure has counted already; with `sum`,
 // the walk also counts what it adds to a sum over several walks.
-Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, LinkedFiles *sum = nullptr,
-              const FileWalker::Refusal &refuse = {})
+WalkTotals walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, LinkedFiles *sum = nullptr,
+                    const FileWalker::Refusal &refuse = {})
 {
-    Walk walk;
+    WalkTotals walk;
     struct stat st;
     if ((followRoot ? statLong(raw, &st) : lstatLong(raw, &st)) != 0)
         return walk;
@@ -196,24 +196,24 @@ Walk walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked, Linke
     options.workers = diskWidth();
     options.followRoot = followRoot;
     options.refuse = refuse;
-    std::vector<Walk> parts(size_t(options.workers));
+    std::vector<WalkTotals> parts(size_t(options.workers));
     FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
         if (trash.is(entry))
             return FileWalker::Action::Skip;
         if (entry.st && linked.firstSight(*entry.st)) {
-            Walk &part = parts[size_t(worker)];
+            WalkTotals &part = parts[size_t(worker)];
             const bool inSum = part.addToSum(statBytes(*entry.st), *entry.st, sum);
             part.add(statBytes(*entry.st), [&] { return entry.path(); }, inSum);
         }
         return FileWalker::Action::Descend;
     });
-    for (const Walk &part : parts)
+    for (const WalkTotals &part : parts)
         walk.merge(part);
     keepLargest(walk);
     return walk;
 }
 
-Walk walkPath(const QByteArray &raw, bool followRoot)
+WalkTotals walkPath(const QByteArray &raw, bool followRoot)
 {
     LinkedFiles linked;
     return walkPath(raw, followRoot, linked);
@@ -251,10 +251,10 @@ std::vector<Child> children(const QString &folder)
     return result;
 }
 
-Walk walkOldDownloads(const QString &folder, const QDateTime &now)
+WalkTotals walkOldDownloads(const QString &folder, const QDateTime &now)
 {
     const QDateTime cutoff = now.addSecs(-oldDownloadsAge);
-    Walk walk;
+    WalkTotals walk;
     LinkedFiles linked; // the old items together are one measure
     for (const Child &child : children(folder)) {
         if (child.modified && *child.modified < cutoff)
@@ -283,7 +283,7 @@ public:
         Q_ASSERT(places.size() <= downloadsBit); // the table of places is checked as it is built
     }
 
-    std::vector<Walk> run()
+    std::vector<WalkTotals> run()
     {
         const QByteArray home = bytesOf(homePath());
         const QByteArray realHome = realPath(home);
@@ -316,7 +316,7 @@ public:
             else
                 walkHome(home);
         });
-        for (Walk &walk : m_walks)
+        for (WalkTotals &walk : m_walks)
             keepLargest(walk);
         return m_walks;
     }
@@ -346,7 +346,7 @@ private:
         return result;
     }
 
-    Walk walkAlone(const AnalyzeScanner::Location &place) const
+    WalkTotals walkAlone(const AnalyzeScanner::Location &place) const
     {
         if (place.oldDownloads)
             return walkOldDownloads(place.path, m_cutoff.addSecs(oldDownloadsAge));
@@ -371,7 +371,7 @@ private:
         options.workers = diskWidth();
         options.followRoot = true;
         options.rootTags = 1u << m_homeIndex;
-        std::vector<std::vector<Walk>> parts(size_t(options.workers), std::vector<Walk>(m_walks.size()));
+        std::vector<std::vector<WalkTotals>> parts(size_t(options.workers), std::vector<WalkTotals>(m_walks.size()));
         LinkedFiles linked;
         int maxDepth = 0;
         for (const Rider &rider : m_riders)
@@ -388,7 +388,7 @@ private:
                     tags |= 1u << m_oldIndex;
                 return FileWalker::Action::Descend;
             }
-            std::vector<Walk> &mine = parts[size_t(worker)];
+            std::vector<WalkTotals> &mine = parts[size_t(worker)];
             if (entry.st) {
                 const qint64 size = statBytes(*entry.st);
                 quint32 bits = entry.tags & ~inDownloads;
@@ -410,7 +410,7 @@ private:
             }
             return FileWalker::Action::Descend;
         });
-        for (const std::vector<Walk> &part : parts)
+        for (const std::vector<WalkTotals> &part : parts)
             for (size_t i = 0; i < part.size(); ++i)
                 if (i == size_t(m_homeIndex) || (entryRides(int(i))))
                     m_walks[i].merge(part[i]);
@@ -441,7 +441,7 @@ private:
     const QList<AnalyzeScanner::Location> &m_places;
     const TrashFolder m_trash;
     QDateTime m_cutoff;
-    std::vector<Walk> m_walks;
+    std::vector<WalkTotals> m_walks;
     std::vector<Rider> m_riders;
     int m_homeIndex = -1;
     int m_oldIndex = -1;
@@ -472,7 +472,7 @@ bool ranksBefore(const RankedHit &a, const RankedHit &b)
 
 // What one worker measured of the children that are not folders: their part of the
 // folder's totals and the largest of them, whatever order its reads came in.
-struct Tally
+struct FileTally
 {
     qint64 sumBytes = 0;
     qint64 sumFiles = 0;
@@ -573,7 +573,7 @@ public:
             const FolderIdentities identities(own ? own.get() : listing.get());
             DirEntries read(listingRead);
             Read mine;
-            Tally tally;
+            FileTally tally;
             for (;;) {
                 qsizetype first = 0;
                 bool more = false;
@@ -609,14 +609,14 @@ public:
         });
         crew.run();
 
-        std::vector<Walk> walks(folders.size());
+        std::vector<WalkTotals> walks(folders.size());
         AnalyzeEntry *entries = result.entries.data();
         parallelFor(qsizetype(folders.size()), [&](qsizetype k) {
             LinkedFiles linked;
             walks[size_t(k)] = walkPath(entries[folders[size_t(k)]].pathBytes(), false, linked, &m_whole, m_refuse);
         });
         for (size_t k = 0; k < folders.size(); ++k) {
-            const Walk &walk = walks[k];
+            const WalkTotals &walk = walks[k];
             const qsizetype at = folders[k];
             entries[at].size = walk.bytes;
             result.totalSize += walk.sumBytes;
@@ -674,7 +674,7 @@ private:
     // gives a child's kind, size and identity. A child that vanished since the listing
     // is a file of 0 bytes, as its walk alone would find it.
     void measure(DirEntries &read, qsizetype first, const FolderIdentities &identities,
-                 const std::optional<FileId> &parent, Read &out, Tally &tally)
+                 const std::optional<FileId> &parent, Read &out, FileTally &tally)
     {
         // A copy of the folder's path per read: the children of one read share it, and
         // the workers do not all count references on one value.
@@ -821,7 +821,7 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
         location.path = *real;
         existing.append(location);
     }
-    std::vector<Walk> walks = OverviewWalk(existing, clock()).run();
+    std::vector<WalkTotals> walks = OverviewWalk(existing, clock()).run();
     for (size_t i = 0; i < walks.size(); ++i)
         if (!offersFiles[i])
             walks[i].largest.clear();
@@ -831,7 +831,7 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     result.overview = true;
     std::vector<Hit> hits;
     for (qsizetype i = 0; i < existing.size(); ++i) {
-        const Walk &walk = walks[size_t(i)];
+        const WalkTotals &walk = walks[size_t(i)];
         result.entries.append(AnalyzeEntry::place(existing[i].label, existing[i].path, walk.bytes));
         result.totalFiles += walk.files;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());

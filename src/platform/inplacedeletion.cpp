@@ -23,7 +23,7 @@ FileResult lastError()
     return {errno ? errno : EIO};
 }
 
-bool sameInode(const struct stat &a, const struct stat &b)
+bool stillPinned(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -50,7 +50,7 @@ Room makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinn
         if (::fstat(parentFd, &parent) != 0 || parent.st_dev != pinned.st_dev || Mounts::isMountTopAt(parentFd, name))
             return Room::None;
         const UniqueFd folder(::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder || ::fstat(folder.get(), &opened) != 0 || !sameInode(opened, pinned))
+        if (!folder || ::fstat(folder.get(), &opened) != 0 || !stillPinned(opened, pinned))
             return Room::None;
         const QList<QByteArray> entries = DirEntries::names(folder.get());
         qsizetype removed = 0;
@@ -70,7 +70,7 @@ Room makeRoom(const FileOps &ops, int parentFd, const QByteArray &name, int pinn
     const QByteArray viaPin = "/proc/self/fd/" + QByteArray::number(pinnedFd);
     const UniqueFd file(::open(viaPin.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     const bool cut = file && ::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode)
-                     && sameInode(opened, pinned) && ::ftruncate(file.get(), 0) == 0;
+                     && stillPinned(opened, pinned) && ::ftruncate(file.get(), 0) == 0;
     return cut ? Room::Emptied : Room::None;
 }
 

@@ -104,7 +104,7 @@ QByteArray trashInfo(const QByteArray &originalPath)
            + "\n";
 }
 
-bool writeAll(int fd, const QByteArray &data)
+bool writeInfoFile(int fd, const QByteArray &data)
 {
     qsizetype written = 0;
     while (written < data.size()) {
@@ -390,7 +390,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
             move.error = {errno};
             return move;
         }
-        const bool written = writeAll(infoFd.get(), info);
+        const bool written = writeInfoFile(infoFd.get(), info);
         const int writeError = errno;
         infoFd.reset();
         if (!written) {
@@ -443,7 +443,7 @@ std::optional<TrashSlot> TrashBin::reserve(const QByteArray &originalPath) const
                 continue;
             return std::nullopt;
         }
-        const bool written = writeAll(infoFd.get(), info);
+        const bool written = writeInfoFile(infoFd.get(), info);
         infoFd.reset();
         if (!written || m_ops->identifyAt(folders->files.get(), name)) {
             m_ops->removeAt(folders->info.get(), name + infoSuffixBytes);

@@ -102,7 +102,7 @@ bool privateFolder(int fd, uid_t owner)
     return ownedFolder(fd, owner) && ::fstat(fd, &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString shown(const QByteArray &path)
+QString decodedPath(const QByteArray &path)
 {
     return QFile::decodeName(path);
 }
@@ -169,7 +169,7 @@ std::optional<QByteArray> recordOf(const QByteArray &source, const std::vector<U
     return record;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeRecordFile(int fd, const QByteArray &bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -249,7 +249,7 @@ void removeIfEmpty(int inFd, const QByteArray &name, int folderFd)
         ::unlinkat(inFd, name.constData(), AT_REMOVEDIR);
 }
 
-int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+int moveNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
 {
     return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
@@ -260,7 +260,7 @@ const QByteArray putBackPrefix = QByteArrayLiteral("tovik-put-back-");
 std::optional<QByteArray> renameFresh(int fromFd, const QByteArray &name, int toFd, int *error)
 {
     const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
-    *error = fresh.isEmpty() ? EIO : renameNoReplace(fromFd, name, toFd, fresh);
+    *error = fresh.isEmpty() ? EIO : moveNoReplace(fromFd, name, toFd, fresh);
     return *error == 0 ? std::optional(fresh) : std::nullopt;
 }
 
@@ -349,7 +349,7 @@ TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &d
         || ::fstatat(info.get(), infoName.constData(), &reserved, AT_SYMLINK_NOFOLLOW) != 0
         || !S_ISREG(reserved.st_mode) || reserved.st_uid != m_owner.uid) {
         *message = QStringLiteral("%1 is not a reserved place in the user's own Trash")
-                       .arg(shown('/' + destination.join('/')));
+                       .arg(decodedPath('/' + destination.join('/')));
         return BadDestination;
     }
     folders->trash = std::move(trash);
@@ -371,7 +371,8 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     const std::vector<UniqueFd> way = openWayAll(folders);
     const UniqueFd &from = way.back();
     if (way.size() != size_t(folders.size()) + 1) {
-        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link").arg(shown(request.source));
+        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link")
+                       .arg(decodedPath(request.source));
         return PathChanged;
     }
     // Another folder in its place may hold another name of the same file (a hard link),
@@ -379,7 +380,7 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     // moves with every entry made in it, so it is left out.
     const std::optional<FileId> folder = identifyAsChecked(from.get(), request.scanned.parent);
     if (!folder || !request.scanned.parent.sameAcrossRename(*folder)) {
-        *message = QStringLiteral("the folder holding %1 is not the one approved").arg(shown(request.source));
+        *message = QStringLiteral("the folder holding %1 is not the one approved").arg(decodedPath(request.source));
         return PathChanged;
     }
     const QByteArray &name = source->last();
@@ -387,11 +388,11 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     // what arrives aside can be told to be this one.
     const UniqueFd pinned(::openat(from.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!pinned) {
-        *message = QStringLiteral("%1 is gone").arg(shown(request.source));
+        *message = QStringLiteral("%1 is gone").arg(decodedPath(request.source));
         return ItemChanged;
     }
     if (identifyAsChecked(pinned.get(), request.scanned.item) != request.scanned.item) {
-        *message = QStringLiteral("%1 is not the item that was approved").arg(shown(request.source));
+        *message = QStringLiteral("%1 is not the item that was approved").arg(decodedPath(request.source));
         return ItemChanged;
     }
 
@@ -413,16 +414,17 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     const UniqueFd recordFd(recorded.fd && record ? ::openat(recorded.fd.get(), recordName.constData(),
                                                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                                                   : -1);
-    if (!recorded.fd || ::flock(recorded.fd.get(), LOCK_EX) != 0 || !recordFd || !writeAll(recordFd.get(), *record)) {
+    if (!recorded.fd || ::flock(recorded.fd.get(), LOCK_EX) != 0 || !recordFd
+        || !writeRecordFile(recordFd.get(), *record)) {
         *message = QStringLiteral("no private folder with a record could be made in %1: %2")
-                       .arg(shown(trashPath), QString::fromLocal8Bit(strerror(error ? error : errno)));
+                       .arg(decodedPath(trashPath), QString::fromLocal8Bit(strerror(error ? error : errno)));
         return Failed;
     }
 
     checked(from.get(), name);
     SetAside aside = SetAside::take(from.get(), name, pinned.get(), recorded.fd.get());
     if (aside.outcome() == SetAside::Outcome::Absent) {
-        *message = QStringLiteral("%1 is gone").arg(shown(request.source));
+        *message = QStringLiteral("%1 is gone").arg(decodedPath(request.source));
         return ItemChanged;
     }
     if (aside.outcome() == SetAside::Outcome::Failed) {
@@ -445,23 +447,23 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
             return QStringLiteral("it went back to its place");
         if (back.ok())
             return QStringLiteral("something else had taken its name, so it went back beside it as %1")
-                .arg(shown(aside.putBackAs()));
+                .arg(decodedPath(aside.putBackAs()));
         for (qsizetype above = folders.size() - 1; above >= 0; --above) {
             const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
             if (!fresh.isEmpty() && aside.moveTo(way.at(size_t(above)).get(), fresh).ok())
                 return QStringLiteral("its folder could not take it back (%1), so it went to %2")
-                    .arg(back.text(), shown(wayPath(folders, above) + (above > 0 ? "/" : "") + fresh));
+                    .arg(back.text(), decodedPath(wayPath(folders, above) + (above > 0 ? "/" : "") + fresh));
         }
         return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
-            .arg(back.text(), shown(trashPath + '/' + recorded.name + '/' + aside.folderName()));
+            .arg(back.text(), decodedPath(trashPath + '/' + recorded.name + '/' + aside.folderName()));
     };
     if (aside.outcome() == SetAside::Outcome::Other) {
         *message = QStringLiteral("what stood at %1 was not the item that was approved; %2")
-                       .arg(shown(request.source), putBack());
+                       .arg(decodedPath(request.source), putBack());
         return ItemChanged;
     }
     if (const FileResult moved = aside.moveTo(to.files.get(), slot); !moved.ok()) {
-        *message = QStringLiteral("%1: %2; %3").arg(shown(request.destination), moved.text(), putBack());
+        *message = QStringLiteral("%1: %2; %3").arg(decodedPath(request.destination), moved.text(), putBack());
         return moved.error == EEXIST ? BadDestination : Failed;
     }
     renamed(to.files.get(), slot);
@@ -475,7 +477,7 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         || ::fstatat(to.files.get(), slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         *message = QStringLiteral("something other than %1 stands at %2; it was left there")
-                       .arg(shown(request.source), shown(request.destination));
+                       .arg(decodedPath(request.source), decodedPath(request.destination));
         return Displaced;
     }
     return Moved;
@@ -501,9 +503,9 @@ bool putBackRecorded(int inFd, const QByteArray &name, const AsideRecord &record
     const QByteArray from = wayPath(record.source, record.source.size());
     int error = ENOENT;
     if (matched == size_t(folders.size()) + 1) {
-        error = renameNoReplace(inFd, name, way.back().get(), name);
+        error = moveNoReplace(inFd, name, way.back().get(), name);
         if (error == 0) {
-            *said = QStringLiteral("%1 went back to its place").arg(shown(from));
+            *said = QStringLiteral("%1 went back to its place").arg(decodedPath(from));
             return true;
         }
     }
@@ -511,12 +513,12 @@ bool putBackRecorded(int inFd, const QByteArray &name, const AsideRecord &record
     for (qsizetype at = qsizetype(way.size()) - 1; at >= 0; --at) {
         int freshError = 0;
         if (const auto fresh = renameFresh(inFd, name, way.at(size_t(at)).get(), &freshError)) {
-            *said = QStringLiteral("%1 went back as %2").arg(shown(from), shown(wayPath(folders, at)
+            *said = QStringLiteral("%1 went back as %2").arg(decodedPath(from), decodedPath(wayPath(folders, at)
                                                                                  + (at > 0 ? "/" : "") + *fresh));
             return true;
         }
     }
-    *said = QStringLiteral("%1 could not go back (%2)").arg(shown(from), FileResult{error}.text());
+    *said = QStringLiteral("%1 could not go back (%2)").arg(decodedPath(from), FileResult{error}.text());
     return false;
 }
 
@@ -547,7 +549,7 @@ QStringList TrashMoveStep::recoverLeftovers() const
             const UniqueFd held = entry.startsWith(SetAside::namePrefix()) ? openPrivate(folder.get(), entry) : UniqueFd();
             if (!held || !record) {
                 said << QStringLiteral("%1 holds %2, and no record says where it came from; it was left there")
-                            .arg(shown(where), shown(entry));
+                            .arg(decodedPath(where), decodedPath(entry));
                 leftSome = true;
                 continue;
             }
@@ -559,7 +561,7 @@ QStringList TrashMoveStep::recoverLeftovers() const
             removeIfEmpty(folder.get(), entry, held.get());
         }
         if (leftSome) {
-            said << QStringLiteral("%1 was kept").arg(shown(where));
+            said << QStringLiteral("%1 was kept").arg(decodedPath(where));
             continue;
         }
         if (record)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kScreen = QStringLiteral("analyze");
+const QString kAnalyzeScreen = QStringLiteral("analyze");
 
 } // namespace
 
@@ -86,7 +86,7 @@ QString AnalyzeView::statsText() const
 
 QString AnalyzeView::sortLabel() const
 {
-    return m_model ? m_model->sortKeyText(kScreen) : AnalyzeRules::sortLabel({});
+    return m_model ? m_model->sortKeyText(kAnalyzeScreen) : AnalyzeRules::sortLabel({});
 }
 
 void AnalyzeView::showEntries()
@@ -141,5 +141,5 @@ void AnalyzeView::open(const QString &path)
 void AnalyzeView::setSort(const QString &raw)
 {
     if (m_model)
-        m_model->setSortKey(kScreen, raw);
+        m_model->setSortKey(kAnalyzeScreen, raw);
 }

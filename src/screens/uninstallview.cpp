@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kScreen = QStringLiteral("uninstall");
+const QString kUninstallScreen = QStringLiteral("uninstall");
 
 } // namespace
 
@@ -49,7 +49,7 @@ void UninstallView::refreshRows()
     const QList<UninstallApp> *apps = loadedApps();
     QList<UninstallApp> visible;
     if (apps)
-        visible = UninstallRules::visibleApps(*apps, query(), m_model->sortKeyText(kScreen));
+        visible = UninstallRules::visibleApps(*apps, query(), m_model->sortKeyText(kUninstallScreen));
     if (visible == m_visible)
         return;
     m_visible = visible;
@@ -69,24 +69,24 @@ QString UninstallView::failMessage() const
 
 QString UninstallView::query() const
 {
-    return m_model ? m_model->queryText(kScreen) : QString();
+    return m_model ? m_model->queryText(kUninstallScreen) : QString();
 }
 
 void UninstallView::setQuery(const QString &text)
 {
     if (m_model)
-        m_model->setQuery(kScreen, text);
+        m_model->setQuery(kUninstallScreen, text);
 }
 
 QString UninstallView::sortLabel() const
 {
-    return m_model ? m_model->sortKeyText(kScreen) : QStringLiteral("Largest first");
+    return m_model ? m_model->sortKeyText(kUninstallScreen) : QStringLiteral("Largest first");
 }
 
 void UninstallView::setSort(const QString &raw)
 {
     if (m_model)
-        m_model->setSortKey(kScreen, raw);
+        m_model->setSortKey(kUninstallScreen, raw);
 }
 
 QStringList UninstallView::checkedIds() const

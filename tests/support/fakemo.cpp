@@ -11,7 +11,7 @@
 namespace tovik::test {
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeOutputFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -51,14 +51,14 @@ QByteArray FakeMo::sampleLine()
 void FakeMo::setStdout(const QByteArray &bytes)
 {
     const QString path = m_dir.path() + QStringLiteral("/stdout");
-    writeFile(path, bytes);
+    writeOutputFile(path, bytes);
     qputenv("FAKE_MO_STDOUT", QFile::encodeName(path));
 }
 
 void FakeMo::setStderr(const QByteArray &text)
 {
     const QString path = m_dir.path() + QStringLiteral("/stderr");
-    writeFile(path, text);
+    writeOutputFile(path, text);
     qputenv("FAKE_MO_STDERR", QFile::encodeName(path));
 }
 
