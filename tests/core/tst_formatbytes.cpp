@@ -2,7 +2,7 @@
 
 #include "support/testhome.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <clocale>
 

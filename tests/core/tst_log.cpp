@@ -3,7 +3,7 @@
 #include "platform/capturinglogsink.h"
 #include "support/testhome.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <thread>

@@ -4,7 +4,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 #include <unistd.h>
 

@@ -11,8 +11,8 @@
 #include "support/tmpfsmount.h"
 
 #include <QDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include <atomic>
 

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace tovik::test;
 using Kind = TrashOutcome::Kind;

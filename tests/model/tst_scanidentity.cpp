@@ -14,7 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 using namespace tovik::test;
 

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <climits>

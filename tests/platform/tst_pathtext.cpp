@@ -1,7 +1,7 @@
 #include "platform/pathtext.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 // The text a path is shown by: what QFile::decodeName() makes of valid UTF-8, and for a
 // name that is not UTF-8 a text no other name shares, whose bytes come back exactly.

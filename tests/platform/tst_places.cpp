@@ -4,7 +4,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 // "H" in expectations stands for the home folder.
 class TestPlaces : public QObject

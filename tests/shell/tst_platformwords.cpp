@@ -1,7 +1,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 // Every text the application can show lives in a string literal of its C++ or its
 // QML. None may speak of another platform's computer, file manager or settings: on

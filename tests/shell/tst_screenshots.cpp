@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Runs the screenshot harness the way a developer does, in one scheme to stay quick,
 // and checks that every screen and overlay came out as a picture with something on it.

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 

@@ -5,7 +5,7 @@
 #include "support/testhome.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "mo/diskstat.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestDiskStat : public QObject
 {

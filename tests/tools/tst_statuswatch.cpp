@@ -1,6 +1,6 @@
 #include "mo/statuswatch.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "mo/systeminfo.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSystemInfo : public QObject
 {
