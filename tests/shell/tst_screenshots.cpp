@@ -39,7 +39,7 @@ QStringList expectedPictures()
 // The pictures the README's Screenshots section promises for each scheme.
 QStringList readmePictures()
 {
-    QFile readme(QStringLiteral(TOVIK_SOURCE_DIR "/README.md"));
+    QFile readme(qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(readme.readAll());
