@@ -19,6 +19,7 @@
 AdminRetry::AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent)
     : QObject(parent), m_apps(std::move(apps)), m_others(std::move(others)), m_steps(std::move(steps))
 {
+    m_outcome.given = m_apps;
 }
 
 void AdminRetry::start()
@@ -59,7 +60,7 @@ std::optional<QString> AdminRetry::cannotMove(const QByteArray &source)
 void AdminRetry::nextApp()
 {
     if (++m_index >= m_apps.size()) {
-        emit finished(m_apps, m_stillFailed, m_leftAlone, m_changed);
+        emit finished(m_outcome);
         return;
     }
     if (m_cancelled) {
@@ -91,12 +92,12 @@ void AdminRetry::nextPath()
         // No prompt for an item that is not the one found: the mover checks again.
         const std::optional<ScanId> now = FileOps().scanId(*source);
         if (!now || !item.scanned.matches(*now)) {
-            m_changed.append(reportChangedSinceScan(item.path));
+            m_outcome.changed.append(reportChangedSinceScan(item.path));
             continue;
         }
         if (const auto reason = m_steps.cannotMove(*source)) {
             Log::refused(pathShown(*source), *reason);
-            m_changed.append(*reason);
+            m_outcome.changed.append(*reason);
             continue;
         }
         m_steps.ownMoveStarted();
@@ -110,7 +111,7 @@ void AdminRetry::nextPath()
     }
     const UninstallApp &app = m_apps.at(m_index);
     if (UninstallRun::existsAt(app))
-        m_stillFailed.append(app);
+        m_outcome.stillFailed.append(app);
     nextApp();
 }
 
@@ -121,7 +122,7 @@ void AdminRetry::leaveTheRestAlone(bool appStarted)
     qsizetype from = m_index;
     if (appStarted && !UninstallRun::existsAt(m_apps.at(m_index)))
         ++from;
-    m_leftAlone.append(m_apps.mid(from));
+    m_outcome.leftAlone.append(m_apps.mid(from));
     m_index = m_apps.size();
-    emit finished(m_apps, m_stillFailed, m_leftAlone, m_changed);
+    emit finished(m_outcome);
 }

@@ -43,6 +43,17 @@ public:
         std::function<std::optional<QString>(const QByteArray &source)> cannotMove = &AdminRetry::cannotMove;
     };
 
+    struct Outcome
+    {
+        QList<UninstallApp> given;
+        QList<UninstallApp> stillFailed; // bundle still there afterwards, in run order
+        // A stop came before them, and their bundle is still there.
+        QList<UninstallApp> leftAlone;
+        // For each item left alone without a prompt, why: "<path> changed since the
+        // scan", or why the privileged move cannot take it (cannotMove()).
+        QStringList changed;
+    };
+
     AdminRetry(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent = nullptr);
 
     void start();
@@ -58,11 +69,7 @@ public:
     static std::optional<QString> cannotMove(const QByteArray &source);
 
 signals:
-    // leftAlone: the applications a stop came before, whose bundle is still there;
-    // changed: for each item left alone without a prompt, why: "<path> changed since
-    // the scan", or why the privileged move cannot take it (cannotMove()).
-    void finished(const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
-                  const QList<UninstallApp> &leftAlone, const QStringList &changed);
+    void finished(const AdminRetry::Outcome &outcome);
 
 private:
     void nextApp();
@@ -74,8 +81,6 @@ private:
     Steps m_steps;
     qsizetype m_index = -1;
     QList<RemovalItem> m_paths;
-    QStringList m_changed;
-    QList<UninstallApp> m_stillFailed;
-    QList<UninstallApp> m_leftAlone;
+    Outcome m_outcome;
     bool m_cancelled = false;
 };

@@ -15,6 +15,7 @@
 #include "model/bulkprogress.h"
 #include "model/bulkresult.h"
 #include "model/reclaimrow.h"
+#include "model/runs.h"
 #include "model/toast.h"
 #include "model/toastmodel.h"
 
@@ -32,12 +33,9 @@
 #include <optional>
 #include <variant>
 
-class AdminRetry;
 class DesktopServices;
-class BulkRun;
 class SystemAppearance;
 class TrashWatches;
-class UninstallRun;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. Its concerns are split over several files:
@@ -204,8 +202,10 @@ public:
     quint64 trashGen() const { return m_trashGen; }
     bool trashUnreadable() const { return m_trashUnreadable; }
     bool didJustTrash() const { return m_didJustTrash; }
-    const std::optional<BulkProgress> &bulk() const { return m_bulk; }
-    bool cancelRequested() const { return m_cancelRequested; }
+    const std::optional<BulkProgress> &bulk() const { return m_runs->bulk(); }
+    bool cancelRequested() const { return m_runs->cancelRequested(); }
+    // The runs under way and the progress record (removal runs, appmodel_runs.cpp).
+    Runs *runs() const { return m_runs; }
     const std::optional<QList<Project>> &liveProjects() const { return m_liveProjects; }
     const QHash<QUuid, AnalyzeUndoRecord> &analyzeUndos() const { return m_analyzeUndos; }
     qint64 cleanFreed() const { return m_cleanFreed; }
@@ -227,8 +227,6 @@ public:
     void setLiveCats(std::nullopt_t);
     void setLiveProjects(const std::optional<QList<Project>> &projects);
     void setTrashed(const QSet<QString> &paths);
-    void setBulk(const std::optional<BulkProgress> &bulk); // notifies at every assignment
-    void setCancelRequested(bool requested);
     void setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos);
     void setCleanFreed(qint64 bytes);
     void setPurgeFreed(qint64 bytes);
@@ -349,12 +347,6 @@ public:
     void trashChanged();
     Q_INVOKABLE void askEmptyTrash();
     void markJustTrashed();
-    // How every run keeps the Trash notice quiet for its own moves. While a move of ours
-    // is under way off this thread the watch can see the item land before the move's
-    // result gets here, so until then no new item counts as someone else's; a move that
-    // landed something then opens the quiet period, for the watch's later reports.
-    void ownTrashMoveStarted() { ++m_ownTrashMoves; }
-    void ownTrashMoveEnded(bool landed);
     void checkInterruptedRun();
     void tidyPhantomInfo();
     void reportAdministratorMoveLeftovers();
@@ -444,6 +436,12 @@ signals:
 
 private:
     void startTrashListing();
+    // How every run keeps the Trash notice quiet for its own moves. While a move of ours
+    // is under way off this thread the watch can see the item land before the move's
+    // result gets here, so until then no new item counts as someone else's; a move that
+    // landed something then opens the quiet period, for the watch's later reports.
+    void ownTrashMoveStarted() { ++m_ownTrashMoves; }
+    void ownTrashMoveEnded(bool landed);
     void applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours);
     // QML faces of the fields above.
     QVariantMap selVariant() const;
@@ -505,10 +503,7 @@ private:
     // Removal runs (appmodel_runs.cpp).
     void takeInstallers(const QSet<QString> &paths);
     void completeInstallerRun(const BulkResult &result);
-    QPointer<BulkRun> m_bulkTask; // the current or most recent run
-    // Uninstall runs and retries under way; they keep no progress record.
-    QList<QPointer<UninstallRun>> m_uninstallRuns;
-    QList<QPointer<AdminRetry>> m_adminRetries;
+    Runs *m_runs = nullptr;
 
     AppModelSeams m_seams;
     LiveData *m_live = nullptr;
@@ -557,8 +552,6 @@ private:
     qint64 m_trashListedAtMs = -1;    // when the last listing started, on a monotonic clock
     bool m_trashChangeSeen = false;   // the watch reported a change not listed yet...
     bool m_trashChangeOurs = false;   // ...while a move of ours was under way or just done
-    std::optional<BulkProgress> m_bulk;
-    bool m_cancelRequested = false;
     std::optional<QList<Project>> m_liveProjects;
     QHash<QUuid, AnalyzeUndoRecord> m_analyzeUndos;
     qint64 m_cleanFreed = 0;

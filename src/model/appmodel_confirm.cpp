@@ -3,8 +3,6 @@
 
 #include "model/appmodel.h"
 
-#include "model/bulkrun.h"
-
 void AppModel::ask(const QString &kind)
 {
     bool open = true;
@@ -40,12 +38,15 @@ void AppModel::confirm()
 
 void AppModel::cancelRun()
 {
-    if (!m_bulk)
-        return;
-    setCancelRequested(true);
-    if (m_bulkTask)
-        m_bulkTask->cancel();
-    BulkProgress progress = *m_bulk;
-    progress.title = QStringLiteral("Stopping…");
-    setBulk(progress);
+    m_runs->cancel();
+}
+
+bool AppModel::anyRunActive() const
+{
+    return m_runs->anyActive();
+}
+
+void AppModel::stopAllRuns()
+{
+    m_runs->stopAll();
 }

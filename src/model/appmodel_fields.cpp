@@ -63,20 +63,6 @@ void AppModel::setTrashed(const QSet<QString> &paths)
     emit trashedChanged();
 }
 
-void AppModel::setBulk(const std::optional<BulkProgress> &bulk)
-{
-    m_bulk = bulk;
-    emit bulkChanged();
-}
-
-void AppModel::setCancelRequested(bool requested)
-{
-    if (m_cancelRequested == requested)
-        return;
-    m_cancelRequested = requested;
-    emit cancelRequestedChanged();
-}
-
 void AppModel::setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos)
 {
     m_analyzeUndos = undos;

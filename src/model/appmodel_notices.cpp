@@ -148,7 +148,7 @@ void AppModel::startMonitors()
     m_trashRelistTimer->setSingleShot(true);
     connect(m_trashRelistTimer, &QTimer::timeout, this, &AppModel::refreshTrash);
     connect(this, &AppModel::bulkChanged, this, [this] {
-        if (!m_bulk && m_trashRelistTimer->isActive())
+        if (!m_runs->busy() && m_trashRelistTimer->isActive())
             refreshTrash();
     });
     // Watched before the first listing, so that an item landing in between is not missed.

@@ -85,7 +85,7 @@ QVariant AppModel::liveCatsVariant() const
 
 QVariant AppModel::bulkVariant() const
 {
-    return m_bulk ? QVariant::fromValue(*m_bulk) : QVariant();
+    return m_runs->bulkVariant();
 }
 
 QVariant AppModel::liveProjectsVariant() const

@@ -21,18 +21,22 @@ const QString removingInstaller = QStringLiteral("Removing installer");
 bool AppModel::runBulk(const QString &kind, const QString &title, const QList<RemovalItem> &items, qint64 bytes,
                        std::function<void(const BulkResult &)> done)
 {
-    if (m_bulk)
-        return false;
-    auto *run = new BulkRun(this, m_seams.trash, kind, title, items, bytes);
-    m_bulkTask = run;
-    connect(run, &BulkRun::finished, this, [done = std::move(done)](const BulkResult &result) {
+    BulkRun::Steps steps;
+    steps.whitelist = [this] { return m_whitelist; };
+    steps.keepInTrash = [this] { return m_keepInTrash; };
+    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
+    steps.trash = m_seams.trash;
+    auto *run = new BulkRun(kind, title, items, bytes, std::move(steps));
+    connect(run, &BulkRun::finished, this, [this, done = std::move(done)](const BulkRun::Outcome &outcome) {
+        if (outcome.stopped)
+            postToast(BannerKind::info, stoppedText(outcome.result.removedCount(), outcome.leftAlone));
         if (done)
-            done(result);
+            done(outcome.result);
     });
-    // The run shows itself in bulk before start() returns, so a second launch in the
-    // same turn of the event loop finds it active.
-    run->start();
-    return true;
+    // The run shows itself in bulk before it returns from its start, so a second launch
+    // in the same turn of the event loop finds it active.
+    return m_runs->start(run);
 }
 
 void AppModel::startErase()
@@ -40,7 +44,7 @@ void AppModel::startErase()
     QList<RemovalItem> items;
     for (const CatPath &path : selectedCategoryPaths())
         items.append({pathBytesFor(path.pathBytes, path.p), path.scanned});
-    if (items.isEmpty() || m_bulk)
+    if (items.isEmpty() || m_runs->busy())
         return;
     runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), items, selectedCleanBytes(),
             [self = QPointer(this)](const BulkResult &result) {
@@ -58,7 +62,7 @@ void AppModel::startPurge()
     QList<RemovalItem> items;
     for (const Project &project : pickedProjects())
         items.append({pathBytesFor(project.keyBytes, project.key()), project.scanned});
-    if (items.isEmpty() || m_bulk)
+    if (items.isEmpty() || m_runs->busy())
         return;
     runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), items, pickedProjectBytes(),
             [self = QPointer(this)](const BulkResult &result) {
@@ -80,7 +84,7 @@ void AppModel::startInstallerRemoval()
         items.append({pathBytesFor(item.pathBytes, item.p), item.scanned});
         gone.insert(item.p);
     }
-    if (items.isEmpty() || m_bulk)
+    if (items.isEmpty() || m_runs->busy())
         return;
     const qint64 bytes = pickedInstallerBytes();
     takeInstallers(gone);
@@ -95,7 +99,7 @@ void AppModel::startInstallerRemoval()
 // takeInstallers() replaces before the run reads the item.
 void AppModel::removeInstaller(InstallerItem item)
 {
-    if (m_bulk)
+    if (m_runs->busy())
         return;
     // An excluded item is never removed; a run of nothing would leave the click
     // unanswered, so say why here, as Analyze does.

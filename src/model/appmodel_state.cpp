@@ -28,6 +28,9 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     , m_seams(std::move(seams))
     , m_prefs(prefs)
 {
+    m_runs = new Runs(this);
+    connect(m_runs, &Runs::bulkChanged, this, &AppModel::bulkChanged);
+    connect(m_runs, &Runs::cancelRequestedChanged, this, &AppModel::cancelRequestedChanged);
     fillDefaultSeams();
     createSelections();
     createLive();

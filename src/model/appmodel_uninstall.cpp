@@ -74,10 +74,12 @@ void reportUninstall(AppModel &model, const UninstallRun::Outcome &outcome)
         model.postToast(BannerKind::success, QStringLiteral("Uninstalled ") + apps(removed));
 }
 
-void reportAdminRetry(AppModel &model, const AppList &given, const AppList &stillFailed, const AppList &leftAlone,
-                      const QStringList &changed)
+void reportAdminRetry(AppModel &model, const AdminRetry::Outcome &outcome)
 {
-    reportChanged(model, changed);
+    const AppList &given = outcome.given;
+    const AppList &stillFailed = outcome.stillFailed;
+    const AppList &leftAlone = outcome.leftAlone;
+    reportChanged(model, outcome.changed);
     AppList list;
     for (const UninstallApp &app : loadedApps(*model.live())) {
         if (!holds(given, app.id()))
@@ -156,14 +158,10 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
         TrashBin(QByteArray(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>()));
     if (m_seams.residueRows)
         steps.residueRows = m_seams.residueRows;
-    auto *run = new UninstallRun(apps, loadedApps(*m_live), std::move(steps), this);
-    m_uninstallRuns.append(run);
-    connect(run, &UninstallRun::finished, this, [this, run](const UninstallRun::Outcome &outcome) {
-        m_uninstallRuns.removeAll(run);
-        run->deleteLater();
-        reportUninstall(*this, outcome);
-    });
-    run->start();
+    auto *run = new UninstallRun(apps, loadedApps(*m_live), std::move(steps));
+    connect(run, &UninstallRun::finished, this,
+            [this](const UninstallRun::Outcome &outcome) { reportUninstall(*this, outcome); });
+    m_runs->start(run);
 }
 
 void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
@@ -186,33 +184,8 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
     // new-items notice, whose button offered to delete for good the app just uninstalled.
     steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
     steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
-    auto *retry = new AdminRetry(apps, loadedApps(*m_live), std::move(steps), this);
-    m_adminRetries.append(retry);
+    auto *retry = new AdminRetry(apps, loadedApps(*m_live), std::move(steps));
     connect(retry, &AdminRetry::finished, this,
-            [this, retry](const QList<UninstallApp> &given, const QList<UninstallApp> &stillFailed,
-                          const QList<UninstallApp> &leftAlone, const QStringList &changed) {
-                m_adminRetries.removeAll(retry);
-                retry->deleteLater();
-                reportAdminRetry(*this, given, stillFailed, leftAlone, changed);
-            });
-    retry->start();
+            [this](const AdminRetry::Outcome &outcome) { reportAdminRetry(*this, outcome); });
+    m_runs->start(retry);
 }
-
-bool AppModel::anyRunActive() const
-{
-    return m_bulk || !m_uninstallRuns.isEmpty() || !m_adminRetries.isEmpty();
-}
-
-void AppModel::stopAllRuns()
-{
-    cancelRun();
-    for (const QPointer<UninstallRun> &run : std::as_const(m_uninstallRuns)) {
-        if (run)
-            run->cancel();
-    }
-    for (const QPointer<AdminRetry> &retry : std::as_const(m_adminRetries)) {
-        if (retry)
-            retry->cancel();
-    }
-}
-

@@ -3,8 +3,8 @@
 #include "core/log.h"
 #include "core/pathsafety.h"
 #include "core/runmarker.h"
-#include "model/appmodel.h"
 #include "model/displaytext.h"
+#include "model/purgephase.h"
 #include "model/trashsteps.h"
 #include "platform/pathtext.h"
 #include "platform/pools.h"
@@ -12,16 +12,15 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-BulkRun::BulkRun(AppModel *model, std::shared_ptr<const Trashes> trash, QString kind, QString title,
-                 QList<RemovalItem> items, qint64 bytes)
-    : QObject(model), m_model(model), m_trash(std::move(trash)), m_kind(std::move(kind)),
-      m_title(std::move(title)), m_items(std::move(items)), m_bytes(bytes)
+BulkRun::BulkRun(QString kind, QString title, QList<RemovalItem> items, qint64 bytes, Steps steps, QObject *parent)
+    : ProgressRun(parent), m_kind(std::move(kind)), m_title(std::move(title)), m_items(std::move(items)),
+      m_bytes(bytes), m_steps(std::move(steps))
 {
 }
 
 void BulkRun::start()
 {
-    const QStringList whitelist = m_model->whitelist();
+    const QStringList whitelist = m_steps.whitelist();
     for (const RemovalItem &item : std::as_const(m_items)) {
         if (isExcluded(item.path, whitelist))
             Log::refused(pathShown(item.path), QStringLiteral("excluded in Settings"));
@@ -29,11 +28,18 @@ void BulkRun::start()
             m_kept.append(item);
     }
     // Captured now: a run deletes for good only what the user launched it to delete.
-    m_purgeAtLaunch = !m_model->keepInTrash();
-    m_model->setBulk(BulkProgress{m_title, int(m_kept.size()), 0, QString()});
+    m_purgeAtLaunch = !m_steps.keepInTrash();
+    emit phaseStarted(m_title, int(m_kept.size()));
     Log::bulkStarting(m_kind, m_kept.size(), m_bytes);
     markRunStarted(m_kind, m_kept.size());
     nextItem();
+}
+
+void BulkRun::cancel()
+{
+    m_cancelled = true;
+    if (m_purge)
+        m_purge->cancel();
 }
 
 void BulkRun::nextItem()
@@ -43,24 +49,22 @@ void BulkRun::nextItem()
         endMainPhase();
         return;
     }
-    if (m_cancelled || m_model->cancelRequested()) {
+    if (m_cancelled) {
         m_stopped = true;
         endMainPhase();
         return;
     }
     const RemovalItem item = m_kept.at(index);
-    BulkProgress progress = m_model->bulk().value_or(BulkProgress{m_title, int(m_kept.size()), int(index), {}});
-    progress.current = middleTruncated(pathShown(item.path));
-    m_model->setBulk(progress);
+    emit itemStarted(middleTruncated(pathShown(item.path)));
     // The Trash watch can report the item landing before its result reaches this
     // thread, and must not take it for someone else's, however long the move takes.
-    m_model->ownTrashMoveStarted();
+    m_steps.ownMoveStarted();
     // Read at each item: only a run launched to delete for good, while the Trash is
     // still off, deletes what no Trash can take.
-    const bool deleteIfNotTaken = m_purgeAtLaunch && !m_model->keepInTrash();
-    QtConcurrent::run(removalPool(),
-                      [trash = m_trash, item, deleteIfNotTaken] { return trashAttempt(item, *trash, deleteIfNotTaken); })
-        .then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
+    const bool deleteIfNotTaken = m_purgeAtLaunch && !m_steps.keepInTrash();
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item, deleteIfNotTaken] {
+        return trashAttempt(item, *trash, deleteIfNotTaken);
+    }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 
 void BulkRun::itemDone(const TrashAttempt &attempt)
@@ -68,63 +72,40 @@ void BulkRun::itemDone(const TrashAttempt &attempt)
     m_attempts.append(attempt);
     // At each move, not once at the end: the Trash watch sees the first item land
     // long before the run ends, and must not take it for someone else's.
-    m_model->ownTrashMoveEnded(attempt.outcome.kind == TrashOutcome::Kind::moved);
-    if (auto progress = m_model->bulk()) {
-        progress->done = int(m_attempts.size());
-        m_model->setBulk(progress);
-    }
+    m_steps.ownMoveEnded(attempt.outcome.kind == TrashOutcome::Kind::moved);
+    emit itemFinished(int(m_attempts.size()));
     nextItem();
 }
 
 void BulkRun::endMainPhase()
 {
-    for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
-        if (attempt.landed)
-            m_landed.append(*attempt.landed);
-    }
-    if (!m_purgeAtLaunch || m_model->keepInTrash()) {
+    if (!m_purgeAtLaunch || m_steps.keepInTrash()) {
         finish({}, false);
         return;
+    }
+    QList<PurgePhase::Step> steps;
+    for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
+        if (attempt.landed)
+            steps.append([trash = m_steps.trash, landed = *attempt.landed] { return purgeFromTrash({landed}, *trash); });
     }
     // A stop that came during the main phase keeps its meaning: what moved still goes
     // for good, since the user launched the run to delete it. A stop from here on leaves
     // the rest in the Trash.
     m_cancelled = false;
-    m_model->setCancelRequested(false);
-    m_model->setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), int(m_landed.size()), 0, QString()});
-    nextPurge();
-}
-
-void BulkRun::nextPurge()
-{
-    if (m_purgeIndex == m_landed.size()) {
-        finish(m_purge, true);
-        return;
-    }
-    if (m_cancelled || m_model->cancelRequested()) {
-        m_stopped = true;
-        finish(m_purge, true);
-        return;
-    }
-    const TrashLanding item = m_landed.at(m_purgeIndex);
-    QtConcurrent::run(removalPool(), [trash = m_trash, item] { return purgeFromTrash({item}, *trash); })
-        .then(this, [this](const PurgeResult &purge) {
-            m_purge.purged += purge.purged;
-            m_purge.problems += purge.problems;
-            ++m_purgeIndex;
-            if (auto progress = m_model->bulk()) {
-                progress->done = int(m_purgeIndex);
-                m_model->setBulk(progress);
-            }
-            if (purge.trashMissing) // the rest cannot go either; said once
-                m_purgeIndex = m_landed.size();
-            nextPurge();
-        });
+    m_purge = new PurgePhase(steps, this);
+    connect(m_purge, &PurgePhase::itemFinished, this, [this](qsizetype done) { emit itemFinished(int(done)); });
+    connect(m_purge, &PurgePhase::finished, this, [this](const PurgePhase::Outcome &outcome) {
+        m_stopped = m_stopped || outcome.stopped;
+        finish(outcome.result, true);
+    });
+    emit phaseStarted(QStringLiteral("Emptying the Trash"), int(steps.size()));
+    m_purge->start();
 }
 
 void BulkRun::finish(const PurgeResult &purge, bool purgePhaseRan)
 {
-    BulkResult result;
+    Outcome outcome;
+    BulkResult &result = outcome.result;
     for (const TrashAttempt &attempt : std::as_const(m_attempts)) {
         result.outcomes.append(attempt.outcome);
         if (attempt.outcome.kind == TrashOutcome::Kind::moved || attempt.outcome.kind == TrashOutcome::Kind::deleted)
@@ -134,16 +115,14 @@ void BulkRun::finish(const PurgeResult &purge, bool purgePhaseRan)
     result.problems = purge.problems;
     result.purgePhaseRan = purgePhaseRan;
 
-    m_model->setBulk(std::nullopt);
     const qint64 moved = result.removedCount();
     Log::bulkFinished(m_kind, moved, result.purged, result.skippedTexts().size() + result.problems.size());
     markRunFinished();
+    outcome.stopped = m_stopped;
     if (m_stopped) {
-        const qint64 leftAlone = m_kept.size() - m_attempts.size();
-        Log::bulkStopped(m_kind, moved, leftAlone);
-        m_model->postToast(BannerKind::info, stoppedText(moved, leftAlone));
+        outcome.leftAlone = m_kept.size() - m_attempts.size();
+        Log::bulkStopped(m_kind, moved, outcome.leftAlone);
     }
-    m_model->setCancelRequested(false);
-    emit finished(result);
-    deleteLater();
+    emit ended();
+    emit finished(outcome);
 }

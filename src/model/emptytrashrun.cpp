@@ -2,72 +2,75 @@
 
 #include "core/log.h"
 #include "core/runmarker.h"
-#include "model/appmodel.h"
-#include "model/displaytext.h"
+#include "model/purgephase.h"
 #include "model/trashsteps.h"
 #include "platform/pools.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
-EmptyTrashRun::EmptyTrashRun(AppModel *model, std::shared_ptr<const Trashes> trash, QList<TrashEntry> entries)
-    : QObject(model), m_model(model), m_trash(std::move(trash)), m_entries(std::move(entries))
+namespace {
+const QString kind = QStringLiteral("empty trash");
+} // namespace
+
+EmptyTrashRun::EmptyTrashRun(Steps steps, QObject *parent) : ProgressRun(parent), m_steps(std::move(steps)) {}
+
+void EmptyTrashRun::start()
 {
+    emit phaseStarted(QStringLiteral("Emptying the Trash"), m_steps.trashCount());
+    QtConcurrent::run(removalPool(), [trash = m_steps.trash] {
+        return trash->list();
+    }).then(this, [this](const std::optional<QList<TrashEntry>> &entries) {
+        if (!entries || entries->isEmpty()) {
+            Outcome outcome;
+            if (entries)
+                outcome.listed = 0;
+            finish(outcome);
+            return;
+        }
+        // A stop asked for meanwhile keeps its title; it is seen before the first entry.
+        emit totalKnown(int(entries->size()));
+        Log::bulkStarting(kind, entries->size(), m_steps.trashBytes());
+        markRunStarted(kind, entries->size());
+        purge(*entries);
+    });
 }
 
-void EmptyTrashRun::nextItem()
+void EmptyTrashRun::cancel()
 {
-    if (m_index == m_entries.size()) {
-        finish();
-        return;
-    }
-    // Like every run, it stops between items: what was deleted stays deleted, the rest
-    // stays in the Trash.
-    if (m_model->cancelRequested()) {
-        m_stopped = true;
-        finish();
-        return;
-    }
-    const TrashEntry entry = m_entries.at(m_index);
-    if (auto progress = m_model->bulk()) {
-        progress->current = QFile::decodeName(entry.name);
-        m_model->setBulk(progress);
-    }
-    QtConcurrent::run(removalPool(), [trash = m_trash, entry] { return purgeTrashItem(entry, *trash); })
-        .then(this, [this](const std::optional<QString> &failure) {
-            if (failure)
-                m_failures.append(*failure);
-            else
-                ++m_removed;
-            ++m_index;
-            if (auto progress = m_model->bulk()) {
-                progress->done = int(m_index);
-                m_model->setBulk(progress);
-            }
-            nextItem();
+    m_cancelled = true;
+    if (m_purge)
+        m_purge->cancel();
+}
+
+void EmptyTrashRun::purge(const QList<TrashEntry> &entries)
+{
+    QList<PurgePhase::Step> steps;
+    for (const TrashEntry &entry : entries) {
+        steps.append([trash = m_steps.trash, entry] {
+            const std::optional<QString> failure = purgeTrashItem(entry, *trash);
+            return failure ? PurgeResult{0, {*failure}, false} : PurgeResult{1, {}, false};
         });
+    }
+    m_purge = new PurgePhase(steps, this);
+    if (m_cancelled)
+        m_purge->cancel();
+    connect(m_purge, &PurgePhase::itemStarted, this,
+            [this, entries](qsizetype index) { emit itemStarted(QFile::decodeName(entries.at(index).name)); });
+    connect(m_purge, &PurgePhase::itemFinished, this, [this](qsizetype done) { emit itemFinished(int(done)); });
+    connect(m_purge, &PurgePhase::finished, this, [this, total = entries.size()](const PurgePhase::Outcome &purged) {
+        Outcome outcome{total, purged.result.purged, purged.result.problems, total - purged.done, purged.stopped};
+        Log::bulkFinished(kind, outcome.removed, outcome.removed, outcome.failures.size());
+        markRunFinished();
+        if (outcome.stopped)
+            Log::bulkStopped(kind, outcome.removed, outcome.leftAlone);
+        finish(outcome);
+    });
+    m_purge->start();
 }
 
-void EmptyTrashRun::finish()
+void EmptyTrashRun::finish(const Outcome &outcome)
 {
-    const QString kind = QStringLiteral("empty trash");
-    m_model->setBulk(std::nullopt);
-    Log::bulkFinished(kind, m_removed, m_removed, m_failures.size());
-    markRunFinished();
-    if (m_stopped) {
-        const qint64 leftAlone = m_entries.size() - m_index;
-        Log::bulkStopped(kind, m_removed, leftAlone);
-        m_model->postToast(BannerKind::info, stoppedText(m_removed, leftAlone));
-    }
-    if (m_failures.isEmpty() && !m_stopped)
-        m_model->postToast(BannerKind::success, QStringLiteral("Trash emptied."));
-    else if (!m_failures.isEmpty())
-        m_model->postToast(BannerKind::warning, QStringLiteral("Emptied ") + countedNoun(m_removed, QStringLiteral("item"))
-                                                    + QStringLiteral(", ") + QString::number(m_failures.size())
-                                                    + QStringLiteral(" could not be removed."));
-    m_model->refreshTrash();
-    m_model->refreshFreeSpace();
-    // A stop asked for while emptying must not stop the next removal run.
-    m_model->setCancelRequested(false);
-    deleteLater();
+    emit ended();
+    emit finished(outcome);
 }

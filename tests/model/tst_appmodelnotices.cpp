@@ -291,7 +291,7 @@ private slots:
         auto model = makeModel(std::move(seams));
         QTRY_COMPARE(listings->load(), 1);
 
-        model->setBulk(BulkProgress{QStringLiteral("Removing caches"), 5, 0, QString()});
+        model->runs()->setBulk(BulkProgress{QStringLiteral("Removing caches"), 5, 0, QString()});
         model->markJustTrashed();
         for (int i = 0; i < 5; ++i) {
             const QString item = home + QStringLiteral("/item%1").arg(i);
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(listings->load(), 1);
         QCOMPARE(model->trashCount(), 0);
 
-        model->setBulk(std::nullopt);
+        model->runs()->setBulk(std::nullopt);
         QTRY_COMPARE(model->trashCount(), 5);
         QTRY_COMPARE(model->trashBytes(), 50);
         QCOMPARE(listings->load(), 2);

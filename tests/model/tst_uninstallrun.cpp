@@ -61,6 +61,7 @@ QStringList trashNames(const TrashBin &trash)
 } // namespace
 
 Q_DECLARE_METATYPE(UninstallRun::Outcome)
+Q_DECLARE_METATYPE(AdminRetry::Outcome)
 
 class TestUninstallRun : public QObject, private SentinelHome
 {
@@ -155,6 +156,7 @@ private slots:
     void initTestCase()
     {
         qRegisterMetaType<UninstallRun::Outcome>();
+        qRegisterMetaType<AdminRetry::Outcome>();
         Log::setSink(&m_log);
     }
     void cleanupTestCase() { Log::setSink(nullptr); }
@@ -312,7 +314,7 @@ private slots:
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
-        QCOMPARE(spy.first().at(1).value<QList<UninstallApp>>(), QList<UninstallApp>{m_alpha});
+        QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().stillFailed, QList<UninstallApp>{m_alpha});
         QVERIFY(prompted.isEmpty());
         QVERIFY(m_log.entries().contains(refused));
         QVERIFY(QFileInfo::exists(m_alpha.path));
@@ -449,8 +451,8 @@ private slots:
         retry.start();
         QVERIFY(spy.wait(30'000));
         QCOMPARE(prompted, QStringList{m_alpha.path});
-        QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
-        QCOMPARE(spy.first().at(2).value<QList<UninstallApp>>(), QList<UninstallApp>{m_beta});
+        QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
+        QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().leftAlone, QList<UninstallApp>{m_beta});
         QCOMPARE(trashNames(bin), QStringList{"Alpha.app"});
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"));
     }
@@ -485,7 +487,7 @@ private slots:
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
-        QVERIFY(spy.first().at(1).value<QList<UninstallApp>>().isEmpty());
+        QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
         QVERIFY(!QFileInfo::exists(hostile.path));
         QCOMPARE(trashNames(bin), QStringList{name});
 

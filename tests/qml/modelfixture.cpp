@@ -124,12 +124,12 @@ void ModelFixture::setBlocked(AppModel *model, const QStringList &labels)
 
 void ModelFixture::setBulk(AppModel *model, const QString &title, int total, int done)
 {
-    model->setBulk(BulkProgress{title, total, done, QStringLiteral("~/Library/Caches/x")});
+    model->runs()->setBulk(BulkProgress{title, total, done, QStringLiteral("~/Library/Caches/x")});
 }
 
 void ModelFixture::clearBulk(AppModel *model)
 {
-    model->setBulk(std::nullopt);
+    model->runs()->setBulk(std::nullopt);
 }
 
 QStringList ModelFixture::revealed(AppModel *model) const

@@ -211,11 +211,11 @@ private slots:
         page.setModel(&model());
         QSignalSpy changed(&page, &ReclaimPage::changed);
         QVERIFY(!page.running());
-        model().setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), 3, 1, {}});
+        model().runs()->setBulk(BulkProgress{QStringLiteral("Emptying the Trash"), 3, 1, {}});
         QVERIFY(page.running());
         QCOMPARE(page.pageOpacity(), 0.5);
         QVERIFY(!changed.isEmpty());
-        model().setBulk(std::nullopt);
+        model().runs()->setBulk(std::nullopt);
         QCOMPARE(page.pageOpacity(), 1.0);
     }
 

@@ -60,7 +60,7 @@ void TestTovikApp::closingTheWindow()
     QGuiApplication::setQuitOnLastWindowClosed(!tray);
     AppModel *model = app.model();
     if (run)
-        model->setBulk(BulkProgress{QStringLiteral("Cleaning"), 40, 10, QStringLiteral("~/x")});
+        model->runs()->setBulk(BulkProgress{QStringLiteral("Cleaning"), 40, 10, QStringLiteral("~/x")});
 
     QSignalSpy asked(app.quitGuard(), &QuitGuard::askRequested);
     QSignalSpy quitNow(app.quitGuard(), &QuitGuard::quitNow);

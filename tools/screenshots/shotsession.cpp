@@ -217,7 +217,7 @@ bool ShotSession::shootProgress(const QString &theme)
     const QList<CatPath> paths = model()->selectedCategoryPaths();
     if (paths.size() < 3)
         return fail(QStringLiteral("fewer than three clean paths are selected"));
-    model()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
+    model()->runs()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
                                   middleTruncated(expandingTilde(paths[2].p))});
     const auto progress = [this] { return findItem(rootView(), QStringLiteral("bulkProgress")); };
     // The bar grows to its share with a short animation.
@@ -230,7 +230,7 @@ bool ShotSession::shootProgress(const QString &theme)
                    QStringLiteral("the run's progress")))
         return fail(QStringLiteral("the run's progress did not show"));
     const bool saved = save(m_app.mainWindow(), QStringLiteral("progress-") + theme);
-    model()->setBulk(std::nullopt);
+    model()->runs()->setBulk(std::nullopt);
     return saved;
 }
 
@@ -240,7 +240,7 @@ bool ShotSession::shootQuitAlert(const QString &theme)
 {
     if (!showScreen(QStringLiteral("clean")))
         return false;
-    model()->setBulk(BulkProgress{QStringLiteral("Removing caches"), 3, 1, QString()});
+    model()->runs()->setBulk(BulkProgress{QStringLiteral("Removing caches"), 3, 1, QString()});
     QuitGuard *guard = m_app.quitGuard();
     // Without a run the request would quit at once.
     if (!model()->bulk())
@@ -251,12 +251,12 @@ bool ShotSession::shootQuitAlert(const QString &theme)
         || !waitUntil([&] { return alert() && qFuzzyCompare(alert()->property("presence").toReal(), 1.0) && imagesSettled(alert()); },
                       QStringLiteral("the quit question"))) {
         guard->keepGoing();
-        model()->setBulk(std::nullopt);
+        model()->runs()->setBulk(std::nullopt);
         return fail(QStringLiteral("the quit question did not show"));
     }
     const bool saved = save(m_app.mainWindow(), QStringLiteral("quit-alert-") + theme);
     guard->keepGoing();
-    model()->setBulk(std::nullopt);
+    model()->runs()->setBulk(std::nullopt);
     return waitUntil([&] { return alert() == nullptr; }, QStringLiteral("the quit question to close")) && saved;
 }
 
