@@ -10,9 +10,11 @@ Item {
 
     readonly property Palette p: EnvironmentValues.palette
     property var model: null
-    readonly property var names: ShellText.labels(model ? model.blockedLocations : [])
-    readonly property string withheldLocationsText: names.length === 0 ? "some locations" : ShellText.joinedNames(names)
-    readonly property string pronoun: names.length === 1 ? "it" : "them"
+
+    AccessView {
+        id: access
+        blocked: root.model ? root.model.blockedLocations : []
+    }
 
     function continueWithout() { if (model) model.dismissAccessIntro(false) }
     function openSystemSettings() { if (model) model.dismissAccessIntro(true) }
@@ -39,8 +41,7 @@ Item {
         radius: 16
         color: root.p.sheet
         Accessible.role: Accessible.Grouping
-        Accessible.name: "Tovik cannot see everything yet. " + PlatformText.accessWithholding + " "
-                         + root.withheldLocationsText + "."
+        Accessible.name: access.introSummary
 
         ColumnLayout {
             id: column
@@ -74,9 +75,7 @@ Item {
                 Layout.topMargin: 8
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8
-                text: PlatformText.accessWithholding + " " + root.withheldLocationsText
-                      + ". Tovik will still work, but anything in " + root.pronoun
-                      + " is missing from every total it shows you."
+                text: access.introBody
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -98,9 +97,7 @@ Item {
                     width: parent.width - 28
                     spacing: 7
                     Repeater {
-                        model: [{ number: "1", text: PlatformText.accessStepOne },
-                            { number: "2", text: PlatformText.accessStepTwo },
-                            { number: "3", text: "Come back and scan again" }]
+                        model: access.introSteps
                         Row {
                             id: step
                             required property var modelData

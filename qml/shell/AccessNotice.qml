@@ -10,17 +10,20 @@ Item {
     readonly property Palette p: EnvironmentValues.palette
     // DiskAccess locations (each with a label)
     property var blocked: []
-    readonly property string blockedNames: ShellText.joinedNames(ShellText.labels(blocked))
     // Leads to where access is granted: the model's openAccessSettings().
     signal openPrivacySettings()
 
-    visible: blocked.length > 0
+    AccessView {
+        id: access
+        blocked: root.blocked
+    }
+
+    visible: access.anyBlocked
     implicitHeight: visible ? row.implicitHeight + 24 : 0
     implicitWidth: row.implicitWidth + 32
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: blockedNames + " could not be searched. " + PlatformText.accessBlocking
-                     + ", so anything there is missing from these totals."
+    Accessible.name: access.noticeSummary
 
     Rectangle {
         anchors.fill: parent
@@ -50,7 +53,7 @@ Item {
             Text {
                 objectName: "accessTitle"
                 Layout.fillWidth: true
-                text: root.blockedNames + " not searched"
+                text: access.noticeTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Fonts.of(13, Font.Medium)
@@ -58,7 +61,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
-                text: PlatformText.accessBlocking + ", so anything there is missing from these totals."
+                text: access.noticeBody
                 wrapMode: Text.Wrap
                 font: Fonts.of(12.5)
                 color: root.p.label2

@@ -15,26 +15,11 @@ Rectangle {
     signal openMainWindow(string screen)
     signal quit()
 
-    readonly property real usedFraction: !model || model.volumeTotal < 1 ? 0
-        : (model.volumeTotal - model.freeSpace) / model.volumeTotal
-    readonly property bool totalsLoaded: model !== null && model.live !== null
-        && model.live.clean.state === "loaded" && model.live.purge.state === "loaded"
-    readonly property bool running: model !== null && model.bulk !== null && model.bulk !== undefined
-
-    function rowEnabled(row) {
-        return row.id === "trash" ? row.bytes >= 1 && !running : row.screen.length > 0
-    }
-    function rowCountText(row) {
-        return row.id === "trash" && model.trashUnreadable ? "access needed" : ShellText.countedNoun(row.count, row.noun)
-    }
-    function rowAction(row) {
-        if (row.id === "trash") {
-            openMainWindow("")
-            if (model.trashCount >= 1)
-                model.sheet = "emptytrash"
-        } else if (row.screen.length > 0) {
-            openMainWindow(row.screen)
-        }
+    MenuBarPanel {
+        id: vm
+        model: root.model
+        volumeName: root.volumeName
+        onOpenWindow: screen => root.openMainWindow(screen)
     }
 
     width: 320
@@ -62,8 +47,7 @@ Rectangle {
             Layout.topMargin: 14
             Layout.bottomMargin: 13
             spacing: 9
-            Accessible.name: root.volumeName + ", " + ShellText.bytes(root.model ? root.model.freeSpace : 0)
-                             + " free of " + ShellText.bytes(root.model ? root.model.volumeTotal : 0)
+            Accessible.name: vm.volumeSummary
 
             RowLayout {
                 spacing: 8
@@ -78,7 +62,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "percentFull"
-                    text: ShellText.percentFull(root.usedFraction)
+                    text: vm.percentFull
                     font: Fonts.digits(11.5)
                     color: root.p.label3
                 }
@@ -92,7 +76,7 @@ Rectangle {
                     objectName: "usedBar"
                     height: 6
                     radius: 3
-                    width: Math.max(0, bar.width * root.usedFraction)
+                    width: Math.max(0, bar.width * vm.usedFraction)
                     color: root.p.label3
                     opacity: 0.55
                 }
@@ -101,14 +85,14 @@ Rectangle {
                 spacing: 6
                 Text {
                     objectName: "freeText"
-                    text: ShellText.bytes(root.model ? root.model.freeSpace : 0)
+                    text: vm.freeText
                     font: Fonts.digits(17, Font.Bold)
                     color: root.p.label
                 }
                 Text {
                     objectName: "freeOfText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: "free of " + ShellText.bytes(root.model ? root.model.volumeTotal : 0)
+                    text: vm.freeOfText
                     font: Fonts.of(11.5)
                     color: root.p.label3
                 }
@@ -141,15 +125,15 @@ Rectangle {
             Text {
                 objectName: "reclaimableTotal"
                 Layout.topMargin: 6
-                text: root.totalsLoaded ? ShellText.bytes(root.model.reclaimableBytes) : "Scanning…"
+                text: vm.reclaimableText
                 font: Fonts.digits(26, Font.Bold)
-                color: root.totalsLoaded ? root.p.accent : root.p.label3
+                color: vm.totalsLoaded ? root.p.accent : root.p.label3
             }
             Text {
                 objectName: "protectedLine"
                 Layout.topMargin: 2
-                visible: root.totalsLoaded && root.model.cleanPurgeTotal >= 1
-                text: root.totalsLoaded ? ShellText.bytes(root.model.cleanPurgeTotal) + " protected, not included" : ""
+                visible: text.length > 0
+                text: vm.protectedLine
                 font: Fonts.of(11.5)
                 color: root.p.label3
             }
@@ -161,23 +145,19 @@ Rectangle {
                     // By position, so that new figures update the rows in place: a list
                     // model would rebuild every row, and the one under the pointer would
                     // lose its hover look, at each change of any total.
-                    model: root.model ? root.model.reclaimRows.length : 0
+                    model: vm.rows.length
                     PointerButtonStyle {
                         id: reclaimRow
                         required property int index
-                        readonly property var modelData: root.model.reclaimRows[index]
+                        readonly property var modelData: vm.rows[index]
                         objectName: "reclaim_" + modelData.id
-                        readonly property string countText: root.rowCountText(modelData)
                         width: parent.width
                         implicitHeight: 32
                         leftPadding: 6
                         rightPadding: 6
-                        enabled: root.rowEnabled(modelData)
-                        Accessible.name: modelData.id === "trash" && root.model.trashUnreadable
-                            ? "Trash, access needed. " + PlatformText.accessBlocking + "."
-                            : modelData.label + ", " + countText + ", " + ShellText.bytes(modelData.bytes)
-                        Accessible.description: modelData.id !== "trash" ? "Opens " + modelData.label + " in Tovik"
-                            : enabled ? "Empties the Trash, after confirming" : ""
+                        enabled: modelData.enabled
+                        Accessible.name: modelData.summary
+                        Accessible.description: modelData.hint
                         background: HoverFill {
                             radius: 7
                             base: "transparent"
@@ -200,7 +180,7 @@ Rectangle {
                             }
                             Text {
                                 objectName: "rowCount"
-                                text: reclaimRow.countText
+                                text: reclaimRow.modelData.countText
                                 font: Fonts.of(11.5)
                                 color: root.p.label3
                             }
@@ -208,12 +188,12 @@ Rectangle {
                                 objectName: "rowBytes"
                                 Layout.preferredWidth: 72
                                 horizontalAlignment: Text.AlignRight
-                                text: ShellText.bytes(reclaimRow.modelData.bytes)
+                                text: reclaimRow.modelData.bytesText
                                 font: Fonts.digits(13, Font.DemiBold)
-                                color: reclaimRow.modelData.bytes > 0 ? root.p.label : root.p.label3
+                                color: reclaimRow.modelData.hasBytes ? root.p.label : root.p.label3
                             }
                         }
-                        onClicked: root.rowAction(modelData)
+                        onClicked: vm.activate(index)
                     }
                 }
             }
@@ -245,8 +225,8 @@ Rectangle {
                     implicitHeight: 30
                     leftPadding: 16
                     rightPadding: 16
-                    enabled: !(modelData.quits && root.running)
-                    opacity: modelData.quits && root.running ? 0.45 : 1
+                    enabled: !modelData.quits || vm.quitEnabled
+                    opacity: enabled ? 1 : 0.45
                     Accessible.name: modelData.title
                     background: HoverFill { base: "transparent"; hover: menuRow.enabled ? root.p.btn : "transparent" }
                     contentItem: RowLayout {

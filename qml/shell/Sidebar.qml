@@ -11,20 +11,9 @@ Rectangle {
     readonly property Palette p: EnvironmentValues.palette
     property var model: null
 
-    // The size chip of a row, or an empty text for none.
-    function chip(screenId) {
-        if (!model)
-            return ""
-        switch (screenId) {
-        case "clean":
-            return model.live && model.live.clean.state === "loaded" ? ShellText.bytes(model.cleanTotals) : ""
-        case "purge":
-            return model.live && model.live.purge.state === "loaded" ? ShellText.bytes(model.purgeBytes) : ""
-        case "installer":
-            return model.installerBytes > 0 ? ShellText.bytes(model.installerBytes) : ""
-        default:
-            return ""
-        }
+    SidebarView {
+        id: vm
+        model: root.model
     }
 
     color: p.sidebar
@@ -66,7 +55,7 @@ Rectangle {
                             objectName: "nav_" + entry.modelData.id
                             width: parent.width
                             item: entry.modelData
-                            chip: root.chip(entry.modelData.id)
+                            chip: vm.chips[entry.modelData.id] ?? ""
                             active: root.model !== null && root.model.screen === entry.modelData.id
                             onClicked: root.model.go(entry.modelData.id)
                         }
@@ -92,7 +81,7 @@ Rectangle {
                 id: emptyTrashRow
                 objectName: "emptyTrashRow"
                 Layout.fillWidth: true
-                visible: root.model !== null && root.model.trashCount >= 1
+                visible: vm.showEmptyTrash
                 implicitHeight: 34
                 leftPadding: 12
                 rightPadding: 12
@@ -112,19 +101,16 @@ Rectangle {
                     Item { Layout.fillWidth: true }
                     Text {
                         objectName: "emptyTrashBytes"
-                        text: root.model ? ShellText.bytes(root.model.trashBytes) : ""
+                        text: vm.trashBytesText
                         font: Fonts.digits(12)
                         color: root.p.label3
                     }
                 }
-                onClicked: if (root.model.trashCount > 0) root.model.sheet = "emptytrash"
+                onClicked: vm.emptyTrash()
             }
             Text {
                 objectName: "versionLines"
-                text: ShellText.appVersionLine() + "\n"
-                      + (root.model && root.model.live
-                         ? ShellText.toolVersionLine(root.model.live.moVersion, root.model.live.moSourceLabel)
-                         : ShellText.toolVersionLine(null, ""))
+                text: vm.versionLines
                 textFormat: Text.PlainText
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 17
