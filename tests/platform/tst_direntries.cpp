@@ -3,11 +3,12 @@
 #include "support/testhome.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The one way a folder is listed: every name as the bytes the system gives, from the

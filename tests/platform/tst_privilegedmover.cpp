@@ -645,7 +645,7 @@ private slots:
             QSKIP(qPrintable(disk.why()));
         const QString source = disk.path() + QStringLiteral("/A.app");
         writeFile(source + QStringLiteral("/payload"), "mine");
-        const auto slot = trash().reserve(source);
+        const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
 
         QString message;

@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(chosen->erase(thesis), FileResult{EPERM});
         QVERIFY(!chosen->list());
         QVERIFY(!trashes.trashFor(QFile::encodeName(home("data/notes.txt"))).bin);
-        QCOMPARE(chosen->moveToTrash(home("data/notes.txt")).error, FileResult{EPERM});
+        QCOMPARE(chosen->moveToTrash(QFile::encodeName(home("data/notes.txt"))).error, FileResult{EPERM});
         QCOMPARE(trashes.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
         QCOMPARE(treeLines(home("data")), before);
         QCOMPARE(readFile(trash + "/files/thesis.odt"), QByteArray("keep"));
