@@ -35,8 +35,12 @@ void Selection::toggle(const QString &key)
     setPicked({key}, !m_keys.contains(key));
 }
 
-void Selection::click(const QString &key, const QStringList &order, bool shift)
+void Selection::click(const QString &clicked, const QStringList &shown, bool shift)
 {
+    // Copies: the keys may live in the caller's list, which a view rebuilds when the
+    // change below is announced, before the anchor is set.
+    const QString key = clicked;
+    const QStringList order = shown;
     const qsizetype from = shift && m_anchor ? order.indexOf(*m_anchor) : -1;
     const qsizetype to = order.indexOf(key);
     if (from >= 0 && to >= 0)
