@@ -138,21 +138,6 @@ std::optional<QByteArray> readRecord(int recordFd)
     }
 }
 
-QList<QByteArray> namesIn(int folderFd)
-{
-    QList<QByteArray> names;
-    DirEntries entries;
-    DirEntries::Entry entry;
-    while (entries.read(folderFd)) {
-        while (entries.next(entry)) {
-            const QByteArrayView name(entry.name, entry.length);
-            if (name != "." && name != "..")
-                names.append(name.toByteArray());
-        }
-    }
-    return names;
-}
-
 // Finishes one recorded private folder. Whether the record has served: false keeps it
 // for the next start (the folder is provably ours and still holds something).
 bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers &done)
@@ -181,7 +166,7 @@ bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers
         keep(QStringLiteral("it is not the private folder that was made there, so it was left alone"));
         return true;
     }
-    const QList<QByteArray> names = namesIn(folder.get());
+    const QList<QByteArray> names = DirEntries::names(folder.get());
     // Made, but not yet noted as made: nothing was renamed into it, so anything there
     // came from elsewhere.
     if (!record.folder && !names.isEmpty()) {
@@ -340,7 +325,7 @@ AsideRecords::Leftovers AsideRecords::finishLeftovers(const FileOps &ops) const
     const UniqueFd records(::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!records)
         return done;
-    for (const QByteArray &name : namesIn(records.get())) {
+    for (const QByteArray &name : DirEntries::names(records.get())) {
         const bool whole = name.endsWith(recordSuffix);
         if (!whole && !name.endsWith(writingSuffix))
             continue;
