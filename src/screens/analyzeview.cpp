@@ -13,7 +13,7 @@ const QString kAnalyzeScreen = QStringLiteral("analyze");
 } // namespace
 
 AnalyzeView::AnalyzeView(QObject *parent)
-    : ScreenView(parent)
+    : ModelView(parent)
 {
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "screens/analyzeentrylist.h"
-#include "screens/screenview.h"
+#include "shell/modelview.h"
 
 #include <QVariant>
 
 
 // The Analyze screen's view of the model: breadcrumb, status texts, the ordered
 // entries with their bars and shares, and the largest files with their Trash state.
-class AnalyzeView : public ScreenView
+class AnalyzeView : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT

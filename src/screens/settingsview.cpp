@@ -9,7 +9,7 @@
 #include "screens/settingsrules.h"
 
 SettingsView::SettingsView(QObject *parent)
-    : ScreenView(parent)
+    : ModelView(parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screenview.h"
+#include "shell/modelview.h"
 
 #include <QVariant>
 
@@ -10,7 +10,7 @@
 // The Settings screen's view of the model: the texts that follow the settings, the
 // exclusion editor's state, the sliders' writes, the Updates card and the notice of
 // the shipped tool with its two links.
-class SettingsView : public ScreenView
+class SettingsView : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT

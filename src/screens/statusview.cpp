@@ -5,7 +5,7 @@
 #include "screens/statusrules.h"
 
 StatusView::StatusView(QObject *parent)
-    : ScreenView(parent)
+    : ModelView(parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/screenview.h"
+#include "shell/modelview.h"
 
 #include <QVariant>
 
@@ -10,7 +10,7 @@ class LiveData;
 // stream (one hold in LiveData's count); it lets go when `holding` turns false, when
 // the model changes and when it is destroyed, so the count stays balanced however the
 // screen goes away. It also raises the notice when the CPU load stays high.
-class StatusView : public ScreenView
+class StatusView : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT

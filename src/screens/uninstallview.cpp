@@ -13,7 +13,7 @@ const QString kUninstallScreen = QStringLiteral("uninstall");
 } // namespace
 
 UninstallView::UninstallView(QObject *parent)
-    : ScreenView(parent)
+    : ModelView(parent)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/uninstallapp.h"
-#include "screens/screenview.h"
+#include "shell/modelview.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -9,7 +9,7 @@
 // The Uninstall screen's view of the model: the visible applications, the selected
 // one with its leftovers, and every text the screen and its detail pane show.
 // The screen keeps no state: everything here is derived from the model on each change.
-class UninstallView : public ScreenView
+class UninstallView : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,29 +6,18 @@
 #include "shelltext.h"
 
 MenuBarPanel::MenuBarPanel(QObject *parent)
-    : QObject(parent), m_volumeName(platformWords().startupVolumeFallback)
+    : ModelView(parent), m_volumeName(platformWords().startupVolumeFallback)
 {
 }
 
-void MenuBarPanel::setModel(AppModel *model)
+void MenuBarPanel::connectModel(AppModel &model)
 {
-    if (m_model == model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->live()->disconnect(this);
-    }
-    m_model = model;
-    if (m_model) {
-        for (auto signal : {&AppModel::freeSpaceChanged, &AppModel::volumeTotalChanged, &AppModel::derivedChanged,
-                            &AppModel::installerListChanged, &AppModel::trashBytesChanged,
-                            &AppModel::trashCountChanged, &AppModel::trashUnreadableChanged, &AppModel::bulkChanged})
-            connect(m_model, signal, this, &MenuBarPanel::changed);
-        connect(m_model->live(), &LiveData::cleanChanged, this, &MenuBarPanel::changed);
-        connect(m_model->live(), &LiveData::purgeChanged, this, &MenuBarPanel::changed);
-    }
-    emit modelChanged();
-    emit changed();
+    for (auto signal : {&AppModel::freeSpaceChanged, &AppModel::volumeTotalChanged, &AppModel::derivedChanged,
+                        &AppModel::installerListChanged, &AppModel::trashBytesChanged, &AppModel::trashCountChanged,
+                        &AppModel::trashUnreadableChanged, &AppModel::bulkChanged})
+        connect(&model, signal, this, &MenuBarPanel::changed);
+    connect(model.live(), &LiveData::cleanChanged, this, &MenuBarPanel::changed);
+    connect(model.live(), &LiveData::purgeChanged, this, &MenuBarPanel::changed);
 }
 
 void MenuBarPanel::setVolumeName(const QString &name)

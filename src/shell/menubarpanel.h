@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "model/appmodel.h"
+#include "modelview.h"
 
 // The view model of the tray panel: how full the volume is, what can be reclaimed and
 // where, and what each summary row does.
-class MenuBarPanel : public QObject
+class MenuBarPanel : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     // Set by the host: the volume's name.
     Q_PROPERTY(QString volumeName READ volumeName WRITE setVolumeName NOTIFY volumeNameChanged)
     Q_PROPERTY(QString volumeSummary READ volumeSummary NOTIFY changed)
@@ -34,8 +32,6 @@ class MenuBarPanel : public QObject
 public:
     explicit MenuBarPanel(QObject *parent = nullptr);
 
-    AppModel *model() const { return m_model; }
-    void setModel(AppModel *model);
     QString volumeName() const { return m_volumeName; }
     void setVolumeName(const QString &name);
 
@@ -55,16 +51,16 @@ public:
     Q_INVOKABLE void activate(int row);
 
 signals:
-    void modelChanged();
     void volumeNameChanged();
-    void changed();
     // The window should come forward on this screen (empty: as it is).
     void openWindow(const QString &screen);
+
+protected:
+    void connectModel(AppModel &model) override;
 
 private:
     qint64 freeSpace() const;
     qint64 volumeTotal() const;
 
-    QPointer<AppModel> m_model;
     QString m_volumeName;
 };

@@ -5,26 +5,15 @@
 #include "shellrules.h"
 #include "shelltext.h"
 
-SidebarView::SidebarView(QObject *parent) : QObject(parent) {}
+SidebarView::SidebarView(QObject *parent) : ModelView(parent) {}
 
-void SidebarView::setModel(AppModel *model)
+void SidebarView::connectModel(AppModel &model)
 {
-    if (m_model == model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        m_model->live()->disconnect(this);
-    }
-    m_model = model;
-    if (m_model) {
-        for (auto signal : {&AppModel::derivedChanged, &AppModel::installerListChanged, &AppModel::trashCountChanged,
-                            &AppModel::trashBytesChanged})
-            connect(m_model, signal, this, &SidebarView::changed);
-        connect(m_model->live(), &LiveData::cleanChanged, this, &SidebarView::changed);
-        connect(m_model->live(), &LiveData::purgeChanged, this, &SidebarView::changed);
-    }
-    emit modelChanged();
-    emit changed();
+    for (auto signal : {&AppModel::derivedChanged, &AppModel::installerListChanged, &AppModel::trashCountChanged,
+                        &AppModel::trashBytesChanged})
+        connect(&model, signal, this, &SidebarView::changed);
+    connect(model.live(), &LiveData::cleanChanged, this, &SidebarView::changed);
+    connect(model.live(), &LiveData::purgeChanged, this, &SidebarView::changed);
 }
 
 QVariantMap SidebarView::chips() const

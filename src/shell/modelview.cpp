@@ -1,26 +1,17 @@
-#include "screens/screenview.h"
+#include "modelview.h"
 
 #include "core/livedata.h"
 #include "core/updatecontroller.h"
 #include "model/appmodel.h"
 
-ScreenView::ScreenView(QObject *parent)
+ModelView::ModelView(QObject *parent)
     : QObject(parent)
 {
 }
 
-QObject *ScreenView::modelObject() const
+void ModelView::setModel(AppModel *model)
 {
-    return m_model;
-}
-
-void ScreenView::setModelObject(QObject *model)
-{
-    AppModel *typed = qobject_cast<AppModel *>(model);
-    // Everything the screens show comes through the model's live data.
-    if (typed && !typed->live())
-        typed = nullptr;
-    if (typed == m_model)
+    if (model == m_model)
         return;
     modelLeaving();
     if (m_model) {
@@ -28,7 +19,7 @@ void ScreenView::setModelObject(QObject *model)
         m_model->live()->disconnect(this);
         m_model->updates()->disconnect(this);
     }
-    m_model = typed;
+    m_model = model;
     if (m_model)
         connectModel(*m_model);
     modelSwitched();
