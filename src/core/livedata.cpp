@@ -7,9 +7,9 @@
 #include "core/statusstream.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 LiveData::Scanners withLiveScanners(LiveData::Scanners s)
@@ -108,9 +108,9 @@ void LiveData::loadApps(std::function<void()> done)
             finished(done);
             return;
         }
-        QtConcurrent::run(utilityPool(), [enrich = m_scanners.enrich, apps = out.value] {
+        runInPool(utilityPool(), this, [enrich = m_scanners.enrich, apps = out.value] {
             return appsLargestFirst(enrich(apps));
-        }).then(this, [this, generation, done](const QList<UninstallApp> &apps) {
+        }, [this, generation, done](const QList<UninstallApp> &apps) {
             publishApps(generation, apps);
             finished(done);
         });
@@ -137,8 +137,8 @@ void LiveData::loadResidue(const UninstallApp &app, std::function<void()> done)
     const QString key = app.id();
     setResidue(Loadable<QList<ResidueRow>>::loading());
     const QList<UninstallApp> among = m_apps.isLoaded() ? m_apps.value() : QList<UninstallApp>();
-    QtConcurrent::run(defaultPool(), [scan = m_scanners.residue, app, among] { return scan(app, among); })
-        .then(this, [this, key, done](const QList<ResidueRow> &rows) {
+    runInPool(defaultPool(), this, [scan = m_scanners.residue, app, among] { return scan(app, among); },
+        [this, key, done](const QList<ResidueRow> &rows) {
             if (m_selectedAppID == key)
                 setResidue(Loadable<QList<ResidueRow>>::loaded(rows));
             finished(done);
@@ -204,8 +204,8 @@ void LiveData::analyze(const QVariant &path, std::function<void()> done)
     const QString place = m_analyzePath;
     setAnalyze(Loadable<AnalyzeResult>::loading());
     if (place.isEmpty()) {
-        QtConcurrent::run(defaultPool(), m_scanners.overview)
-            .then(this, [this, place, done](const AnalyzeScanner::Overview &overview) {
+        runInPool(defaultPool(), this, m_scanners.overview,
+            [this, place, done](const AnalyzeScanner::Overview &overview) {
                 if (m_analyzePath == place) {
                     setAnalyzeFree(overview.free);
                     setAnalyze(Loadable<AnalyzeResult>::loaded(overview.result));
@@ -214,8 +214,8 @@ void LiveData::analyze(const QVariant &path, std::function<void()> done)
             });
         return;
     }
-    QtConcurrent::run(defaultPool(), [scan = m_scanners.folder, place] { return scan(place); })
-        .then(this, [this, place, done](const AnalyzeResult &result) {
+    runInPool(defaultPool(), this, [scan = m_scanners.folder, place] { return scan(place); },
+        [this, place, done](const AnalyzeResult &result) {
             if (m_analyzePath == place)
                 setAnalyze(Loadable<AnalyzeResult>::loaded(result));
             finished(done);
@@ -274,7 +274,7 @@ void LiveData::loadScan(const Loadable<QList<T>> &field, quint64 &generationCoun
     }
     const quint64 generation = ++generationCounter;
     (this->*set)(Loadable<QList<T>>::loading());
-    QtConcurrent::run(defaultPool(), scan).then(this, [this, &generationCounter, generation, set, done](const QList<T> &items) {
+    runInPool(defaultPool(), this, scan, [this, &generationCounter, generation, set, done](const QList<T> &items) {
         if (generation == generationCounter)
             (this->*set)(Loadable<QList<T>>::loaded(items));
         finished(done);

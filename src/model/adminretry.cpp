@@ -7,11 +7,11 @@
 #include "platform/mounts.h"
 #include "platform/pathtext.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 #include "platform/trashes.h"
 #include "platform/trashmovestep.h"
 
 #include <QFile>
-#include <QtConcurrent>
 
 #include <climits>
 #include <cstdlib>
@@ -67,9 +67,9 @@ void AdminRetry::nextApp()
         leaveTheRestAlone(false);
         return;
     }
-    QtConcurrent::run(defaultPool(), [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
+    runInPool(defaultPool(), this, [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
         return scan(app, others);
-    }).then(this, [this](const QList<ResidueRow> &rows) {
+    }, [this](const QList<ResidueRow> &rows) {
         m_paths = UninstallRun::withoutExcluded(UninstallRun::pathsToRemove(m_apps.at(m_index), rows),
                                                 m_steps.whitelist());
         nextPath();
@@ -101,9 +101,9 @@ void AdminRetry::nextPath()
             continue;
         }
         m_steps.ownMoveStarted();
-        QtConcurrent::run(defaultPool(), [move = m_steps.privilegedMove, source = *source, scanned = item.scanned] {
+        runInPool(defaultPool(), this, [move = m_steps.privilegedMove, source = *source, scanned = item.scanned] {
             return move(source, scanned);
-        }).then(this, [this](bool moved) {
+        }, [this](bool moved) {
             m_steps.ownMoveEnded(moved);
             nextPath();
         });

@@ -8,6 +8,7 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 #include "platform/privilegedmover.h"
 #include "platform/trashes.h"
 
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 qint64 monotonicMs()
@@ -180,8 +180,8 @@ void AppModel::refreshTrash()
     // The changes seen so far are this listing's; those that come meanwhile, the next one's.
     const bool announce = std::exchange(m_trashChangeSeen, false);
     const bool ours = std::exchange(m_trashChangeOurs, false);
-    QtConcurrent::run(defaultPool(), [list = m_seams.listTrash] { return list(); })
-        .then(this, [this, announce, ours](const std::optional<QStringList> &entries) {
+    runInPool(defaultPool(), this, [list = m_seams.listTrash] { return list(); },
+        [this, announce, ours](const std::optional<QStringList> &entries) {
             applyTrashListing(entries, announce, ours);
         });
 }
@@ -219,12 +219,12 @@ void AppModel::applyTrashListing(const std::optional<QStringList> &entries, bool
 void AppModel::measureTrash(const QStringList &items, quint64 gen)
 {
     const auto entryBytes = m_seams.entryBytes;
-    QtConcurrent::run(defaultPool(), [items, entryBytes] {
+    runInPool(defaultPool(), this, [items, entryBytes] {
         qint64 sum = 0;
         for (const QString &item : items)
             sum += entryBytes(item);
         return sum;
-    }).then(this, [this, gen](qint64 sum) {
+    }, [this, gen](qint64 sum) {
         // A newer listing has started since; its own sum follows.
         if (m_trashGen == gen)
             setTrashBytes(sum);
@@ -278,9 +278,9 @@ void AppModel::checkInterruptedRun()
     // folder beside it, hidden from the user, whether or not the marker was written (a
     // full disk refuses it). The user confirmed that deletion, so it is finished here,
     // through the same checks, off the GUI thread; what cannot be stays and is named.
-    QtConcurrent::run(removalPool(), [trash = m_seams.trash] {
+    runInPool(removalPool(), this, [trash = m_seams.trash] {
         return AsideRecords().finishLeftovers(trash->ops());
-    }).then(this, [this](const AsideRecords::Leftovers &left) {
+    }, [this](const AsideRecords::Leftovers &left) {
         for (const QString &line : left.finished)
             Log::interruptedDeletionFinished(line);
         for (const QString &line : left.kept)
@@ -332,9 +332,9 @@ void AppModel::tidyPhantomInfo()
         QTimer::singleShot(m_seams.timings.phantomInfoAge, this, &AppModel::tidyPhantomInfo);
         return;
     }
-    QtConcurrent::run(utilityPool(), [trash = m_seams.trash, age = m_seams.timings.phantomInfoAge] {
+    runInPool(utilityPool(), this, [trash = m_seams.trash, age = m_seams.timings.phantomInfoAge] {
         return trash->removePhantomInfo(age);
-    }).then(this, [this](const TrashBin::PhantomTidy &tidy) {
+    }, [this](const TrashBin::PhantomTidy &tidy) {
         if (tidy.nextDue)
             QTimer::singleShot(*tidy.nextDue, this, &AppModel::tidyPhantomInfo);
     });

@@ -2,9 +2,9 @@
 
 #include "model/sumbytes.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 void AppModel::setInstallerList(const QList<InstallerItem> &items)
 {
@@ -105,7 +105,7 @@ void AppModel::scanInstallers()
 
 void AppModel::loadInstallers(quint64 gen)
 {
-    QtConcurrent::run(defaultPool(), m_seams.installerScan).then(this, [this, gen](const QList<InstallerItem> &items) {
+    runInPool(defaultPool(), this, m_seams.installerScan, [this, gen](const QList<InstallerItem> &items) {
         // A newer scan has started since: its result is the one to show.
         if (m_installerGen != gen)
             return;

@@ -6,13 +6,13 @@
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 #include "platform/systemappearance.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // Whether anything is at the path, a dangling link included.
@@ -313,7 +313,7 @@ void AppModel::removeExclusion(const QString &entry)
 
 void AppModel::runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply)
 {
-    QtConcurrent::run(defaultPool(), m_seams.accessProbe).then(this, std::move(apply));
+    runInPool(defaultPool(), this, m_seams.accessProbe, std::move(apply));
 }
 
 void AppModel::maybeShowAccessIntro()

@@ -8,9 +8,9 @@
 #include "model/trashsteps.h"
 #include "platform/pathtext.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 #include "platform/trashes.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 BulkRun::BulkRun(QString kind, QString title, QList<RemovalItem> items, qint64 bytes, Steps steps, QObject *parent)
     : ProgressRun(parent), m_kind(std::move(kind)), m_title(std::move(title)), m_items(std::move(items)),
@@ -62,9 +62,9 @@ void BulkRun::nextItem()
     // Read at each item: only a run launched to delete for good, while the Trash is
     // still off, deletes what no Trash can take.
     const bool deleteIfNotTaken = m_purgeAtLaunch && !m_steps.keepInTrash();
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item, deleteIfNotTaken] {
+    runInPool(removalPool(), this, [trash = m_steps.trash, item, deleteIfNotTaken] {
         return trashAttempt(item, *trash, deleteIfNotTaken);
-    }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
+    }, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 
 void BulkRun::itemDone(const TrashAttempt &attempt)

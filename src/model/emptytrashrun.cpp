@@ -5,9 +5,9 @@
 #include "model/purgephase.h"
 #include "model/trashsteps.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kind = QStringLiteral("empty trash");
@@ -18,9 +18,9 @@ EmptyTrashRun::EmptyTrashRun(Steps steps, QObject *parent) : ProgressRun(parent)
 void EmptyTrashRun::start()
 {
     emit phaseStarted(QStringLiteral("Emptying the Trash"), m_steps.trashCount());
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash] {
+    runInPool(removalPool(), this, [trash = m_steps.trash] {
         return trash->list();
-    }).then(this, [this](const std::optional<QList<TrashEntry>> &entries) {
+    }, [this](const std::optional<QList<TrashEntry>> &entries) {
         if (!entries || entries->isEmpty()) {
             Outcome outcome;
             if (entries)

@@ -1,8 +1,8 @@
 #include "purgephase.h"
 
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 PurgePhase::PurgePhase(QList<Step> steps, QObject *parent)
     : QObject(parent), m_steps(std::move(steps))
@@ -21,7 +21,7 @@ void PurgePhase::next()
         return;
     }
     emit itemStarted(m_index);
-    QtConcurrent::run(removalPool(), m_steps.at(m_index)).then(this, [this](const PurgeResult &purge) {
+    runInPool(removalPool(), this, m_steps.at(m_index), [this](const PurgeResult &purge) {
         m_result.purged += purge.purged;
         m_result.problems += purge.problems;
         ++m_index;

@@ -3,9 +3,9 @@
 #include "model/trashwatch.h"
 #include "platform/mountwatch.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 #include "platform/trashes.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 TrashWatches::TrashWatches(std::shared_ptr<const Trashes> trashes, QObject *parent)
     : QObject(parent)
@@ -53,11 +53,11 @@ void TrashWatches::readTopTrashes()
         return;
     }
     m_reading = true;
-    QtConcurrent::run(utilityPool(), [trashes = m_trashes] {
+    runInPool(utilityPool(), this, [trashes = m_trashes] {
         QList<QByteArray> folders = trashes->watchedFolders();
         folders.removeAll(trashes->home().filesDir());
         return folders;
-    }).then(this, [this](const QList<QByteArray> &folders) {
+    }, [this](const QList<QByteArray> &folders) {
         m_reading = false;
         // Items that landed before the new watches stood are counted by the listing
         // that follows.

@@ -4,10 +4,10 @@
 #include "core/pathsafety.h"
 #include "model/trashsteps.h"
 #include "platform/pools.h"
+#include "platform/poolwork.h"
 
 #include "platform/pathtext.h"
 
-#include <QtConcurrent>
 
 #include <sys/stat.h>
 
@@ -125,9 +125,9 @@ void UninstallRun::pollQuit()
 void UninstallRun::scanLeftovers()
 {
     m_instances.clear();
-    QtConcurrent::run(defaultPool(), [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
+    runInPool(defaultPool(), this, [scan = m_steps.residueRows, app = m_apps.at(m_index), others = m_others] {
         return scan(app, others);
-    }).then(this, [this](const QList<ResidueRow> &rows) { removeFiles(rows); });
+    }, [this](const QList<ResidueRow> &rows) { removeFiles(rows); });
 }
 
 void UninstallRun::removeFiles(const QList<ResidueRow> &rows)
@@ -145,9 +145,9 @@ void UninstallRun::nextPath()
     }
     m_steps.ownMoveStarted();
     const bool deleteIfNotTaken = !m_keepInTrashAtStart && !m_steps.keepInTrash();
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash, item = m_paths.takeFirst(), deleteIfNotTaken] {
+    runInPool(removalPool(), this, [trash = m_steps.trash, item = m_paths.takeFirst(), deleteIfNotTaken] {
         return trashAttempt(item, *trash, deleteIfNotTaken);
-    }).then(this, [this](const TrashAttempt &attempt) { itemDone(attempt); });
+    }, [this](const TrashAttempt &attempt) { itemDone(attempt); });
 }
 
 void UninstallRun::itemDone(const TrashAttempt &attempt)
@@ -170,9 +170,9 @@ void UninstallRun::endApp()
         checkBundle();
         return;
     }
-    QtConcurrent::run(removalPool(), [trash = m_steps.trash, landed = m_landed] {
+    runInPool(removalPool(), this, [trash = m_steps.trash, landed = m_landed] {
         return purgeFromTrash(landed, *trash);
-    }).then(this, [this](const PurgeResult &) { checkBundle(); });
+    }, [this](const PurgeResult &) { checkBundle(); });
 }
 
 void UninstallRun::checkBundle()
