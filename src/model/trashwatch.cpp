@@ -97,7 +97,12 @@ bool TrashWatch::recheck()
 {
     const QByteArray watched = m_watched;
     const auto watchedId = m_watchedId;
+    const bool wasOnFolder = watchingFolder();
     arm();
+    // The folder appeared since the last events were read: the events that said so were
+    // the old watch's and go unread, so its appearance is told here.
+    if (!wasOnFolder && watchingFolder())
+        emit changed();
     return m_watched != watched || m_watchedId != watchedId;
 }
 

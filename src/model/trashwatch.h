@@ -33,7 +33,8 @@ public:
     // A mount made or removed over the folder or a folder above it changes what its
     // path reaches, and the watch, held on the folder itself, tells nothing of it: the
     // owner calls this when the mounts change. Watches what the path reaches now; true
-    // when that is another folder than before.
+    // when that is another folder than before. A folder that appeared meanwhile is a
+    // change, as when its own event tells it.
     bool recheck();
 
 signals:

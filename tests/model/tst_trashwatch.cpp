@@ -114,6 +114,28 @@ private slots:
         QTRY_VERIFY(changed.count() >= 1);
         QVERIFY(!watch.recheck());
     }
+
+    // The folder and an item in it made while the mounts changed: the recheck that comes
+    // first finds the folder and moves the watch there, and the events of its making,
+    // left on the watch it drops, are never read. Its appearance is still a change.
+    void aFolderFoundByARecheckIsAChange()
+    {
+        const QByteArray trash = m_root + "/disk/.Trash-1000";
+        QVERIFY(makeFolder(m_root + "/disk"));
+        TrashWatch watch(trash + "/files");
+        QSignalSpy changed(&watch, &TrashWatch::changed);
+        QVERIFY(!watch.watchingFolder());
+        QVERIFY(makeFolder(trash));
+        QVERIFY(makeFolder(trash + "/files"));
+        QVERIFY(makeFile(trash + "/files/a"));
+        QVERIFY(watch.recheck());
+        QVERIFY(watch.watchingFolder());
+        QCOMPARE(changed.count(), 1);
+        QTest::qWait(50); // the dropped watch's events, if any come, are not counted twice
+        changed.clear();
+        QVERIFY(!watch.recheck());
+        QCOMPARE(changed.count(), 0);
+    }
 };
 
 TOVIK_TEST_GUILESS_MAIN(TestTrashWatch)
