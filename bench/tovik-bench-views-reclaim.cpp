@@ -11,6 +11,7 @@
 #include "imageproviders.h"
 #include "model/appmodel.h"
 #include "platform/memorysettingsstore.h"
+#include "platform/pathtext.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ QList<Category> categories()
         for (int i = 0; i < count; ++i) {
             CatPath path;
             path.id = QUuid::createUuid();
-            path.p = QStringLiteral("~/Library/Caches/com.example.generated-%1/entry-%2").arg(c).arg(i);
+            path.found = ScannedPath(pathBytesOf(QStringLiteral("~/Library/Caches/com.example.generated-%1/entry-%2").arg(c).arg(i)));
             path.b = 5'000'000'000 / (i + 1);
             cat.paths.append(path);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fileops.h"
+#include "core/scannedpath.h"
 
 #include <QObject>
 #include <QList>
@@ -13,18 +13,19 @@ struct CatPath
 {
     Q_GADGET
     Q_PROPERTY(QUuid id MEMBER id)
-    Q_PROPERTY(QString p MEMBER p)
+    Q_PROPERTY(QString p READ p)
     Q_PROPERTY(qint64 b MEMBER b)
     Q_PROPERTY(bool prot MEMBER prot)
     Q_PROPERTY(bool sudo MEMBER sudo)
 public:
     QUuid id;
-    QString p;          // the folder with the home folder written as "~"
+    ScannedPath found;  // the folder, home as "~", as the scan found it
     qint64 b = 0;       // bytes, as measure() counts them
     bool prot = false;  // its last component is one of protectedNames()
     bool sudo = false;
-    ScanId scanned;     // the folder as the scan found it
-    QByteArray pathBytes; // p as the bytes the scan read (see pathBytesFor())
+
+    // The folder with the home folder written as "~".
+    const QString &p() const { return found.shown(); }
 
     bool operator==(const CatPath &) const = default;
 };

@@ -26,9 +26,9 @@ namespace {
 CatPath catPath(const QByteArray &fullPath, qint64 bytes)
 {
     const QByteArray name = fullPath.mid(fullPath.lastIndexOf('/') + 1);
-    return CatPath{QUuid::createUuid(), abbreviatingHome(pathShown(fullPath)), bytes,
-                   protectedNames().contains(pathShown(name)), false,
-                   FileOps().scanId(fullPath).value_or(ScanId()), abbreviatingHome(fullPath)};
+    return CatPath{QUuid::createUuid(),
+                   ScannedPath(abbreviatingHome(fullPath), FileOps().scanId(fullPath).value_or(ScanId())), bytes,
+                   protectedNames().contains(pathShown(name)), false};
 }
 
 // Children of a table folder, hidden ones left out, as the bytes the system uses.

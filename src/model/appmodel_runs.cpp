@@ -43,7 +43,7 @@ void AppModel::startErase()
 {
     QList<RemovalItem> items;
     for (const CatPath &path : selectedCategoryPaths())
-        items.append({pathBytesFor(path.pathBytes, path.p), path.scanned});
+        items.append(RemovalItem::of(path.found));
     if (items.isEmpty() || m_runs->busy())
         return;
     runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), items, selectedCleanBytes(),

@@ -112,7 +112,7 @@ bool AppModel::isExcludedKey(const QString &pathOrKey) const
 
 bool AppModel::isRemovable(const CatPath &path) const
 {
-    return !path.prot && !isExcludedKey(path.p);
+    return !path.prot && !isExcludedKey(path.p());
 }
 
 void AppModel::setSel(const QHash<QString, bool> &sel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scannedpath.h"
 #include "platform/fileops.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ struct RemovalItem
 {
     QByteArray path;
     ScanId scanned;
+
+    static RemovalItem of(const ScannedPath &found) { return {found.bytes(), found.scanned()}; }
 
     bool operator==(const RemovalItem &) const = default;
 };

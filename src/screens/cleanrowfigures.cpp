@@ -13,7 +13,7 @@ CleanPathLine pathLine(const CatPath &path)
 {
     CleanPathLine line;
     line.id = path.id.toString(QUuid::WithoutBraces);
-    line.text = middleTruncated(path.p);
+    line.text = middleTruncated(path.p());
     line.textRole = path.prot ? QStringLiteral("label3") : QStringLiteral("label2");
     if (path.prot) {
         line.state = QStringLiteral("Protected");
@@ -30,7 +30,7 @@ CleanPathLine pathLine(const CatPath &path)
 
 bool isRemovablePath(const CatPath &path, const QStringList &whitelist)
 {
-    return !path.prot && !isExcluded(path.p, whitelist);
+    return !path.prot && !isExcluded(path.p(), whitelist);
 }
 
 CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whitelist,

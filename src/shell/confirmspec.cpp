@@ -35,7 +35,7 @@ ConfirmSpec erase(const ConfirmInputs &in)
         + QStringLiteral(" Your ") + platformWords().machine
         + QStringLiteral(" rebuilds these caches on its own. Anything already in your Trash is left alone.");
     for (const CatPath &p : in.categoryPaths)
-        s.rows << row(p.p, p.b);
+        s.rows << row(p.p(), p.b);
     s.button = QStringLiteral("Clean");
     s.symbol = QStringLiteral("sparkles");
     return s;

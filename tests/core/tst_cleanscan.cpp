@@ -22,7 +22,7 @@ QList<Shown> shown(const Category &category)
 {
     QList<Shown> result;
     for (const CatPath &path : category.paths)
-        result.append({path.p, path.b, path.prot});
+        result.append({path.p(), path.b, path.prot});
     return result;
 }
 
@@ -167,7 +167,7 @@ private slots:
         if (category) {
             QCOMPARE(category->total(), 2'000'000);
             for (const CatPath &path : category->paths)
-                paths << path.p;
+                paths << path.p();
         }
         QCOMPARE(paths, expected);
     }

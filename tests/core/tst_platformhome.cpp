@@ -33,7 +33,7 @@ class TestPlatformHome : public QObject
         for (const Category &category : categories)
             if (category.name == name)
                 for (const CatPath &path : category.paths)
-                    paths << path.p;
+                    paths << path.p();
         return paths;
     }
 

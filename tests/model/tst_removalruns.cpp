@@ -384,8 +384,9 @@ private slots:
     void askAndConfirm()
     {
         writeFile(cache("c1/x"));
-        CatPath zero{QUuid::createUuid(), "~/Library/Caches/c0", 0, false, false, {}};
-        CatPath real{QUuid::createUuid(), "~/Library/Caches/c1", 2'000'000, false, false, scannedNow("~/Library/Caches/c1")};
+        CatPath zero{QUuid::createUuid(), ScannedPath("~/Library/Caches/c0"), 0, false, false};
+        CatPath real{QUuid::createUuid(), ScannedPath("~/Library/Caches/c1", scannedNow("~/Library/Caches/c1")), 2'000'000,
+                     false, false};
         m_cleanFinds = QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}};
         auto model = makeModel();
         QVERIFY(scanAsTheScreenDoes(*model, QStringLiteral("clean"), {}));

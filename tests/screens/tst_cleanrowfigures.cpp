@@ -1,4 +1,5 @@
 #include "screens/cleanrowfigures.h"
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ class TestCleanRowFigures : public QObject
 private:
     static CatPath path(const QString &p, qint64 b, bool prot = false, bool sudo = false)
     {
-        return CatPath{QUuid::createUuid(), p, b, prot, sudo};
+        return CatPath{QUuid::createUuid(), ScannedPath(pathBytesOf(p)), b, prot, sudo};
     }
     static Category category(QList<CatPath> paths, bool sudo = false)
     {
@@ -159,7 +160,7 @@ private slots:
     void pathLineShortened()
     {
         QFETCH(QString, path);
-        const CleanRowFigures row = cleanRowFigures(category({CatPath{QUuid::createUuid(), path, 5, false, false}}),
+        const CleanRowFigures row = cleanRowFigures(category({CatPath{QUuid::createUuid(), ScannedPath(pathBytesOf(path)), 5, false, false}}),
                                                     {}, false, true, false);
         QCOMPARE(row.pathLines.size(), 1);
         QTEST(row.pathLines.first().text, "shown");

@@ -108,9 +108,10 @@ private slots:
     void categories()
     {
         // A category whose bytes are all protected still sorts by all of its bytes.
-        Category small{"small", "small", {}, 1, false, {CatPath{{}, "~/a", 300, false, false}}};
+        Category small{"small", "small", {}, 1, false, {CatPath{{}, ScannedPath("~/a"), 300, false, false}}};
         Category guarded{"Guarded", "Guarded", {}, 1, false,
-                         {CatPath{{}, "~/b", 500, true, false}, CatPath{{}, "~/c", 100, true, false}}};
+                         {CatPath{{}, ScannedPath("~/b"), 500, true, false},
+                          CatPath{{}, ScannedPath("~/c"), 100, true, false}}};
         Category empty{"Empty", "Empty", {}, 0, false, {}};
         const QList<Category> list = {small, empty, guarded};
         QCOMPARE(sortedCategories(list, QString()), (QList<Category>{guarded, small, empty}));

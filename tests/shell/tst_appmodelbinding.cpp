@@ -22,10 +22,10 @@ private slots:
         Category cat;
         cat.id = cat.name = QStringLiteral("Caches");
         CatPath a;
-        a.p = QStringLiteral("~/Library/Caches/a");
+        a.found = ScannedPath("~/Library/Caches/a");
         a.b = 300;
         CatPath b;
-        b.p = QStringLiteral("~/Library/Caches/b");
+        b.found = ScannedPath("~/Library/Caches/b");
         b.b = 40;
         cat.paths = {a, b};
         AppModelSeams seams = rig.seams();

@@ -1,5 +1,6 @@
 #include "modelfakes.h"
 
+#include "platform/pathtext.h"
 #include "platform/pools.h"
 #include "support/tmpfsmount.h"
 
@@ -12,7 +13,7 @@ CatPath catPath(const QString &p, qint64 b, bool prot)
 {
     CatPath path;
     path.id = QUuid::createUuid();
-    path.p = p;
+    path.found = ScannedPath(pathBytesOf(p));
     path.b = b;
     path.prot = prot;
     return path;
