@@ -292,6 +292,16 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         *error = errno;
         return std::nullopt;
     }
+    // A file system mounted over files/ or info/ hides the Trash's own: nothing in it
+    // was ever put in this Trash (a rename never crosses a mount), and each call opens
+    // the folders anew, so an emptying listed before the mount would delete, name by
+    // name, whatever the mount holds. Checked once they are open: a mount made after
+    // this leaves the descriptors on the Trash's own folders.
+    if (Mounts::isMountTopAt(trash.get(), QByteArrayLiteral("files"))
+        || (folders.info && Mounts::isMountTopAt(trash.get(), QByteArrayLiteral("info")))) {
+        *error = EPERM;
+        return std::nullopt;
+    }
     folders.trash = std::move(trash);
     return folders;
 }

@@ -4,6 +4,7 @@
 #include "support/faultyfileops.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,8 @@ using tovik::test::makeLink;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
+using tovik::test::TmpfsMount;
+using tovik::test::treeLines;
 using tovik::test::writeFile;
 
 class TestTrashBin : public QObject, private SentinelHome
@@ -371,6 +374,48 @@ private slots:
         QVERIFY(!chosen.reserve(QFile::encodeName(home("top/new.txt"))));
         QCOMPARE(tovik::test::treeLines(home("top/project")), project);
         QVERIFY(!present(home("top/old.txt")));
+    }
+
+    // A file system mounted over files/ or info/ (after an emptying listed the Trash,
+    // say) holds nothing that was put in this Trash: nothing in it is deleted, tidied,
+    // listed or written, and the Trash's own entry is as it was once the mount goes.
+    void aMountLaidOverFilesOrInfoIsNotTheTrash_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::addRow("files/") << "files";
+        QTest::addRow("info/") << "info";
+    }
+
+    void aMountLaidOverFilesOrInfoIsNotTheTrash()
+    {
+        QFETCH(QString, over);
+        const TrashBin trash;
+        writeFile(home("doc"), "trashed");
+        const TrashMove move = trash.moveToTrash(QFile::encodeName(home("doc")));
+        QCOMPARE(move.status, TrashMove::Status::Moved);
+        const auto listed = trash.list();
+        QVERIFY(listed && listed->size() == 1);
+        {
+            const QString folder = QFile::decodeName(trash.location()) + u'/' + over;
+            const TmpfsMount mount(folder);
+            if (!mount.mounted())
+                QSKIP(qPrintable(mount.why()));
+            // Another disk's files under the names the Trash uses.
+            writeFile(folder + "/doc", "precious");
+            writeFile(folder + "/doc.trashinfo", "[Trash Info]\nPath=/elsewhere/doc\n");
+            writeFile(folder + "/gone.trashinfo", "[Trash Info]\nPath=/elsewhere/gone\n");
+            const QStringList laidOver = treeLines(folder);
+
+            QCOMPARE(trash.erase(listed->first().path), FileResult{EPERM});
+            QCOMPARE(trash.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
+            QVERIFY(!trash.list());
+            writeFile(home("new"), "new");
+            QCOMPARE(trash.moveToTrash(QFile::encodeName(home("new"))).status, TrashMove::Status::Failed);
+            QCOMPARE(readFile(home("new")), QByteArray("new"));
+            QCOMPARE(treeLines(folder), laidOver);
+        }
+        QCOMPARE(readFile(move.landed), QByteArray("trashed"));
+        QVERIFY(infoFiles().contains("doc.trashinfo"));
     }
 
     void putBackOnlyTheSameItemAndNeverOverNew()
