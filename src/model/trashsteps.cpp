@@ -174,8 +174,9 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &tra
 
 std::optional<QString> purgeTrashItem(const TrashEntry &entry, const Trashes &trash)
 {
-    // By the entry's own bytes: a name that is not valid UTF-8 would not survive text.
-    const FileResult erased = trash.erase(entry.path);
+    // By the entry's own bytes: a name that is not valid UTF-8 would not survive text;
+    // and from the folder it was listed in only.
+    const FileResult erased = trash.erase(entry);
     if (erased.ok()) {
         Log::purgedFromTrash(pathShown(entry.path));
         return std::nullopt;

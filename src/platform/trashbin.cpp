@@ -486,11 +486,13 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
     if (!list)
         return std::nullopt;
     const QByteArray files = filesDir() + '/';
+    const std::optional<FileId> listedIn = FileOps::identifyFd(list.get(), false);
     QList<TrashEntry> entries;
     for (const QByteArray &name : DirEntries::names(list.get())) {
         TrashEntry entry;
         entry.name = name;
         entry.path = files + name;
+        entry.listedIn = listedIn;
         entries.append(entry);
     }
     return entries;
@@ -532,6 +534,20 @@ std::optional<FileId> TrashBin::identify(const QByteArray &landed) const
 
 FileResult TrashBin::erase(const QByteArray &landed, std::optional<FileId> expected) const
 {
+    return eraseFrom(landed, expected, std::nullopt);
+}
+
+FileResult TrashBin::erase(const TrashEntry &entry) const
+{
+    // A listing that could not say which folder it read names no entry to delete.
+    if (!entry.listedIn)
+        return {ESTALE};
+    return eraseFrom(entry.path, std::nullopt, entry.listedIn);
+}
+
+FileResult TrashBin::eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
+                               std::optional<FileId> listedIn) const
+{
     const auto name = landedName(landed);
     if (!name)
         return {EPERM};
@@ -539,6 +555,12 @@ FileResult TrashBin::erase(const QByteArray &landed, std::optional<FileId> expec
     const auto folders = openFolders(false, &error);
     if (!folders)
         return {error};
+    // Each call opens the folders anew, by their path.
+    if (listedIn) {
+        const std::optional<FileId> now = FileOps::identifyFd(folders->files.get(), false);
+        if (!now || !listedIn->sameAcrossRename(*now))
+            return {ESTALE};
+    }
     const FileResult removed = m_ops->removeAt(folders->files.get(), *name, expected);
     if (removed.ok() || removed.error == ENOENT)
         m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);

@@ -21,6 +21,8 @@ struct TrashEntry
     // Read only by TrashBin::withInfo(): a listing costs what the names cost.
     QByteArray originalPath; // where it came from, per its .trashinfo; empty without a readable one
     QDateTime deletionDate;  // as the .trashinfo states it (local time); invalid without one
+    // The files/ folder list() found it in; erase(const TrashEntry &) deletes from no other.
+    std::optional<FileId> listedIn;
 
     bool operator==(const TrashEntry &) const = default;
 };
@@ -116,6 +118,10 @@ public:
     // Deletes an entry of files/ for good with its .trashinfo; with `expected` only
     // while it is still that item (ESTALE otherwise).
     FileResult erase(const QByteArray &landed, std::optional<FileId> expected = std::nullopt) const;
+    // The same for an entry as list() gave it, only while files/ is still the folder it
+    // was listed from (ESTALE otherwise): a Trash that a mount now covers, or whose
+    // folders were made anew, holds other items under the same names.
+    FileResult erase(const TrashEntry &entry) const;
 
     // Moves an entry back to `destination`, only while it is the `expected` item and
     // never over anything now at the destination (EEXIST); drops its .trashinfo.
@@ -148,6 +154,8 @@ private:
     struct Folders;
     std::optional<Folders> openFolders(bool create, int *error) const;
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
+    FileResult eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
+                         std::optional<FileId> listedIn) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
     QByteArray m_location;

@@ -295,6 +295,12 @@ FileResult Trashes::erase(const QByteArray &landed, std::optional<FileId> expect
     return bin ? bin->erase(landed, expected) : FileResult{EPERM};
 }
 
+FileResult Trashes::erase(const TrashEntry &entry) const
+{
+    const auto bin = holding(entry.path);
+    return bin ? bin->erase(entry) : FileResult{EPERM};
+}
+
 FileResult Trashes::putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const
 {
     const auto bin = holding(landed);

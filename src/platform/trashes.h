@@ -76,6 +76,7 @@ public:
     bool holds(const QByteArray &landed) const { return holding(landed).has_value(); }
     std::optional<FileId> identify(const QByteArray &landed) const;
     FileResult erase(const QByteArray &landed, std::optional<FileId> expected = std::nullopt) const;
+    FileResult erase(const TrashEntry &entry) const;
     FileResult putBack(const QByteArray &landed, FileId expected, const QByteArray &destination) const;
 
     // The entries of every Trash of all(). None when the home Trash cannot be read;

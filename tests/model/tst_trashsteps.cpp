@@ -10,10 +10,13 @@
 #include "support/scanned.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,7 +26,9 @@ using tovik::test::offeredItem;
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
 using tovik::test::present;
+using tovik::test::readFile;
 using tovik::test::SentinelHome;
+using tovik::test::TmpfsMount;
 using tovik::test::writeFile;
 using Kind = TrashOutcome::Kind;
 
@@ -185,6 +190,45 @@ private slots:
         QCOMPARE(purgeTrashItem(entries->first(), trash), std::optional(FileResult{EPERM}.text()));
         QCOMPARE(purgeTrashItem(entries->first(), TrashBin()), std::nullopt);
         QVERIFY(!present(attempt.landed->path));
+    }
+
+    // Emptying deletes from the folder it listed only: a Trash whose folders were made
+    // anew, or that a mount covers, since the listing holds other items under the same
+    // names; they stay, and so does the .trashinfo beside them.
+    void purgeOnlyFromTheFolderListed_data()
+    {
+        QTest::addColumn<bool>("mount");
+        QTest::addRow("files/ made anew") << false;
+        QTest::addRow("a file system mounted over the Trash") << true;
+    }
+    void purgeOnlyFromTheFolderListed()
+    {
+        QFETCH(bool, mount);
+        const TrashBin trash;
+        writeFile(home("doc"), "trashed");
+        const TrashAttempt attempt = trashAttempt(offeredItem(home("doc")), trash);
+        QVERIFY(attempt.landed);
+        const auto entries = trash.list();
+        QVERIFY(entries && entries->size() == 1);
+
+        const QString location = QFile::decodeName(trash.location());
+        std::optional<TmpfsMount> over;
+        if (mount) {
+            over.emplace(location);
+            if (!over->mounted())
+                QSKIP(qPrintable(over->why()));
+        } else {
+            QVERIFY(QDir().rename(location + "/files", location + "/files.old"));
+        }
+        writeFile(location + "/files/doc", "another");
+        writeFile(location + "/info/doc.trashinfo", "[Trash Info]\nPath=/elsewhere/doc\n");
+        QCOMPARE(purgeTrashItem(entries->first(), trash), std::optional(FileResult{ESTALE}.text()));
+        QCOMPARE(readFile(location + "/files/doc"), QByteArray("another"));
+        QVERIFY(present(location + "/info/doc.trashinfo"));
+
+        over.reset();
+        if (mount)
+            QCOMPARE(readFile(attempt.landed->path), QByteArray("trashed"));
     }
 
     void moveFailureIsReported()
