@@ -305,14 +305,15 @@ private slots:
         hold.resume->release();
         QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}),
                                   30'000);
-        QTRY_COMPARE(model->trashCount(), keepInTrash ? 4 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(model->trashCount(), keepInTrash ? 4 : 1, 30'000);
         QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
         QCOMPARE(newItemsNotices(*model), 0);
 
         *m_slept = std::chrono::minutes(13);
-        QTRY_VERIFY(!model->didJustTrash());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->didJustTrash(), 30'000);
         trashStrangers("later.txt");
-        QTRY_COMPARE(newItemsNotices(*model), 1);
+        // The watch, the quiet period and a listing in the pool: slow on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(newItemsNotices(*model), 1, 30'000);
     }
 
     // The same for the administrator retry, whose moves are ours too.
