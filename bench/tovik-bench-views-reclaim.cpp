@@ -78,7 +78,7 @@ QList<InstallerItem> installers()
         item.src = QStringLiteral("Downloads");
         item.b = 2'000'000'000 / (i + 1);
         item.age = i % 200;
-        item.p = QStringLiteral("~/Downloads/") + item.name;
+        item.found = ScannedPath(pathBytesOf(QStringLiteral("~/Downloads/") + item.name));
         out.append(item);
     }
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fileops.h"
+#include "core/scannedpath.h"
 
 #include <QObject>
 #include <QString>
@@ -15,16 +15,17 @@ struct InstallerItem
     Q_PROPERTY(QString src MEMBER src)
     Q_PROPERTY(qint64 b MEMBER b)
     Q_PROPERTY(int age MEMBER age)
-    Q_PROPERTY(QString p MEMBER p)
+    Q_PROPERTY(QString p READ p)
 public:
     QUuid id;
     QString name; // file name
     QString src;  // label of the folder it was found in
     qint64 b = 0; // always above 0
     int age = 0;  // whole days since it was modified
-    QString p;    // full path, home as "~"
-    ScanId scanned; // the file as the scan found it
-    QByteArray pathBytes; // p as the bytes the scan read (see pathBytesFor())
+    ScannedPath found; // the file, home as "~", as the scan found it
+
+    // The full path, home as "~".
+    const QString &p() const { return found.shown(); }
 
     bool operator==(const InstallerItem &) const = default;
 };

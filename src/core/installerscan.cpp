@@ -42,7 +42,6 @@ const QSet<QString> &InstallerScanner::extensions()
 
 QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
 {
-    const QString home = homePath();
     const QDateTime now = clock();
     QList<InstallerItem> items;
     QSet<QString> searched;
@@ -71,8 +70,7 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
                 continue;
             const QByteArray path = folder + '/' + nameBytes;
             items.append(InstallerItem{QUuid::createUuid(), name, source.label, bytes, ageInDays(now, modifiedAt(st)),
-                                       QString(source.path + QLatin1Char('/') + name).replace(home, QStringLiteral("~")),
-                                       FileOps().scanId(path).value_or(ScanId()), abbreviatingHome(path)});
+                                       ScannedPath(abbreviatingHome(path), FileOps().scanId(path).value_or(ScanId()))});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const InstallerItem &a, const InstallerItem &b) { return a.b > b.b; });

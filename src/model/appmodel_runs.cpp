@@ -81,8 +81,8 @@ void AppModel::startInstallerRemoval()
     QList<RemovalItem> items;
     QSet<QString> gone;
     for (const InstallerItem &item : picked) {
-        items.append({pathBytesFor(item.pathBytes, item.p), item.scanned});
-        gone.insert(item.p);
+        items.append(RemovalItem::of(item.found));
+        gone.insert(item.p());
     }
     if (items.isEmpty() || m_runs->busy())
         return;
@@ -103,13 +103,13 @@ void AppModel::removeInstaller(InstallerItem item)
         return;
     // An excluded item is never removed; a run of nothing would leave the click
     // unanswered, so say why here, as Analyze does.
-    if (isExcluded(pathBytesFor(item.pathBytes, item.p), m_whitelist)) {
-        Log::refused(item.p, QStringLiteral("excluded in Settings"));
+    if (isExcluded(item.found.bytes(), m_whitelist)) {
+        Log::refused(item.p(), QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, item.name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }
-    takeInstallers({item.p});
-    runBulk(QStringLiteral("installer"), removingInstaller, {RemovalItem{pathBytesFor(item.pathBytes, item.p), item.scanned}}, item.b,
+    takeInstallers({item.p()});
+    runBulk(QStringLiteral("installer"), removingInstaller, {RemovalItem::of(item.found)}, item.b,
             [self = QPointer(this)](const BulkResult &result) {
                 if (self)
                     self->completeInstallerRun(result);
@@ -119,7 +119,7 @@ void AppModel::removeInstaller(InstallerItem item)
 void AppModel::removeInstaller(const QString &path)
 {
     for (const InstallerItem &item : std::as_const(m_installerList)) {
-        if (item.p == path) {
+        if (item.p() == path) {
             removeInstaller(item);
             return;
         }
@@ -131,7 +131,7 @@ void AppModel::takeInstallers(const QSet<QString> &paths)
 {
     QList<InstallerItem> rest;
     for (const InstallerItem &item : std::as_const(m_installerList)) {
-        if (!paths.contains(item.p))
+        if (!paths.contains(item.p()))
             rest.append(item);
     }
     setInstallerList(rest);

@@ -254,15 +254,15 @@ void AppModel::clickInstaller(const InstallerItem &item, const QList<InstallerIt
 {
     QStringList paths;
     for (const InstallerItem &row : order)
-        paths.append(row.p);
-    m_installerSel->click(item.p, paths, shift);
+        paths.append(row.p());
+    m_installerSel->click(item.p(), paths, shift);
 }
 
 void AppModel::clickInstaller(const QString &path, const QStringList &orderPaths, bool shift)
 {
     auto listed = [this](const QString &p) {
         return std::any_of(m_installerList.cbegin(), m_installerList.cend(),
-                           [&p](const InstallerItem &item) { return item.p == p; });
+                           [&p](const InstallerItem &item) { return item.p() == p; });
     };
     if (!listed(path))
         return;
@@ -276,7 +276,7 @@ void AppModel::clickInstaller(const QString &path, const QStringList &orderPaths
 
 void AppModel::toggleInstallerPick(const InstallerItem &item)
 {
-    toggleInstallerPick(item.p);
+    toggleInstallerPick(item.p());
 }
 
 void AppModel::toggleInstallerPick(const QString &path)
@@ -290,7 +290,7 @@ QList<InstallerItem> AppModel::pickedInstallers() const
 {
     QList<InstallerItem> picked;
     for (const InstallerItem &item : m_installerList) {
-        if (instPicked().contains(item.p) && !isExcludedKey(item.p))
+        if (instPicked().contains(item.p()) && !isExcludedKey(item.p()))
             picked.append(item);
     }
     return picked;
@@ -306,7 +306,7 @@ bool AppModel::allInstallersPicked() const
     if (m_installerList.isEmpty())
         return false;
     return std::all_of(m_installerList.cbegin(), m_installerList.cend(),
-                       [this](const InstallerItem &item) { return instPicked().contains(item.p); });
+                       [this](const InstallerItem &item) { return instPicked().contains(item.p()); });
 }
 
 // Unlike the other lists, all or nothing: picks of items no longer listed go too.
@@ -315,7 +315,7 @@ void AppModel::setAllInstallersPicked(bool on)
     QSet<QString> picked;
     if (on) {
         for (const InstallerItem &item : m_installerList)
-            picked.insert(item.p);
+            picked.insert(item.p());
     }
     m_installerSel->setKeys(picked);
 }

@@ -59,7 +59,7 @@ void InstallerPage::buildRows(QStringList &ids, QVariantList &rows, QStringList 
     for (qsizetype i = 0; i < count; ++i) {
         const InstallerItem &item = m_sorted->at(i);
         ids.append(item.id.toString(QUuid::WithoutBraces));
-        order.append(item.p);
-        rows.append(QVariant::fromValue(installerRowFigures(item, picked.contains(item.p), i == count - 1)));
+        order.append(item.p());
+        rows.append(QVariant::fromValue(installerRowFigures(item, picked.contains(item.p()), i == count - 1)));
     }
 }

@@ -8,7 +8,7 @@ InstallerRowFigures installerRowFigures(const InstallerItem &item, bool picked, 
     InstallerRowFigures row;
     row.id = item.id.toString(QUuid::WithoutBraces);
     row.name = item.name;
-    row.path = item.p;
+    row.path = item.p();
     row.detail = installerDetailLine(item);
     row.size = formatBytes(item.b);
     row.checkOn = picked;

@@ -95,7 +95,7 @@ ConfirmSpec installer(const ConfirmInputs &in)
                   : QStringLiteral("This cannot be undone. The space comes back straight away."))
         + QStringLiteral(" You can download them again from their source.");
     for (const InstallerItem &item : in.installers)
-        s.rows << row(item.p, item.b);
+        s.rows << row(item.p(), item.b);
     s.button = in.keepInTrash ? QStringLiteral("Move to Trash") : QStringLiteral("Delete");
     s.symbol = QStringLiteral("shippingbox.fill");
     return s;

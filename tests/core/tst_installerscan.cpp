@@ -26,7 +26,7 @@ QList<Shown> scanned()
 {
     QList<Shown> result;
     for (const InstallerItem &item : InstallerScanner::scan(fixedClock()))
-        result.append({item.name, item.src, item.b, item.age, item.p});
+        result.append({item.name, item.src, item.b, item.age, item.p()});
     return result;
 }
 } // namespace

@@ -77,7 +77,7 @@ private slots:
     {
         QStringList paths;
         for (const InstallerItem &item : InstallerScanner::scan(fixedClock()))
-            paths << item.p;
+            paths << item.p();
         QCOMPARE(paths, (QStringList{"~/Downloads/tool_1.2_amd64.deb", "~/Downloads/tool-1.2.x86_64.rpm",
                                      "~/Desktop/org.example.Tool.flatpakref"}));
     }

@@ -385,8 +385,7 @@ private slots:
     {
         writeFile(cache("c1/x"));
         CatPath zero{QUuid::createUuid(), ScannedPath("~/Library/Caches/c0"), 0, false, false};
-        CatPath real{QUuid::createUuid(), ScannedPath("~/Library/Caches/c1", scannedNow("~/Library/Caches/c1")), 2'000'000,
-                     false, false};
+        CatPath real{QUuid::createUuid(), foundNow("~/Library/Caches/c1"), 2'000'000, false, false};
         m_cleanFinds = QList<Category>{{"Empty", "Empty", "", 1, false, {zero}}, {"Real", "Real", "", 1, false, {real}}};
         auto model = makeModel();
         QVERIFY(scanAsTheScreenDoes(*model, QStringLiteral("clean"), {}));
@@ -422,14 +421,11 @@ private slots:
         writeFile(home("Downloads/b.pkg"));
         writeFile(home("Downloads/c.zip"));
         auto model = makeModel();
-        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg",
-                              scannedNow("~/Downloads/a.dmg")};
-        const InstallerItem b{QUuid::createUuid(), "b.pkg", "Downloads", 20, 1, "~/Downloads/b.pkg",
-                              scannedNow("~/Downloads/b.pkg")};
-        const InstallerItem c{QUuid::createUuid(), "c.zip", "Downloads", 30, 1, "~/Downloads/c.zip",
-                              scannedNow("~/Downloads/c.zip")};
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, foundNow("~/Downloads/a.dmg")};
+        const InstallerItem b{QUuid::createUuid(), "b.pkg", "Downloads", 20, 1, foundNow("~/Downloads/b.pkg")};
+        const InstallerItem c{QUuid::createUuid(), "c.zip", "Downloads", 30, 1, foundNow("~/Downloads/c.zip")};
         model->setInstallerList({a, b, c});
-        model->setInstPicked({a.p, c.p});
+        model->setInstPicked({a.p(), c.p()});
         model->ask("installer");
         model->confirm();
         QCOMPARE(model->installerList(), QList<InstallerItem>{b});
@@ -437,7 +433,7 @@ private slots:
         QTRY_VERIFY(!model->bulk());
 
         model->setKeepInTrash(false); // a single removal has no card and follows the setting
-        model->removeInstaller(b.p);
+        model->removeInstaller(b.p());
         QVERIFY(model->installerList().isEmpty());
         QCOMPARE(model->bulk()->title, QStringLiteral("Removing installer"));
         QTRY_VERIFY(!model->bulk());
@@ -456,14 +452,14 @@ private slots:
         QList<InstallerItem> listed;
         for (const char *name : {"a.dmg", "b.pkg"}) {
             const QString p = QStringLiteral("~/Downloads/") + name;
-            listed.append({QUuid::createUuid(), name, "Downloads", 10, 1, p, scannedNow(p)});
+            listed.append({QUuid::createUuid(), name, "Downloads", 10, 1, foundNow(p)});
         }
         model->setInstallerList(listed);
         listed.detach(); // the model's list is its own, as after a scan: nothing here keeps its rows alive
-        model->setInstPicked({listed.at(1).p});
+        model->setInstPicked({listed.at(1).p()});
         model->removeInstaller(QStringLiteral("~/Downloads/a.dmg"));
         QCOMPARE(model->installerList(), QList<InstallerItem>{listed.at(1)});
-        QCOMPARE(model->instPicked(), QSet<QString>{listed.at(1).p});
+        QCOMPARE(model->instPicked(), QSet<QString>{listed.at(1).p()});
         QTRY_VERIFY(!model->bulk());
         QCOMPARE(trashNames(), QStringList{"a.dmg"});
         QCOMPARE(readFile(TrashBin().filesDir() + "/a.dmg"), QByteArray("first"));
@@ -479,17 +475,15 @@ private slots:
         writeFile(home("Downloads/a.dmg"));
         writeFile(home("Downloads/keep.pkg"));
         auto model = makeModel();
-        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, "~/Downloads/a.dmg",
-                              scannedNow("~/Downloads/a.dmg")};
-        const InstallerItem keep{QUuid::createUuid(), "keep.pkg", "Downloads", 20, 1, "~/Downloads/keep.pkg",
-                              scannedNow("~/Downloads/keep.pkg")};
+        const InstallerItem a{QUuid::createUuid(), "a.dmg", "Downloads", 10, 1, foundNow("~/Downloads/a.dmg")};
+        const InstallerItem keep{QUuid::createUuid(), "keep.pkg", "Downloads", 20, 1, foundNow("~/Downloads/keep.pkg")};
         model->setInstallerList({a, keep});
         model->setWhitelist({QStringLiteral("~/Downloads/keep.pkg")});
-        model->setInstPicked({keep.p});
+        model->setInstPicked({keep.p()});
         model->ask("installer");
         QCOMPARE(model->sheet(), std::nullopt); // nothing removable is picked
 
-        model->setInstPicked({a.p, keep.p});
+        model->setInstPicked({a.p(), keep.p()});
         QCOMPARE(model->pickedInstallers(), QList<InstallerItem>{a});
         QCOMPARE(model->pickedInstallerBytes(), 10);
         model->ask("installer");
@@ -501,7 +495,7 @@ private slots:
 
         // Nor by the row's own "Remove", which starts no run and says why.
         const qsizetype noticesBefore = model->toasts().size();
-        model->removeInstaller(keep.p);
+        model->removeInstaller(keep.p());
         QVERIFY(!model->bulk());
         QCOMPARE(model->installerList(), QList<InstallerItem>{keep});
         QVERIFY(present(home("Downloads/keep.pkg")));

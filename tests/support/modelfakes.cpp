@@ -44,7 +44,7 @@ InstallerItem installer(const QString &folder, const QString &name, qint64 b)
     item.id = QUuid::createUuid();
     item.name = name;
     item.b = b;
-    item.p = folder + QLatin1Char('/') + name;
+    item.found = ScannedPath(pathBytesOf(folder + QLatin1Char('/') + name));
     return item;
 }
 

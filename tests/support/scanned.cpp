@@ -1,6 +1,7 @@
 #include "scanned.h"
 
 #include "core/pathsafety.h"
+#include "platform/pathtext.h"
 
 #include <QFile>
 
@@ -14,6 +15,16 @@ ScanId scannedNow(const QString &path)
 ScanId scannedNow(const QByteArray &path)
 {
     return FileOps().scanId(expandingTilde(path)).value_or(ScanId());
+}
+
+ScannedPath foundNow(const QString &path)
+{
+    return foundNow(pathBytesOf(path));
+}
+
+ScannedPath foundNow(const QByteArray &path)
+{
+    return ScannedPath(path, scannedNow(path));
 }
 
 RemovalItem offeredItem(const QString &path)

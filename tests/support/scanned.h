@@ -14,6 +14,11 @@ ScanId scannedNow(const QString &path);
 ScanId scannedNow(const QByteArray &path);
 inline ScanId scannedNow(const char *path) { return scannedNow(QString::fromUtf8(path)); }
 
+// The path ("~" allowed) with what a scan would record of it now, as a list's row holds it.
+ScannedPath foundNow(const QString &path);
+ScannedPath foundNow(const QByteArray &path);
+inline ScannedPath foundNow(const char *path) { return foundNow(QString::fromUtf8(path)); }
+
 // The path as a scan would offer it now.
 RemovalItem offeredItem(const QString &path);
 RemovalItem offeredItem(const QByteArray &path);
