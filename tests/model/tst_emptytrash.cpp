@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <optional>
+
 using namespace tovik::test;
 
 class TestEmptyTrash : public QObject, private RemovalModelFixture
@@ -53,17 +55,22 @@ private slots:
         QTRY_COMPARE(model->trashCount(), 5);
 
         QStringList currents;
+        // The marker stands while the run does: read once the first entry is gone, with
+        // four still to go (polling for it can come after the run ended).
+        std::optional<QString> marker;
         connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
             if (model->bulk() && !model->bulk()->current.isEmpty() && !currents.contains(model->bulk()->current))
                 currents.append(model->bulk()->current);
+            if (model->bulk() && model->bulk()->done >= 1 && !marker)
+                marker = readInterruptedRun().value_or(QString());
         });
         model->ask("emptytrash");
         model->confirm();
         QVERIFY(model->bulk());
         QCOMPARE(model->bulk()->title, QStringLiteral("Emptying the Trash"));
         QCOMPARE(model->bulk()->total, 5);
-        QTRY_VERIFY(readInterruptedRun().value_or(QString()).contains("\tempty trash\t5 paths"));
         QTRY_VERIFY(!model->bulk());
+        QVERIFY(marker && marker->contains("\tempty trash\t5 paths"));
         QCOMPARE(texts(*model).last(), QStringLiteral("Trash emptied."));
         QCOMPARE(leftInTrash(), QStringList());
         QCOMPARE(currents.size(), 5);
