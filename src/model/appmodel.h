@@ -12,6 +12,7 @@
 #include "core/updatecontroller.h"
 #include "model/analyzeundorecord.h"
 #include "model/appmodelseams.h"
+#include "model/appsettings.h"
 #include "model/bulkprogress.h"
 #include "model/bulkresult.h"
 #include "model/reclaimrow.h"
@@ -38,16 +39,20 @@ class SystemAppearance;
 class TrashWatches;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
-// thread for the life of the process. Its concerns are split over several files:
-// appmodel_state.cpp (start-up, settings, theme, navigation, exclusions, access),
+// thread for the life of the process. It owns one object for each of several concerns
+// and keeps their fields and functions under its own names, forwarding to them:
+// AppSettings (the settings, theme and exclusions). What it holds itself is split
+// over several files:
+// appmodel_state.cpp (start-up, navigation, access),
 // appmodel_selection.cpp (sort keys, search texts, the three lists' selections),
 // appmodel_scans.cpp (scans, totals, reclaim summaries),
 // appmodel_notices.cpp (notices, the Trash and free-space monitor, interrupted runs),
 // and the removal and uninstall files of their own developers.
 //
 // QML reads every field and every derived list or total as a property; lists of
-// records come as lists of gadgets, an absent optional as null. Every derived value
-// notifies through derivedChanged() whenever one of its inputs changes.
+// records come as lists of gadgets, an absent optional as null. A derived value that
+// stays here (totals, summaries, the lists' picks) notifies through derivedChanged()
+// whenever one of its inputs changes.
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -55,6 +60,7 @@ class AppModel : public QObject
     Q_PROPERTY(LiveData *live READ live CONSTANT)
     Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
+    Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     // The picks of the three reclaim lists; sel, projPicked, instPicked and pickAnchor
     // below are their faces under the model's own names.
     Q_PROPERTY(Selection *categorySelection READ categorySelection CONSTANT)
@@ -101,7 +107,7 @@ class AppModel : public QObject
 
     // Derived values: recomputed at each read, notified by derivedChanged().
     Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
-    Q_PROPERTY(QVariant exclusionError READ exclusionErrorVariant NOTIFY derivedChanged)
+    Q_PROPERTY(QVariant exclusionError READ exclusionErrorVariant NOTIFY exclusionErrorChanged)
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
@@ -124,10 +130,8 @@ class AppModel : public QObject
     Q_PROPERTY(QVariantList selectedApps READ selectedAppsVariant NOTIFY derivedChanged)
 
 public:
-    enum class ThemeMode { system, light, dark };
-    Q_ENUM(ThemeMode)
-    enum class ColorScheme { light, dark };
-    Q_ENUM(ColorScheme)
+    using ThemeMode = AppSettings::ThemeMode;
+    using ColorScheme = AppSettings::ColorScheme;
     enum class SortKey { sizeDesc, sizeAsc, nameAsc, ageDesc, ageAsc };
     Q_ENUM(SortKey)
 
@@ -144,8 +148,8 @@ public:
     explicit AppModel(Prefs prefs, AppModelSeams seams = {}, QObject *parent = nullptr);
     ~AppModel() override;
 
-    static QString themeModeName(ThemeMode mode);
-    static std::optional<ThemeMode> themeModeFromName(const QString &raw);
+    static QString themeModeName(ThemeMode mode) { return AppSettings::themeModeName(mode); }
+    static std::optional<ThemeMode> themeModeFromName(const QString &raw) { return AppSettings::themeModeFromName(raw); }
     static QString sortKeyName(SortKey key);
     static std::optional<SortKey> sortKeyFromName(const QString &raw);
     static QStringList allSortKeyNames();
@@ -155,16 +159,19 @@ public:
     LiveData *live() const { return m_live; }
     UpdateController *updates() const { return m_updates; }
     ToastModel *toastModel() const { return m_toasts; }
+    // The persisted settings and what derives from them (appsettings.cpp); the settings'
+    // fields and functions below forward to it.
+    AppSettings *settings() const { return m_settings; }
     const QList<Toast> &toasts() const { return m_toasts->toasts(); }
     Prefs &prefs() { return m_prefs; }
     const AppModelSeams &seams() const { return m_seams; }
 
     QString screen() const { return m_screen; }
-    ThemeMode themeMode() const { return m_themeMode; }
-    QString themeModeText() const { return themeModeName(m_themeMode); }
-    bool systemIsDark() const { return m_systemIsDark; }
-    ColorScheme colorScheme() const;
-    QString colorSchemeText() const;
+    ThemeMode themeMode() const { return m_settings->themeMode(); }
+    QString themeModeText() const { return m_settings->themeModeText(); }
+    bool systemIsDark() const { return m_settings->systemIsDark(); }
+    ColorScheme colorScheme() const { return m_settings->colorScheme(); }
+    QString colorSchemeText() const { return m_settings->colorSchemeText(); }
     Selection *categorySelection() const { return m_categorySel; }
     Selection *projectSelection() const { return m_projectSel; }
     Selection *installerSelection() const { return m_installerSel; }
@@ -178,13 +185,13 @@ public:
     std::optional<QString> resOpen() const { return m_resOpen; }
     const QSet<QString> &trashed() const { return m_trashed; }
     std::optional<QString> sheet() const { return m_sheet; }
-    int poll() const { return m_poll; }
-    int threshold() const { return m_threshold; }
-    bool touchid() const { return m_touchid; }
-    bool keepInTrash() const { return m_keepInTrash; }
-    QStringList whitelist() const { return m_whitelist; }
-    QString wlDraft() const { return m_wlDraft; }
-    bool prefsLoaded() const { return m_prefsLoaded; }
+    int poll() const { return m_settings->poll(); }
+    int threshold() const { return m_settings->threshold(); }
+    bool touchid() const { return m_settings->touchid(); }
+    bool keepInTrash() const { return m_settings->keepInTrash(); }
+    QStringList whitelist() const { return m_settings->whitelist(); }
+    QString wlDraft() const { return m_settings->wlDraft(); }
+    bool prefsLoaded() const { return m_settings->prefsLoaded(); }
     const QList<DiskAccess::Location> &blockedLocations() const { return m_blockedLocations; }
     bool showAccessIntro() const { return m_showAccessIntro; }
     quint64 installerGen() const { return m_installerGen; }
@@ -213,11 +220,11 @@ public:
 
     // Plain setters: notify only on a change.
     void setScreen(const QString &screen);
-    void setSystemIsDark(bool dark);
+    void setSystemIsDark(bool dark) { m_settings->setSystemIsDark(dark); }
     void setOpenCat(const std::optional<QString> &id);
     void setResOpen(const std::optional<QString> &label);
     void setSheet(const std::optional<QString> &kind);
-    void setWlDraft(const QString &draft);
+    void setWlDraft(const QString &draft) { m_settings->setWlDraft(draft); }
     void setSel(const QHash<QString, bool> &sel);
     void setProjPicked(const QSet<QString> &picked);
     void setInstPicked(const QSet<QString> &picked);
@@ -233,26 +240,29 @@ public:
 
     // The six settings: their change handlers save (and poll reaches the status
     // stream) at every assignment, also of an equal value; observers hear only changes.
-    void setThemeMode(ThemeMode mode);
-    void setPoll(int seconds);
-    void setThreshold(int percent);
-    void setTouchid(bool on);
-    void setKeepInTrash(bool on);
-    void setWhitelist(const QStringList &entries);
+    void setThemeMode(ThemeMode mode) { m_settings->setThemeMode(mode); }
+    void setPoll(int seconds) { m_settings->setPoll(seconds); }
+    void setThreshold(int percent) { m_settings->setThreshold(percent); }
+    void setTouchid(bool on) { m_settings->setTouchid(on); }
+    void setKeepInTrash(bool on) { m_settings->setKeepInTrash(on); }
+    void setWhitelist(const QStringList &entries) { m_settings->setWhitelist(entries); }
 
     // ---- state, settings, theme, navigation (appmodel_state.cpp) ----
-    void loadPrefs();
-    Q_INVOKABLE void savePrefs();
-    void setTheme(ThemeMode mode);
+    void loadPrefs() { m_settings->loadPrefs(); }
+    Q_INVOKABLE void savePrefs() { m_settings->savePrefs(); }
+    void setTheme(ThemeMode mode) { m_settings->setTheme(mode); }
     Q_INVOKABLE void setTheme(const QString &raw); // an unknown text changes nothing
-    bool systemAppearanceIsDark();
-    void themeChanged();
+    bool systemAppearanceIsDark() { return m_settings->systemAppearanceIsDark(); }
+    void themeChanged() { m_settings->themeChanged(); }
     Q_INVOKABLE void go(const QString &screen);
-    QString pollLabel() const;
-    std::optional<QString> exclusionError() const;
-    static std::optional<QString> exclusionProblem(const QString &draft, const QStringList &existing);
-    Q_INVOKABLE void addExclusion();
-    Q_INVOKABLE void removeExclusion(const QString &entry);
+    QString pollLabel() const { return m_settings->pollLabel(); }
+    std::optional<QString> exclusionError() const { return m_settings->exclusionError(); }
+    static std::optional<QString> exclusionProblem(const QString &draft, const QStringList &existing)
+    {
+        return AppSettings::exclusionProblem(draft, existing);
+    }
+    Q_INVOKABLE void addExclusion() { m_settings->addExclusion(); }
+    Q_INVOKABLE void removeExclusion(const QString &entry) { m_settings->removeExclusion(entry); }
     void maybeShowAccessIntro();
     void probeAccess();
     Q_INVOKABLE void recheckAccess();
@@ -415,6 +425,7 @@ signals:
     void whitelistChanged();
     void wlDraftChanged();
     void prefsLoadedChanged();
+    void exclusionErrorChanged();
     void blockedLocationsChanged();
     void showAccessIntroChanged();
     void sortChanged();
@@ -484,7 +495,7 @@ private:
     void liveLoadPurge(bool force, std::function<void()> done);
     void liveLoadApps();
     void connectDerived();
-    void setPrefsLoaded(bool loaded);
+    void createSettings();
     void setBlockedLocations(const QList<DiskAccess::Location> &locations);
     void setShowAccessIntro(bool shown);
     void createSelections();
@@ -494,7 +505,6 @@ private:
     void setTrashCount(int count);
     void setTrashUnreadable(bool unreadable);
     void setDidJustTrash(bool on);
-    void emitColorSchemeIfChanged(ColorScheme before);
     void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
     const QList<Category> *loadedClean() const;
     const QList<Category> *listedCategories() const;
@@ -509,13 +519,12 @@ private:
     LiveData *m_live = nullptr;
     UpdateController *m_updates = nullptr;
     ToastModel *m_toasts = nullptr;
+    AppSettings *m_settings = nullptr;
     TrashWatches *m_trashWatches = nullptr;
     class QTimer *m_freeSpaceTimer = nullptr;
     class QTimer *m_trashRelistTimer = nullptr;
 
     QString m_screen = QStringLiteral("home");
-    ThemeMode m_themeMode = ThemeMode::system;
-    bool m_systemIsDark = true;
     Selection *m_categorySel = nullptr;
     std::optional<QString> m_openCat;
     Selection *m_projectSel = nullptr;
@@ -525,14 +534,7 @@ private:
     std::optional<QString> m_resOpen;
     QSet<QString> m_trashed;
     std::optional<QString> m_sheet;
-    int m_poll = 1;
-    int m_threshold = 80;
-    bool m_touchid = true;
-    bool m_keepInTrash = true;
-    QStringList m_whitelist;
-    QString m_wlDraft;
     Prefs m_prefs;
-    bool m_prefsLoaded = false;
     QList<DiskAccess::Location> m_blockedLocations;
     bool m_showAccessIntro = false;
     quint64 m_installerGen = 0;

@@ -29,7 +29,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + *reason);
         return;
     }
-    if (isExcluded(bytes, m_whitelist)) {
+    if (isExcluded(bytes, whitelist())) {
         Log::refused(path, QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;

@@ -19,7 +19,7 @@ void AppModel::createUpdates()
 
 void AppModel::handPollToLive()
 {
-    m_live->setPollInterval(m_poll);
+    m_live->setPollInterval(poll());
 }
 
 void AppModel::checkUpdatesIfDue()

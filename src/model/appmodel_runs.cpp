@@ -22,8 +22,8 @@ bool AppModel::runBulk(const QString &kind, const QString &title, const QList<Re
                        std::function<void(const BulkResult &)> done)
 {
     BulkRun::Steps steps;
-    steps.whitelist = [this] { return m_whitelist; };
-    steps.keepInTrash = [this] { return m_keepInTrash; };
+    steps.whitelist = [this] { return whitelist(); };
+    steps.keepInTrash = [this] { return keepInTrash(); };
     steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
     steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
     steps.trash = m_seams.trash;
@@ -103,7 +103,7 @@ void AppModel::removeInstaller(InstallerItem item)
         return;
     // An excluded item is never removed; a run of nothing would leave the click
     // unanswered, so say why here, as Analyze does.
-    if (isExcluded(item.found.bytes(), m_whitelist)) {
+    if (isExcluded(item.found.bytes(), whitelist())) {
         Log::refused(item.p(), QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, item.name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;

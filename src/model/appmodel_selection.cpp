@@ -107,7 +107,7 @@ QHash<QString, QString> AppModel::pickAnchor() const
 
 bool AppModel::isExcludedKey(const QString &pathOrKey) const
 {
-    return isExcluded(pathOrKey, m_whitelist);
+    return isExcluded(pathOrKey, whitelist());
 }
 
 bool AppModel::isRemovable(const CatPath &path) const
@@ -239,7 +239,7 @@ QString AppModel::cleanFootnote() const
         }
     }
     if (skipped == 0) {
-        return (m_keepInTrash ? QStringLiteral("Everything selected goes to the Trash. Your ")
+        return (keepInTrash() ? QStringLiteral("Everything selected goes to the Trash. Your ")
                               : QStringLiteral("Everything selected is deleted for good. Your "))
             + platformWords().machine + QStringLiteral(" rebuilds these on its own.");
     }

@@ -150,8 +150,8 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
 {
     UninstallRun::Steps steps;
     steps.timings = m_seams.timings;
-    steps.whitelist = [this] { return m_whitelist; };
-    steps.keepInTrash = [this] { return m_keepInTrash; };
+    steps.whitelist = [this] { return whitelist(); };
+    steps.keepInTrash = [this] { return keepInTrash(); };
     steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
     steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
     steps.trash = std::make_shared<const Trashes>(
@@ -167,7 +167,7 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
 void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
 {
     AdminRetry::Steps steps;
-    steps.whitelist = [this] { return m_whitelist; };
+    steps.whitelist = [this] { return whitelist(); };
     steps.privilegedMove = m_seams.privilegedMove;
     if (!steps.privilegedMove) {
         steps.privilegedMove = [mover = PrivilegedMover()](const QByteArray &source, const ScanId &scanned) {

@@ -153,11 +153,11 @@ private slots:
     void addAndRemoveExclusions()
     {
         auto model = makeModel();
-        QSignalSpy derived(model.get(), &AppModel::derivedChanged);
+        QSignalSpy errorSpy(model.get(), &AppModel::exclusionErrorChanged);
         QVERIFY(!model->exclusionError());
         model->setWlDraft(QStringLiteral("  "));
         QCOMPARE(model->exclusionError(), std::optional<QString>(QStringLiteral("Enter a path.")));
-        QVERIFY(derived.count() > 0);
+        QVERIFY(errorSpy.count() > 0);
         model->addExclusion();
         QVERIFY(model->whitelist().isEmpty());
         QCOMPARE(model->wlDraft(), QStringLiteral("  "));
