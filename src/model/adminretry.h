@@ -35,7 +35,7 @@ public:
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residueRows =
             &::residueRows;
         // Around each move, so that the Trash watch takes none of ours for someone
-        // else's (AppModel::ownTrashMoveStarted()).
+        // else's (SpaceStatus::ownTrashMoveStarted()).
         std::function<void()> ownMoveStarted = [] {};
         std::function<void(bool landed)> ownMoveEnded = [](bool) {};
         // Why the privileged move cannot take an approved, resolved path at all, asked

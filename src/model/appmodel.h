@@ -16,6 +16,7 @@
 #include "model/bulkprogress.h"
 #include "model/bulkresult.h"
 #include "model/reclaimrow.h"
+#include "model/spacestatus.h"
 #include "model/runs.h"
 #include "model/toast.h"
 #include "model/toastmodel.h"
@@ -36,12 +37,12 @@
 
 class DesktopServices;
 class SystemAppearance;
-class TrashWatches;
 
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. It owns one object for each of several concerns
 // and keeps their fields and functions under its own names, forwarding to them:
-// AppSettings (the settings, theme and exclusions). What it holds itself is split
+// AppSettings (the settings, theme and exclusions) and SpaceStatus (free space, the
+// Trash's figures and what tells the new-items notice). What it holds itself is split
 // over several files:
 // appmodel_state.cpp (start-up, navigation, access),
 // appmodel_selection.cpp (sort keys, search texts, the three lists' selections),
@@ -61,6 +62,7 @@ class AppModel : public QObject
     Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(SpaceStatus *status READ status CONSTANT)
     // The picks of the three reclaim lists; sel, projPicked, instPicked and pickAnchor
     // below are their faces under the model's own names.
     Q_PROPERTY(Selection *categorySelection READ categorySelection CONSTANT)
@@ -162,6 +164,7 @@ public:
     // The persisted settings and what derives from them (appsettings.cpp); the settings'
     // fields and functions below forward to it.
     AppSettings *settings() const { return m_settings; }
+    SpaceStatus *status() const { return m_status; }
     const QList<Toast> &toasts() const { return m_toasts->toasts(); }
     Prefs &prefs() { return m_prefs; }
     const AppModelSeams &seams() const { return m_seams; }
@@ -202,13 +205,13 @@ public:
     std::optional<QList<Category>> liveCats() const;
     // Each list's anchor by its screen: "clean", "purge" and "installer".
     QHash<QString, QString> pickAnchor() const;
-    qint64 freeSpace() const { return m_freeSpace; }
-    qint64 volumeTotal() const { return m_volumeTotal; }
-    qint64 trashBytes() const { return m_trashBytes; }
-    int trashCount() const { return m_trashCount; }
-    quint64 trashGen() const { return m_trashGen; }
-    bool trashUnreadable() const { return m_trashUnreadable; }
-    bool didJustTrash() const { return m_didJustTrash; }
+    qint64 freeSpace() const { return m_status->freeSpace(); }
+    qint64 volumeTotal() const { return m_status->volumeTotal(); }
+    qint64 trashBytes() const { return m_status->trashBytes(); }
+    int trashCount() const { return m_status->trashCount(); }
+    quint64 trashGen() const { return m_status->trashGen(); }
+    bool trashUnreadable() const { return m_status->trashUnreadable(); }
+    bool didJustTrash() const { return m_status->didJustTrash(); }
     const std::optional<BulkProgress> &bulk() const { return m_runs->bulk(); }
     bool cancelRequested() const { return m_runs->cancelRequested(); }
     // The runs under way and the progress record (removal runs, appmodel_runs.cpp).
@@ -348,15 +351,12 @@ public:
     // Runs the notice's action; the view dismisses the notice afterwards.
     Q_INVOKABLE void runToastAction(const QString &id);
     void startMonitors();
-    Q_INVOKABLE void refreshFreeSpace();
-    // Lists the Trash in the pool and applies the figures here; changes that come while a
-    // listing is under way, or sooner than trashRefreshInterval after the last one, are
-    // folded into one listing.
-    Q_INVOKABLE void refreshTrash();
-    void measureTrash(const QStringList &items, quint64 gen);
-    void trashChanged();
+    Q_INVOKABLE void refreshFreeSpace() { m_status->refreshFreeSpace(); }
+    Q_INVOKABLE void refreshTrash() { m_status->refreshTrash(); }
+    void measureTrash(const QStringList &items, quint64 gen) { m_status->measureTrash(items, gen); }
+    void trashChanged() { m_status->trashChanged(); }
     Q_INVOKABLE void askEmptyTrash();
-    void markJustTrashed();
+    void markJustTrashed() { m_status->markJustTrashed(); }
     void checkInterruptedRun();
     void tidyPhantomInfo();
     void reportAdministratorMoveLeftovers();
@@ -446,14 +446,6 @@ signals:
     void derivedChanged();
 
 private:
-    void startTrashListing();
-    // How every run keeps the Trash notice quiet for its own moves. While a move of ours
-    // is under way off this thread the watch can see the item land before the move's
-    // result gets here, so until then no new item counts as someone else's; a move that
-    // landed something then opens the quiet period, for the watch's later reports.
-    void ownTrashMoveStarted() { ++m_ownTrashMoves; }
-    void ownTrashMoveEnded(bool landed);
-    void applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours);
     // QML faces of the fields above.
     QVariantMap selVariant() const;
     QVariant openCatVariant() const;
@@ -496,15 +488,10 @@ private:
     void liveLoadApps();
     void connectDerived();
     void createSettings();
+    void createStatus();
     void setBlockedLocations(const QList<DiskAccess::Location> &locations);
     void setShowAccessIntro(bool shown);
     void createSelections();
-    void setFreeSpace(qint64 bytes);
-    void setVolumeTotal(qint64 bytes);
-    void setTrashBytes(qint64 bytes);
-    void setTrashCount(int count);
-    void setTrashUnreadable(bool unreadable);
-    void setDidJustTrash(bool on);
     void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
     const QList<Category> *loadedClean() const;
     const QList<Category> *listedCategories() const;
@@ -520,9 +507,7 @@ private:
     UpdateController *m_updates = nullptr;
     ToastModel *m_toasts = nullptr;
     AppSettings *m_settings = nullptr;
-    TrashWatches *m_trashWatches = nullptr;
-    class QTimer *m_freeSpaceTimer = nullptr;
-    class QTimer *m_trashRelistTimer = nullptr;
+    SpaceStatus *m_status = nullptr;
 
     QString m_screen = QStringLiteral("home");
     Selection *m_categorySel = nullptr;
@@ -541,19 +526,6 @@ private:
     QHash<QString, SortKey> m_sort;
     QHash<QString, QString> m_query;
     bool m_cleanListed = false; // liveCats holds LiveData's last completed clean list
-    qint64 m_freeSpace = 0;
-    qint64 m_volumeTotal = 0;
-    qint64 m_trashBytes = 0;
-    int m_trashCount = 0;
-    quint64 m_trashGen = 0;
-    bool m_trashUnreadable = false;
-    bool m_didJustTrash = false;
-    int m_ownTrashMoves = 0;
-    bool m_trashListing = false;      // a listing is under way in the pool...
-    bool m_trashRelist = false;       // ...and another is wanted once it is back
-    qint64 m_trashListedAtMs = -1;    // when the last listing started, on a monotonic clock
-    bool m_trashChangeSeen = false;   // the watch reported a change not listed yet...
-    bool m_trashChangeOurs = false;   // ...while a move of ours was under way or just done
     std::optional<QList<Project>> m_liveProjects;
     QHash<QUuid, AnalyzeUndoRecord> m_analyzeUndos;
     qint64 m_cleanFreed = 0;

@@ -12,8 +12,8 @@ void AppModel::emptyTrash()
 {
     EmptyTrashRun::Steps steps;
     steps.trash = m_seams.trash;
-    steps.trashCount = [this] { return m_trashCount; };
-    steps.trashBytes = [this] { return m_trashBytes; };
+    steps.trashCount = [this] { return trashCount(); };
+    steps.trashBytes = [this] { return trashBytes(); };
     auto *run = new EmptyTrashRun(std::move(steps));
     connect(run, &EmptyTrashRun::finished, this, [this](const EmptyTrashRun::Outcome &outcome) {
         if (!outcome.listed) {

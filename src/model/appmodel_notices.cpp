@@ -2,7 +2,6 @@
 
 #include "core/log.h"
 #include "core/runmarker.h"
-#include "model/trashwatches.h"
 #include "platform/asiderecords.h"
 #include "platform/boottimer.h"
 #include "platform/desktopservices.h"
@@ -12,17 +11,9 @@
 #include "platform/privilegedmover.h"
 #include "platform/trashes.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
-
-namespace {
-qint64 monotonicMs()
-{
-    return QDeadlineTimer::current().deadline();
-}
-} // namespace
 
 QUuid AppModel::postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle,
                           std::function<void()> action)
@@ -86,189 +77,42 @@ void AppModel::runToastAction(const QString &id)
     action();
 }
 
-void AppModel::setFreeSpace(qint64 bytes)
+void AppModel::createStatus()
 {
-    if (m_freeSpace == bytes)
-        return;
-    m_freeSpace = bytes;
-    emit freeSpaceChanged();
-}
-
-void AppModel::setVolumeTotal(qint64 bytes)
-{
-    if (m_volumeTotal == bytes)
-        return;
-    m_volumeTotal = bytes;
-    emit volumeTotalChanged();
-}
-
-void AppModel::setTrashBytes(qint64 bytes)
-{
-    if (m_trashBytes == bytes)
-        return;
-    m_trashBytes = bytes;
-    emit trashBytesChanged();
-    emit derivedChanged();
-}
-
-void AppModel::setTrashCount(int count)
-{
-    if (m_trashCount == count)
-        return;
-    m_trashCount = count;
-    emit trashCountChanged();
-    emit derivedChanged();
-}
-
-void AppModel::setTrashUnreadable(bool unreadable)
-{
-    if (m_trashUnreadable == unreadable)
-        return;
-    m_trashUnreadable = unreadable;
-    emit trashUnreadableChanged();
-    emit derivedChanged();
-}
-
-void AppModel::setDidJustTrash(bool on)
-{
-    if (m_didJustTrash == on)
-        return;
-    m_didJustTrash = on;
-    emit didJustTrashChanged();
-}
-
-void AppModel::startMonitors()
-{
-    refreshFreeSpace();
-    m_freeSpaceTimer = new QTimer(this);
-    m_freeSpaceTimer->setInterval(m_seams.timings.freeSpaceInterval);
-    connect(m_freeSpaceTimer, &QTimer::timeout, this, &AppModel::refreshFreeSpace);
-    m_freeSpaceTimer->start();
-    m_trashRelistTimer = new QTimer(this);
-    m_trashRelistTimer->setSingleShot(true);
-    connect(m_trashRelistTimer, &QTimer::timeout, this, &AppModel::refreshTrash);
-    connect(this, &AppModel::bulkChanged, this, [this] {
-        if (!m_runs->busy() && m_trashRelistTimer->isActive())
-            refreshTrash();
-    });
-    // Watched before the first listing, so that an item landing in between is not missed.
-    m_trashWatches = new TrashWatches(m_seams.trash, this);
-    connect(m_trashWatches, &TrashWatches::changed, this, &AppModel::trashChanged);
-    // A Trash that came with a mount is counted, one that went with its mount no longer:
-    // no item came, so no notice.
-    connect(m_trashWatches, &TrashWatches::trashesChanged, this, &AppModel::refreshTrash);
-    refreshTrash();
-}
-
-void AppModel::refreshFreeSpace()
-{
-    const AnalyzeScanner::Capacity capacity = m_seams.volumeCapacity();
-    setFreeSpace(capacity.available);
-    setVolumeTotal(capacity.total);
-}
-
-// Lists the Trash in the pool now, or once the listing under way is back.
-void AppModel::refreshTrash()
-{
-    if (m_trashListing) {
-        m_trashRelist = true;
-        return;
-    }
-    m_trashRelistTimer->stop();
-    m_trashListing = true;
-    m_trashListedAtMs = monotonicMs();
-    // The changes seen so far are this listing's; those that come meanwhile, the next one's.
-    const bool announce = std::exchange(m_trashChangeSeen, false);
-    const bool ours = std::exchange(m_trashChangeOurs, false);
-    runInPool(defaultPool(), this, [list = m_seams.listTrash] { return list(); },
-        [this, announce, ours](const std::optional<QStringList> &entries) {
-            applyTrashListing(entries, announce, ours);
-        });
-}
-
-void AppModel::applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours)
-{
-    m_trashListing = false;
-    const int before = m_trashCount;
-    if (!entries) {
-        setTrashUnreadable(true);
-        setTrashCount(0);
-        setTrashBytes(0);
-    } else {
-        setTrashUnreadable(false);
-        setTrashCount(int(entries->size()));
-        ++m_trashGen;
-        const quint64 gen = m_trashGen;
-        const QStringList items = *entries;
-        QTimer::singleShot(0, this, [this, items, gen] { measureTrash(items, gen); });
-    }
-    // Our own move may have landed while the listing ran, before its result got here.
-    ours = ours || m_didJustTrash || m_ownTrashMoves > 0;
-    if (announce && !ours && m_trashCount > before) {
+    m_status = new SpaceStatus(m_seams, this);
+    connect(m_status, &SpaceStatus::freeSpaceChanged, this, &AppModel::freeSpaceChanged);
+    connect(m_status, &SpaceStatus::volumeTotalChanged, this, &AppModel::volumeTotalChanged);
+    connect(m_status, &SpaceStatus::trashBytesChanged, this, &AppModel::trashBytesChanged);
+    connect(m_status, &SpaceStatus::trashCountChanged, this, &AppModel::trashCountChanged);
+    connect(m_status, &SpaceStatus::trashUnreadableChanged, this, &AppModel::trashUnreadableChanged);
+    connect(m_status, &SpaceStatus::didJustTrashChanged, this, &AppModel::didJustTrashChanged);
+    // The reclaimable total and the summary rows count the Trash.
+    for (auto signal : {&SpaceStatus::trashBytesChanged, &SpaceStatus::trashCountChanged,
+                        &SpaceStatus::trashUnreadableChanged})
+        connect(m_status, signal, this, &AppModel::derivedChanged);
+    connect(m_status, &SpaceStatus::newItemsArrived, this, [this] {
         QPointer<AppModel> self(this);
         postToast(BannerKind::info, QStringLiteral("New items in the Trash, empty it to reclaim the space."),
                   QStringLiteral("Empty Trash"), [self] {
                       if (self)
                           self->askEmptyTrash();
                   });
-    }
-    if (std::exchange(m_trashRelist, false))
-        refreshTrash();
-}
-
-void AppModel::measureTrash(const QStringList &items, quint64 gen)
-{
-    const auto entryBytes = m_seams.entryBytes;
-    runInPool(defaultPool(), this, [items, entryBytes] {
-        qint64 sum = 0;
-        for (const QString &item : items)
-            sum += entryBytes(item);
-        return sum;
-    }, [this, gen](qint64 sum) {
-        // A newer listing has started since; its own sum follows.
-        if (m_trashGen == gen)
-            setTrashBytes(sum);
+    });
+    connect(this, &AppModel::bulkChanged, m_status, [this] {
+        if (!m_runs->busy())
+            m_status->listHeldChanges();
     });
 }
 
-// Whether the change brings new items from someone else is known once the listing is
-// back; whether a move of ours was under way, only now. A run lands one item after
-// another, each a change: listing the whole Trash for each costs what tens of thousands
-// of entries cost, so the changes are listed at most once per interval, and at once
-// when the run has ended.
-void AppModel::trashChanged()
+void AppModel::startMonitors()
 {
-    m_trashChangeSeen = true;
-    m_trashChangeOurs = m_trashChangeOurs || m_didJustTrash || m_ownTrashMoves > 0;
-    refreshFreeSpace();
-    const qint64 sinceLast = monotonicMs() - m_trashListedAtMs;
-    const qint64 interval = m_seams.timings.trashRefreshInterval.count();
-    if (m_trashListedAtMs >= 0 && sinceLast < interval) {
-        if (!m_trashRelistTimer->isActive())
-            m_trashRelistTimer->start(int(interval - sinceLast));
-        return;
-    }
-    refreshTrash();
+    m_status->startMonitors();
 }
 
 void AppModel::askEmptyTrash()
 {
-    if (m_trashCount >= 1)
+    if (trashCount() >= 1)
         setSheet(QStringLiteral("emptytrash"));
-}
-
-void AppModel::markJustTrashed()
-{
-    setDidJustTrash(true);
-    // Every move waits on its own; the first wait to end closes the quiet period.
-    startBootWait(m_seams.timings.trashQuietPeriod, [this] { setDidJustTrash(false); });
-}
-
-void AppModel::ownTrashMoveEnded(bool landed)
-{
-    --m_ownTrashMoves;
-    if (landed)
-        markJustTrashed();
 }
 
 void AppModel::checkInterruptedRun()

@@ -24,8 +24,8 @@ bool AppModel::runBulk(const QString &kind, const QString &title, const QList<Re
     BulkRun::Steps steps;
     steps.whitelist = [this] { return whitelist(); };
     steps.keepInTrash = [this] { return keepInTrash(); };
-    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
-    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
+    steps.ownMoveStarted = [this] { m_status->ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { m_status->ownTrashMoveEnded(landed); };
     steps.trash = m_seams.trash;
     auto *run = new BulkRun(kind, title, items, bytes, std::move(steps));
     connect(run, &BulkRun::finished, this, [this, done = std::move(done)](const BulkRun::Outcome &outcome) {

@@ -178,7 +178,7 @@ qint64 AppModel::installerBytes() const
 
 qint64 AppModel::reclaimableBytes() const
 {
-    return cleanTotals() + purgeBytes() + installerBytes() + (m_trashUnreadable ? 0 : m_trashBytes);
+    return cleanTotals() + purgeBytes() + installerBytes() + (trashUnreadable() ? 0 : trashBytes());
 }
 
 QList<ReclaimRow> AppModel::reclaimRows() const
@@ -197,7 +197,7 @@ QList<ReclaimRow> AppModel::reclaimRows() const
         {QStringLiteral("installer"), QStringLiteral("Installers"), QStringLiteral("shippingbox.fill"),
          installerBytes(), int(m_installerList.size()), QStringLiteral("file"), QStringLiteral("installer")},
         {QStringLiteral("trash"), QStringLiteral("Trash"), QStringLiteral("trash.fill"),
-         m_trashUnreadable ? 0 : m_trashBytes, m_trashUnreadable ? 0 : m_trashCount, QStringLiteral("item"),
+         trashUnreadable() ? 0 : trashBytes(), trashUnreadable() ? 0 : trashCount(), QStringLiteral("item"),
          std::nullopt},
     };
 }

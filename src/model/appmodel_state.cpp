@@ -32,6 +32,7 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     connect(m_runs, &Runs::bulkChanged, this, &AppModel::bulkChanged);
     connect(m_runs, &Runs::cancelRequestedChanged, this, &AppModel::cancelRequestedChanged);
     fillDefaultSeams();
+    createStatus();
     createSelections();
     createLive();
     createUpdates();

@@ -152,8 +152,8 @@ void AppModel::uninstall(const QList<UninstallApp> &apps)
     steps.timings = m_seams.timings;
     steps.whitelist = [this] { return whitelist(); };
     steps.keepInTrash = [this] { return keepInTrash(); };
-    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
-    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
+    steps.ownMoveStarted = [this] { m_status->ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { m_status->ownTrashMoveEnded(landed); };
     steps.trash = std::make_shared<const Trashes>(
         TrashBin(QByteArray(), m_seams.fileOps ? m_seams.fileOps : std::make_shared<const FileOps>()));
     if (m_seams.residueRows)
@@ -182,8 +182,8 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
         steps.residueRows = m_seams.residueRows;
     // Its moves are ours as much as the run's: taken for someone else's, they raised the
     // new-items notice, whose button offered to delete for good the app just uninstalled.
-    steps.ownMoveStarted = [this] { ownTrashMoveStarted(); };
-    steps.ownMoveEnded = [this](bool landed) { ownTrashMoveEnded(landed); };
+    steps.ownMoveStarted = [this] { m_status->ownTrashMoveStarted(); };
+    steps.ownMoveEnded = [this](bool landed) { m_status->ownTrashMoveEnded(landed); };
     auto *retry = new AdminRetry(apps, loadedApps(*m_live), std::move(steps));
     connect(retry, &AdminRetry::finished, this,
             [this](const AdminRetry::Outcome &outcome) { reportAdminRetry(*this, outcome); });

@@ -37,7 +37,7 @@ public:
         std::function<QStringList()> whitelist;
         std::function<bool()> keepInTrash;
         // Around each move, so that the Trash watch takes none of ours for someone
-        // else's (AppModel::ownTrashMoveStarted()).
+        // else's (SpaceStatus::ownTrashMoveStarted()).
         std::function<void()> ownMoveStarted = [] {};
         std::function<void(bool landed)> ownMoveEnded = [](bool) {};
         std::shared_ptr<const Trashes> trash;
