@@ -105,16 +105,29 @@ std::optional<MountEntry> holding(const QList<MountEntry> &mounts, const QByteAr
     return best;
 }
 
-std::optional<Place> placeOf(const QByteArray &path, bool follow)
+namespace {
+std::optional<Place> placeAt(int dirFd, const char *path, int flags)
 {
     struct statx item;
-    const int flags = AT_NO_AUTOMOUNT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (path.contains('\0') || ::statx(AT_FDCWD, path.constData(), flags, STATX_BASIC_STATS | STATX_MNT_ID, &item) != 0)
+    if (::statx(dirFd, path, flags, STATX_BASIC_STATS | STATX_MNT_ID, &item) != 0)
         return std::nullopt;
     Place place{quint64(::makedev(item.stx_dev_major, item.stx_dev_minor)), std::nullopt};
     if (item.stx_mask & STATX_MNT_ID)
         place.mount = quint64(item.stx_mnt_id);
     return place;
+}
+} // namespace
+
+std::optional<Place> placeOf(const QByteArray &path, bool follow)
+{
+    if (path.contains('\0'))
+        return std::nullopt;
+    return placeAt(AT_FDCWD, path.constData(), AT_NO_AUTOMOUNT | (follow ? 0 : AT_SYMLINK_NOFOLLOW));
+}
+
+std::optional<Place> placeOf(int fd)
+{
+    return placeAt(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT);
 }
 
 std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id)

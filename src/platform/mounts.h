@@ -47,6 +47,8 @@ struct Place
 // The place of the item at `path`, the link itself unless `follow`; a mount point's is
 // that of the mount made there. None when it cannot be looked at.
 std::optional<Place> placeOf(const QByteArray &path, bool follow = false);
+// The place of what the open `fd` is (an O_PATH descriptor will do).
+std::optional<Place> placeOf(int fd);
 // The mount with that number, if it is in `mounts`.
 std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id);
 

@@ -295,10 +295,14 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     // A file system mounted over files/ or info/ hides the Trash's own: nothing in it
     // was ever put in this Trash (a rename never crosses a mount), and each call opens
     // the folders anew, so an emptying listed before the mount would delete, name by
-    // name, whatever the mount holds. Checked once they are open: a mount made after
-    // this leaves the descriptors on the Trash's own folders.
-    if (Mounts::isMountTopAt(trash.get(), QByteArrayLiteral("files"))
-        || (folders.info && Mounts::isMountTopAt(trash.get(), QByteArrayLiteral("info")))) {
+    // name, whatever the mount holds. Judged by the folders as opened, not by their
+    // names again: what these descriptors reach is what every step here acts on.
+    const auto trashPlace = Mounts::placeOf(trash.get());
+    const auto onTrashMount = [&](const UniqueFd &folder) {
+        const auto place = Mounts::placeOf(folder.get());
+        return trashPlace && place && place->sameAs(*trashPlace);
+    };
+    if (!onTrashMount(folders.files) || (folders.info && !onTrashMount(folders.info))) {
         *error = EPERM;
         return std::nullopt;
     }
