@@ -15,6 +15,7 @@
 #include "model/appsettings.h"
 #include "model/bulkprogress.h"
 #include "model/bulkresult.h"
+#include "model/navigation.h"
 #include "model/reclaimrow.h"
 #include "model/spacestatus.h"
 #include "model/runs.h"
@@ -41,8 +42,9 @@ class SystemAppearance;
 // The one model behind every screen, the shell and the tray panel. Lives on the GUI
 // thread for the life of the process. It owns one object for each of several concerns
 // and keeps their fields and functions under its own names, forwarding to them:
-// AppSettings (the settings, theme and exclusions) and SpaceStatus (free space, the
-// Trash's figures and what tells the new-items notice). What it holds itself is split
+// AppSettings (the settings, theme and exclusions), SpaceStatus (free space, the
+// Trash's figures and what tells the new-items notice) and Navigation (the screen,
+// the confirmation card, the folders Tovik may not read). What it holds itself is split
 // over several files:
 // appmodel_state.cpp (start-up, navigation, access),
 // appmodel_selection.cpp (sort keys, search texts, the three lists' selections),
@@ -63,6 +65,7 @@ class AppModel : public QObject
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(SpaceStatus *status READ status CONSTANT)
+    Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
     // The picks of the three reclaim lists; sel, projPicked, instPicked and pickAnchor
     // below are their faces under the model's own names.
     Q_PROPERTY(Selection *categorySelection READ categorySelection CONSTANT)
@@ -165,11 +168,12 @@ public:
     // fields and functions below forward to it.
     AppSettings *settings() const { return m_settings; }
     SpaceStatus *status() const { return m_status; }
+    Navigation *navigation() const { return m_navigation; }
     const QList<Toast> &toasts() const { return m_toasts->toasts(); }
     Prefs &prefs() { return m_prefs; }
     const AppModelSeams &seams() const { return m_seams; }
 
-    QString screen() const { return m_screen; }
+    QString screen() const { return m_navigation->screen(); }
     ThemeMode themeMode() const { return m_settings->themeMode(); }
     QString themeModeText() const { return m_settings->themeModeText(); }
     bool systemIsDark() const { return m_settings->systemIsDark(); }
@@ -187,7 +191,7 @@ public:
     const InstallerState &installerState() const { return m_installerState; }
     std::optional<QString> resOpen() const { return m_resOpen; }
     const QSet<QString> &trashed() const { return m_trashed; }
-    std::optional<QString> sheet() const { return m_sheet; }
+    std::optional<QString> sheet() const { return m_navigation->sheet(); }
     int poll() const { return m_settings->poll(); }
     int threshold() const { return m_settings->threshold(); }
     bool touchid() const { return m_settings->touchid(); }
@@ -195,8 +199,8 @@ public:
     QStringList whitelist() const { return m_settings->whitelist(); }
     QString wlDraft() const { return m_settings->wlDraft(); }
     bool prefsLoaded() const { return m_settings->prefsLoaded(); }
-    const QList<DiskAccess::Location> &blockedLocations() const { return m_blockedLocations; }
-    bool showAccessIntro() const { return m_showAccessIntro; }
+    const QList<DiskAccess::Location> &blockedLocations() const { return m_navigation->blockedLocations(); }
+    bool showAccessIntro() const { return m_navigation->showAccessIntro(); }
     quint64 installerGen() const { return m_installerGen; }
     const QHash<QString, SortKey> &sort() const { return m_sort; }
     const QHash<QString, QString> &query() const { return m_query; }
@@ -222,11 +226,11 @@ public:
     qint64 purgeFreed() const { return m_purgeFreed; }
 
     // Plain setters: notify only on a change.
-    void setScreen(const QString &screen);
+    void setScreen(const QString &screen) { m_navigation->setScreen(screen); }
     void setSystemIsDark(bool dark) { m_settings->setSystemIsDark(dark); }
     void setOpenCat(const std::optional<QString> &id);
     void setResOpen(const std::optional<QString> &label);
-    void setSheet(const std::optional<QString> &kind);
+    void setSheet(const std::optional<QString> &kind) { m_navigation->setSheet(kind); }
     void setWlDraft(const QString &draft) { m_settings->setWlDraft(draft); }
     void setSel(const QHash<QString, bool> &sel);
     void setProjPicked(const QSet<QString> &picked);
@@ -266,12 +270,12 @@ public:
     }
     Q_INVOKABLE void addExclusion() { m_settings->addExclusion(); }
     Q_INVOKABLE void removeExclusion(const QString &entry) { m_settings->removeExclusion(entry); }
-    void maybeShowAccessIntro();
-    void probeAccess();
-    Q_INVOKABLE void recheckAccess();
-    Q_INVOKABLE void dismissAccessIntro(bool openSettings);
+    void maybeShowAccessIntro() { m_navigation->maybeShowAccessIntro(); }
+    void probeAccess() { m_navigation->probeAccess(); }
+    Q_INVOKABLE void recheckAccess() { m_navigation->recheckAccess(); }
+    Q_INVOKABLE void dismissAccessIntro(bool openSettings) { m_navigation->dismissAccessIntro(openSettings); }
     // Where access to the first blocked folder is granted; the access notices' button.
-    Q_INVOKABLE void openAccessSettings();
+    Q_INVOKABLE void openAccessSettings() { m_navigation->openAccessSettings(); }
     Q_INVOKABLE void revealInFinder(const QString &path);
 
     // ---- sort keys, search texts, selections (appmodel_selection.cpp) ----
@@ -489,10 +493,8 @@ private:
     void connectDerived();
     void createSettings();
     void createStatus();
-    void setBlockedLocations(const QList<DiskAccess::Location> &locations);
-    void setShowAccessIntro(bool shown);
+    void createNavigation();
     void createSelections();
-    void runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply);
     const QList<Category> *loadedClean() const;
     const QList<Category> *listedCategories() const;
     const QList<Project> *loadedPurge() const;
@@ -508,8 +510,8 @@ private:
     ToastModel *m_toasts = nullptr;
     AppSettings *m_settings = nullptr;
     SpaceStatus *m_status = nullptr;
+    Navigation *m_navigation = nullptr;
 
-    QString m_screen = QStringLiteral("home");
     Selection *m_categorySel = nullptr;
     std::optional<QString> m_openCat;
     Selection *m_projectSel = nullptr;
@@ -518,10 +520,7 @@ private:
     InstallerState m_installerState;
     std::optional<QString> m_resOpen;
     QSet<QString> m_trashed;
-    std::optional<QString> m_sheet;
     Prefs m_prefs;
-    QList<DiskAccess::Location> m_blockedLocations;
-    bool m_showAccessIntro = false;
     quint64 m_installerGen = 0;
     QHash<QString, SortKey> m_sort;
     QHash<QString, QString> m_query;

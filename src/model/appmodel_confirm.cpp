@@ -20,7 +20,7 @@ void AppModel::ask(const QString &kind)
 
 void AppModel::confirm()
 {
-    const std::optional<QString> kind = m_sheet;
+    const std::optional<QString> kind = sheet();
     if (!kind)
         return;
     setSheet(std::nullopt);

@@ -47,14 +47,6 @@ void AppModel::fillDefaultSeams()
         m_seams.resourcesDir = resourcesDir();
 }
 
-void AppModel::setSheet(const std::optional<QString> &kind)
-{
-    if (m_sheet == kind)
-        return;
-    m_sheet = kind;
-    emit sheetChanged();
-}
-
 void AppModel::setTrashed(const QSet<QString> &paths)
 {
     if (m_trashed == paths)

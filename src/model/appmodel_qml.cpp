@@ -40,8 +40,8 @@ QVariantList AppModel::installerListVariant() const { return gadgetList(m_instal
 QVariant AppModel::resOpenVariant() const { return optionalText(m_resOpen); }
 void AppModel::setResOpenVariant(const QVariant &value) { setResOpen(textOrNone(value)); }
 QStringList AppModel::trashedList() const { return sortedList(m_trashed); }
-QVariant AppModel::sheetVariant() const { return optionalText(m_sheet); }
-void AppModel::setSheetVariant(const QVariant &value) { setSheet(textOrNone(value)); }
+QVariant AppModel::sheetVariant() const { return m_navigation->sheetVariant(); }
+void AppModel::setSheetVariant(const QVariant &value) { m_navigation->setSheetVariant(value); }
 QVariantMap AppModel::queryVariant() const { return toVariantMap(m_query); }
 QVariantMap AppModel::pickAnchorVariant() const { return toVariantMap(pickAnchor()); }
 QVariant AppModel::exclusionErrorVariant() const { return optionalText(exclusionError()); }
@@ -60,13 +60,7 @@ QVariantMap AppModel::installerStateVariant() const
 
 QVariantList AppModel::blockedLocationsVariant() const
 {
-    QVariantList out;
-    for (const DiskAccess::Location &location : m_blockedLocations) {
-        out.append(QVariantMap{{QStringLiteral("id"), location.id},
-                               {QStringLiteral("label"), location.label},
-                               {QStringLiteral("url"), location.url}});
-    }
-    return out;
+    return m_navigation->blockedLocationsVariant();
 }
 
 QVariantMap AppModel::sortVariant() const

@@ -1,18 +1,13 @@
 #include "appmodel.h"
 
 #include "core/crashlog.h"
-#include "core/log.h"
 #include "core/pathsafety.h"
 #include "platform/desktopservices.h"
 #include "platform/paths.h"
-#include "platform/pools.h"
-#include "platform/poolwork.h"
 #include "platform/systemappearance.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 // Whether anything is at the path, a dangling link included.
@@ -33,6 +28,7 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
     connect(m_runs, &Runs::cancelRequestedChanged, this, &AppModel::cancelRequestedChanged);
     fillDefaultSeams();
     createStatus();
+    createNavigation();
     createSelections();
     createLive();
     createUpdates();
@@ -74,91 +70,27 @@ void AppModel::createSettings()
     connect(m_seams.appearance, &SystemAppearance::themeChanged, m_settings, &AppSettings::themeChanged);
 }
 
-void AppModel::setScreen(const QString &screen)
-{
-    if (m_screen == screen)
-        return;
-    m_screen = screen;
-    emit screenChanged();
-}
-
-void AppModel::setBlockedLocations(const QList<DiskAccess::Location> &locations)
-{
-    if (m_blockedLocations == locations)
-        return;
-    m_blockedLocations = locations;
-    emit blockedLocationsChanged();
-}
-
-void AppModel::setShowAccessIntro(bool shown)
-{
-    if (m_showAccessIntro == shown)
-        return;
-    m_showAccessIntro = shown;
-    emit showAccessIntroChanged();
-}
-
 void AppModel::setTheme(const QString &raw)
 {
     if (const auto mode = themeModeFromName(raw))
         setTheme(*mode);
 }
 
+void AppModel::createNavigation()
+{
+    m_navigation = new Navigation(m_prefs, m_seams.accessProbe, m_seams.desktop, this);
+    // The model's own names for what its properties announce.
+    connect(m_navigation, &Navigation::screenChanged, this, &AppModel::screenChanged);
+    connect(m_navigation, &Navigation::sheetChanged, this, &AppModel::sheetChanged);
+    connect(m_navigation, &Navigation::blockedLocationsChanged, this, &AppModel::blockedLocationsChanged);
+    connect(m_navigation, &Navigation::showAccessIntroChanged, this, &AppModel::showAccessIntroChanged);
+}
+
 void AppModel::go(const QString &screen)
 {
-    setScreen(screen);
-    setSheet(std::nullopt);
+    m_navigation->go(screen);
     setCleanFreed(0);
     setPurgeFreed(0);
-}
-
-void AppModel::runAccessProbe(std::function<void(const QList<DiskAccess::Location> &)> apply)
-{
-    runInPool(defaultPool(), this, m_seams.accessProbe, std::move(apply));
-}
-
-void AppModel::maybeShowAccessIntro()
-{
-    if (m_prefs.seenAccessIntro())
-        return;
-    QTimer::singleShot(0, this, &AppModel::probeAccess);
-}
-
-void AppModel::probeAccess()
-{
-    runAccessProbe([this](const QList<DiskAccess::Location> &blocked) {
-        if (blocked.isEmpty())
-            return;
-        setBlockedLocations(blocked);
-        setShowAccessIntro(true);
-    });
-}
-
-void AppModel::recheckAccess()
-{
-    runAccessProbe([this](const QList<DiskAccess::Location> &blocked) {
-        setBlockedLocations(blocked);
-        if (blocked.isEmpty())
-            return;
-        QStringList labels;
-        for (const DiskAccess::Location &location : blocked)
-            labels.append(location.label);
-        Log::blockedByPrivacy(labels);
-    });
-}
-
-void AppModel::dismissAccessIntro(bool openSettings)
-{
-    setShowAccessIntro(false);
-    m_prefs.setSeenAccessIntro(true);
-    if (openSettings)
-        openAccessSettings();
-    Log::accessIntroShown(openSettings);
-}
-
-void AppModel::openAccessSettings()
-{
-    m_seams.desktop->openAccessSettings(m_blockedLocations.isEmpty() ? QString() : m_blockedLocations.first().url);
 }
 
 void AppModel::revealInFinder(const QString &path)
