@@ -59,8 +59,8 @@ QList<Project> projects()
     for (int i = 0; i < 2000; ++i) {
         Project project;
         project.id = QUuid::createUuid();
-        project.p = QStringLiteral("~/Developer/client-%1/project-%2").arg(i % 37).arg(i);
-        project.artifact = artifacts.at(i % artifacts.size());
+        project.found = ScannedPath(pathBytesOf(QStringLiteral("~/Developer/client-%1/project-%2/").arg(i % 37).arg(i)
+                                                + artifacts.at(i % artifacts.size())));
         project.b = 4'000'000'000 / (i + 1);
         project.age = i % 90;
         out.append(project);

@@ -156,11 +156,9 @@ QList<Project> scanProjects(const Clock &clock)
         const QByteArray &path = found[i];
         if (sizes[size_t(i)] < 1'000'000 || safetyProblem(path))
             continue;
-        // The row keeps the bytes read from the disk; its texts only show them.
-        const qsizetype slash = path.lastIndexOf('/');
-        projects.append(Project{QUuid::createUuid(), abbreviatingHome(pathShown(path.left(slash))),
-                                pathShown(path.mid(slash + 1)), sizes[size_t(i)], ageInDays(now, modifiedAt(path)),
-                                FileOps().scanId(path).value_or(ScanId()), abbreviatingHome(path)});
+        projects.append(Project{QUuid::createUuid(),
+                                ScannedPath(abbreviatingHome(path), FileOps().scanId(path).value_or(ScanId())),
+                                sizes[size_t(i)], ageInDays(now, modifiedAt(path))});
     }
     std::stable_sort(projects.begin(), projects.end(), [](const Project &a, const Project &b) { return a.b > b.b; });
     return projects;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fileops.h"
+#include "core/scannedpath.h"
 
 #include <QObject>
 #include <QString>
@@ -11,21 +11,22 @@ struct Project
 {
     Q_GADGET
     Q_PROPERTY(QUuid id MEMBER id)
-    Q_PROPERTY(QString p MEMBER p)
-    Q_PROPERTY(QString artifact MEMBER artifact)
+    Q_PROPERTY(QString p READ p)
+    Q_PROPERTY(QString artifact READ artifact)
     Q_PROPERTY(qint64 b MEMBER b)
     Q_PROPERTY(int age MEMBER age)
 public:
     QUuid id;
-    QString p;        // the project folder (the artifact folder's parent), home as "~"
-    QString artifact; // the artifact folder's own name, such as "node_modules"
+    ScannedPath found; // the artifact folder, home as "~", as the scan found it
     qint64 b = 0;
     int age = 0;      // whole days since the artifact folder was modified
-    ScanId scanned;   // the artifact folder as the scan found it
-    QByteArray keyBytes; // key() as the bytes the scan read (see pathBytesFor())
 
-    // What selections and exclusions key on: p, "/", artifact.
-    QString key() const { return p + QLatin1Char('/') + artifact; }
+    // What selections and exclusions key on: the artifact folder, home as "~".
+    const QString &key() const { return found.shown(); }
+    // The project folder (the artifact folder's parent), home as "~".
+    QString p() const { return key().left(key().lastIndexOf(QLatin1Char('/'))); }
+    // The artifact folder's own name, such as "node_modules".
+    QString artifact() const { return key().mid(key().lastIndexOf(QLatin1Char('/')) + 1); }
 
     bool operator==(const Project &) const = default;
 };

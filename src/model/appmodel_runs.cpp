@@ -61,7 +61,7 @@ void AppModel::startPurge()
 {
     QList<RemovalItem> items;
     for (const Project &project : pickedProjects())
-        items.append({pathBytesFor(project.keyBytes, project.key()), project.scanned});
+        items.append(RemovalItem::of(project.found));
     if (items.isEmpty() || m_runs->busy())
         return;
     runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"), items, pickedProjectBytes(),

@@ -8,14 +8,14 @@ PurgeRowFigures purgeRowFigures(const Project &project, bool picked, bool isProt
     PurgeRowFigures row;
     row.id = project.id.toString(QUuid::WithoutBraces);
     row.key = project.key();
-    row.title = project.p;
+    row.title = project.p();
     row.detail = purgeDetailLine(project);
     row.detailRole = isRecent(project) ? QStringLiteral("amber") : QStringLiteral("label2");
     row.size = formatBytes(project.b);
     row.sizeRole = isProtected ? QStringLiteral("label3") : QStringLiteral("label");
     row.isProtected = isProtected;
     row.checkOn = picked && !isProtected;
-    row.label = project.artifact + QStringLiteral(" in ") + project.p;
+    row.label = project.artifact() + QStringLiteral(" in ") + project.p();
     row.value = selectionValue(isProtected, picked, project.b);
     row.hint = isProtected ? QString() : QStringLiteral("Include this build folder in the next purge");
     row.isLast = isLast;

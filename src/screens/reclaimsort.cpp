@@ -46,7 +46,7 @@ QList<Project> sortedProjects(const QList<Project> &projects, const QString &key
 {
     return stableSorted(
         projects, key, [](const Project &p) { return p.b; },
-        [](const Project &p) -> const QString & { return p.artifact; },
+        [](const Project &p) { return p.artifact(); },
         +[](const Project &p) { return p.age; });
 }
 

@@ -66,8 +66,8 @@ QString purgeDetailLine(const Project &project)
 {
     const QString age = QString::number(project.age);
     return isRecent(project)
-        ? project.artifact + QStringLiteral(" · modified ") + age + QStringLiteral(" days ago")
-        : project.artifact + QStringLiteral(" · ") + age + QStringLiteral(" days old");
+        ? project.artifact() + QStringLiteral(" · modified ") + age + QStringLiteral(" days ago")
+        : project.artifact() + QStringLiteral(" · ") + age + QStringLiteral(" days old");
 }
 
 QString installerDetailLine(const InstallerItem &item)

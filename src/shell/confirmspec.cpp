@@ -51,7 +51,7 @@ ConfirmSpec purge(const ConfirmInputs &in)
         + QStringLiteral(". ") + trashSentence(in.keepInTrash)
         + QStringLiteral(" Your next build recreates them. Anything already in your Trash is left alone.");
     for (const Project &p : in.projects)
-        s.rows << row(p.p + QLatin1Char('/') + p.artifact, p.b);
+        s.rows << row(p.key(), p.b);
     s.button = QStringLiteral("Purge");
     s.symbol = QStringLiteral("folder.badge.minus");
     return s;

@@ -58,8 +58,8 @@ private slots:
         artifact(m_home + "/Projects/app/node_modules", 250'000'000 / 100, 10 * 86'400 + 5 * 3'600);
         const QList<Project> projects = scanProjects(fixedClock());
         QCOMPARE(projects.size(), 1);
-        QCOMPARE(projects[0].p, QStringLiteral("~/Projects/app"));
-        QCOMPARE(projects[0].artifact, QStringLiteral("node_modules"));
+        QCOMPARE(projects[0].p(), QStringLiteral("~/Projects/app"));
+        QCOMPARE(projects[0].artifact(), QStringLiteral("node_modules"));
         QCOMPARE(projects[0].b, 2'500'000);
         QCOMPARE(projects[0].age, 10);
     }

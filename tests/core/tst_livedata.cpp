@@ -401,7 +401,7 @@ private slots:
         scanners.projects = [&] {
             gate.acquire();
             Project p;
-            p.artifact = QStringLiteral("node_modules");
+            p.found = ScannedPath("~/app/node_modules");
             return QList<Project>{p};
         };
         LiveData live(fakeSeams(std::make_shared<FakeRunner>(), scanners));

@@ -1,3 +1,4 @@
+#include "platform/pathtext.h"
 #include "screens/namecompare.h"
 #include "screens/reclaimsort.h"
 #include "support/testhome.h"
@@ -13,8 +14,7 @@ private:
     static Project project(const QString &tag, const QString &artifact, qint64 b, int age)
     {
         Project p;
-        p.p = QStringLiteral("~/code/") + tag;
-        p.artifact = artifact;
+        p.found = ScannedPath(pathBytesOf(QStringLiteral("~/code/") + tag + QLatin1Char('/') + artifact));
         p.b = b;
         p.age = age;
         return p;
@@ -23,7 +23,7 @@ private:
     {
         QStringList out;
         for (const Project &p : projects)
-            out.append(p.p.section(u'/', -1));
+            out.append(p.p().section(u'/', -1));
         return out;
     }
 

@@ -1,4 +1,6 @@
 #include "screens/reclaimtexts.h"
+
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QTest>
@@ -66,7 +68,7 @@ private slots:
         QFETCH(QString, artifactOrSource);
         QFETCH(int, age);
         Project project;
-        project.artifact = artifactOrSource;
+        project.found = ScannedPath(pathBytesOf(QStringLiteral("~/app/") + artifactOrSource));
         project.age = age;
         InstallerItem item;
         item.src = artifactOrSource;

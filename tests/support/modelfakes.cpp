@@ -32,8 +32,7 @@ Project project(const QString &p, const QString &artifact, qint64 b)
 {
     Project project;
     project.id = QUuid::createUuid();
-    project.p = p;
-    project.artifact = artifact;
+    project.found = ScannedPath(pathBytesOf(p + QLatin1Char('/') + artifact));
     project.b = b;
     return project;
 }
