@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scannedpath.h"
 #include "platform/fileops.h"
 
 #include <QObject>
@@ -52,14 +53,14 @@ struct LargeFile
 {
     Q_GADGET
     Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString path READ path)
     Q_PROPERTY(qint64 size MEMBER size)
 public:
     QString name;
-    QString path;
+    ScannedPath found; // the file as the analysis found it
     qint64 size = 0;
-    ScanId scanned; // the file as the analysis found it
-    QByteArray pathBytes; // path as the bytes the analysis read (see pathBytesFor())
+
+    const QString &path() const { return found.shown(); }
 
     bool operator==(const LargeFile &) const = default;
 };

@@ -721,7 +721,7 @@ void recordFileIds(AnalyzeResult &result)
 {
     const FileOps ops;
     for (LargeFile &file : result.largeFiles)
-        file.scanned = ops.scanId(pathBytesFor(file.pathBytes, file.path)).value_or(ScanId());
+        file.found.setScanned(ops.scanId(file.found.bytes()).value_or(ScanId()));
 }
 
 // Largest first; among equal sizes the earlier in the listing first. Sorts an order
@@ -756,7 +756,7 @@ void sortBySize(QList<AnalyzeEntry> &entries, const std::vector<qsizetype> &list
 // A listed item: the text shows the bytes, which travel with it to the removal.
 LargeFile largeFile(const Hit &hit)
 {
-    return {pathShown(hit.path.mid(hit.path.lastIndexOf('/') + 1)), pathShown(hit.path), hit.size, ScanId(), hit.path};
+    return {pathShown(hit.path.mid(hit.path.lastIndexOf('/') + 1)), ScannedPath(hit.path), hit.size};
 }
 
 } // namespace

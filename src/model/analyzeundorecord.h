@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scannedpath.h"
 #include "model/trashattempt.h"
 
 #include <QString>
@@ -10,10 +11,11 @@ struct AnalyzeUndoRecord
 {
     QUuid id;
     QString name;      // shown in notices
-    QString path;      // where it came from, as the screen gave it
+    ScannedPath from;  // where it came from, as the analysis found it
     qint64 bytes = 0;  // the size the screen reported
     TrashLanding trashedTo; // where it landed in the Trash, and which item it was
-    QByteArray pathBytes;   // where it came from, as the bytes the analysis read
+
+    const QString &path() const { return from.shown(); }
 
     bool operator==(const AnalyzeUndoRecord &) const = default;
 };

@@ -21,10 +21,11 @@
 void AppModel::trashAnalyzeItem(const LargeFile &file)
 {
     const QString &name = file.name;
-    const QString &path = file.path;
+    const QString &path = file.path();
     if (m_trashed.contains(path))
         return;
-    const QByteArray bytes = pathBytesFor(file.pathBytes, path);
+    const ScannedPath found = file.found;
+    const QByteArray &bytes = found.bytes();
     if (const auto reason = safetyProblem(bytes)) {
         postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + *reason);
         return;
@@ -46,7 +47,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + bin.problem);
         return;
     }
-    const TrashMove move = bin.bin->moveToTrash(target, file.scanned);
+    const TrashMove move = bin.bin->moveToTrash(target, found.scanned());
     if (move.status == TrashMove::Status::Changed) {
         postToast(BannerKind::warning, reportChangedSinceScan(target));
         return;
@@ -65,8 +66,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     setTrashed(trashed);
     markJustTrashed();
 
-    const AnalyzeUndoRecord record{QUuid::createUuid(), name, path, file.size, TrashLanding{move.landed, move.id},
-                                   bytes};
+    const AnalyzeUndoRecord record{QUuid::createUuid(), name, found, file.size, TrashLanding{move.landed, move.id}};
     QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
     undos.insert(record.id, record);
     setAnalyzeUndos(undos);
@@ -80,12 +80,10 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
 // The screen names the file; what the analysis found there comes from the analysis.
 void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64 size)
 {
-    LargeFile file{name, path, size, ScanId(), {}};
-    for (const LargeFile &found : m_live->analyzeResult().value().largeFiles) {
-        if (found.path == path) {
-            file.scanned = found.scanned;
-            file.pathBytes = found.pathBytes;
-        }
+    LargeFile file{name, ScannedPath(pathBytesOf(path)), size};
+    for (const LargeFile &listed : m_live->analyzeResult().value().largeFiles) {
+        if (listed.path() == path)
+            file.found = listed.found;
     }
     trashAnalyzeItem(file);
 }
@@ -98,7 +96,7 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
         return;
     }
     const AnalyzeUndoRecord record = *found;
-    const QByteArray destination = standardizedPath(pathBytesFor(record.pathBytes, record.path));
+    const QByteArray destination = standardizedPath(record.from.bytes());
     // Only the item that landed counts: another one under its name in the Trash is not it.
     if (m_seams.trash->identify(record.trashedTo.path) != record.trashedTo.id) {
         QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
@@ -108,7 +106,7 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
                   record.name + QStringLiteral(" is no longer in the Trash, so it can't be put back"));
         return;
     }
-    const QString taken = QStringLiteral("Something else is already at ") + record.path + QStringLiteral(", so ")
+    const QString taken = QStringLiteral("Something else is already at ") + record.path() + QStringLiteral(", so ")
                           + record.name + QStringLiteral(" stayed in the Trash");
     if (m_seams.trash->ops().exists(destination)) {
         postToast(BannerKind::warning, taken);
@@ -128,6 +126,6 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
     undos.remove(record.id);
     setAnalyzeUndos(undos);
     QSet<QString> trashed = m_trashed;
-    trashed.remove(record.path);
+    trashed.remove(record.path());
     setTrashed(trashed);
 }

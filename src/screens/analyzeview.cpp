@@ -105,11 +105,11 @@ QVariantList AnalyzeView::largeFiles() const
         return out;
     const AnalyzeResult &result = m_model->live()->analyzeResult().value();
     for (const LargeFile &file : AnalyzeRules::shownLargeFiles(result.largeFiles)) {
-        const bool trashed = m_model->trashed().contains(file.path);
+        const bool trashed = m_model->trashed().contains(file.path());
         out.append(QVariantMap{
             {QStringLiteral("name"), file.name},
-            {QStringLiteral("path"), file.path},
-            {QStringLiteral("shownPath"), AnalyzeRules::shownPath(file.path, home())},
+            {QStringLiteral("path"), file.path()},
+            {QStringLiteral("shownPath"), AnalyzeRules::shownPath(file.path(), home())},
             {QStringLiteral("size"), file.size},
             {QStringLiteral("sizeText"), formatBytes(file.size)},
             {QStringLiteral("trashed"), trashed},

@@ -102,7 +102,7 @@ private slots:
 
         const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
         for (const LargeFile &file : overview.largeFiles)
-            QVERIFY2(!file.path.startsWith(trash + u'/'), qPrintable(file.path));
+            QVERIFY2(!file.path().startsWith(trash + u'/'), qPrintable(file.path()));
         const AnalyzeResult share = AnalyzeScanner::scanFolder(at(".local/share"));
         for (const AnalyzeEntry &entry : share.entries)
             QVERIFY2(entry.path() != trash, qPrintable(entry.path()));

@@ -39,7 +39,7 @@ QStringList largePaths(const AnalyzeResult &result)
 {
     QStringList paths;
     for (const LargeFile &file : result.largeFiles)
-        paths << file.path;
+        paths << file.path();
     return paths;
 }
 
@@ -308,8 +308,8 @@ private slots:
         QCOMPARE(result.entries[0].pathBytes(), folder + "/own\xe9");
         QCOMPARE(result.entries[0].path(), pathShown(folder + "/own\xe9"));
         QCOMPARE(result.largeFiles.size(), 1);
-        QCOMPARE(result.largeFiles[0].pathBytes, folder + "/own\xe9");
-        QVERIFY(result.largeFiles[0].scanned.item.inode != 0);
+        QCOMPARE(result.largeFiles[0].found.bytes(), folder + "/own\xe9");
+        QVERIFY(result.largeFiles[0].found.scanned().item.inode != 0);
         QCOMPARE(result.totalSize, 3'000);
     }
 
@@ -404,11 +404,11 @@ private slots:
 
         QList<QPair<qint64, quint64>> largest;
         for (const LargeFile &file : result.largeFiles) {
-            largest.append({file.size, file.scanned.item.inode});
+            largest.append({file.size, file.found.scanned().item.inode});
             struct stat st; // one of the file's own names
-            QVERIFY(lstat(file.pathBytes.constData(), &st) == 0);
-            QCOMPARE(quint64(st.st_ino), file.scanned.item.inode);
-            QCOMPARE(file.name, pathShown(file.pathBytes.mid(file.pathBytes.lastIndexOf('/') + 1)));
+            QVERIFY(lstat(file.found.bytes().constData(), &st) == 0);
+            QCOMPARE(quint64(st.st_ino), file.found.scanned().item.inode);
+            QCOMPARE(file.name, pathShown(file.found.bytes().mid(file.found.bytes().lastIndexOf('/') + 1)));
         }
         QCOMPARE(largest, alone.largest);
     }
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(rows, listing);
         QList<QByteArray> largest;
         for (const LargeFile &file : result.largeFiles)
-            largest.append(file.pathBytes.mid(p.size() + 1));
+            largest.append(file.found.bytes().mid(p.size() + 1));
         QCOMPARE(largest, listing.mid(0, 20));
     }
 

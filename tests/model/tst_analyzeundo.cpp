@@ -20,12 +20,12 @@ class TestAnalyzeUndo : public QObject, private RemovalModelFixture
     LargeFile movie() const
     {
         const QString path = home("Movies/movie.mov");
-        return {"movie.mov", path, 2'500'000'000, scannedNow(path), {}};
+        return {"movie.mov", foundNow(path), 2'500'000'000};
     }
     // Moves the file and returns its record.
     AnalyzeUndoRecord moveIt(AppModel &model)
     {
-        writeFile(movie().path, "frames");
+        writeFile(movie().path(), "frames");
         model.trashAnalyzeItem(movie());
         return model.analyzeUndos().isEmpty() ? AnalyzeUndoRecord() : *model.analyzeUndos().cbegin();
     }
@@ -42,8 +42,8 @@ private slots:
         auto model = makeModel();
         model->setKeepInTrash(false); // single moves stay in the Trash all the same
         const AnalyzeUndoRecord record = moveIt(*model);
-        QVERIFY(!QFileInfo::exists(movie().path));
-        QCOMPARE(model->trashed(), QSet<QString>{movie().path});
+        QVERIFY(!QFileInfo::exists(movie().path()));
+        QCOMPARE(model->trashed(), QSet<QString>{movie().path()});
         QVERIFY(model->didJustTrash());
         QCOMPARE(texts(*model), QStringList{"Moved 2.50 GB to the Trash"});
         QCOMPARE(model->toasts().first().actionTitle, std::optional<QString>("Undo"));
@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(texts(*model).size(), 1);
 
         model->runToastAction(model->toasts().first().id.toString());
-        QCOMPARE(readFile(movie().path), QByteArray("frames"));
+        QCOMPARE(readFile(movie().path()), QByteArray("frames"));
         QVERIFY(model->trashed().isEmpty());
         QVERIFY(model->analyzeUndos().isEmpty());
         QVERIFY(TrashBin().list()->isEmpty());
@@ -71,7 +71,7 @@ private slots:
         model->putBack(record);
         QCOMPARE(texts(*model).last(), QStringLiteral("movie.mov is no longer in the Trash, so it can't be put back"));
         QVERIFY(model->analyzeUndos().isEmpty());
-        QCOMPARE(model->trashed(), QSet<QString>{movie().path});
+        QCOMPARE(model->trashed(), QSet<QString>{movie().path()});
     }
 
     void undoWhenAnotherItemTookItsNameInTheTrash()
@@ -82,7 +82,7 @@ private slots:
         writeFile(record.trashedTo.path, "someone else's");
         model->putBack(record);
         QCOMPARE(texts(*model).last(), QStringLiteral("movie.mov is no longer in the Trash, so it can't be put back"));
-        QVERIFY(!QFileInfo::exists(movie().path));
+        QVERIFY(!QFileInfo::exists(movie().path()));
         QCOMPARE(readFile(record.trashedTo.path), QByteArray("someone else's"));
     }
 
@@ -90,19 +90,19 @@ private slots:
     {
         auto model = makeModel();
         const AnalyzeUndoRecord record = moveIt(*model);
-        writeFile(movie().path, "new take");
+        writeFile(movie().path(), "new take");
         model->putBack(record);
         QCOMPARE(texts(*model).last(),
-                 QStringLiteral("Something else is already at %1, so movie.mov stayed in the Trash").arg(movie().path));
-        QCOMPARE(readFile(movie().path), QByteArray("new take"));
+                 QStringLiteral("Something else is already at %1, so movie.mov stayed in the Trash").arg(movie().path()));
+        QCOMPARE(readFile(movie().path()), QByteArray("new take"));
         QCOMPARE(model->analyzeUndos().size(), 1);
 
         // A dangling link at the old place is something too.
-        QVERIFY(QFile::remove(movie().path));
-        makeLink(home("nowhere"), movie().path);
+        QVERIFY(QFile::remove(movie().path()));
+        makeLink(home("nowhere"), movie().path());
         model->putBack(record);
         QVERIFY(texts(*model).last().startsWith("Something else is already at "));
-        QVERIFY(QFileInfo(movie().path).isSymLink());
+        QVERIFY(QFileInfo(movie().path()).isSymLink());
     }
 
     void refusals_data()
@@ -126,7 +126,7 @@ private slots:
         auto model = makeModel();
         model->setWhitelist({"~/Movies/keep"});
         m_log.clear();
-        model->trashAnalyzeItem(LargeFile{"x.mov", path, 10, scannedNow(path), {}});
+        model->trashAnalyzeItem(LargeFile{"x.mov", foundNow(path), 10});
         QCOMPARE(texts(*model), QStringList{notice});
         QCOMPARE(logLines(), logsRefusal ? 1 : 0);
         QVERIFY(model->trashed().isEmpty());
@@ -145,9 +145,9 @@ private slots:
 
         writeFile(home("Movies/clip.mov"));
         m_ops->failOn(FaultyFileOps::Call::Rename, "clip.mov", EBUSY);
-        model->trashAnalyzeItem(LargeFile{"clip.mov", home("Movies/clip.mov"), 5, scannedNow(home("Movies/clip.mov")), {}});
+        model->trashAnalyzeItem(LargeFile{"clip.mov", foundNow(home("Movies/clip.mov")), 5});
         QCOMPARE(texts(*model).last(), "Couldn't move clip.mov to the Trash: " + FileResult{EBUSY}.text());
-        QCOMPARE(model->trashed(), QSet<QString>{movie().path});
+        QCOMPARE(model->trashed(), QSet<QString>{movie().path()});
     }
 };
 

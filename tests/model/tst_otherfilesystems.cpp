@@ -166,7 +166,7 @@ private slots:
     {
         auto model = makeModel();
         const QString path = code("web/target/out.bin");
-        model->trashAnalyzeItem(LargeFile{"out.bin", path, 4096, scannedNow(path), {}});
+        model->trashAnalyzeItem(LargeFile{"out.bin", foundNow(path), 4096});
         QCOMPARE(model->analyzeUndos().size(), 1);
         const AnalyzeUndoRecord record = *model->analyzeUndos().cbegin();
         QCOMPARE(record.trashedTo.path, QFile::encodeName(topTrash() + "/files/out.bin"));
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(entries(topTrash() + "/info").isEmpty());
 
         // The top of the mounted file system is refused with its reason.
-        model->trashAnalyzeItem(LargeFile{"code", home("code"), 1, scannedNow(home("code")), {}});
+        model->trashAnalyzeItem(LargeFile{"code", foundNow(home("code")), 1});
         QCOMPARE(texts(*model).value(texts(*model).size() - 1),
                  "Can't move that to the Trash: " + home("code") + " is a mounted file system, which is never moved");
         QVERIFY(present(code("app/src/main.c")));

@@ -198,8 +198,8 @@ void InspectFixture::setFolder(const QString &path, const QVariantList &entries,
         const QVariantMap map = item.toMap();
         const QString path = map.value("path").toString();
         // Recorded as the analysis records it, from what is on disk now.
-        result.largeFiles.append({map.value("name").toString(), path, map.value("size").toLongLong(),
-                                  tovik::test::scannedNow(path)});
+        result.largeFiles.append({map.value("name").toString(), tovik::test::foundNow(path),
+                                  map.value("size").toLongLong()});
     }
     m_seeds->setFolder(path, result);
 }

@@ -128,13 +128,13 @@ private slots:
     {
         QList<LargeFile> files;
         for (int i = 0; i < 8; ++i)
-            files.append({QString::number(i), QStringLiteral("/f/") + QString::number(i), 1000 - i});
+            files.append({QString::number(i), ScannedPath("/f/" + QByteArray::number(i)), 1000 - i});
         const QList<LargeFile> shown = AnalyzeRules::shownLargeFiles(files);
         QCOMPARE(shown.size(), 6);
         QCOMPARE(shown.last().name, QStringLiteral("5"));
         QCOMPARE(AnalyzeRules::shownLargeFiles(files.mid(0, 2)).size(), 2);
 
-        const LargeFile f{QStringLiteral("movie.mov"), QStringLiteral("/f/movie.mov"), 2'000'000};
+        const LargeFile f{QStringLiteral("movie.mov"), ScannedPath("/f/movie.mov"), 2'000'000};
         QCOMPARE(AnalyzeRules::largeFileAccessibleName(f, false), QStringLiteral("Move movie.mov to the Trash, 2.0 MB"));
         QCOMPARE(AnalyzeRules::largeFileAccessibleName(f, true), QStringLiteral("movie.mov is in the Trash"));
         QCOMPARE(AnalyzeRules::largeFileAccessibleHint(false), QStringLiteral("You can put it back from the Trash"));
