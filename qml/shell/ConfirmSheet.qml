@@ -13,7 +13,7 @@ Item {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     property int rowLimit: 14
     property bool open: true
     // 0 (gone) to 1 (shown).
@@ -34,7 +34,7 @@ Item {
         projects: model ? model.pickedProjects : [],
         projectBytes: model ? model.pickedProjectBytes : 0,
         installers: model ? model.pickedInstallers : [],
-        appPaths: model && model.selectedApps !== undefined ? model.selectedApps.map(app => app.path) : [],
+        appPaths: model && model.selectedApps !== undefined ? Array.from(model.selectedApps, app => app.path) : [],
         trashCount: model ? model.trashCount : 0,
         trashBytes: model ? model.trashBytes : 0
     })

@@ -6,7 +6,7 @@ Rectangle {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     readonly property alias router: router
 
     color: p.content

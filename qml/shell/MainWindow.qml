@@ -6,7 +6,7 @@ import Tovik
 Window {
     id: root
 
-    property var model: null
+    property AppModel model
     property QuitGuard quitGuard: null
 
     width: 1220

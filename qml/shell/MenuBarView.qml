@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     // Set by the host: the volume's name and the window to bring forward.
     property string volumeName: PlatformText.startupVolumeFallback
     signal openMainWindow(string screen)

@@ -8,7 +8,7 @@ import Tovik
 Item {
     id: root
 
-    property var model: null
+    property AppModel model
     readonly property string screen: model ? model.screen : ""
     readonly property int status: current.status
     readonly property Item item: current.item as Item

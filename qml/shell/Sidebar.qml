@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
 
     SidebarView {
         id: vm

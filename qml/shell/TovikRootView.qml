@@ -7,7 +7,7 @@ import Tovik
 Rectangle {
     id: root
 
-    property var model: null
+    property AppModel model
     // Asks before quitting during a run; its question is shown here.
     property QuitGuard quitGuard: null
     readonly property bool light: model !== null && model.colorScheme === "light"

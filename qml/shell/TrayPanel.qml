@@ -7,7 +7,7 @@ import Tovik
 Window {
     id: root
 
-    property var model: null
+    property AppModel model
     // The application: openMainWindow(screen) and requestQuit().
     property var host: null
     property string volumeName: PlatformText.startupVolumeFallback

@@ -100,7 +100,10 @@ class AppModel : public QObject
     Q_PROPERTY(QVariantMap pickAnchor READ pickAnchorVariant NOTIFY pickAnchorChanged)
     Q_PROPERTY(qint64 freeSpace READ freeSpace NOTIFY freeSpaceChanged)
     Q_PROPERTY(qint64 volumeTotal READ volumeTotal NOTIFY volumeTotalChanged)
-    Q_PROPERTY(qint64 trashBytes READ trashBytes NOTIFY trashBytesChanged)
+    // QML has no 64-bit integer: it reads a qint64 as a number, and qmllint (Qt 6.4) knows
+    // no such type to check a binding with. The byte figures the views read are declared
+    // as the numbers QML makes of them.
+    Q_PROPERTY(double trashBytes READ trashBytesNumber NOTIFY trashBytesChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
     Q_PROPERTY(bool trashUnreadable READ trashUnreadable NOTIFY trashUnreadableChanged)
     Q_PROPERTY(bool didJustTrash READ didJustTrash NOTIFY didJustTrashChanged)
@@ -116,14 +119,14 @@ class AppModel : public QObject
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 selectedCleanBytes READ selectedCleanBytes NOTIFY derivedChanged)
+    Q_PROPERTY(double selectedCleanBytes READ selectedCleanBytesNumber NOTIFY derivedChanged)
     Q_PROPERTY(QString cleanFootnote READ cleanFootnote NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedInstallers READ pickedInstallersVariant NOTIFY derivedChanged)
     Q_PROPERTY(qint64 pickedInstallerBytes READ pickedInstallerBytes NOTIFY derivedChanged)
     Q_PROPERTY(bool allInstallersPicked READ allInstallersPicked NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList visibleProjects READ visibleProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedProjects READ pickedProjectsVariant NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 pickedProjectBytes READ pickedProjectBytes NOTIFY derivedChanged)
+    Q_PROPERTY(double pickedProjectBytes READ pickedProjectBytesNumber NOTIFY derivedChanged)
     Q_PROPERTY(bool allProjectsPicked READ allProjectsPicked NOTIFY derivedChanged)
     Q_PROPERTY(qint64 cleanTotals READ cleanTotals NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList purgeProjects READ purgeProjectsVariant NOTIFY derivedChanged)
@@ -451,6 +454,9 @@ signals:
 
 private:
     // QML faces of the fields above.
+    double trashBytesNumber() const { return double(trashBytes()); }
+    double selectedCleanBytesNumber() const { return double(selectedCleanBytes()); }
+    double pickedProjectBytesNumber() const { return double(pickedProjectBytes()); }
     QVariantMap selVariant() const;
     QVariant openCatVariant() const;
     void setOpenCatVariant(const QVariant &value);

@@ -5,7 +5,8 @@
 
 #include <QtQml/qqml.h>
 
-// AppModel and LiveData as QML types, so that views can declare `property AppModel model`.
+// AppModel, the objects it owns and LiveData as QML types, so that views can declare
+// `property AppModel model` and reach what it owns by type.
 struct AppModelForeign
 {
     Q_GADGET
@@ -28,4 +29,36 @@ struct LiveDataForeign
     QML_FOREIGN(LiveData)
     QML_NAMED_ELEMENT(LiveData)
     QML_UNCREATABLE("AppModel makes its LiveData")
+};
+
+struct AppSettingsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AppSettings)
+    QML_NAMED_ELEMENT(AppSettings)
+    QML_UNCREATABLE("AppModel makes its settings")
+};
+
+struct SpaceStatusForeign
+{
+    Q_GADGET
+    QML_FOREIGN(SpaceStatus)
+    QML_NAMED_ELEMENT(SpaceStatus)
+    QML_UNCREATABLE("AppModel makes its status")
+};
+
+struct NavigationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Navigation)
+    QML_NAMED_ELEMENT(Navigation)
+    QML_UNCREATABLE("AppModel makes its navigation")
+};
+
+struct ToastModelForeign
+{
+    Q_GADGET
+    QML_FOREIGN(ToastModel)
+    QML_NAMED_ELEMENT(ToastModel)
+    QML_UNCREATABLE("AppModel makes its notices")
 };

@@ -17,7 +17,7 @@ Item {
         name: "ConfirmSheet"
         when: windowShown
 
-        property var model: null
+        property AppModel model
 
         function init() {
             failOnWarning(/.*/)

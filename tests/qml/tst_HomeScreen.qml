@@ -20,7 +20,7 @@ Item {
         name: "HomeScreen"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var screen: null
 
         function init() {

@@ -17,7 +17,7 @@ Item {
         name: "MainWindow"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var view: null
 
         function init() {

@@ -17,7 +17,7 @@ Item {
         name: "MenuBarView"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var panel: null
         property var opened: []
         property int quits: 0

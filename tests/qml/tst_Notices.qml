@@ -39,7 +39,7 @@ Item {
         name: "Notices"
         when: windowShown
 
-        property var model: null
+        property AppModel model
 
         function init() {
             failOnWarning(/.*/)

@@ -21,7 +21,7 @@ Item {
         name: "PurgeScreen"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var screen: null
 
         function init() {

@@ -19,7 +19,7 @@ Item {
         name: "QuitGuard"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var guard: null
         property int asks: 0
         property int quits: 0

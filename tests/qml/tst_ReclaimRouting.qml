@@ -17,7 +17,7 @@ Item {
         name: "ReclaimRouting"
         when: windowShown
 
-        property var model: null
+        property AppModel model
         property var window: null
 
         function init() {

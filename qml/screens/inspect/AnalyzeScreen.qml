@@ -10,7 +10,7 @@ Item {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     // The user's home folder as the router reads it; empty means the current one.
     property string home
     readonly property alias view: vm

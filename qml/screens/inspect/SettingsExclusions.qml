@@ -7,7 +7,7 @@ import Tovik
 SettingsCard {
     id: root
 
-    property var model: null
+    property AppModel model
     required property SettingsView view
 
     objectName: "exclusions"

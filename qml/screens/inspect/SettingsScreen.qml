@@ -8,7 +8,7 @@ import Tovik
 CollapsingPage {
     id: root
 
-    property var model: null
+    property AppModel model
     readonly property alias view: vm
 
     title: "Settings"

@@ -9,7 +9,7 @@ import Tovik
 CollapsingPage {
     id: root
 
-    property var model: null
+    property AppModel model
     readonly property alias view: vm
 
     title: "Status"

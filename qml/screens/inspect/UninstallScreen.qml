@@ -9,7 +9,7 @@ Item {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     readonly property alias view: vm
 
     UninstallView {

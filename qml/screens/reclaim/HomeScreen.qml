@@ -7,7 +7,7 @@ Item {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
 
     HomePage {
         id: home

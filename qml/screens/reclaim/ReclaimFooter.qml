@@ -8,7 +8,7 @@ RowLayout {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     property ReclaimPage page: null
     property Component leading: null
     property Component trailing: null

@@ -9,7 +9,7 @@ Item {
     id: root
 
     readonly property Palette p: EnvironmentValues.palette
-    property var model: null
+    property AppModel model
     property ReclaimPage page: null
     property string title
     property string subtitle
