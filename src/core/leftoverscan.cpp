@@ -159,6 +159,7 @@ std::optional<QString> sharer(const Named &named, const QList<const UninstallApp
 ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
 {
     ResidueRow row{QUuid::createUuid(), label, 0, 0, {}, found.shared, found.sharer, {}};
+    const FileOps ops;
     for (const QByteArray &path : found.paths) {
         if (safetyProblem(path))
             continue;
@@ -167,14 +168,11 @@ ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
             continue;
         row.n += measured.items;
         row.b += measured.bytes;
-        const QByteArray shortened = abbreviatingHome(path);
-        if (row.p.isEmpty()) {
-            row.p = pathShown(shortened);
-            row.pathBytes = shortened;
-        } else {
-            row.more.append(pathShown(shortened));
-            row.moreBytes.append(shortened);
-        }
+        const ScannedPath item(abbreviatingHome(path), ops.scanId(expandingTilde(path)).value_or(ScanId()));
+        if (row.found.bytes().isEmpty())
+            row.found = item;
+        else
+            row.moreFound.append(item);
     }
     return row;
 }
@@ -236,19 +234,13 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
             }
         }
         ResidueRow made = makeRow(label, found, !row.kind);
-        if (!made.p.isEmpty())
+        if (!made.found.bytes().isEmpty())
             rows.append(made);
     }
     if (!launcher.entries.isEmpty()) {
         ResidueRow made = makeRow(platformWords().leftoverLauncherEntry, {launcher.entries + launcher.icons}, false);
-        if (!made.p.isEmpty())
+        if (!made.found.bytes().isEmpty())
             rows.append(made);
-    }
-    const FileOps ops;
-    for (ResidueRow &row : rows) {
-        row.scanned = ops.scanId(expandingTilde(row.pathBytes)).value_or(ScanId());
-        for (const QByteArray &path : std::as_const(row.moreBytes))
-            row.moreScanned.append(ops.scanId(expandingTilde(path)).value_or(ScanId()));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ResidueRow &a, const ResidueRow &b) { return a.b > b.b; });
     return rows;

@@ -313,7 +313,7 @@ QVariantMap LiveData::residueVariant() const
                 {QStringLiteral("loc"), row.loc},
                 {QStringLiteral("n"), row.n},
                 {QStringLiteral("b"), row.b},
-                {QStringLiteral("p"), row.p},
+                {QStringLiteral("p"), row.p()},
                 {QStringLiteral("shared"), row.shared},
                 {QStringLiteral("sharedWith"), optionalVariant(row.sharedWith)},
             });

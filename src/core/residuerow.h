@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fileops.h"
+#include "core/scannedpath.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,16 +15,17 @@ struct ResidueRow
     QString loc;   // the place's label, such as "Caches"
     qint64 n = 0;  // files, as measure() counts them
     qint64 b = 0;  // bytes, as measure() counts them
-    QString p;     // full path, home as "~"
+    ScannedPath found; // the item, home as "~", as the scan found it
     bool shared = false;
     std::optional<QString> sharedWith; // the other application's name when shared
-    // Further items removed with this one, home as "~": the rest of a launcher entry's
-    // files, or another folder of the same kind under another spelling of the name.
-    QStringList more;
-    ScanId scanned;                    // the item at p as the scan found it
-    QList<ScanId> moreScanned;         // the items at more, in order, as the scan found them
-    QByteArray pathBytes;              // p as the bytes the scan read (see pathBytesFor())
-    QList<QByteArray> moreBytes;       // the items at more, in order, likewise
+    // Further items removed with this one, home as "~", as the scan found them: the rest
+    // of a launcher entry's files, or another folder of the same kind under another
+    // spelling of the name.
+    QList<ScannedPath> moreFound;
+
+    // The full path, home as "~".
+    const QString &p() const { return found.shown(); }
+    QStringList more() const;
 
     bool operator==(const ResidueRow &) const = default;
 };

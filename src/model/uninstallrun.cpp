@@ -48,10 +48,10 @@ QList<RemovalItem> UninstallRun::pathsToRemove(const UninstallApp &app, const QL
     QList<RemovalItem> items;
     for (const ResidueRow &row : rows) {
         if (!row.shared) {
-            const QByteArray path = pathBytesFor(row.pathBytes, row.p);
-            items.append({path, standardizedPath(path) == bundle ? app.scanned : row.scanned});
-            for (qsizetype i = 0; i < row.more.size(); ++i)
-                items.append({pathBytesFor(row.moreBytes.value(i), row.more.at(i)), row.moreScanned.value(i)});
+            const QByteArray &path = row.found.bytes();
+            items.append({path, standardizedPath(path) == bundle ? app.scanned : row.found.scanned()});
+            for (const ScannedPath &more : row.moreFound)
+                items.append(RemovalItem::of(more));
         }
     }
     if (items.isEmpty())

@@ -49,7 +49,7 @@ class TestAppImageLeftovers : public QObject
     {
         QStringList out;
         for (const ResidueRow &row : rows) {
-            out << row.loc + u' ' + QStringList(QStringList{row.p} + row.more).join(u'+')
+            out << row.loc + u' ' + QStringList(QStringList{row.p()} + row.more()).join(u'+')
                     + (row.shared ? QStringLiteral(" shared with ") + row.sharedWith.value_or("?") : QString());
         }
         return out;
@@ -342,11 +342,11 @@ private slots:
         writeFile(home + "/.cache/z\xe9ro/blob", QByteArray(200, 'c'));
         const QList<ResidueRow> rows = residueRowsIn(zero, {zero}, m_places);
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows.at(0).pathBytes, QByteArray("~/Applications/Z\xe9ro.AppImage"));
-        QCOMPARE(rows.at(1).pathBytes, QByteArray("~/.config/Z\xe9ro"));
+        QCOMPARE(rows.at(0).found.bytes(), QByteArray("~/Applications/Z\xe9ro.AppImage"));
+        QCOMPARE(rows.at(1).found.bytes(), QByteArray("~/.config/Z\xe9ro"));
         QCOMPARE(rows.at(1).b, 700);
-        QCOMPARE(rows.at(1).p, pathShown("~/.config/Z\xe9ro"));
-        QCOMPARE(rows.at(2).pathBytes, QByteArray("~/.cache/z\xe9ro"));
+        QCOMPARE(rows.at(1).p(), pathShown("~/.config/Z\xe9ro"));
+        QCOMPARE(rows.at(2).found.bytes(), QByteArray("~/.cache/z\xe9ro"));
     }
 
     // A launcher entry names one file by its bytes: of two AppImages whose names once
@@ -361,7 +361,7 @@ private slots:
             QList<QByteArray> paths;
             for (const ResidueRow &row : residueRowsIn(app, {lookAlike, latin1}, m_places)) {
                 if (row.loc == platformWords().leftoverLauncherEntry)
-                    paths.append(row.pathBytes);
+                    paths.append(row.found.bytes());
             }
             return paths;
         };

@@ -31,7 +31,7 @@ QList<Shown> shown(const QList<ResidueRow> &rows)
     for (const ResidueRow &row : rows) {
         if (row.shared != row.sharedWith.has_value())
             qFatal("shared and sharedWith disagree");
-        result.append({row.loc, row.n, row.b, row.p, row.sharedWith});
+        result.append({row.loc, row.n, row.b, row.p(), row.sharedWith});
     }
     return result;
 }

@@ -87,7 +87,7 @@ private slots:
         const UninstallApp tool = appFixture("Tool", QString(), at("Applications/Tool-1.0-x86_64.AppImage"));
         QStringList rows;
         for (const ResidueRow &row : residueRowsIn(tool, {tool}, InstallPlaces()))
-            rows << row.loc + u' ' + row.p;
+            rows << row.loc + u' ' + row.p();
         QCOMPARE(rows, (QStringList{"Cache ~/.cache/Tool", "Application file ~/Applications/Tool-1.0-x86_64.AppImage",
                                     "Data ~/.local/share/Tool", "Configuration ~/.config/Tool"}));
     }

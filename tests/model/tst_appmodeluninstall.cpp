@@ -62,7 +62,7 @@ QList<ResidueRow> ownRows(const UninstallApp &app, const QList<UninstallApp> &)
     for (const QString &path : {app.path, QDir::homePath() + QStringLiteral("/.cache/") + app.bundleID,
                                 QDir::homePath() + QStringLiteral("/.config/") + app.name}) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, path, false, {}, {}, scannedNow(path)});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
     }
     return rows;
 }

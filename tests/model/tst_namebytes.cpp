@@ -103,8 +103,7 @@ class TestNameBytes : public QObject, private RemovalModelFixture
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
                 QList<ResidueRow> rows;
                 for (const QByteArray &path : {pathBytesFor(app.pathBytes, app.path), m_leftover}) {
-                    rows.append({QUuid::createUuid(), {}, 1, 1, pathShown(path), false, {}, {}, scannedNow(path), {},
-                                 path, {}});
+                    rows.append({QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
                 }
                 return rows;
             };

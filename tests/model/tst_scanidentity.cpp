@@ -42,7 +42,7 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
                 QList<ResidueRow> rows;
                 for (const QString &path : {app.path, m_leftover})
-                    rows.append({QUuid::createUuid(), {}, 1, 1, path, false, {}, {}, scannedNow(path)});
+                    rows.append({QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
                 m_afterLeftoverScan();
                 return rows;
             };

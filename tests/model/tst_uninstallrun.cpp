@@ -49,7 +49,7 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     QList<ResidueRow> rows;
     for (const auto &[path, shared] : places) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, abbreviatingHome(path), shared, {}, {}, scannedNow(path)});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, foundNow(abbreviatingHome(path)), shared, {}, {}});
     }
     return rows;
 }
@@ -463,7 +463,7 @@ private slots:
         const QList<RemovalItem> bundle{{QFile::encodeName(ghost.path), ghost.scanned}};
         QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), bundle);
         ResidueRow shared;
-        shared.p = QStringLiteral("~/Library/Caches/x");
+        shared.found = ScannedPath("~/Library/Caches/x");
         shared.shared = true;
         QCOMPARE(UninstallRun::pathsToRemove(ghost, {shared}), bundle);
     }

@@ -7,6 +7,7 @@
 #include "core/statusstream.h"
 #include "core/updateconfig.h"
 #include "model/appmodel.h"
+#include "platform/pathtext.h"
 #include "support/fakemo.h"
 #include "support/scanned.h"
 #include "support/seededmodel.h"
@@ -167,11 +168,12 @@ void InspectFixture::setResidue(const QString &appName, const QVariantList &rows
         row.loc = map.value("loc").toString();
         row.n = map.value("n").toLongLong();
         row.b = map.value("b").toLongLong();
-        row.p = map.value("p").toString();
+        row.found = ScannedPath(pathBytesOf(map.value("p").toString()));
         row.shared = map.value("shared").toBool();
         if (map.contains("sharedWith"))
             row.sharedWith = map.value("sharedWith").toString();
-        row.more = map.value("more").toStringList();
+        for (const QString &more : map.value("more").toStringList())
+            row.moreFound.append(ScannedPath(pathBytesOf(more)));
         out.append(row);
     }
     m_seeds->setResidue(appName, out);
