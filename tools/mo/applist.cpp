@@ -4,8 +4,10 @@
 
 #include "core/launcherfiles.h"
 #include "core/pathsafety.h"
+#include "platform/direntries.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
+#include "platform/uniquefd.h"
 
 #include <QCollator>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -114,18 +115,17 @@ QJsonObject describeAppImage(const Entry &file, const QString &source)
 QList<Entry> sortedEntries(const QByteArray &path)
 {
     QList<Entry> entries;
-    DIR *dir = ::opendir(path.constData());
+    const UniqueFd dir(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return entries;
-    while (const dirent *d = ::readdir(dir)) {
-        if (d->d_name[0] == '.')
+    for (const QByteArray &name : DirEntries::names(dir.get())) {
+        if (name.startsWith('.'))
             continue;
-        Entry entry{path + '/' + d->d_name, pathShown(QByteArrayView(d->d_name)), {}};
-        if (::fstatat(::dirfd(dir), d->d_name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0
+        Entry entry{path + '/' + name, pathShown(name), {}};
+        if (::fstatat(dir.get(), name.constData(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0
             && (S_ISDIR(entry.st.st_mode) || S_ISREG(entry.st.st_mode)))
             entries.append(entry);
     }
-    ::closedir(dir);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
