@@ -52,8 +52,9 @@ class SystemAppearance;
 // appmodel_notices.cpp (notices, the Trash and free-space monitor, interrupted runs),
 // and the removal and uninstall files of their own developers.
 //
-// QML reads every field and every derived list or total as a property; lists of
-// records come as lists of gadgets, an absent optional as null. A derived value that
+// QML reads as properties the fields and derived values that views bind to (the C++
+// view models read the getters); lists of records come as lists of gadgets, an absent
+// optional as null. A derived value that
 // stays here (totals, summaries, the lists' picks) notifies through derivedChanged()
 // whenever one of its inputs changes.
 class AppModel : public QObject
@@ -66,24 +67,10 @@ class AppModel : public QObject
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
     Q_PROPERTY(SpaceStatus *status READ status CONSTANT)
     Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
-    // The picks of the three reclaim lists; sel, projPicked, instPicked and pickAnchor
-    // below are their faces under the model's own names.
-    Q_PROPERTY(Selection *categorySelection READ categorySelection CONSTANT)
-    Q_PROPERTY(Selection *projectSelection READ projectSelection CONSTANT)
-    Q_PROPERTY(Selection *installerSelection READ installerSelection CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
-    Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
     Q_PROPERTY(QString colorScheme READ colorSchemeText NOTIFY colorSchemeChanged)
-    Q_PROPERTY(QVariantMap sel READ selVariant NOTIFY selChanged)
-    Q_PROPERTY(QVariant openCat READ openCatVariant WRITE setOpenCatVariant NOTIFY openCatChanged)
-    Q_PROPERTY(QStringList projPicked READ projPickedList NOTIFY projPickedChanged)
-    Q_PROPERTY(QStringList instPicked READ instPickedList NOTIFY instPickedChanged)
-    Q_PROPERTY(QVariantList installerList READ installerListVariant NOTIFY installerListChanged)
-    Q_PROPERTY(QVariantMap installerState READ installerStateVariant NOTIFY installerStateChanged)
-    Q_PROPERTY(QVariant resOpen READ resOpenVariant WRITE setResOpenVariant NOTIFY resOpenChanged)
-    Q_PROPERTY(QStringList trashed READ trashedList NOTIFY trashedChanged)
     Q_PROPERTY(QVariant sheet READ sheetVariant WRITE setSheetVariant NOTIFY sheetChanged)
     Q_PROPERTY(int poll READ poll WRITE setPoll NOTIFY pollChanged)
     Q_PROPERTY(int threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
@@ -91,50 +78,28 @@ class AppModel : public QObject
     Q_PROPERTY(bool keepInTrash READ keepInTrash WRITE setKeepInTrash NOTIFY keepInTrashChanged)
     Q_PROPERTY(QStringList whitelist READ whitelist WRITE setWhitelist NOTIFY whitelistChanged)
     Q_PROPERTY(QString wlDraft READ wlDraft WRITE setWlDraft NOTIFY wlDraftChanged)
-    Q_PROPERTY(bool prefsLoaded READ prefsLoaded NOTIFY prefsLoadedChanged)
     Q_PROPERTY(QVariantList blockedLocations READ blockedLocationsVariant NOTIFY blockedLocationsChanged)
     Q_PROPERTY(bool showAccessIntro READ showAccessIntro NOTIFY showAccessIntroChanged)
-    Q_PROPERTY(QVariantMap sort READ sortVariant NOTIFY sortChanged)
     Q_PROPERTY(QVariantMap query READ queryVariant NOTIFY queryChanged)
-    Q_PROPERTY(QVariant liveCats READ liveCatsVariant NOTIFY liveCatsChanged)
-    Q_PROPERTY(QVariantMap pickAnchor READ pickAnchorVariant NOTIFY pickAnchorChanged)
-    Q_PROPERTY(qint64 freeSpace READ freeSpace NOTIFY freeSpaceChanged)
-    Q_PROPERTY(qint64 volumeTotal READ volumeTotal NOTIFY volumeTotalChanged)
     // QML has no 64-bit integer: it reads a qint64 as a number, and qmllint (Qt 6.4) knows
     // no such type to check a binding with. The byte figures the views read are declared
     // as the numbers QML makes of them.
     Q_PROPERTY(double trashBytes READ trashBytesNumber NOTIFY trashBytesChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
-    Q_PROPERTY(bool trashUnreadable READ trashUnreadable NOTIFY trashUnreadableChanged)
-    Q_PROPERTY(bool didJustTrash READ didJustTrash NOTIFY didJustTrashChanged)
     Q_PROPERTY(QVariant bulk READ bulkVariant NOTIFY bulkChanged)
     Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY cancelRequestedChanged)
-    Q_PROPERTY(QVariant liveProjects READ liveProjectsVariant NOTIFY liveProjectsChanged)
-    Q_PROPERTY(qint64 cleanFreed READ cleanFreed NOTIFY cleanFreedChanged)
-    Q_PROPERTY(qint64 purgeFreed READ purgeFreed NOTIFY purgeFreedChanged)
 
     // Derived values: recomputed at each read, notified by derivedChanged().
     Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
-    Q_PROPERTY(QVariant exclusionError READ exclusionErrorVariant NOTIFY exclusionErrorChanged)
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double selectedCleanBytes READ selectedCleanBytesNumber NOTIFY derivedChanged)
-    Q_PROPERTY(QString cleanFootnote READ cleanFootnote NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedInstallers READ pickedInstallersVariant NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 pickedInstallerBytes READ pickedInstallerBytes NOTIFY derivedChanged)
-    Q_PROPERTY(bool allInstallersPicked READ allInstallersPicked NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList visibleProjects READ visibleProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedProjects READ pickedProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double pickedProjectBytes READ pickedProjectBytesNumber NOTIFY derivedChanged)
-    Q_PROPERTY(bool allProjectsPicked READ allProjectsPicked NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 cleanTotals READ cleanTotals NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList purgeProjects READ purgeProjectsVariant NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 purgeBytes READ purgeBytes NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 installerBytes READ installerBytes NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 reclaimableBytes READ reclaimableBytes NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList reclaimRows READ reclaimRowsVariant NOTIFY derivedChanged)
-    Q_PROPERTY(qint64 cleanPurgeTotal READ cleanPurgeTotal NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedApps READ selectedAppsVariant NOTIFY derivedChanged)
 
 public:
@@ -457,32 +422,16 @@ private:
     double trashBytesNumber() const { return double(trashBytes()); }
     double selectedCleanBytesNumber() const { return double(selectedCleanBytes()); }
     double pickedProjectBytesNumber() const { return double(pickedProjectBytes()); }
-    QVariantMap selVariant() const;
-    QVariant openCatVariant() const;
-    void setOpenCatVariant(const QVariant &value);
-    QStringList projPickedList() const;
-    QStringList instPickedList() const;
-    QVariantList installerListVariant() const;
-    QVariantMap installerStateVariant() const;
-    QVariant resOpenVariant() const;
-    void setResOpenVariant(const QVariant &value);
-    QStringList trashedList() const;
     QVariant sheetVariant() const;
     void setSheetVariant(const QVariant &value);
     QVariantList blockedLocationsVariant() const;
-    QVariantMap sortVariant() const;
     QVariantMap queryVariant() const;
-    QVariant liveCatsVariant() const;
-    QVariantMap pickAnchorVariant() const;
     QVariant bulkVariant() const;
-    QVariant liveProjectsVariant() const;
-    QVariant exclusionErrorVariant() const;
     QVariantList cleanCategoriesVariant() const;
     QVariantList selectedCategoryPathsVariant() const;
     QVariantList pickedInstallersVariant() const;
     QVariantList visibleProjectsVariant() const;
     QVariantList pickedProjectsVariant() const;
-    QVariantList purgeProjectsVariant() const;
     QVariantList reclaimRowsVariant() const;
     QVariantList selectedAppsVariant() const;
 
