@@ -1,8 +1,10 @@
 #include "sysfile.h"
 
+#include "platform/direntries.h"
+#include "platform/uniquefd.h"
+
 #include <cerrno>
 #include <charconv>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -97,14 +99,10 @@ double toReal(std::string_view field)
 std::vector<std::string> folderEntries(const std::string &path)
 {
     std::vector<std::string> names;
-    DIR *dir = ::opendir(path.c_str());
+    const UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(name);
-    }
-    ::closedir(dir);
+    for (const QByteArray &name : DirEntries::names(dir.get()))
+        names.emplace_back(name.constData(), size_t(name.size()));
     return names;
 }
