@@ -418,6 +418,8 @@ signals:
     void derivedChanged();
 
 private:
+    // A warning that stays until closed, with the log a click away.
+    void postLogWarning(const QString &text);
     // QML faces of the fields above.
     double trashBytesNumber() const { return double(trashBytes()); }
     double selectedCleanBytesNumber() const { return double(selectedCleanBytes()); }

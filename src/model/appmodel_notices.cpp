@@ -129,19 +129,9 @@ void AppModel::checkInterruptedRun()
             Log::interruptedDeletionFinished(line);
         for (const QString &line : left.kept)
             Log::interruptedDeletionKept(line);
-        if (left.kept.isEmpty())
-            return;
-        Toast toast;
-        toast.kind = BannerKind::warning;
-        toast.text = QStringLiteral("A deletion that was cut short couldn't be finished: %1")
-                         .arg(left.kept.join(QStringLiteral("; ")));
-        toast.actionTitle = QStringLiteral("Show log");
-        QPointer<AppModel> self(this);
-        toast.action = [self] {
-            if (self)
-                self->showLogFolder();
-        };
-        m_toasts->append(std::move(toast));
+        if (!left.kept.isEmpty())
+            postLogWarning(QStringLiteral("A deletion that was cut short couldn't be finished: %1")
+                               .arg(left.kept.join(QStringLiteral("; "))));
     });
     const std::optional<QString> record = readInterruptedRun();
     if (!record)
@@ -150,17 +140,21 @@ void AppModel::checkInterruptedRun()
     Log::previousRunUnfinished(*record);
     const QStringList fields = record->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
     const QString kind = fields.size() >= 2 ? fields.at(1) : QStringLiteral("removal");
+    postLogWarning(
+        QStringLiteral("A previous %1 run didn't finish. Some items may have been removed and others not.").arg(kind));
+}
+
+void AppModel::postLogWarning(const QString &text)
+{
     Toast toast;
     toast.kind = BannerKind::warning;
-    toast.text = QStringLiteral("A previous %1 run didn't finish. Some items may have been removed and others not.")
-                     .arg(kind);
+    toast.text = text;
     toast.actionTitle = QStringLiteral("Show log");
     QPointer<AppModel> self(this);
     toast.action = [self] {
         if (self)
             self->showLogFolder();
     };
-    // This one stays until the user closes it.
     m_toasts->append(std::move(toast));
 }
 

@@ -3,31 +3,15 @@
 #include "core/livedata.h"
 #include "model/appmodel.h"
 
-HomePage::HomePage(QObject *parent) : QObject(parent) {}
+HomePage::HomePage(QObject *parent) : ModelView(parent) {}
 
-void HomePage::setModel(AppModel *model)
+void HomePage::connectModel(AppModel &model)
 {
-    if (m_model == model)
-        return;
-    if (m_model) {
-        m_model->disconnect(this);
-        if (m_model->live())
-            m_model->live()->disconnect(this);
-    }
-    m_model = model;
-    if (m_model) {
-        connect(m_model, &AppModel::derivedChanged, this, &HomePage::changed);
-        connect(m_model, &AppModel::installerListChanged, this, &HomePage::changed);
-        connect(m_model, &AppModel::installerStateChanged, this, &HomePage::changed);
-        connect(m_model, &AppModel::blockedLocationsChanged, this, &HomePage::changed);
-        if (LiveData *live = m_model->live()) {
-            connect(live, &LiveData::cleanChanged, this, &HomePage::changed);
-            connect(live, &LiveData::purgeChanged, this, &HomePage::changed);
-            connect(live, &LiveData::appsChanged, this, &HomePage::changed);
-        }
-    }
-    emit modelChanged();
-    emit changed();
+    for (auto signal : {&AppModel::derivedChanged, &AppModel::installerListChanged,
+                        &AppModel::installerStateChanged, &AppModel::blockedLocationsChanged})
+        connect(&model, signal, this, &HomePage::changed);
+    for (auto signal : {&LiveData::cleanChanged, &LiveData::purgeChanged, &LiveData::appsChanged})
+        connect(model.live(), signal, this, &HomePage::changed);
 }
 
 bool HomePage::showWelcome() const

@@ -1,22 +1,19 @@
 #pragma once
 
 #include "screens/homesummary.h"
+#include "shell/modelview.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "model/appmodel.h"
 
 // The view model of the Home screen: the welcome or the page, the hero title and the
 // four cards, recomputed whenever a scan result or total changes.
-class HomePage : public QObject
+class HomePage : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY changed)
     Q_PROPERTY(bool isCounting READ isCounting NOTIFY changed)
     Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY changed)
@@ -26,9 +23,6 @@ class HomePage : public QObject
 
 public:
     explicit HomePage(QObject *parent = nullptr);
-
-    AppModel *model() const { return m_model; }
-    void setModel(AppModel *model);
 
     // The welcome stays until a clean scan has been asked for from anywhere.
     bool showWelcome() const;
@@ -40,10 +34,6 @@ public:
 
     HomeSummary summary() const;
 
-signals:
-    void modelChanged();
-    void changed();
-
-private:
-    QPointer<AppModel> m_model;
+protected:
+    void connectModel(AppModel &model) override;
 };

@@ -4,25 +4,15 @@
 #include "screens/reclaimsort.h"
 #include "screens/reclaimtexts.h"
 
-ReclaimPage::ReclaimPage(QObject *parent) : QObject(parent) {}
+ReclaimPage::ReclaimPage(QObject *parent) : ModelView(parent) {}
 
-void ReclaimPage::setModel(AppModel *model)
+void ReclaimPage::connectModel(AppModel &model)
 {
-    if (m_model == model)
-        return;
-    if (m_model)
-        m_model->disconnect(this);
-    m_model = model;
-    if (m_model) {
-        connect(m_model, &AppModel::derivedChanged, this, &ReclaimPage::refresh);
-        connect(m_model, &AppModel::bulkChanged, this, &ReclaimPage::refresh);
-        connect(m_model, &AppModel::keepInTrashChanged, this, &ReclaimPage::refresh);
-        connect(m_model, &AppModel::whitelistChanged, this, &ReclaimPage::refresh);
-        connect(m_model, &AppModel::sortChanged, this, &ReclaimPage::invalidateOrder);
-        connectInputs();
-    }
-    emit modelChanged();
-    invalidateOrder();
+    for (auto signal : {&AppModel::derivedChanged, &AppModel::bulkChanged, &AppModel::keepInTrashChanged,
+                        &AppModel::whitelistChanged})
+        connect(&model, signal, this, &ReclaimPage::refresh);
+    connect(&model, &AppModel::sortChanged, this, &ReclaimPage::invalidateOrder);
+    connectInputs();
 }
 
 bool ReclaimPage::running() const

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "screens/reclaimrowlist.h"
+#include "shell/modelview.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include "model/appmodel.h"
 
@@ -13,13 +11,12 @@
 // show, the sort menu, the displayed rows in order, and the footer's texts and states.
 // Every value is recomputed from the model whenever one of its inputs changes; the page
 // itself keeps nothing the model does not hold.
-class ReclaimPage : public QObject
+class ReclaimPage : public ModelView
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Use CleanPage, PurgePage or InstallerPage")
 
-    Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(ReclaimRowList *rows READ rows CONSTANT)
     Q_PROPERTY(QString loadState READ loadState NOTIFY changed)
     Q_PROPERTY(bool showPage READ showPage NOTIFY changed)
@@ -39,8 +36,6 @@ class ReclaimPage : public QObject
 public:
     explicit ReclaimPage(QObject *parent = nullptr);
 
-    AppModel *model() const { return m_model; }
-    void setModel(AppModel *model);
     ReclaimRowList *rows() { return &m_rows; }
 
     // "idle", "loading", "loaded" or "failed"; "idle" without a model.
@@ -68,11 +63,9 @@ public:
     // A click on the check box of the row at that index of the displayed order.
     Q_INVOKABLE virtual void click(int index, bool shift) = 0;
 
-signals:
-    void modelChanged();
-    void changed();
-
 protected:
+    void connectModel(AppModel &model) override;
+    void modelSwitched() override { invalidateOrder(); }
     virtual QString screenKey() const = 0;
     virtual QString verb() const = 0;
     virtual void setAllSelected(bool on) = 0;
@@ -87,8 +80,6 @@ protected:
 
     void refresh();
     void invalidateOrder();
-
-    QPointer<AppModel> m_model;
 
 private:
     ReclaimRowList m_rows;
