@@ -15,7 +15,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <ctime>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tovik::test;
@@ -36,7 +39,9 @@ class TestOtherFileSystems : public QObject, private RemovalModelFixture
     void tuneSeams(AppModelSeams &seams) override
     {
         seams.timings.trashQuietPeriod = std::chrono::hours(1);
-        seams.timings.phantomInfoAge = std::chrono::milliseconds(0);
+        // Long enough that the tidy at start never takes the .trashinfo of a move under
+        // way in a run a test starts at once; a test's phantom is made that old.
+        seams.timings.phantomInfoAge = std::chrono::minutes(10);
         m_mountsReadOnGui = std::make_shared<std::atomic<bool>>(false);
         seams.trash = std::make_shared<Trashes>(
             seams.trash->home(), [onGui = m_mountsReadOnGui, gui = QThread::currentThread(), mounts = mountsInHome()] {
@@ -298,6 +303,10 @@ private slots:
         const TrashMove move = Trashes().trashFor(item).bin->moveToTrash(item);
         QVERIFY(QDir(QFile::decodeName(move.landed)).removeRecursively());
         QVERIFY(present(topTrash() + "/info/target.trashinfo"));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(topTrash() + "/info/target.trashinfo").constData(), hourAgo,
+                             AT_SYMLINK_NOFOLLOW),
+                 0);
         auto model = makeModel();
         QTRY_VERIFY(!present(topTrash() + "/info/target.trashinfo"));
     }
