@@ -197,9 +197,9 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
         if (idSafe && !byId && other.bundleID == app.bundleID)
             byId = &other;
     }
-    const bool bundle = app.path.endsWith(QLatin1String(".app"));
     // The application's own path is taken as the bytes the application list gave.
-    const QByteArray appPath = pathBytesFor(app.pathBytes, app.path);
+    const QByteArray &appPath = app.found.bytes();
+    const bool bundle = appPath.endsWith(".app");
     const LauncherFiles launcher = bundle ? LauncherFiles() : launcherFiles(appPath, places);
     const QStringList names = candidateNames(app, launcher);
 

@@ -3,7 +3,6 @@
 #include "core/sizes.h"
 #include "platform/plistreader.h"
 #include "platform/fileops.h"
-#include "platform/pathtext.h"
 
 #include <QDateTime>
 
@@ -24,13 +23,13 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
 {
     QList<UninstallApp> out = apps;
     for (UninstallApp &app : out) {
-        const QByteArray path = pathBytesFor(app.pathBytes, app.path);
-        app.version = appVersion(app.path);
+        const QByteArray &path = app.found.bytes();
+        app.version = appVersion(app.path());
         app.bundleBytes = measure(path).bytes;
-        app.scanned = FileOps().scanId(path).value_or(ScanId());
+        app.found.setScanned(FileOps().scanId(path).value_or(ScanId()));
         // The file system's birth time stands in for the date the bundle was added;
         // read through the path's bytes, so a name that is not UTF-8 has its date too.
-        const qint64 born = app.scanned.item.birth;
+        const qint64 born = app.found.scanned().item.birth;
         app.installedDate =
             born > 0 ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(born / 1'000'000, Qt::UTC)) : std::nullopt;
     }

@@ -4,9 +4,9 @@
 #include "core/mojsonreader.h"
 #include "platform/pathtext.h"
 
-#include <QFile>
-
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -90,34 +90,42 @@ qint64 bytesFromSizeText(const QString &text)
 
 std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, QString *error)
 {
-    std::optional<QList<UninstallApp>> apps = MoJsonReader::decodeDocument(
+    // The path stays text until the row is judged: bytes made of a text that does not
+    // stand for them would turn into another name without a trace.
+    struct Listed
+    {
+        UninstallApp app;
+        QString path;
+    };
+    const std::optional<QList<Listed>> listed = MoJsonReader::decodeDocument(
         json, error, QJsonValue::Array, QStringLiteral("Expected an array of applications"),
         [](const QJsonValue &root, QString *error) {
             return MoJsonReader::arrayOf(root.toArray(), error, [](MoJsonReader &r) {
-                UninstallApp app;
-                app.name = r.text("name");
-                app.bundleID = r.text("bundle_id");
-                app.source = r.text("source");
-                app.uninstallName = r.text("uninstall_name");
-                app.path = r.text("path");
-                // The tool writes each byte of a name that is not UTF-8 as "\udcXX"; a
-                // path without one is its text's own encoding (pathBytesFor()).
-                if (const QByteArray bytes = pathBytesOf(app.path); bytes != QFile::encodeName(app.path))
-                    app.pathBytes = bytes;
-                app.size = r.text("size");
-                return app;
+                Listed row;
+                row.app.name = r.text("name");
+                row.app.bundleID = r.text("bundle_id");
+                row.app.source = r.text("source");
+                row.app.uninstallName = r.text("uninstall_name");
+                row.path = r.text("path");
+                row.app.size = r.text("size");
+                return row;
             });
         });
-    if (apps) {
-        apps->removeIf([](const UninstallApp &app) {
-            for (const QString *text : {&app.name, &app.bundleID, &app.source, &app.uninstallName, &app.path, &app.size}) {
-                if (!standsForItsBytes(*text)) {
-                    Log::refused(app.path, QStringLiteral("the application list names it by bytes no file name has"));
-                    return true;
-                }
-            }
-            return false;
-        });
+    if (!listed)
+        return std::nullopt;
+    QList<UninstallApp> apps;
+    for (const Listed &row : *listed) {
+        const UninstallApp &app = row.app;
+        const std::initializer_list<const QString *> texts{&app.name,          &app.bundleID, &app.source,
+                                                          &app.uninstallName, &row.path,     &app.size};
+        if (!std::all_of(texts.begin(), texts.end(), [](const QString *text) { return standsForItsBytes(*text); })) {
+            Log::refused(row.path, QStringLiteral("the application list names it by bytes no file name has"));
+            continue;
+        }
+        // The tool writes each byte of a name that is not UTF-8 as "\udcXX": the text
+        // that stands for its bytes gives them back exactly.
+        apps.append(app);
+        apps.last().found = ScannedPath(pathBytesOf(row.path));
     }
     return apps;
 }

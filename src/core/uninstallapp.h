@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/fileops.h"
-
 #include "core/loadable.h"
+#include "core/scannedpath.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,8 +11,9 @@
 
 #include <optional>
 
-// One installed application as `mo uninstall --list` reports it. The last four
-// fields never come from the tool: the application list fills them in afterwards.
+// One installed application as `mo uninstall --list` reports it. The version, the
+// date, the bundle's size and the identity in `found` never come from the tool: the
+// application list fills them in afterwards.
 struct UninstallApp
 {
     Q_GADGET
@@ -22,7 +22,7 @@ struct UninstallApp
     Q_PROPERTY(QString bundleID MEMBER bundleID)
     Q_PROPERTY(QString source MEMBER source)
     Q_PROPERTY(QString uninstallName MEMBER uninstallName)
-    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString path READ path)
     Q_PROPERTY(QString size MEMBER size)
     Q_PROPERTY(QVariant version READ versionVariant)
     Q_PROPERTY(QVariant installedDate READ installedDateVariant)
@@ -33,17 +33,20 @@ public:
     QString bundleID;
     QString source;
     QString uninstallName;
-    QString path;
+    // The bundle or file as the bytes the tool reported, and as the application list
+    // found it there.
+    ScannedPath found;
     QString size;
     std::optional<QString> version;
     std::optional<QDateTime> installedDate;
     std::optional<qint64> bundleBytes;
-    ScanId scanned; // the bundle or file at path, as the application list found it
-    QByteArray pathBytes; // path as the bytes the tool reported (see pathBytesFor())
+
+    // The path as shown, made of the bytes.
+    const QString &path() const { return found.shown(); }
 
     // The bundle identifier directly followed by the path: two copies of one
     // application in different places are different rows.
-    QString id() const { return bundleID + path; }
+    QString id() const { return bundleID + path(); }
 
     QVariant versionVariant() const { return optionalVariant(version); }
     QVariant installedDateVariant() const { return optionalVariant(installedDate); }

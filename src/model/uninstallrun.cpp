@@ -11,13 +11,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-QByteArray appBytes(const UninstallApp &app)
-{
-    return pathBytesFor(app.pathBytes, app.path);
-}
-} // namespace
-
 UninstallRun::UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent)
     : QObject(parent), m_apps(std::move(apps)), m_others(std::move(others)), m_steps(std::move(steps))
 {
@@ -44,18 +37,18 @@ void UninstallRun::start()
 
 QList<RemovalItem> UninstallRun::pathsToRemove(const UninstallApp &app, const QList<ResidueRow> &rows)
 {
-    const QByteArray bundle = standardizedPath(appBytes(app));
+    const QByteArray bundle = standardizedPath(app.found.bytes());
     QList<RemovalItem> items;
     for (const ResidueRow &row : rows) {
         if (!row.shared) {
             const QByteArray &path = row.found.bytes();
-            items.append({path, standardizedPath(path) == bundle ? app.scanned : row.found.scanned()});
+            items.append({path, standardizedPath(path) == bundle ? app.found.scanned() : row.found.scanned()});
             for (const ScannedPath &more : row.moreFound)
                 items.append(RemovalItem::of(more));
         }
     }
     if (items.isEmpty())
-        items.append({appBytes(app), app.scanned});
+        items.append(RemovalItem::of(app.found));
     return items;
 }
 
@@ -79,7 +72,7 @@ bool UninstallRun::existsAt(const QByteArray &path)
 
 bool UninstallRun::existsAt(const UninstallApp &app)
 {
-    return existsAt(appBytes(app));
+    return existsAt(app.found.bytes());
 }
 
 void UninstallRun::nextApp()
@@ -92,7 +85,7 @@ void UninstallRun::nextApp()
         leaveTheRestAlone();
         return;
     }
-    m_instances = RunningApps::find(appBytes(m_apps.at(m_index)));
+    m_instances = RunningApps::find(m_apps.at(m_index).found.bytes());
     m_hadInstance = !m_instances.isEmpty();
     if (!m_hadInstance) {
         scanLeftovers();
@@ -180,7 +173,7 @@ void UninstallRun::checkBundle()
     const UninstallApp &app = m_apps.at(m_index);
     if (existsAt(app)) {
         m_outcome.failed.append(app);
-        if (m_hadInstance && RunningApps::isRunning(appBytes(app)))
+        if (m_hadInstance && RunningApps::isRunning(app.found.bytes()))
             m_outcome.notQuit.append(app);
     }
     nextApp();

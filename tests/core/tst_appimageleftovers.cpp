@@ -181,16 +181,16 @@ private slots:
         const QString apps = Places::userLauncherFolder();
         const QString icons = Places::userIconFolders().first();
         writeFile(apps + "/appimagekit-obsidian.desktop",
-                  "[Desktop Entry]\nName=Obsidian Notes\nIcon=obsidian-ai\nExec=\"" + obsidian.path.toUtf8()
+                  "[Desktop Entry]\nName=Obsidian Notes\nIcon=obsidian-ai\nExec=\"" + obsidian.path().toUtf8()
                       + "\" --no-sandbox %U\n");
         writeFile(apps + "/obsidian-try.desktop",
-                  "[Desktop Entry]\nName=Obsidian\nTryExec=" + obsidian.path.toUtf8() + "\nExec=obsidian\nIcon=shared\n");
+                  "[Desktop Entry]\nName=Obsidian\nTryExec=" + obsidian.path().toUtf8() + "\nExec=obsidian\nIcon=shared\n");
         writeFile(apps + "/backup.desktop",
-                  "[Desktop Entry]\nName=Backup\nExec=" + obsidian.path.toUtf8() + ".bak\nIcon=shared\n");
+                  "[Desktop Entry]\nName=Backup\nExec=" + obsidian.path().toUtf8() + ".bak\nIcon=shared\n");
         writeFile(apps + "/sandboxed.desktop",
-                  "[Desktop Entry]\nName=Sandboxed\nExec=/usr/bin/firejail " + obsidian.path.toUtf8() + "\n");
+                  "[Desktop Entry]\nName=Sandboxed\nExec=/usr/bin/firejail " + obsidian.path().toUtf8() + "\n");
         writeFile(apps + "/twice.desktop",
-                  "[Desktop Entry]\nExec=" + obsidian.path.toUtf8() + "\nExec=/usr/bin/other\n");
+                  "[Desktop Entry]\nExec=" + obsidian.path().toUtf8() + "\nExec=/usr/bin/other\n");
         writeFile(icons + "/hicolor/256x256/apps/obsidian-ai.png", QByteArray(6'000, 'p'));
         writeFile(icons + "/hicolor/scalable/apps/obsidian-ai.svg", QByteArray(2'000, 's'));
         writeFile(icons + "/hicolor/48x48/apps/shared.png", QByteArray(1'000, 'x'));
@@ -322,8 +322,8 @@ private slots:
     {
         const QByteArray path = QFile::encodeName(m_home) + "/Applications/" + file;
         writeFile(path, QByteArray(5'000, 'e'));
-        UninstallApp app = appFixture(pathShown(file).chopped(9), QString(), pathShown(path));
-        app.pathBytes = path;
+        UninstallApp app = appFixture(pathShown(file).chopped(9), QString(), QString());
+        app.found = ScannedPath(path);
         return app;
     }
 
@@ -356,7 +356,7 @@ private slots:
         const UninstallApp lookAlike = appImageOfBytes("caf\xef\xbf\xbd.AppImage");
         const UninstallApp latin1 = appImageOfBytes("caf\xe9.AppImage");
         const QByteArray entry = QFile::encodeName(Places::userLauncherFolder()) + "/cafe.desktop";
-        writeFile(entry, "[Desktop Entry]\nName=Caf\xc3\xa9\nExec=\"" + latin1.pathBytes + "\" %U\n");
+        writeFile(entry, "[Desktop Entry]\nName=Caf\xc3\xa9\nExec=\"" + latin1.found.bytes() + "\" %U\n");
         const auto launcherRows = [&](const UninstallApp &app) {
             QList<QByteArray> paths;
             for (const ResidueRow &row : residueRowsIn(app, {lookAlike, latin1}, m_places)) {

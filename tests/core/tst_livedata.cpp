@@ -1,6 +1,7 @@
 #include "core/livedata.h"
 #include "core/livemorunner.h"
 #include "core/statusstream.h"
+#include "platform/pathtext.h"
 #include "support/fakemo.h"
 #include "support/testhome.h"
 
@@ -40,7 +41,7 @@ UninstallApp app(const QString &name, const QString &size)
     UninstallApp a;
     a.name = name;
     a.bundleID = QStringLiteral("id.") + name;
-    a.path = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+    a.found = ScannedPath(pathBytesOf(QStringLiteral("/Applications/") + name + QStringLiteral(".app")));
     a.size = size;
     return a;
 }
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(::appVersion(bundle).value_or(QStringLiteral("-")), version);
 
         UninstallApp a = app("X", "1 KB");
-        a.path = bundle;
+        a.found = ScannedPath(pathBytesOf(bundle));
         const QList<UninstallApp> enriched = enrichApps({a, app("Missing", "1 KB")});
         QCOMPARE(enriched.size(), 2);
         QCOMPARE(enriched.at(0).version.value_or(QStringLiteral("-")), version);

@@ -270,7 +270,7 @@ private slots:
 
         QStringList paths;
         for (const UninstallApp &app : *apps)
-            paths << app.path;
+            paths << app.path();
         QCOMPARE(paths, (QStringList{system + "/Alpha.app", system + "/Utilities/Beta.app", user + "/Zeta Tool.app"}));
 
         const UninstallApp &alpha = apps->at(0);
@@ -334,7 +334,7 @@ private slots:
         QVERIFY2(apps, qPrintable(error));
         QStringList found;
         for (const UninstallApp &app : *apps)
-            found << app.name + u' ' + app.path.mid(user.size() + 1);
+            found << app.name + u' ' + app.path().mid(user.size() + 1);
         QCOMPARE(found, (QStringList{"1Password 1Password-8.10.0.AppImage", "Editor Editor_v2_amd64.appimage",
                                      "Tool Tool-1.4.2-x86_64.AppImage",
                                      "balenaEtcher Utilities/balenaEtcher-1.18.11-x64.AppImage"}));

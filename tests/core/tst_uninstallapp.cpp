@@ -51,9 +51,9 @@ private slots:
     {
         UninstallApp a;
         a.bundleID = "com.x";
-        a.path = "/Applications/X.app";
+        a.found = ScannedPath("/Applications/X.app");
         UninstallApp b = a;
-        b.path = "/Users/Shared/Applications/X.app";
+        b.found = ScannedPath("/Users/Shared/Applications/X.app");
         QCOMPARE(a.id(), QStringLiteral("com.x/Applications/X.app"));
         QVERIFY(a.id() != b.id());
     }
@@ -141,8 +141,8 @@ private slots:
             QVERIFY(log.entries().first().line.startsWith(QStringLiteral("refused /A/")));
         } else {
             QCOMPARE(apps->size(), 2);
-            QCOMPARE(pathBytesFor(apps->at(1).pathBytes, apps->at(1).path), bytes);
-            QCOMPARE(apps->at(1).path, pathShown(bytes));
+            QCOMPARE(apps->at(1).found.bytes(), bytes);
+            QCOMPARE(apps->at(1).path(), pathShown(bytes));
             QVERIFY(log.entries().isEmpty());
         }
     }

@@ -59,7 +59,7 @@ qsizetype newItemsNotices(const AppModel &model)
 QList<ResidueRow> ownRows(const UninstallApp &app, const QList<UninstallApp> &)
 {
     QList<ResidueRow> rows;
-    for (const QString &path : {app.path, QDir::homePath() + QStringLiteral("/.cache/") + app.bundleID,
+    for (const QString &path : {app.path(), QDir::homePath() + QStringLiteral("/.cache/") + app.bundleID,
                                 QDir::homePath() + QStringLiteral("/.config/") + app.name}) {
         if (QFileInfo::exists(path))
             rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
@@ -112,13 +112,13 @@ class TestAppModelUninstall : public QObject, private SentinelHome
 
     UninstallApp makeApp(const QString &name)
     {
+        const QString path = home(QStringLiteral("Applications/") + name + QStringLiteral(".app"));
         UninstallApp app;
         app.name = name;
         app.bundleID = QStringLiteral("com.example.") + name.toLower();
-        app.path = home(QStringLiteral("Applications/") + name + QStringLiteral(".app"));
         app.size = QStringLiteral("1 MB");
-        writeFile(app.path + QStringLiteral("/Contents/Info.plist"), QByteArray(4000, 'x'));
-        app.scanned = scannedNow(app.path);
+        writeFile(path + QStringLiteral("/Contents/Info.plist"), QByteArray(4000, 'x'));
+        app.found = foundNow(path);
         return app;
     }
 
@@ -181,7 +181,7 @@ private slots:
         check(*model, {m_apps.at(0)});
         model->startUninstall();
         QVERIFY(model->live()->apps().isIdle());
-        QVERIFY(QFileInfo::exists(m_apps.at(0).path));
+        QVERIFY(QFileInfo::exists(m_apps.at(0).path()));
         QVERIFY(noticesOf(*model).isEmpty());
     }
 
@@ -199,9 +199,9 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 2 apps", {}}}),
                                   30'000);
-        QVERIFY(!QFileInfo::exists(m_apps.at(0).path));
-        QVERIFY(!QFileInfo::exists(m_apps.at(2).path));
-        QVERIFY(QFileInfo::exists(m_apps.at(1).path));
+        QVERIFY(!QFileInfo::exists(m_apps.at(0).path()));
+        QVERIFY(!QFileInfo::exists(m_apps.at(2).path()));
+        QVERIFY(QFileInfo::exists(m_apps.at(1).path()));
         QCOMPARE(idsOf(model->live()->apps().value()), QStringList{m_apps.at(1).id()});
     }
 
@@ -242,7 +242,7 @@ private slots:
                  (Notice{BannerKind::warning, "Still couldn't uninstall 1 app. The authentication may have been canceled.",
                          {}}));
         QVERIFY(prompted.isEmpty());
-        QVERIFY(QFileInfo::exists(m_apps.at(1).path));
+        QVERIFY(QFileInfo::exists(m_apps.at(1).path()));
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(0), m_apps.at(2), m_apps.at(1)}));
     }
 
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 3 apps", {}}));
         QVERIFY(model->live()->apps().value().isEmpty());
         for (const UninstallApp &app : m_apps)
-            QVERIFY(!QFileInfo::exists(app.path));
+            QVERIFY(!QFileInfo::exists(app.path()));
     }
 
     // The Trash already holds a stranger's item, so the watch sees each of the run's own
@@ -373,9 +373,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
         QVERIFY(activeAtStop);
         QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}));
-        QVERIFY(!QFileInfo::exists(alpha.path));
+        QVERIFY(!QFileInfo::exists(alpha.path()));
         QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
-        QVERIFY(QFileInfo::exists(m_apps.at(1).path));
+        QVERIFY(QFileInfo::exists(m_apps.at(1).path()));
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(2), m_apps.at(1)}));
     }
 
@@ -385,7 +385,7 @@ private slots:
     {
         TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         const UninstallApp &alpha = m_apps.at(0);
-        const QString exe = alpha.path + QStringLiteral("/Contents/MacOS/alpha");
+        const QString exe = alpha.path() + QStringLiteral("/Contents/MacOS/alpha");
         QDir().mkpath(QFileInfo(exe).path());
         QFile::copy(QStringLiteral("/usr/bin/sleep"), exe);
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

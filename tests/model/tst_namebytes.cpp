@@ -102,7 +102,7 @@ class TestNameBytes : public QObject, private RemovalModelFixture
         if (!m_leftover.isEmpty()) {
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
                 QList<ResidueRow> rows;
-                for (const QByteArray &path : {pathBytesFor(app.pathBytes, app.path), m_leftover}) {
+                for (const QByteArray &path : {app.found.bytes(), m_leftover}) {
                     rows.append({QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
                 }
                 return rows;
@@ -248,8 +248,8 @@ private slots:
             writeAt(item + "/Contents/blob", content);
             writeAt(twin + "/Contents/blob", "twin");
             const UninstallApp app = listedApp(item);
-            QCOMPARE(app.pathBytes, item);
-            QVERIFY(app.scanned.item.inode != 0);
+            QCOMPARE(app.found.bytes(), item);
+            QVERIFY(app.found.scanned().item.inode != 0);
             remove = uninstallAs(list, app);
         }
 

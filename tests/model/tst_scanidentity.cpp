@@ -41,7 +41,7 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
         if (!m_leftover.isEmpty()) {
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
                 QList<ResidueRow> rows;
-                for (const QString &path : {app.path, m_leftover})
+                for (const QString &path : {app.path(), m_leftover})
                     rows.append({QUuid::createUuid(), {}, 1, 1, foundNow(path), false, {}, {}});
                 m_afterLeftoverScan();
                 return rows;

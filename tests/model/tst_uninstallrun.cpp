@@ -42,7 +42,7 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     const bool byID = sharer([&](const UninstallApp &o) { return o.bundleID == app.bundleID; });
     const bool byName = sharer([&](const UninstallApp &o) { return o.name == app.name; });
     const QList<std::pair<QString, bool>> places{
-        {app.path, false},
+        {app.path(), false},
         {Places::containers() + u'/' + app.bundleID, byID},
         {Places::applicationSupport() + u'/' + app.name, byName},
     };
@@ -89,8 +89,8 @@ class TestUninstallRun : public QObject, private SentinelHome
         writeFile(Places::applicationSupport() + "/Alpha/state.json", QByteArray(2000, 's'));
         writeFile(Places::applicationSupport() + "/Beta/state.json", QByteArray(2000, 't'));
         makeLink(m_sentinel->path(), Places::applicationSupport() + "/Alpha/elsewhere");
-        m_alpha.scanned = scannedNow(m_alpha.path);
-        m_beta.scanned = scannedNow(m_beta.path);
+        m_alpha.found = foundNow(m_alpha.path());
+        m_beta.found = foundNow(m_beta.path());
     }
 
     // The run's own moves as the Trash watch is told of them.
@@ -140,7 +140,7 @@ class TestUninstallRun : public QObject, private SentinelHome
     // Starts a copy of sleep(1) from inside the bundle, so the bundle has a running instance.
     void startInside(QProcess &process, const UninstallApp &app, bool ignoreTerm)
     {
-        const QString exe = app.path + QStringLiteral("/Contents/MacOS/") + app.name;
+        const QString exe = app.path() + QStringLiteral("/Contents/MacOS/") + app.name;
         QDir().mkpath(QFileInfo(exe).path());
         QFile::copy(QStringLiteral("/usr/bin/sleep"), exe);
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -184,13 +184,13 @@ private slots:
         QCOMPARE(outcome.given, 1);
         QVERIFY(outcome.failed.isEmpty());
         QCOMPARE(moves, (OwnMoves{2, 2, 2}));
-        QVERIFY(!QFileInfo::exists(m_alpha.path));
+        QVERIFY(!QFileInfo::exists(m_alpha.path()));
         QVERIFY(!QFileInfo::exists(Places::applicationSupport() + "/Alpha"));
         QCOMPARE(trashNames(bin), (QStringList{"Alpha", "Alpha.app"}));
         // Beta's own files and the cache both applications use are untouched.
         QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
-        QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+        QVERIFY(QFileInfo::exists(m_beta.path() + QStringLiteral("/Contents/Info.plist")));
     }
 
     // A home of this platform: nvim.appimage beside the distribution's nvim, whose
@@ -220,10 +220,10 @@ private slots:
 
         UninstallApp nvim = appFixture("nvim", QString(), home("Applications/nvim.appimage"));
         UninstallApp krita = appFixture("Krita", QString(), home("Applications/Krita-5.2.2-x86_64.AppImage"));
-        writeFile(nvim.path, QByteArray(4000, 'n'));
-        writeFile(krita.path, QByteArray(4000, 'k'));
-        nvim.scanned = scannedNow(nvim.path);
-        krita.scanned = scannedNow(krita.path);
+        writeFile(nvim.path(), QByteArray(4000, 'n'));
+        writeFile(krita.path(), QByteArray(4000, 'k'));
+        nvim.found = foundNow(nvim.path());
+        krita.found = foundNow(krita.path());
         const QStringList nvimFolders{home(".config/nvim"), home(".local/share/nvim"), home(".local/state/nvim")};
         writeFile(nvimFolders[0] + "/init.lua", "vim.o.number = true\n");
         writeFile(nvimFolders[1] + "/lazy/plugin/init.lua", QByteArray(3000, 'p'));
@@ -236,7 +236,7 @@ private slots:
         const QString apps = Places::userLauncherFolder();
         const QString icon = Places::userIconFolders().first() + "/hicolor/64x64/apps/krita-appimage.png";
         writeFile(apps + "/appimagekit_krita.desktop",
-                  "[Desktop Entry]\nName=Krita\nIcon=krita-appimage\nExec=" + krita.path.toUtf8() + " %F\n");
+                  "[Desktop Entry]\nName=Krita\nIcon=krita-appimage\nExec=" + krita.path().toUtf8() + " %F\n");
         writeFile(apps + "/gimp.desktop", "[Desktop Entry]\nName=GIMP\nExec=/usr/bin/gimp %U\nIcon=gimp\n");
         writeFile(icon, QByteArray(700, 'i'));
         QStringList before;
@@ -252,8 +252,8 @@ private slots:
 
         QCOMPARE(outcome.given, 2);
         QVERIFY(outcome.failed.isEmpty());
-        QVERIFY(!present(nvim.path));
-        QVERIFY(!present(krita.path));
+        QVERIFY(!present(nvim.path()));
+        QVERIFY(!present(krita.path()));
         QStringList after;
         for (const QString &folder : nvimFolders)
             after << treeLines(folder);
@@ -283,7 +283,7 @@ private slots:
         const TrashBin bin = trash();
         const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, {}, keep));
         QVERIFY(outcome.failed.isEmpty());
-        QVERIFY(!QFileInfo::exists(m_alpha.path));
+        QVERIFY(!QFileInfo::exists(m_alpha.path()));
         QCOMPARE(trashNames(bin).isEmpty(), deleted);
         QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
     }
@@ -296,7 +296,7 @@ private slots:
 
         QCOMPARE(outcome.failed, QList<UninstallApp>{m_alpha});
         QVERIFY(outcome.notQuit.isEmpty()); // it was not running
-        QVERIFY(QFileInfo::exists(m_alpha.path));
+        QVERIFY(QFileInfo::exists(m_alpha.path()));
         QCOMPARE(trashNames(bin), QStringList{"Alpha"}); // its own support files went
         const CapturingLogSink::Entry refused{"remove", LogLevel::Error,
                                               "refused ~/Applications/Alpha.app: excluded in Settings"};
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().stillFailed, QList<UninstallApp>{m_alpha});
         QVERIFY(prompted.isEmpty());
         QVERIFY(m_log.entries().contains(refused));
-        QVERIFY(QFileInfo::exists(m_alpha.path));
+        QVERIFY(QFileInfo::exists(m_alpha.path()));
     }
 
     void runningInstanceIsAskedToQuit_data()
@@ -423,10 +423,10 @@ private slots:
         QCOMPARE(names, leftAlone);
         QVERIFY(outcome.failed.isEmpty());
         QCOMPARE(trashNames(bin), inTrash);
-        QCOMPARE(QFileInfo::exists(m_alpha.path), whileQuitting);
+        QCOMPARE(QFileInfo::exists(m_alpha.path()), whileQuitting);
         QCOMPARE(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"), whileQuitting);
         QCOMPARE(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"), whileQuitting);
-        QVERIFY(QFileInfo::exists(m_beta.path + QStringLiteral("/Contents/Info.plist")));
+        QVERIFY(QFileInfo::exists(m_beta.path() + QStringLiteral("/Contents/Info.plist")));
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         process.kill();
         process.waitForFinished();
@@ -450,7 +450,7 @@ private slots:
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
         QVERIFY(spy.wait(30'000));
-        QCOMPARE(prompted, QStringList{m_alpha.path});
+        QCOMPARE(prompted, QStringList{m_alpha.path()});
         QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
         QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().leftAlone, QList<UninstallApp>{m_beta});
         QCOMPARE(trashNames(bin), QStringList{"Alpha.app"});
@@ -460,7 +460,7 @@ private slots:
     void noUnsharedRowMeansTheBundleAlone()
     {
         const UninstallApp ghost = appFixture("Ghost", "unknown", home("Applications/Ghost.app"));
-        const QList<RemovalItem> bundle{{QFile::encodeName(ghost.path), ghost.scanned}};
+        const QList<RemovalItem> bundle{{QFile::encodeName(ghost.path()), ghost.found.scanned()}};
         QCOMPARE(UninstallRun::pathsToRemove(ghost, {}), bundle);
         ResidueRow shared;
         shared.found = ScannedPath("~/Library/Caches/x");
@@ -472,8 +472,8 @@ private slots:
     {
         const QString name = QStringLiteral("-x $(touch pwned) `id` \"q\" 'q'\nline.app");
         UninstallApp hostile = appFixture("Hostile", "com.example.hostile", home("Applications/") + name);
-        writeFile(hostile.path + QStringLiteral("/Contents/Info.plist"), QByteArray(3000, 'h'));
-        hostile.scanned = scannedNow(hostile.path);
+        writeFile(hostile.path() + QStringLiteral("/Contents/Info.plist"), QByteArray(3000, 'h'));
+        hostile.found = foundNow(hostile.path());
         const QString log = home("runner.log");
         qputenv("FAKE_PKEXEC_LOG", QFile::encodeName(log));
         qunsetenv("FAKE_PKEXEC_MODE");
@@ -488,7 +488,7 @@ private slots:
         retry.start();
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
         QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
-        QVERIFY(!QFileInfo::exists(hostile.path));
+        QVERIFY(!QFileInfo::exists(hostile.path()));
         QCOMPARE(trashNames(bin), QStringList{name});
 
         QFile file(log);
@@ -496,7 +496,7 @@ private slots:
         QList<QByteArray> fields = file.readAll().split('\0');
         fields.removeLast();
         QCOMPARE(fields.mid(0, 3), (QList<QByteArray>{QFile::encodeName(PrivilegedMover::defaultHelper()),
-                                                      QFile::encodeName(hostile.path),
+                                                      QFile::encodeName(hostile.path()),
                                                       QFile::encodeName(bin.filesDir() + u'/' + name)}));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("pwned")));
     }

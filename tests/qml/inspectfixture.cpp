@@ -135,7 +135,7 @@ void InspectFixture::setApps(const QVariantList &apps)
         UninstallApp app;
         app.name = map.value("name").toString();
         app.bundleID = QStringLiteral("com.example.") + app.name.toLower().replace(u' ', u'-');
-        app.path = QStringLiteral("/Applications/") + app.name + QStringLiteral(".app");
+        app.found = ScannedPath(pathBytesOf(QStringLiteral("/Applications/") + app.name + QStringLiteral(".app")));
         app.source = map.value("source", QStringLiteral("Applications")).toString();
         app.uninstallName = app.name;
         app.size = map.value("size").toString();

@@ -1,4 +1,5 @@
 #include "screens/uninstallrules.h"
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@ UninstallApp app(const QString &name, const QString &size, std::optional<qint64>
     UninstallApp a;
     a.name = name;
     a.bundleID = QStringLiteral("com.example.") + name;
-    a.path = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+    a.found = ScannedPath(pathBytesOf(QStringLiteral("/Applications/") + name + QStringLiteral(".app")));
     a.source = QStringLiteral("Applications");
     a.size = size;
     a.bundleBytes = bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uninstallapp.h"
+#include "platform/pathtext.h"
 
 namespace tovik::test {
 
@@ -10,7 +11,7 @@ inline UninstallApp appFixture(const QString &name, const QString &bundleID, con
     UninstallApp app;
     app.name = name;
     app.bundleID = bundleID;
-    app.path = path;
+    app.found = ScannedPath(pathBytesOf(path));
     app.source = QStringLiteral("user");
     app.uninstallName = name;
     app.size = QStringLiteral("1 MB");

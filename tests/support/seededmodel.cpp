@@ -2,6 +2,7 @@
 
 #include "core/morunner.h"
 #include "core/statusstream.h"
+#include "platform/pathtext.h"
 
 #include <QMutex>
 #include <QTimer>
@@ -96,7 +97,7 @@ void SeededModel::setAppCount(int count)
         UninstallApp app;
         app.name = QStringLiteral("App %1").arg(i);
         app.bundleID = QStringLiteral("org.example.app%1").arg(i);
-        app.path = QStringLiteral("/Applications/App %1.app").arg(i);
+        app.found = ScannedPath(pathBytesOf(QStringLiteral("/Applications/App %1.app").arg(i)));
         app.size = QStringLiteral("1 MB");
         apps.append(app);
     }

@@ -88,9 +88,9 @@ private slots:
         QVERIFY2(apps, qPrintable(error));
         QSet<QByteArray> listed;
         for (const UninstallApp &app : *apps) {
-            listed.insert(pathBytesFor(app.pathBytes, app.path));
-            if (app.path.endsWith(u"na\u00efve.AppImage"))
-                QCOMPARE(app.path, QFile::decodeName(utf8));
+            listed.insert(app.found.bytes());
+            if (app.path().endsWith(u"na\u00efve.AppImage"))
+                QCOMPARE(app.path(), QFile::decodeName(utf8));
         }
         QCOMPARE(listed, QSet<QByteArray>(paths.cbegin(), paths.cend()));
     }

@@ -66,7 +66,7 @@ class TestInstalledAppImages : public QObject, private SentinelHome
     {
         QList<QByteArray> paths;
         for (const UninstallApp &app : apps)
-            paths.append(pathBytesFor(app.pathBytes, app.path));
+            paths.append(app.found.bytes());
         return paths;
     }
 

@@ -148,7 +148,7 @@ bool ShotSession::loadEverything()
     QStringList checked;
     QString selected;
     for (const UninstallApp &app : live->apps().value()) {
-        if (app.path.endsWith(QLatin1String("/Applications/Pixelmate-5.0-x86_64.AppImage")))
+        if (app.path().endsWith(QLatin1String("/Applications/Pixelmate-5.0-x86_64.AppImage")))
             selected = app.id();
         if (app.name == QLatin1String("Nimbus Notes") || app.name == QLatin1String("Quillwriter"))
             checked.append(app.id());
