@@ -96,11 +96,6 @@ QByteArray pathBytesOf(const QString &shown)
     return bytes;
 }
 
-QByteArray pathBytesFor(const QByteArray &recorded, const QString &text)
-{
-    return recorded.isEmpty() ? pathBytesOf(text) : recorded;
-}
-
 QString storedPathText(const QString &text)
 {
     QString stored = text;

@@ -20,11 +20,6 @@ QString pathShown(QByteArrayView bytes);
 // "\udcXX" and read back as they were.
 QByteArray pathBytesOf(const QString &shown);
 
-// The bytes of an item's path: those its scan recorded, else those its text stands
-// for (pathBytesOf(): for valid UTF-8 its own encoding, and never the look-alike name
-// an escape would encode to as text).
-QByteArray pathBytesFor(const QByteArray &recorded, const QString &text);
-
 // The text as QFile::decodeName() would have made it: the escapes of pathShown() as
 // U+FFFD. For comparing with texts stored elsewhere (the "Never touch these" list),
 // which keep no lone surrogate; two names that differ only there compare equal, the

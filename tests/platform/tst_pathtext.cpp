@@ -51,12 +51,6 @@ private slots:
         QCOMPARE(pathBytesOf(pathShown("\xef\xbb\xbfsetup.deb")), QByteArray("\xef\xbb\xbfsetup.deb"));
         QVERIFY(pathShown("caf\xe9\xef\xbb\xbf") != pathShown(latin1));
     }
-
-    void recordedBytesComeFirst()
-    {
-        QCOMPARE(pathBytesFor("caf\xe9", QStringLiteral("ignored")), QByteArray("caf\xe9"));
-        QCOMPARE(pathBytesFor({}, QStringLiteral("/home/u/na\u00efve")), QByteArray("/home/u/na\xc3\xafve"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestPathText)
