@@ -104,6 +104,8 @@ struct Walk
     std::atomic<int> members{0};       // workers taking tasks
     std::atomic<int> joined{0};        // workers that ever took part
     std::atomic<bool> gaveUp{false};   // a folder was left unwalked for lack of descriptors
+    std::atomic<bool> skipped{false};  // a folder was refused for good, or read only in part
+    std::atomic<bool> stopped{false};  // the visitor ended the walk
     ShortageWait::Turn turn;           // taken once alone and short of descriptors
     bool turnTaken = false;            // only ever touched by the worker left alone
 
@@ -267,15 +269,25 @@ struct Walk
 
     void list(int index, Worker &w, const WalkFolderPtr &folder)
     {
-        UniqueFd fd = openToList(w, folder);
-        if (!fd)
+        if (stopped.load(std::memory_order_relaxed))
             return;
+        UniqueFd fd = openToList(w, folder);
+        if (!fd) {
+            // Short of descriptors, the folder was handed back or given up on; else
+            // the system refuses it for good.
+            if (!w.opener.starved())
+                skipped.store(true, std::memory_order_relaxed);
+            return;
+        }
         ShortageWait::noteProgress();
-        if (!w.entries.read(fd.get()) || !isListed(*folder, fd.get(), w.entries))
-            return; // unreadable, or swapped for another folder since its parent was listed
+        if (!w.entries.read(fd.get()) || !isListed(*folder, fd.get(), w.entries)) {
+            // unreadable, or swapped for another folder since its parent was listed
+            skipped.store(true, std::memory_order_relaxed);
+            return;
+        }
         const qint64 subfoldersBefore = w.subfolders;
         qint64 read = 0;
-        for (bool more = true; more; more = w.entries.read(fd.get())) {
+        for (bool more = true; more; more = readOn(w, fd.get())) {
             read += visitBatch(index, w, folder, w.pathFor(folder), fd.get());
             if (read > shareAfter) {
                 // Others read on while this worker measures what it has.
@@ -295,12 +307,25 @@ struct Walk
             w.opener.keep(folder, std::move(fd));
     }
 
+    // The next batch of a folder being listed: false at its end, on an error (the rest
+    // of the folder then counts as skipped) or once the walk is stopped.
+    bool readOn(Worker &w, int fd)
+    {
+        if (stopped.load(std::memory_order_relaxed))
+            return false;
+        if (w.entries.read(fd))
+            return true;
+        if (w.entries.error() != 0)
+            skipped.store(true, std::memory_order_relaxed);
+        return false;
+    }
+
     // Joins the readers of a large folder, unless it has been read to its end.
     void join(int index, Worker &w, const std::shared_ptr<SharedListing> &listing)
     {
         {
             std::lock_guard lock(listing->mutex);
-            if (listing->ended)
+            if (listing->ended || stopped.load(std::memory_order_relaxed))
                 return;
             ++listing->readers;
         }
@@ -319,7 +344,7 @@ struct Walk
             {
                 std::lock_guard lock(listing.mutex);
                 if (!listing.ended) {
-                    more = w.entries.read(listing.fd.get());
+                    more = readOn(w, listing.fd.get());
                     listing.ended = !more;
                 }
             }
@@ -350,7 +375,7 @@ struct Walk
         struct stat st;
         qint64 count = 0;
         DirEntries::Entry d;
-        while (w.entries.next(d)) {
+        while (!stopped.load(std::memory_order_relaxed) && w.entries.next(d)) {
             const char *name = d.name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
@@ -368,6 +393,10 @@ struct Walk
             }
             quint32 tags = folder->tags;
             const FileWalker::Action action = visitor(index, entry, tags);
+            if (action == FileWalker::Action::Stop) {
+                stopped.store(true, std::memory_order_relaxed);
+                break;
+            }
             if (entry.type != FileWalker::Type::Directory || action != FileWalker::Action::Descend
                 || !seen.firstVisit(FolderIdentity::of(st)))
                 continue;
@@ -469,11 +498,12 @@ FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &o
     }
     walk.rootFd.reset();
     walk.turn.release();
+    const bool skipped = walk.skipped.load();
     if (walk.gaveUp.load()) {
         Log::walkIncomplete(QFile::decodeName(rootPath));
-        return {true, false};
+        return {true, false, skipped};
     }
-    return {true, true};
+    return {true, true, skipped};
 }
 
 std::optional<QString> FileWalker::pathText(QByteArrayView path)

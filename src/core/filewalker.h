@@ -29,7 +29,7 @@ class FileWalker
 {
 public:
     enum class Type : quint8 { Regular, Directory, Symlink, Other };
-    enum class Action : quint8 { Descend, Skip };
+    enum class Action : quint8 { Descend, Skip, Stop };
 
     struct Entry
     {
@@ -46,7 +46,8 @@ public:
 
     // Called for every entry of every walked folder. For a folder, Skip keeps the
     // walk out of it; `tags` starts as the parent's and is what the folder's own
-    // entries will carry.
+    // entries will carry. Stop ends the walk: no folder more is listed, and a worker
+    // visits nothing after the entry it was on when it learnt of the stop.
     using Visitor = std::function<Action(int worker, const Entry &entry, quint32 &tags)>;
     using Refusal = std::function<bool(QByteArrayView path)>;
 
@@ -71,6 +72,9 @@ public:
     {
         bool opened = false;  // the root is a folder that could be opened
         bool complete = true; // every folder met was walked
+        // A folder met was refused for good, or its listing failed part of the way:
+        // what the system would not show is left out of what was visited.
+        bool skipped = false;
         // False when the root is not a folder that can be opened (nothing is visited).
         explicit operator bool() const { return opened; }
     };

@@ -137,6 +137,34 @@ private slots:
         QCOMPARE(names, (QSet<QByteArray>{"keep", "keep/a", "skip"}));
     }
 
+    void visitorCanStopTheWalk_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addRow("one worker") << 1;
+        QTest::addRow("several") << 8;
+    }
+
+    // After the visit that stops it, a worker busy visiting may finish that one entry;
+    // nothing else is visited and no folder more is listed.
+    void visitorCanStopTheWalk()
+    {
+        QFETCH(int, workers);
+        for (int i = 0; i < 40; ++i) {
+            for (int j = 0; j < 20; ++j)
+                writeSized(m_root + QStringLiteral("/d%1/sub/f%2").arg(i).arg(j), 1);
+        }
+        constexpr int stopAt = 30;
+        std::atomic<int> visits{0};
+        FileWalker::Options options;
+        options.workers = workers;
+        const FileWalker::Result result =
+            FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &, quint32 &) {
+                return ++visits >= stopAt ? FileWalker::Action::Stop : FileWalker::Action::Descend;
+            });
+        QVERIFY(result.opened && result.complete && !result.skipped);
+        QVERIFY2(visits >= stopAt && visits < stopAt + workers, qPrintable(QString::number(visits)));
+    }
+
     void tagsReachTheWholeSubtree()
     {
         writeSized(m_root + "/x/y/z", 10);
@@ -183,7 +211,12 @@ private slots:
         };
         const FileWalker::Result result = FileWalker::walk(m_root, options, collect);
         QCOMPARE(names, (QSet<QByteArray>{"open", "open/a", "closed"}));
-        QVERIFY(result.opened && result.complete); // refused for good: nothing was missed
+        // Refused for good: nothing more could be had, but the walk says it skipped it.
+        QVERIFY(result.opened && result.complete && result.skipped);
+        names.clear();
+        const FileWalker::Result whole = FileWalker::walk(m_root, FileWalker::Options{}, collect);
+        QVERIFY(whole.opened && whole.complete && !whole.skipped);
+        QCOMPARE(names.size(), 4);
         // A root that cannot be opened: nothing is visited.
         names.clear();
         QVERIFY(!FileWalker::walk(m_root + "/closed", options, collect));
@@ -579,7 +612,7 @@ private slots:
         bool swapped = false;
         FileWalker::Options options;
         options.workers = workers;
-        FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+        const auto visit = [&](int, const FileWalker::Entry &e, quint32 &) {
             QMutexLocker lock(&mutex);
             names.insert(e.name.toByteArray());
             if (e.name == QByteArrayView("victim")) {
@@ -589,9 +622,11 @@ private slots:
                                 : QDir().rename(outside, m_root + "/victim"));
             }
             return FileWalker::Action::Descend;
-        });
+        };
+        const FileWalker::Result result = FileWalker::walk(m_root, options, visit);
         QVERIFY(swapped);
         QCOMPARE(names, (QSet<QByteArray>{"victim", "other", "kept"}));
+        QVERIFY(result.skipped);
     }
 
     void aLargeFolderIsReadBySeveralWorkersEachEntryOnce()
