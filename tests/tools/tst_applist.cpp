@@ -2,6 +2,7 @@
 
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
+#include "support/filetree.h"
 #include "support/testhome.h"
 
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace tovik::test;
 
 class TestAppList : public QObject
 {
@@ -93,6 +96,45 @@ private slots:
                 QCOMPARE(app.path(), QFile::decodeName(utf8));
         }
         QCOMPARE(listed, QSet<QByteArray>(paths.cbegin(), paths.cend()));
+    }
+
+    // What an application's size counts: the allocated bytes of its regular files, a
+    // file with several names once, never what a link leads to.
+    void bundleBytes_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QStringList>("counted");
+
+        QTest::addRow("a bundle") << "Tool.app" << QStringList{"Tool.app/Contents/Info.plist", "Tool.app/Contents/bin/tool"};
+        QTest::addRow("a file on its own") << "Tool.AppImage" << QStringList{"Tool.AppImage"};
+        QTest::addRow("a link counts itself, not its target") << "Link.AppImage" << QStringList{"Link.AppImage"};
+        QTest::addRow("nothing there") << "Gone.app" << QStringList{};
+    }
+
+    void bundleBytes()
+    {
+        QFETCH(QString, root);
+        QFETCH(QStringList, counted);
+        QTemporaryDir dir;
+        const QString at = dir.path() + u'/';
+        writeSized(at + "outside/big", 1 << 20);
+        writeSized(at + "Tool.app/Contents/Info.plist", 300);
+        writeSized(at + "Tool.app/Contents/bin/tool", 64 * 1024);
+        QCOMPARE(::link(QFile::encodeName(at + "Tool.app/Contents/bin/tool").constData(),
+                        QFile::encodeName(at + "Tool.app/Contents/twin").constData()),
+                 0);
+        makeLink(at + "outside/big", at + "Tool.app/Contents/big");
+        makeLink(at + "outside", at + "Tool.app/Contents/more");
+        writeSized(at + "Tool.AppImage", 40 * 1024);
+        makeLink(at + "outside/big", at + "Link.AppImage");
+
+        qint64 expected = 0;
+        for (const QString &path : counted) {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(at + path).constData(), &st), 0);
+            expected += qint64(st.st_blocks) * 512;
+        }
+        QCOMPARE(::bundleBytes(QFile::encodeName(at + root)), expected);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/launcherfiles.h"
 #include "core/pathsafety.h"
+#include "core/sizes.h"
 #include "platform/direntries.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
@@ -16,22 +17,10 @@
 #include <QSet>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int maxOpenDescriptors = 32;
-
-thread_local qint64 t_walkBytes = 0;
-
-int addRegularFile(const char *, const struct stat *info, int type, FTW *)
-{
-    if (type == FTW_F && S_ISREG(info->st_mode))
-        t_walkBytes += qint64(info->st_blocks) * 512;
-    return FTW_CONTINUE;
-}
 
 // One entry of an applications folder. Its path is kept as the bytes the folder
 // listed; text is made of them only for the output, where a byte that is not UTF-8
@@ -230,14 +219,7 @@ QString sizeText(qint64 bytes)
     return QString::asprintf("%.2f TB", b / 1e12);
 }
 
-qint64 bundleBytes(const QString &path)
-{
-    return bundleBytes(QFile::encodeName(path));
-}
-
 qint64 bundleBytes(const QByteArray &path)
 {
-    t_walkBytes = 0;
-    nftw(path.constData(), addRegularFile, maxOpenDescriptors, FTW_PHYS | FTW_ACTIONRETVAL);
-    return t_walkBytes;
+    return measure(path).bytes;
 }

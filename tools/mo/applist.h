@@ -32,7 +32,6 @@ QJsonArray listApplications(const QList<AppFolder> &folders, const QString &laun
 // back: "512 B", "12.3 KB", "4.5 MB", "1.25 GB", "2.10 TB".
 QString sizeText(qint64 bytes);
 
-// Allocated bytes of the regular files below a folder (or of the file itself), links
-// not followed.
-qint64 bundleBytes(const QString &path);
+// Allocated bytes of the regular files below a folder (or of the file itself), as the
+// application measures sizes: links not followed, a file with several names once.
 qint64 bundleBytes(const QByteArray &path);
