@@ -2,11 +2,13 @@
 
 #include "sysfile.h"
 
+#include "platform/direntries.h"
+#include "platform/uniquefd.h"
+
 #include <QJsonObject>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <utility>
 #include <unistd.h>
@@ -88,50 +90,60 @@ void ProcessTable::update()
 {
     std::unordered_map<int, Seen> seen;
     m_processes.clear();
-    DIR *dir = ::opendir("/proc");
-    if (!dir)
+    const UniqueFd proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!proc)
         return;
-    char buffer[4096];
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isProcessId(entry->d_name))
-            continue;
-        const int pid = std::atoi(entry->d_name);
-        // A stat file kept open from the previous reading is read again from its
-        // start; opening and closing hundreds of them each second costs more than
-        // reading them. Once the process is gone, reading its file fails.
-        Seen now;
-        const auto before = m_seen.find(pid);
-        if (before != m_seen.end()) {
-            now.statFile = std::exchange(before->second.statFile, -1);
+    DirEntries entries;
+    DirEntries::Entry entry;
+    while (entries.read(proc.get())) {
+        while (entries.next(entry)) {
+            if (!isProcessId(entry.name))
+                continue;
+            if (std::optional<Process> process = readProcess(proc.get(), entry.name, seen))
+                m_processes.push_back(std::move(*process));
         }
-        if (now.statFile < 0)
-            now.statFile = openStat(::dirfd(dir), entry->d_name, seen.size());
-        ssize_t length = -1;
-        if (now.statFile >= 0) {
-            length = ::pread(now.statFile, buffer, sizeof buffer, 0);
-        } else {
-            char relative[300];
-            std::snprintf(relative, sizeof relative, "%s/stat", entry->d_name);
-            const std::string text = readSmallFileAt(::dirfd(dir), relative, sizeof buffer);
-            length = ssize_t(text.copy(buffer, sizeof buffer));
-        }
-        std::optional<Process> process;
-        if (length > 0)
-            process = parseStat(std::string_view(buffer, std::size_t(length)), now);
-        if (!process) {
-            if (now.statFile >= 0)
-                ::close(now.statFile);
-            continue;
-        }
-        seen.emplace(pid, now);
-        m_processes.push_back(std::move(*process));
     }
-    ::closedir(dir);
     for (const auto &[pid, gone] : m_seen) {
         if (gone.statFile >= 0)
             ::close(gone.statFile);
     }
     m_seen = std::move(seen);
+}
+
+// The process `name` of the folder `proc`, noted in `seen`, or none when it is gone.
+std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const char *name,
+                                                               std::unordered_map<int, Seen> &seen)
+{
+    const int pid = std::atoi(name);
+    // A stat file kept open from the previous reading is read again from its start;
+    // opening and closing hundreds of them each second costs more than reading them.
+    // Once the process is gone, reading its file fails.
+    Seen now;
+    const auto before = m_seen.find(pid);
+    if (before != m_seen.end())
+        now.statFile = std::exchange(before->second.statFile, -1);
+    if (now.statFile < 0)
+        now.statFile = openStat(proc, name, seen.size());
+    char buffer[4096];
+    ssize_t length = -1;
+    if (now.statFile >= 0) {
+        length = ::pread(now.statFile, buffer, sizeof buffer, 0);
+    } else {
+        char relative[300];
+        std::snprintf(relative, sizeof relative, "%s/stat", name);
+        const std::string text = readSmallFileAt(proc, relative, sizeof buffer);
+        length = ssize_t(text.copy(buffer, sizeof buffer));
+    }
+    std::optional<Process> process;
+    if (length > 0)
+        process = parseStat(std::string_view(buffer, std::size_t(length)), now);
+    if (!process) {
+        if (now.statFile >= 0)
+            ::close(now.statFile);
+        return std::nullopt;
+    }
+    seen.emplace(pid, now);
+    return process;
 }
 
 QJsonArray ProcessTable::top(int limit, double elapsedSeconds, long long memoryTotal) const

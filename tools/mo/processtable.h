@@ -39,6 +39,7 @@ private:
     };
 
     static int openStat(int procFolder, const char *pid, std::size_t openFiles);
+    std::optional<Process> readProcess(int proc, const char *name, std::unordered_map<int, Seen> &seen);
     std::optional<Process> parseStat(std::string_view stat, Seen &now) const;
 
     std::vector<Process> m_processes;
