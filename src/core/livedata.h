@@ -255,6 +255,6 @@ private:
 // The application list's extra fields, read from each bundle (run in a pool).
 QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps);
 // The bundle's short version, else its bundle version (each trimmed, if not blank).
-std::optional<QString> appVersion(const QString &bundlePath);
+std::optional<QString> appVersion(const QByteArray &bundlePath);
 // Largest first by the tool's size text; equal sizes keep the tool's order.
 QList<UninstallApp> appsLargestFirst(QList<UninstallApp> apps);

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-std::optional<QString> appVersion(const QString &bundlePath)
+std::optional<QString> appVersion(const QByteArray &bundlePath)
 {
-    const QVariantMap info = PlistReader::readDictionary(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    const QVariantMap info = PlistReader::readDictionary(bundlePath + "/Contents/Info.plist");
     for (const char *key : {"CFBundleShortVersionString", "CFBundleVersion"}) {
         const std::optional<QString> text = PlistReader::text(info, QString::fromLatin1(key));
         if (text && !text->trimmed().isEmpty())
@@ -24,7 +24,7 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
     QList<UninstallApp> out = apps;
     for (UninstallApp &app : out) {
         const QByteArray &path = app.found.bytes();
-        app.version = appVersion(app.path());
+        app.version = appVersion(path);
         app.bundleBytes = measure(path).bytes;
         app.found.setScanned(FileOps().scanId(path).value_or(ScanId()));
         // The file system's birth time stands in for the date the bundle was added;

@@ -4,6 +4,8 @@
 #include "core/prefs.h"
 #include "platform/plistreader.h"
 
+#include <QFile>
+
 namespace {
 void logCheck(const UpdateCheckResult &result)
 {
@@ -52,7 +54,8 @@ UpdateConfig UpdateController::loadConfig(const QString &resourcesDir)
     // Without a resources folder there is no configuration, not one read from "/".
     if (resourcesDir.isEmpty())
         return {};
-    const QVariantMap plist = PlistReader::readDictionary(resourcesDir + u'/' + UpdateConfig::fileName);
+    const QVariantMap plist =
+        PlistReader::readDictionary(QFile::encodeName(resourcesDir + u'/' + UpdateConfig::fileName));
     return UpdateConfig{PlistReader::text(plist, QStringLiteral("ManifestURL")).value_or(QString()),
                         PlistReader::text(plist, QStringLiteral("PublicKey")).value_or(QString())};
 }

@@ -1,9 +1,13 @@
 #include "plistreader.h"
 
+#include "platform/uniquefd.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -167,10 +171,11 @@ std::optional<QVariant> PlistReader::parse(const QByteArray &xml)
     return Parser(xml).run();
 }
 
-std::optional<QVariant> PlistReader::readFile(const QString &path)
+std::optional<QVariant> PlistReader::readFile(const QByteArray &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    QFile file;
+    if (!fd || !file.open(fd.get(), QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray content = file.read(maxFileBytes + 1);
     if (content.size() > maxFileBytes)
@@ -178,7 +183,7 @@ std::optional<QVariant> PlistReader::readFile(const QString &path)
     return parse(content);
 }
 
-QVariantMap PlistReader::readDictionary(const QString &path)
+QVariantMap PlistReader::readDictionary(const QByteArray &path)
 {
     const std::optional<QVariant> value = readFile(path);
     if (!value || value->typeId() != QMetaType::QVariantMap)

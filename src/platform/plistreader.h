@@ -16,12 +16,13 @@ class PlistReader
 {
 public:
     // No value for a missing or unreadable file, content that is not a well-formed
-    // XML property list, or a file larger than maxFileBytes.
-    static std::optional<QVariant> readFile(const QString &path);
+    // XML property list, or a file larger than maxFileBytes. The path is bytes: a
+    // bundle's name need not be UTF-8.
+    static std::optional<QVariant> readFile(const QByteArray &path);
     static std::optional<QVariant> parse(const QByteArray &xml);
 
     // The top-level dictionary of a file, or an empty map for anything else.
-    static QVariantMap readDictionary(const QString &path);
+    static QVariantMap readDictionary(const QByteArray &path);
 
     // A text value of a dictionary; no value when the key is missing or not text.
     static std::optional<QString> text(const QVariantMap &dictionary, const QString &key);

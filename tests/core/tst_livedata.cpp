@@ -2,6 +2,7 @@
 #include "core/livemorunner.h"
 #include "core/statusstream.h"
 #include "platform/pathtext.h"
+#include "platform/uniquefd.h"
 #include "support/fakemo.h"
 #include "support/testhome.h"
 
@@ -14,6 +15,9 @@
 #include <QTest>
 
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using tovik::test::FakeMo;
 
@@ -167,7 +171,7 @@ private slots:
             QVERIFY(plist.open(QIODevice::WriteOnly));
             plist.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dict + "</dict></plist>\n");
         }
-        QCOMPARE(::appVersion(bundle).value_or(QStringLiteral("-")), version);
+        QCOMPARE(::appVersion(QFile::encodeName(bundle)).value_or(QStringLiteral("-")), version);
 
         UninstallApp a = app("X", "1 KB");
         a.found = ScannedPath(pathBytesOf(bundle));
@@ -177,6 +181,30 @@ private slots:
         QVERIFY(enriched.at(0).bundleBytes.has_value());
         QCOMPARE(*enriched.at(1).bundleBytes, 0);
         QVERIFY(!enriched.at(1).version && !enriched.at(1).installedDate);
+    }
+
+    // A bundle whose name is not UTF-8 has its own version, never that of a bundle whose
+    // name is what its text would encode to.
+    void versionOfTheBundlesOwnBytes()
+    {
+        // In the test's home, which is removed through the names' bytes.
+        const QByteArray folder = QFile::encodeName(QDir::homePath());
+        const auto bundle = [&](const QByteArray &name, const QByteArray &version) {
+            const QByteArray contents = folder + '/' + name + "/Contents";
+            QVERIFY(::mkdir(folder + '/' + name, 0755) == 0 && ::mkdir(contents, 0755) == 0);
+            const QByteArray plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                     "<key>CFBundleShortVersionString</key><string>" + version + "</string></dict></plist>\n";
+            const UniqueFd fd(::open(contents + "/Info.plist", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+            QVERIFY(fd && ::write(fd.get(), plist.constData(), size_t(plist.size())) == plist.size());
+        };
+        bundle("X\xe9.app", "1.0");
+        bundle("X\xef\xbf\xbd.app", "6.6"); // U+FFFD
+        bundle("X?.app", "7.7");
+        QCOMPARE(::appVersion(folder + "/X\xe9.app"), std::optional<QString>(QStringLiteral("1.0")));
+
+        UninstallApp a = app("X", "1 KB");
+        a.found = ScannedPath(folder + "/X\xe9.app");
+        QCOMPARE(enrichApps({a}).first().version, std::optional<QString>(QStringLiteral("1.0")));
     }
 
     void appsLoadFromTheTool()

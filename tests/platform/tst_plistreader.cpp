@@ -105,14 +105,14 @@ private slots:
                          "<key>Build</key><integer>120</integer></dict>"));
         file.close();
 
-        const QVariantMap map = PlistReader::readDictionary(path);
+        const QVariantMap map = PlistReader::readDictionary(QFile::encodeName(path));
         QCOMPARE(PlistReader::text(map, "Name"), std::optional<QString>("Tovik"));
         // A number where text belongs is not text.
         QCOMPARE(PlistReader::text(map, "Build"), std::nullopt);
         QCOMPARE(PlistReader::text(map, "Missing"), std::nullopt);
 
-        QVERIFY(PlistReader::readDictionary(dir.filePath("absent.plist")).isEmpty());
-        QVERIFY(!PlistReader::readFile(dir.filePath("absent.plist")));
+        QVERIFY(PlistReader::readDictionary(QFile::encodeName(dir.filePath("absent.plist"))).isEmpty());
+        QVERIFY(!PlistReader::readFile(QFile::encodeName(dir.filePath("absent.plist"))));
     }
 
     void arrayRootIsNoDictionary()
@@ -123,8 +123,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(plist("<array><string>a</string></array>"));
         file.close();
-        QVERIFY(PlistReader::readFile(path));
-        QVERIFY(PlistReader::readDictionary(path).isEmpty());
+        QVERIFY(PlistReader::readFile(QFile::encodeName(path)));
+        QVERIFY(PlistReader::readDictionary(QFile::encodeName(path)).isEmpty());
     }
 
     void refusesOversizedFile()
@@ -136,7 +136,7 @@ private slots:
         const QByteArray valid = plist("<string>" + QByteArray(PlistReader::maxFileBytes, 'x') + "</string>");
         file.write(valid);
         file.close();
-        QVERIFY(!PlistReader::readFile(path));
+        QVERIFY(!PlistReader::readFile(QFile::encodeName(path)));
     }
 };
 
