@@ -421,18 +421,28 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 for (int j = 0; j < 4; ++j)
                     writeSized(m_root + QStringLiteral("/r%1/a%2/b%3/c/f").arg(r).arg(i).arg(j), 10);
-        std::vector<Measured> measured(roots);
-        {
-            // Room for about one walk at a time beside what the process holds.
-            DescriptorLimit limit(6);
+        const auto measureAll = [&] {
+            std::vector<Measured> measured(roots);
             std::vector<std::thread> threads;
             for (int r = 0; r < roots; ++r)
                 threads.emplace_back([&, r] { measured[size_t(r)] = measure(m_root + QStringLiteral("/r%1").arg(r)); });
             for (std::thread &thread : threads)
                 thread.join();
-        }
-        for (int r = 0; r < roots; ++r)
+            return measured;
+        };
+        // The undefined-behaviour sanitizer checks the first call through each type by
+        // writing its object to a pipe, which it cannot make out of descriptors: the
+        // same walks run first while descriptors are to spare.
+        const std::vector<Measured> expected = measureAll();
+        const std::vector<Measured> measured = [&] {
+            // Room for about one walk at a time beside what the process holds.
+            DescriptorLimit limit(6);
+            return measureAll();
+        }();
+        for (int r = 0; r < roots; ++r) {
+            QCOMPARE(expected[size_t(r)], (Measured{20, 200}));
             QCOMPARE(measured[size_t(r)], (Measured{20, 200}));
+        }
     }
 
     // At a tight descriptor limit the total is du's for the same tree: every folder
@@ -467,12 +477,16 @@ private slots:
             folderBytes += qint64(st.st_blocks) * 512;
         }
         setSizeSource(SizeSource::Allocated); // du's measure
+        // First with descriptors to spare: the undefined-behaviour sanitizer checks the
+        // first call through each type with a pipe, which it cannot make at the limit.
+        const Measured whole = measure(tree);
         const Measured tight = [&] {
             DescriptorLimit limit(4);
             return measure(tree);
         }();
         QCOMPARE(tight.bytes + folderBytes, duBytes);
         QCOMPARE(tight.items, 72);
+        QCOMPARE(tight, whole);
     }
 
     // With not even one folder's worth of descriptors to spare, the walk cannot count
