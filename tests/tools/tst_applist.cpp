@@ -98,6 +98,46 @@ private slots:
         QCOMPARE(listed, QSet<QByteArray>(paths.cbegin(), paths.cend()));
     }
 
+    // A bundle's name and identifier come from its own Info.plist, read by its bytes:
+    // a folder named in Latin-1 is not read through the look-alike whose name is the
+    // text's own encoding (U+FFFD for the stray byte).
+    void aBundleNotNamedInUtf8IsReadFromItsOwnPlist()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const auto bundle = [&](const QByteArray &name, const char *shownName, const char *id) {
+            QByteArray path = folder + '/' + name;
+            for (const QByteArray &level : {path, path + "/Contents"})
+                QCOMPARE(::mkdir(level.constData(), 0755), 0);
+            const QByteArray plist = QByteArray("<?xml version=\"1.0\"?><plist><dict>"
+                                                "<key>CFBundleName</key><string>")
+                + shownName + "</string><key>CFBundleIdentifier</key><string>" + id
+                + "</string></dict></plist>";
+            const int fd = ::open((path + "/Contents/Info.plist").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, plist.constData(), size_t(plist.size())), ssize_t(plist.size()));
+            ::close(fd);
+        };
+        const QByteArray latin1 = "Caf\xe9.app";
+        const QByteArray lookAlike = "Caf\xef\xbf\xbd.app";
+        // QTemporaryDir removes by text, which cannot name the Latin-1 folder.
+        const auto removeLatin1 = qScopeGuard([&] {
+            const QByteArray path = folder + '/' + latin1;
+            ::unlink((path + "/Contents/Info.plist").constData());
+            ::rmdir((path + "/Contents").constData());
+            ::rmdir(path.constData());
+        });
+        bundle(latin1, "Latin Tool", "org.example.latin");
+        bundle(lookAlike, "Decoy", "org.example.decoy");
+
+        const QJsonArray list = listApplications({AppFolder{dir.path(), QStringLiteral("User"), false}});
+        QHash<QString, QString> idByName;
+        for (const QJsonValue &app : list)
+            idByName.insert(app[QStringLiteral("name")].toString(), app[QStringLiteral("bundle_id")].toString());
+        QCOMPARE(idByName, (QHash<QString, QString>{{QStringLiteral("Latin Tool"), QStringLiteral("org.example.latin")},
+                                                    {QStringLiteral("Decoy"), QStringLiteral("org.example.decoy")}}));
+    }
+
     // What an application's size counts: the allocated bytes of its regular files, a
     // file with several names once, never what a link leads to.
     void bundleBytes_data()

@@ -1,12 +1,12 @@
 #include "applist.h"
 
-#include "infoplist.h"
 
 #include "core/launcherfiles.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "platform/direntries.h"
 #include "platform/pathtext.h"
+#include "platform/plistreader.h"
 #include "platform/places.h"
 #include "platform/uniquefd.h"
 
@@ -41,10 +41,10 @@ bool isBundle(const Entry &entry)
         && ::stat((entry.path + "/Contents/Info.plist").constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString firstFilled(const QHash<QString, QString> &plist, std::initializer_list<const char *> keys)
+QString firstFilled(const QVariantMap &plist, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        const QString value = plist.value(QString::fromLatin1(key)).trimmed();
+        const QString value = PlistReader::text(plist, QString::fromLatin1(key)).value_or(QString()).trimmed();
         if (!value.isEmpty())
             return value;
     }
@@ -53,8 +53,8 @@ QString firstFilled(const QHash<QString, QString> &plist, std::initializer_list<
 
 QJsonObject describe(const Entry &bundle, const QString &source)
 {
-    const QHash<QString, QString> plist =
-        readInfoPlistStrings(QFile::decodeName(bundle.path + "/Contents/Info.plist"));
+    // Read by the bundle's own bytes: its name need not be UTF-8.
+    const QVariantMap plist = PlistReader::readDictionary(bundle.path + "/Contents/Info.plist");
     const QString baseName = QFileInfo(bundle.name).completeBaseName();
     QString name = firstFilled(plist, {"CFBundleDisplayName", "CFBundleName"});
     if (name.isEmpty())
