@@ -9,7 +9,10 @@
 //   tovik-bench-views-trash run ITEMS        after the first frame, makes ITEMS folders in the
 //                                            cache folder (tovik-bench-run-<n>, 16 files of
 //                                            4 KB each) and removes them in one Clean run;
-//                                            prints "run <ms from launch to finish>"
+//                                            prints "run <ms from launch to finish>"; with
+//                                            RUN_DELAY_MS set, the run starts that long after
+//                                            the first frame, once the start's own work on the
+//                                            Trash is over
 
 #include "model/appmodel.h"
 #include "platform/fileops.h"
@@ -132,7 +135,7 @@ int main(int argc, char *argv[])
         return QApplication::exec();
     }
     const int count = args[1].toInt();
-    afterFirstFrame(tovik.mainWindow(), [&tovik, count](double) {
+    const auto runItems = [&tovik, count] {
         qint64 bytes = 0;
         const QList<RemovalItem> items = makeItems(count, &bytes);
         auto *clock = new QElapsedTimer;
@@ -144,6 +147,12 @@ int main(int argc, char *argv[])
                                    delete clock;
                                    QCoreApplication::quit();
                                });
+    };
+    afterFirstFrame(tovik.mainWindow(), [runItems](double) {
+        if (const int delay = qEnvironmentVariableIntValue("RUN_DELAY_MS"); delay > 0)
+            QTimer::singleShot(delay, runItems);
+        else
+            runItems();
     });
     return QApplication::exec();
 }

@@ -11,7 +11,7 @@
 #     cache folder after the first frame), from its launch to its end, RUNS times; what
 #     the runs moved into the Trash is taken out again after each run.
 # Prints the medians and the ratios of the large Trash to the empty one.
-# usage: [RUNS=7] [COLD_RUNS=5] [ENTRIES=50000] [ITEMS=40] bench/trash.sh [BUILD_DIR] [WORK_DIR]
+# usage: [RUNS=7] [COLD_RUNS=5] [ENTRIES=50000] [ITEMS=40] [RUN_DELAY_MS=0] bench/trash.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 export LC_ALL=C
 build=$(cd "${1:-build}" && pwd)
