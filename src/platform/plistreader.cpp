@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,9 +174,13 @@ std::optional<QVariant> PlistReader::parse(const QByteArray &xml)
 
 std::optional<QVariant> PlistReader::readFile(const QByteArray &path)
 {
-    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    // Only a regular file is read. A FIFO found where a file was listed would hold a
+    // blocking open until someone writes to it: it is opened without waiting, then
+    // refused with any other special file.
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
     QFile file;
-    if (!fd || !file.open(fd.get(), QIODevice::ReadOnly))
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd.get(), QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray content = file.read(maxFileBytes + 1);
     if (content.size() > maxFileBytes)

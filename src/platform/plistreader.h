@@ -15,8 +15,9 @@
 class PlistReader
 {
 public:
-    // No value for a missing or unreadable file, content that is not a well-formed
-    // XML property list, or a file larger than maxFileBytes. The path is bytes: a
+    // No value for a missing or unreadable file, anything but a regular file (a FIFO
+    // or a device, also through a link), content that is not a well-formed XML
+    // property list, or a file larger than maxFileBytes. The path is bytes: a
     // bundle's name need not be UTF-8.
     static std::optional<QVariant> readFile(const QByteArray &path);
     static std::optional<QVariant> parse(const QByteArray &xml);

@@ -7,6 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QByteArray plist(const QByteArray &body)
 {
@@ -137,6 +144,36 @@ private slots:
         file.write(valid);
         file.close();
         QVERIFY(!PlistReader::readFile(QFile::encodeName(path)));
+    }
+
+    // Put in a file's place after a list judged it (a bundle's Info.plist swapped
+    // between the application list and the version read), a FIFO would hold the open
+    // until someone writes to it, and the reading thread with it.
+    void refusesFifoPromptly_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addRow("fifo") << false;
+        QTest::addRow("link to a fifo") << true;
+    }
+
+    void refusesFifoPromptly()
+    {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath("Info.plist"));
+        const QByteArray fifo = throughLink ? QFile::encodeName(dir.filePath("fifo")) : path;
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        if (throughLink)
+            QCOMPARE(::symlink("fifo", path.constData()), 0);
+        auto read = std::async(std::launch::async, [&] { return PlistReader::readFile(path); });
+        const bool answered = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!answered) {
+            // A writer that comes and goes lets a blocked open return, so the test ends.
+            ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+        }
+        const std::optional<QVariant> value = read.get();
+        QVERIFY2(answered, "the read waited on the FIFO");
+        QVERIFY(!value);
     }
 };
 
