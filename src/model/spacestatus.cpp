@@ -119,6 +119,11 @@ void SpaceStatus::refreshTrash()
         });
 }
 
+bool SpaceStatus::trashListPending() const
+{
+    return m_trashListing || (m_trashRelistTimer && m_trashRelistTimer->isActive());
+}
+
 void SpaceStatus::listHeldChanges()
 {
     if (m_trashRelistTimer && m_trashRelistTimer->isActive())

@@ -36,6 +36,9 @@ public:
     quint64 trashGen() const { return m_trashGen; }
     bool trashUnreadable() const { return m_trashUnreadable; }
     bool didJustTrash() const { return m_didJustTrash; }
+    // Whether a listing of the Trash is under way or held back: the changes seen so far
+    // are counted once it is back.
+    bool trashListPending() const;
 
     void startMonitors();
     void refreshFreeSpace();

@@ -309,6 +309,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
         QCOMPARE(newItemsNotices(*model), 0);
 
+        // The run's last changes (the deletions from the Trash) may still be held for a
+        // listing. A stranger's item arriving at the wake from a sleep merges with them
+        // and counts as ours: let them be listed before the sleep ends the quiet period.
+        QTRY_VERIFY_WITH_TIMEOUT(!model->status()->trashListPending(), 30'000);
         *m_slept = std::chrono::minutes(13);
         QTRY_VERIFY_WITH_TIMEOUT(!model->didJustTrash(), 30'000);
         trashStrangers("later.txt");
@@ -340,6 +344,7 @@ private slots:
         QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 1 app", {}}));
         QCOMPARE(newItemsNotices(*model), 0);
 
+        QTRY_VERIFY_WITH_TIMEOUT(!model->status()->trashListPending(), 30'000);
         *m_slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
         trashStrangers("later.txt");
