@@ -1,6 +1,5 @@
 #include "applist.h"
 
-
 #include "core/launcherfiles.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
