@@ -1,10 +1,42 @@
 #include "mo/processtable.h"
+#include "mo/sysfile.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <unistd.h>
+
+namespace {
+
+// The CPU ticks `pid` has used, user and system, or 0 once it is gone.
+unsigned long long ticksOf(qint64 pid)
+{
+    const std::string stat = readSmallFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    const std::vector<std::string_view> fields = splitFields(std::string_view(stat).substr(close + 1));
+    return fields.size() > 12 ? toUnsigned(fields[11]) + toUnsigned(fields[12]) : 0;
+}
+
+// Returns once `pid` has used `ticks` more of CPU time: a wait for the work done, however
+// slowly a busy machine lets it run.
+bool burn(qint64 pid, unsigned long long ticks)
+{
+    const unsigned long long until = ticksOf(pid) + ticks;
+    const QDeadlineTimer giveUp(120'000);
+    while (ticksOf(pid) < until) {
+        if (giveUp.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
 
 class TestProcessTable : public QObject
 {
@@ -13,7 +45,7 @@ class TestProcessTable : public QObject
     // The row of `pid` among every process read, or an empty object.
     static QJsonObject rowOf(const ProcessTable &table, qint64 pid)
     {
-        for (const QJsonValue &row : table.top(table.count(), 1.0, 1)) {
+        for (const QJsonValue &row : table.top(table.count(), 1)) {
             if (row[QStringLiteral("pid")].toInteger() == pid)
                 return row.toObject();
         }
@@ -62,6 +94,55 @@ private slots:
             QCOMPARE(first[QStringLiteral("name")].toString(), QStringLiteral("sleep"));
         }
         QCOMPARE(rowOf(table, pids[1])[QStringLiteral("ppid")].toInteger(), qint64(::getpid()));
+    }
+
+    // A one-thread busy process uses at most one core, and its share is counted over the
+    // time between its own readings. Here the table is stalled after it took a time at
+    // the start of a reading and before it read the process (as a stopped tool would
+    // be): that reading must not show more than one core, nor the next one a share
+    // diluted by the stall.
+    void shareOverItsOwnReadings()
+    {
+        QProcess busy;
+        busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY2(busy.waitForStarted(), qPrintable(busy.errorString()));
+        const auto stop = qScopeGuard([&] {
+            busy.kill();
+            busy.waitForFinished();
+        });
+        const qint64 pid = busy.processId();
+        constexpr unsigned long long ticks = 50;
+        bool stallNext = false;
+        bool burned = true;
+        double stallEnded = 0;
+        ProcessTable table([&] {
+            const double now = monotonicSeconds();
+            if (std::exchange(stallNext, false)) {
+                burned = burn(pid, ticks);
+                stallEnded = monotonicSeconds();
+            }
+            return now;
+        });
+        const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+        auto shareOf = [&] { return rowOf(table, pid)[QStringLiteral("cpu")].toDouble(); };
+
+        table.update();
+        const double stalledStart = monotonicSeconds();
+        stallNext = true;
+        table.update();
+        QVERIFY(burned);
+        const double stalled = shareOf();
+        QVERIFY2(stalled <= 105, qPrintable(QStringLiteral("%1 % over the stalled reading").arg(stalled)));
+        const double least = 100.0 * double(ticks) / ticksPerSecond / (monotonicSeconds() - stalledStart);
+        QVERIFY2(stalled >= least - 5, qPrintable(QStringLiteral("%1 %, least %2 %").arg(stalled).arg(least)));
+
+        QVERIFY(burn(pid, ticks));
+        table.update();
+        const double after = shareOf();
+        QVERIFY2(after <= 105, qPrintable(QStringLiteral("%1 % over the reading after").arg(after)));
+        // Its ticks were counted from a reading made after the stall ended.
+        const double atLeast = 100.0 * double(ticks) / ticksPerSecond / (monotonicSeconds() - stallEnded);
+        QVERIFY2(after >= atLeast - 5, qPrintable(QStringLiteral("%1 %, least %2 %").arg(after).arg(atLeast)));
     }
 };
 

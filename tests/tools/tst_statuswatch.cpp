@@ -64,10 +64,12 @@ private slots:
         QTest::addRow("stall of two and a half intervals")
             << Delays{{1, 2500}} << Delays{} << Times{500, 4000, 5000, 6000};
         QTest::addRow("late by less than an interval") << Delays{{1, 400}} << Delays{} << Times{500, 1900, 2900, 3900};
-        // Stopped inside the second sample, after it read the system.
-        QTest::addRow("stall while sampling") << Delays{} << Delays{{1, 2500}} << Times{500, 1500, 4505, 5505};
-        // A sample longer than half an interval pushes the next one, never closer than that.
-        QTest::addRow("slow sample") << Delays{} << Delays{{1, 800}} << Times{500, 1500, 2805, 3805};
+        // Stopped inside the second sample: the next one comes a whole interval after it ended.
+        QTest::addRow("stall while sampling") << Delays{} << Delays{{1, 2500}} << Times{500, 1500, 5005, 6005};
+        QTest::addRow("slow sample") << Delays{} << Delays{{1, 800}} << Times{500, 1500, 3305, 4305};
+        // A sample a little slower than usual keeps to the grid.
+        QTest::addRow("sample slower by less than a late wake-up")
+            << Delays{} << Delays{{1, 60}} << Times{500, 1500, 2500, 3500};
     }
 
     void pace()

@@ -107,11 +107,13 @@ QJsonArray DiskStat::disks()
     return out;
 }
 
-void DiskStat::update(double elapsedSeconds)
+void DiskStat::update(const ReadingClock &clock)
 {
     unsigned long long read = 0;
     unsigned long long written = 0;
     const std::string stats = readSmallFile("/proc/diskstats");
+    const double readAt = clock();
+    const double elapsedSeconds = readAt - m_readAt;
     forEachLine(stats, [&](std::string_view line) {
         const std::vector<std::string_view> fields = splitFields(line);
         if (fields.size() < 10)
@@ -132,6 +134,7 @@ void DiskStat::update(double elapsedSeconds)
     }
     m_readSectors = read;
     m_writtenSectors = written;
+    m_readAt = readAt;
     m_haveCounters = true;
 }
 

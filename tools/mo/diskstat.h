@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readingclock.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <string>
@@ -10,7 +12,8 @@
 class DiskStat
 {
 public:
-    void update(double elapsedSeconds);
+    // Reads the counters and the clock right after them.
+    void update(const ReadingClock &clock);
 
     QJsonArray disks();
     QJsonObject io() const;
@@ -26,6 +29,7 @@ private:
 
     unsigned long long m_readSectors = 0;
     unsigned long long m_writtenSectors = 0;
+    double m_readAt = 0;
     bool m_haveCounters = false;
     double m_readRate = 0;
     double m_writeRate = 0;

@@ -61,10 +61,12 @@ QJsonArray toArray(const std::deque<double> &values)
 
 } // namespace
 
-void NetworkStat::update(double elapsedSeconds)
+void NetworkStat::update(const ReadingClock &clock)
 {
     std::map<std::string, Counters> counters;
     const std::string dev = readSmallFile("/proc/net/dev");
+    const double readAt = clock();
+    const double elapsedSeconds = readAt - m_readAt;
     forEachLine(dev, [&](std::string_view line) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
@@ -97,6 +99,7 @@ void NetworkStat::update(double elapsedSeconds)
     while (m_sentHistory.size() > historyLength)
         m_sentHistory.pop_front();
     m_counters = std::move(counters);
+    m_readAt = readAt;
     m_primed = true;
 }
 

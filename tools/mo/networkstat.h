@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readingclock.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -12,7 +14,8 @@
 class NetworkStat
 {
 public:
-    void update(double elapsedSeconds);
+    // Reads the counters and the clock right after them.
+    void update(const ReadingClock &clock);
 
     QJsonArray interfaces();
     QJsonObject history() const;
@@ -33,6 +36,7 @@ private:
     std::map<std::string, Rates> m_rates; // in name order
     std::deque<double> m_receivedHistory;
     std::deque<double> m_sentHistory;
+    double m_readAt = 0;
     bool m_primed = false;
     std::map<std::string, QString> m_addresses; // interface name to address
     int m_addressAge = 0;

@@ -83,6 +83,11 @@ std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view st
     const bool known = before != m_seen.end() && before->second.startTime == now.startTime
         && before->second.ticks <= now.ticks;
     process.ticks = known ? now.ticks - before->second.ticks : now.ticks;
+    // A process new since the previous reading used its ticks after that reading began.
+    if (known)
+        process.seconds = now.readAt - before->second.readAt;
+    else if (m_previousStart)
+        process.seconds = now.readAt - *m_previousStart;
     return process;
 }
 
@@ -90,6 +95,7 @@ void ProcessTable::update()
 {
     std::unordered_map<int, Seen> seen;
     m_processes.clear();
+    const double start = m_clock();
     const UniqueFd proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!proc)
         return;
@@ -108,6 +114,7 @@ void ProcessTable::update()
             ::close(gone.statFile);
     }
     m_seen = std::move(seen);
+    m_previousStart = start;
 }
 
 // The process `name` of the folder `proc`, noted in `seen`, or none when it is gone.
@@ -134,6 +141,7 @@ std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const c
         const std::string text = readSmallFileAt(proc, relative, sizeof buffer);
         length = ssize_t(text.copy(buffer, sizeof buffer));
     }
+    now.readAt = m_clock();
     std::optional<Process> process;
     if (length > 0)
         process = parseStat(std::string_view(buffer, std::size_t(length)), now);
@@ -146,7 +154,13 @@ std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const c
     return process;
 }
 
-QJsonArray ProcessTable::top(int limit, double elapsedSeconds, long long memoryTotal) const
+double ProcessTable::Process::cpuPercent() const
+{
+    static const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    return seconds > 0 ? 100.0 * double(ticks) / ticksPerSecond / seconds : 0.0;
+}
+
+QJsonArray ProcessTable::top(int limit, long long memoryTotal) const
 {
     std::vector<const Process *> order;
     order.reserve(m_processes.size());
@@ -154,16 +168,17 @@ QJsonArray ProcessTable::top(int limit, double elapsedSeconds, long long memoryT
         order.push_back(&process);
     const std::size_t count = std::min(order.size(), std::size_t(qMax(limit, 0)));
     std::partial_sort(order.begin(), order.begin() + count, order.end(), [](const Process *a, const Process *b) {
-        if (a->ticks != b->ticks)
-            return a->ticks > b->ticks;
+        const double aCpu = a->cpuPercent();
+        const double bCpu = b->cpuPercent();
+        if (aCpu != bCpu)
+            return aCpu > bCpu;
         return a->residentPages > b->residentPages;
     });
-    const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
     const long long pageSize = sysconf(_SC_PAGESIZE);
     QJsonArray out;
     for (std::size_t i = 0; i < count; ++i) {
         const Process &p = *order[i];
-        const double cpu = elapsedSeconds > 0 ? 100.0 * double(p.ticks) / ticksPerSecond / elapsedSeconds : 0.0;
+        const double cpu = p.cpuPercent();
         const long long bytes = p.residentPages * pageSize;
         const double memory = memoryTotal > 0 ? 100.0 * double(bytes) / double(memoryTotal) : 0.0;
         out.append(QJsonObject{

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "readingclock.h"
+
 #include <QJsonArray>
 #include <optional>
 #include <string>
@@ -8,10 +10,12 @@
 #include <vector>
 
 // The processes in /proc, with the CPU time each used since the previous reading.
+// Each process's stat is read with the time of its own reading, so that its share of a
+// core is measured over exactly the time its ticks were counted in.
 class ProcessTable
 {
 public:
-    ProcessTable() = default;
+    explicit ProcessTable(ReadingClock clock = monotonicSeconds) : m_clock(std::move(clock)) {}
     ~ProcessTable();
     ProcessTable(const ProcessTable &) = delete;
     ProcessTable &operator=(const ProcessTable &) = delete;
@@ -19,8 +23,8 @@ public:
     void update();
     int count() const { return int(m_processes.size()); }
 
-    // The busiest processes, by CPU share of one core over elapsedSeconds.
-    QJsonArray top(int limit, double elapsedSeconds, long long memoryTotal) const;
+    // The busiest processes, by CPU share of one core since the previous reading.
+    QJsonArray top(int limit, long long memoryTotal) const;
 
 private:
     struct Process
@@ -29,12 +33,16 @@ private:
         int ppid = 0;
         std::string name;
         unsigned long long ticks = 0;      // CPU time used since the previous reading
+        double seconds = 0;                // the time between that reading and this one
         long long residentPages = 0;
+
+        double cpuPercent() const;
     };
     struct Seen
     {
         unsigned long long startTime = 0; // tells a reused process id from the old one
         unsigned long long ticks = 0;
+        double readAt = 0;
         int statFile = -1; // /proc/<pid>/stat kept open, or -1
     };
 
@@ -42,6 +50,8 @@ private:
     std::optional<Process> readProcess(int proc, const char *name, std::unordered_map<int, Seen> &seen);
     std::optional<Process> parseStat(std::string_view stat, Seen &now) const;
 
+    ReadingClock m_clock;
     std::vector<Process> m_processes;
     std::unordered_map<int, Seen> m_seen;
+    std::optional<double> m_previousStart; // when the previous reading began, if any
 };

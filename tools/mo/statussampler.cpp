@@ -12,6 +12,9 @@ namespace {
 
 constexpr int topProcessCount = 10;
 
+constexpr SampleReading everyReading[] = {SampleReading::Cpu, SampleReading::Processes, SampleReading::Disks,
+                                          SampleReading::Network};
+
 long long rootDiskTotal()
 {
     struct statvfs vfs;
@@ -28,13 +31,12 @@ double deduction(double value, double from, double to, double weight)
 
 } // namespace
 
-StatusSampler::StatusSampler()
-    : m_last(Clock::now())
+StatusSampler::StatusSampler(SamplerSeams seams)
+    : m_seams(std::move(seams))
+    , m_processes(m_seams.clock)
 {
-    m_cpu.update();
-    m_processes.update();
-    m_disks.update(0);
-    m_network.update(0);
+    for (SampleReading reading : everyReading)
+        read(reading);
     m_hardware = SystemInfo::hardware(MemoryInfo::read().total, rootDiskTotal());
     m_proxy = SystemInfo::proxy();
 }
@@ -71,18 +73,33 @@ StatusSampler::Health StatusSampler::health(double cpuPercent, double memoryPerc
     return result;
 }
 
+void StatusSampler::read(SampleReading reading)
+{
+    if (m_seams.beforeReading)
+        m_seams.beforeReading(reading);
+    switch (reading) {
+    case SampleReading::Cpu:
+        m_cpu.update(); // shares of the ticks counted between two readings: no time needed
+        return;
+    case SampleReading::Processes:
+        m_processes.update();
+        return;
+    case SampleReading::Disks:
+        m_disks.update(m_seams.clock);
+        return;
+    case SampleReading::Network:
+        m_network.update(m_seams.clock);
+        return;
+    }
+}
+
 QJsonObject StatusSampler::collect()
 {
-    const Clock::time_point now = Clock::now();
-    const double elapsed = std::chrono::duration<double>(now - m_last).count();
-    m_last = now;
-    m_cpu.update();
-    m_processes.update();
-    m_disks.update(elapsed);
-    m_network.update(elapsed);
+    for (SampleReading reading : everyReading)
+        read(reading);
     const MemoryInfo memory = MemoryInfo::read();
     const QJsonArray disks = m_disks.disks();
-    const TrashSize::Figure trash = m_trash.current(now);
+    const TrashSize::Figure trash = m_trash.current(std::chrono::steady_clock::now());
     const long long uptime = SystemInfo::uptimeSeconds();
     const Health healthNow =
         health(m_cpu.usage(), memory.usedPercent(), m_disks.rootUsedPercent(), m_power.cpuTemperature());
@@ -107,7 +124,7 @@ QJsonObject StatusSampler::collect()
         {QStringLiteral("network_history"), m_network.history()},
         {QStringLiteral("proxy"), m_proxy},
         {QStringLiteral("thermal"), m_power.thermal()},
-        {QStringLiteral("top_processes"), m_processes.top(topProcessCount, elapsed, memory.total)},
+        {QStringLiteral("top_processes"), m_processes.top(topProcessCount, memory.total)},
         // Nothing here watches processes against a threshold, so nothing is alerted.
         {QStringLiteral("process_watch"),
          QJsonObject{{QStringLiteral("enabled"), false},

@@ -5,18 +5,31 @@
 #include "networkstat.h"
 #include "powerstat.h"
 #include "processtable.h"
+#include "readingclock.h"
 #include "trashsize.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <chrono>
+#include <functional>
+
+// The readings of one sample that count something over time.
+enum class SampleReading { Cpu, Processes, Disks, Network };
+
+// What a sampler reads time with, and a call before each reading: seams that let a
+// test stall a sample between its readings.
+struct SamplerSeams
+{
+    ReadingClock clock = monotonicSeconds;
+    std::function<void(SampleReading)> beforeReading;
+};
 
 // Takes status samples. Rates and CPU shares are measured between two readings, so
 // the first call of sample() compares with the reading taken at construction.
 class StatusSampler
 {
 public:
-    StatusSampler();
+    explicit StatusSampler(SamplerSeams seams = {});
 
     // One sample as one line of compact JSON, line break included.
     QByteArray sample();
@@ -32,9 +45,9 @@ public:
 
 private:
     QJsonObject collect();
+    void read(SampleReading reading);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_last;
+    SamplerSeams m_seams;
     CpuStat m_cpu;
     ProcessTable m_processes;
     DiskStat m_disks;

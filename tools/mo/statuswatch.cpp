@@ -99,9 +99,13 @@ void paceSamples(WatchClock &clock, long long intervalMs, bool watch, const std:
         if (!takeSample() || !watch)
             return;
         deadline = sampledAt - deadline > lateMs ? sampledAt + intervalMs : deadline + intervalMs;
-        // A stall while sampling, after its readings, is not seen above: the next
-        // sample still waits at least half an interval past this one's end.
-        deadline = std::max(deadline, clock.nowMs() + intervalMs / 2);
+        // A stall while sampling is not seen above. Each rate is measured over its own
+        // readings' times, so the figures stay right, but a sample that took longer than
+        // a late wake-up starts the grid again from its end, so that the next one still
+        // covers a whole interval.
+        const long long sampledUntil = clock.nowMs();
+        if (sampledUntil - sampledAt > lateMs)
+            deadline = std::max(deadline, sampledUntil + intervalMs);
     }
 }
 

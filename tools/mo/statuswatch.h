@@ -15,6 +15,6 @@ int runStatus(const StatusCommand &command);
 
 // Calls takeSample soon after the start and then, with watch, once every interval until
 // the clock's wait or takeSample (false) ends it. Deadlines stay on the grid of the
-// interval while samples come on time; a sample taken late starts the grid again from
-// itself, so that the next one still covers a whole interval.
+// interval while samples come on time; a sample taken late, or one that took long,
+// starts the grid again, so that the next one still covers a whole interval.
 void paceSamples(WatchClock &clock, long long intervalMs, bool watch, const std::function<bool()> &takeSample);
