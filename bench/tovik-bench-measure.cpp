@@ -8,12 +8,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
+    if (argc != 2) {
         QTextStream(stderr) << "usage: tovik-bench-measure PATH\n";
         return 2;
     }
-    const Measured m = measure(args.at(1));
+    const Measured m = measure(QByteArray(argv[1])); // the path's own bytes, as given
     QTextStream(stdout) << m.items << ' ' << m.bytes << '\n';
     return 0;
 }

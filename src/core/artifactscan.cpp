@@ -95,7 +95,7 @@ QList<QByteArray> discover()
     FileWalker::Options options;
     options.statFiles = false;
     for (const QString &root : rootPlaces()) {
-        FileWalker::walk(root, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
+        FileWalker::walk(pathBytesOf(root), options, [&](int, const FileWalker::Entry &entry, quint32 &) {
             if (isToolFolder(entry.name))
                 return FileWalker::Action::Skip;
             if (isArtifactFolder(entry.name)) {

@@ -111,7 +111,7 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
 
     QList<CatPath> paths;
     if (!listChildren) {
-        const qint64 bytes = measure(place).bytes;
+        const qint64 bytes = measure(pathBytesOf(place)).bytes;
         if (bytes >= minimumBytes && !safetyProblem(place))
             paths.append(catPath(QFile::encodeName(place), bytes));
     } else {

@@ -2,7 +2,6 @@
 
 #include "platform/pathtext.h"
 
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,11 +78,6 @@ std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes)
     if (!groupSeen)
         return std::nullopt;
     return entry;
-}
-
-std::optional<DesktopEntry> readDesktopEntry(const QString &path)
-{
-    return readDesktopEntry(QFile::encodeName(path));
 }
 
 std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path)

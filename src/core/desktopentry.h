@@ -25,7 +25,6 @@ struct DesktopEntry
     bool operator==(const DesktopEntry &) const = default;
 };
 
-std::optional<DesktopEntry> readDesktopEntry(const QString &path);
 std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path);
 // The same from bytes already read.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes);

@@ -12,7 +12,6 @@
 #include "platform/shortagewait.h"
 #include "platform/uniquefd.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <atomic>
@@ -452,11 +451,6 @@ QByteArray FileWalker::Entry::path() const
         p.append('/');
     p.append(name);
     return p;
-}
-
-FileWalker::Result FileWalker::walk(const QString &root, const Options &options, const Visitor &visitor)
-{
-    return walk(QFile::encodeName(QDir::cleanPath(root)), options, visitor);
 }
 
 FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &options, const Visitor &visitor)

@@ -78,7 +78,6 @@ public:
         // False when the root is not a folder that can be opened (nothing is visited).
         explicit operator bool() const { return opened; }
     };
-    static Result walk(const QString &root, const Options &options, const Visitor &visitor);
     static Result walk(const QByteArray &root, const Options &options, const Visitor &visitor);
 
     // The path as text, or nothing when its bytes do not survive the trip to text and

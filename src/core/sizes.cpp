@@ -4,7 +4,6 @@
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
 
-#include <QFile>
 
 
 #include <atomic>
@@ -51,17 +50,12 @@ quint32 LinkedFiles::uncounted(const struct stat &st, quint32 places)
     return fresh;
 }
 
-qint64 fileBytes(const QString &path)
+qint64 fileBytes(const QByteArray &path)
 {
     struct stat st;
-    if (lstatLong(QFile::encodeName(path), &st) != 0)
+    if (lstatLong(path, &st) != 0)
         return 0;
     return statBytes(st);
-}
-
-Measured measure(const QString &path)
-{
-    return measure(QFile::encodeName(path));
 }
 
 Measured measure(const QByteArray &path)
@@ -105,11 +99,6 @@ std::optional<QDateTime> modifiedAt(const struct stat &st)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000,
                                           Qt::UTC);
-}
-
-std::optional<QDateTime> modifiedAt(const QString &path)
-{
-    return modifiedAt(QFile::encodeName(path));
 }
 
 std::optional<QDateTime> modifiedAt(const QByteArray &path)

@@ -53,14 +53,13 @@ private:
 
 // The on-disk size of one file (its allocated size), 0 when it cannot be read.
 // A symbolic link is measured as the link itself.
-qint64 fileBytes(const QString &path);
+qint64 fileBytes(const QByteArray &path);
 
 // Regular files and their bytes under a path: a missing path gives (0, 0), anything
 // that is not a folder (a link included) (1, fileBytes), a folder is walked without
 // following links, counting regular files only (a file with several names once),
 // with at least 1 item.
-Measured measure(const QString &path);
-Measured measure(const QByteArray &path); // the path's own bytes
+Measured measure(const QByteArray &path);
 
 // The bytes a stat record stands for: its allocated size. Tests switch to the
 // logical size so that a threshold can be met to the byte, whatever the block size.
@@ -72,6 +71,5 @@ qint64 statBytes(const struct stat &st);
 // missing date counts as `now`.
 int ageInDays(const QDateTime &now, const std::optional<QDateTime> &modified);
 // The content modification time of a path itself (a link is not followed).
-std::optional<QDateTime> modifiedAt(const QString &path);
 std::optional<QDateTime> modifiedAt(const QByteArray &path);
 std::optional<QDateTime> modifiedAt(const struct stat &st);

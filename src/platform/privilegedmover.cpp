@@ -82,11 +82,6 @@ QString PrivilegedMover::defaultHelper()
     return build.isEmpty() ? QString() : build + QStringLiteral("/libexec/tovik") + name;
 }
 
-bool PrivilegedMover::moveToTrash(const QString &source, const ScanId &scanned, QString *problem) const
-{
-    return moveToTrash(QFile::encodeName(source), scanned, problem);
-}
-
 bool PrivilegedMover::moveToTrash(const QByteArray &source, const ScanId &scanned, QString *problem) const
 {
     QString ignored;

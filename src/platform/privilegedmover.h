@@ -52,7 +52,6 @@ public:
     // or a move that did not happen; `problem` then says which. The path is taken as
     // the bytes the system uses and handed to the helper as those bytes.
     bool moveToTrash(const QByteArray &source, const ScanId &scanned, QString *problem = nullptr) const;
-    bool moveToTrash(const QString &source, const ScanId &scanned, QString *problem = nullptr) const;
 
 private:
     int runHelper(const QList<QByteArray> &arguments) const;

@@ -1,7 +1,6 @@
 #include "runningapps.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <climits>
@@ -57,13 +56,6 @@ bool runsFrom(const QByteArray &procDir, const QList<QByteArray> &roots)
 }
 
 } // namespace
-
-QList<RunningApps::Instance> RunningApps::find(const QString &appPath)
-{
-    if (appPath.contains(QChar(0)))
-        return {};
-    return find(QFile::encodeName(QDir::cleanPath(appPath)));
-}
 
 QList<RunningApps::Instance> RunningApps::find(const QByteArray &appPath)
 {

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 #include <memory>
 
@@ -24,14 +23,12 @@ public:
     };
 
     // Scans /proc; cheap enough for the GUI thread (one readlink per process). The path
-    // as text or as the bytes the system uses.
-    static QList<Instance> find(const QString &appPath);
+    // is the bytes the system uses.
     static QList<Instance> find(const QByteArray &appPath);
     // Sends SIGTERM through the pidfd; false when it could not be sent.
     static bool requestQuit(const Instance &instance);
     // True once the process has ended (or cannot be watched any more).
     static bool hasExited(const Instance &instance);
     // Whether any instance of the application still runs now.
-    static bool isRunning(const QString &appPath) { return !find(appPath).isEmpty(); }
     static bool isRunning(const QByteArray &appPath) { return !find(appPath).isEmpty(); }
 };

@@ -99,13 +99,13 @@ private slots:
         const QString home = freshHome();
         const QByteArray text("[Desktop Entry]\nName=A\nExec=/home/a/x.AppImage\n");
         writeFile(home + "/a.desktop", text);
-        QCOMPARE(readDesktopEntry(home + "/a.desktop")->name, QStringLiteral("A"));
+        QCOMPARE(readDesktopEntry(QFile::encodeName(home + "/a.desktop"))->name, QStringLiteral("A"));
         makeLink(home + "/a.desktop", home + "/link.desktop");
-        QVERIFY(!readDesktopEntry(home + "/link.desktop"));
+        QVERIFY(!readDesktopEntry(QFile::encodeName(home + "/link.desktop")));
         QCOMPARE(::mkfifo(QFile::encodeName(home + "/pipe.desktop").constData(), 0600), 0);
-        QVERIFY(!readDesktopEntry(home + "/pipe.desktop"));
+        QVERIFY(!readDesktopEntry(QFile::encodeName(home + "/pipe.desktop")));
         writeFile(home + "/big.desktop", text + QByteArray(70 * 1024, '#'));
-        QVERIFY(!readDesktopEntry(home + "/big.desktop"));
+        QVERIFY(!readDesktopEntry(QFile::encodeName(home + "/big.desktop")));
     }
 };
 

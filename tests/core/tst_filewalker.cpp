@@ -43,7 +43,7 @@ class TestFileWalker : public QObject
         QSet<QByteArray> names;
         FileWalker::Options options;
         options.workers = workers;
-        FileWalker::walk(root, options, [&](int worker, const FileWalker::Entry &e, quint32 &tags) {
+        FileWalker::walk(QFile::encodeName(root), options, [&](int worker, const FileWalker::Entry &e, quint32 &tags) {
             {
                 QMutexLocker lock(&mutex);
                 names.insert(e.path().mid(root.size() + 1));
@@ -75,16 +75,16 @@ private slots:
         makeLink(m_root + "/a", m_root + "/link-to-file");
         makeLink(QStringLiteral("/"), m_root + "/link-to-slash");
         makeLink(m_root, m_root + "/sub/link-to-root");
-        QCOMPARE(measure(m_root), (Measured{3, 4'500}));
-        QCOMPARE(measure(m_root + "/empty"), (Measured{1, 0}));
-        QCOMPARE(measure(m_root + "/a"), (Measured{1, 1'500}));
-        QCOMPARE(measure(m_root + "/missing"), (Measured{0, 0}));
-        QCOMPARE(measure(QString()), (Measured{0, 0}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{3, 4'500}));
+        QCOMPARE(measure(QFile::encodeName(m_root + "/empty")), (Measured{1, 0}));
+        QCOMPARE(measure(QFile::encodeName(m_root + "/a")), (Measured{1, 1'500}));
+        QCOMPARE(measure(QFile::encodeName(m_root + "/missing")), (Measured{0, 0}));
+        QCOMPARE(measure(QFile::encodeName(QString())), (Measured{0, 0}));
         // A listed item that is a link counts as the link, never as what it points at.
-        QCOMPARE(measure(m_root + "/link-to-slash").items, 1);
-        QVERIFY(measure(m_root + "/link-to-slash").bytes < 4'096);
-        QCOMPARE(fileBytes(m_root + "/sub/b"), 2'700);
-        QCOMPARE(fileBytes(m_root + "/missing"), 0);
+        QCOMPARE(measure(QFile::encodeName(m_root + "/link-to-slash")).items, 1);
+        QVERIFY(measure(QFile::encodeName(m_root + "/link-to-slash")).bytes < 4'096);
+        QCOMPARE(fileBytes(QFile::encodeName(m_root + "/sub/b")), 2'700);
+        QCOMPARE(fileBytes(QFile::encodeName(m_root + "/missing")), 0);
     }
 
     void aFileWithSeveralNamesCountsOnce()
@@ -95,10 +95,10 @@ private slots:
         for (const char *name : {"/a/g", "/b/h", "/c/d/i"})
             QCOMPARE(::link(QFile::encodeName(m_root + "/a/f").constData(), QFile::encodeName(m_root + name).constData()),
                      0);
-        QCOMPARE(measure(m_root), (Measured{2, 1'010}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{2, 1'010}));
         // Every measure counts it once for itself.
-        QCOMPARE(measure(m_root + "/b"), (Measured{2, 1'010}));
-        QCOMPARE(measure(m_root + "/c"), (Measured{1, 1'000}));
+        QCOMPARE(measure(QFile::encodeName(m_root + "/b")), (Measured{2, 1'010}));
+        QCOMPARE(measure(QFile::encodeName(m_root + "/c")), (Measured{1, 1'000}));
     }
 
     void allocatedSizeIsTheDefault()
@@ -107,8 +107,8 @@ private slots:
         writeSized(m_root + "/f", 5'000);
         struct stat st;
         QCOMPARE(lstat(QFile::encodeName(m_root + "/f").constData(), &st), 0);
-        QCOMPARE(fileBytes(m_root + "/f"), qint64(st.st_blocks) * 512);
-        QCOMPARE(measure(m_root).bytes, qint64(st.st_blocks) * 512);
+        QCOMPARE(fileBytes(QFile::encodeName(m_root + "/f")), qint64(st.st_blocks) * 512);
+        QCOMPARE(measure(QFile::encodeName(m_root)).bytes, qint64(st.st_blocks) * 512);
     }
 
     void oddNamesAreCountedAndNeverTurnedIntoWrongPaths()
@@ -122,7 +122,7 @@ private slots:
             QCOMPARE(::write(fd, "12345", 5), 5);
             ::close(fd);
         }
-        QCOMPARE(measure(m_root), (Measured{5, 25}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{5, 25}));
         QVERIFY(FileWalker::pathText(base + "bad\xff\xfe") == std::nullopt);
         QCOMPARE(FileWalker::pathText(base + "new\nline"), QFile::decodeName(base + "new\nline"));
     }
@@ -158,7 +158,7 @@ private slots:
         FileWalker::Options options;
         options.workers = workers;
         const FileWalker::Result result =
-            FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &, quint32 &) {
+            FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &, quint32 &) {
                 return ++visits >= stopAt ? FileWalker::Action::Stop : FileWalker::Action::Descend;
             });
         QVERIFY(result.opened && result.complete && !result.skipped);
@@ -174,7 +174,7 @@ private slots:
         FileWalker::Options options;
         options.workers = 4;
         options.rootTags = 1;
-        FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &tags) {
+        FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &e, quint32 &tags) {
             QMutexLocker lock(&mutex);
             tagsOf.insert(e.name.toByteArray(), e.tags);
             if (e.name == QByteArrayView("x"))
@@ -209,17 +209,17 @@ private slots:
             names.insert(e.path().mid(m_root.size() + 1));
             return FileWalker::Action::Descend;
         };
-        const FileWalker::Result result = FileWalker::walk(m_root, options, collect);
+        const FileWalker::Result result = FileWalker::walk(QFile::encodeName(m_root), options, collect);
         QCOMPARE(names, (QSet<QByteArray>{"open", "open/a", "closed"}));
         // Refused for good: nothing more could be had, but the walk says it skipped it.
         QVERIFY(result.opened && result.complete && result.skipped);
         names.clear();
-        const FileWalker::Result whole = FileWalker::walk(m_root, FileWalker::Options{}, collect);
+        const FileWalker::Result whole = FileWalker::walk(QFile::encodeName(m_root), FileWalker::Options{}, collect);
         QVERIFY(whole.opened && whole.complete && !whole.skipped);
         QCOMPARE(names.size(), 4);
         // A root that cannot be opened: nothing is visited.
         names.clear();
-        QVERIFY(!FileWalker::walk(m_root + "/closed", options, collect));
+        QVERIFY(!FileWalker::walk(QFile::encodeName(m_root + "/closed"), options, collect));
         QVERIFY(names.isEmpty());
     }
 
@@ -234,7 +234,7 @@ private slots:
         rlimit tight = old;
         tight.rlim_cur = 40;
         setrlimit(RLIMIT_NOFILE, &tight);
-        const Measured m = measure(m_root);
+        const Measured m = measure(QFile::encodeName(m_root));
         setrlimit(RLIMIT_NOFILE, &old);
         QCOMPARE(m, (Measured{1, 7}));
     }
@@ -268,13 +268,13 @@ private slots:
         QCOMPARE(walkedNames(m_root, workers), expected);
         const Measured whole = [&] {
             DescriptorLimit limit(40 - openDescriptors()); // about 40 in all
-            return measure(m_root);
+            return measure(QFile::encodeName(m_root));
         }();
         QCOMPARE(whole, (Measured{500, 1'500}));
         // A path past the limit is itself a place that can be measured.
-        QCOMPARE(measure(deepA), (Measured{1, 3}));
-        QCOMPARE(fileBytes(deepA + "/f"), 3);
-        QVERIFY(modifiedAt(deepA + "/f").has_value());
+        QCOMPARE(measure(QFile::encodeName(deepA)), (Measured{1, 3}));
+        QCOMPARE(fileBytes(QFile::encodeName(deepA + "/f")), 3);
+        QVERIFY(modifiedAt(QFile::encodeName(deepA + "/f")).has_value());
     }
 
     void aFolderSwappedDeepInTheWalkIsNotWalkedInItsPlace()
@@ -334,7 +334,7 @@ private slots:
         QMutex mutex;
         QList<QByteArray> files;
         FileWalker::Options options;
-        FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+        FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &e, quint32 &) {
             if (e.type == FileWalker::Type::Regular && e.name != QByteArrayView("f")) {
                 QMutexLocker lock(&mutex);
                 files.append(e.name.toByteArray());
@@ -374,7 +374,7 @@ private slots:
             return FileWalker::Action::Descend;
         });
         QVERIFY(changed);
-        QCOMPARE(measure(m_root), (Measured{1, 0}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{1, 0}));
     }
 
     void parallelWalkSeesEverythingOnce()
@@ -393,7 +393,7 @@ private slots:
         writeSized(m_root + "/small", 3);
         expected << "small";
         QCOMPARE(walkedNames(m_root, 8), expected);
-        QCOMPARE(measure(m_root), (Measured{301, 903}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{301, 903}));
         // Allowed as many workers as a walk of the disk may take, a tree the system has
         // in memory is walked by no more than the cores: more only pay while reads wait.
         std::atomic<int> highest{0};
@@ -407,7 +407,7 @@ private slots:
         // can still be opened: every folder is walked.
         const Measured tight = [&] {
             DescriptorLimit limit(8);
-            return measure(m_root);
+            return measure(QFile::encodeName(m_root));
         }();
         QCOMPARE(tight, (Measured{301, 903}));
     }
@@ -425,7 +425,9 @@ private slots:
             std::vector<Measured> measured(roots);
             std::vector<std::thread> threads;
             for (int r = 0; r < roots; ++r)
-                threads.emplace_back([&, r] { measured[size_t(r)] = measure(m_root + QStringLiteral("/r%1").arg(r)); });
+                threads.emplace_back([&, r] {
+                    measured[size_t(r)] = measure(QFile::encodeName(m_root + QStringLiteral("/r%1").arg(r)));
+                });
             for (std::thread &thread : threads)
                 thread.join();
             return measured;
@@ -479,10 +481,10 @@ private slots:
         setSizeSource(SizeSource::Allocated); // du's measure
         // First with descriptors to spare: the undefined-behaviour sanitizer checks the
         // first call through each type with a pipe, which it cannot make at the limit.
-        const Measured whole = measure(tree);
+        const Measured whole = measure(QFile::encodeName(tree));
         const Measured tight = [&] {
             DescriptorLimit limit(4);
-            return measure(tree);
+            return measure(QFile::encodeName(tree));
         }();
         QCOMPARE(tight.bytes + folderBytes, duBytes);
         QCOMPARE(tight.items, 72);
@@ -518,7 +520,7 @@ private slots:
         };
         const FileWalker::Result result = [&] {
             DescriptorLimit limit(spare);
-            return FileWalker::walk(m_root, FileWalker::Options{}, countFiles);
+            return FileWalker::walk(QFile::encodeName(m_root), FileWalker::Options{}, countFiles);
         }();
         QCOMPARE(result.opened, opened);
         QVERIFY(!result.complete);
@@ -526,7 +528,7 @@ private slots:
         QCOMPARE(sink.entries().size(), 1);
         QVERIFY(sink.entries().front().line.contains(m_root));
         // Given descriptors again, the same walk is whole.
-        const FileWalker::Result again = FileWalker::walk(m_root, FileWalker::Options{}, countFiles);
+        const FileWalker::Result again = FileWalker::walk(QFile::encodeName(m_root), FileWalker::Options{}, countFiles);
         QVERIFY(again.opened && again.complete);
         QCOMPARE(files, 1);
     }
@@ -547,7 +549,7 @@ private slots:
             int files = 0;
             FileWalker::Options options;
             options.workers = workers;
-            QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+            QVERIFY(FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &e, quint32 &) {
                 QMutexLocker lock(&mutex);
                 if (e.depth == 2)
                     ++folders[e.name.toByteArray()];
@@ -594,7 +596,7 @@ private slots:
         {
             // Room for about four workers' folders beside what the process holds.
             DescriptorLimit limit(16);
-            QVERIFY(FileWalker::walk(m_root, options, [&](int, const FileWalker::Entry &e, quint32 &) {
+            QVERIFY(FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &e, quint32 &) {
                 if (e.type == FileWalker::Type::Regular && e.name == QByteArrayView("g"))
                     ++files;
                 return FileWalker::Action::Descend;
@@ -637,7 +639,7 @@ private slots:
             }
             return FileWalker::Action::Descend;
         };
-        const FileWalker::Result result = FileWalker::walk(m_root, options, visit);
+        const FileWalker::Result result = FileWalker::walk(QFile::encodeName(m_root), options, visit);
         QVERIFY(swapped);
         QCOMPARE(names, (QSet<QByteArray>{"victim", "other", "kept"}));
         QVERIFY(result.skipped);
@@ -669,7 +671,7 @@ private slots:
         QHash<int, int> readBy;
         FileWalker::Options options;
         options.workers = 8;
-        FileWalker::walk(m_root, options, [&](int worker, const FileWalker::Entry &e, quint32 &) {
+        FileWalker::walk(QFile::encodeName(m_root), options, [&](int worker, const FileWalker::Entry &e, quint32 &) {
             QMutexLocker lock(&mutex);
             ++visits[e.path()];
             if (e.dir.endsWith("/big")) {
@@ -691,7 +693,7 @@ private slots:
         QCOMPARE(visits.size(), 1 + 20'000 + 2 * 100);
         for (auto it = visits.cbegin(); it != visits.cend(); ++it)
             QVERIFY2(it.value() == 1, it.key().constData());
-        QCOMPARE(measure(m_root), (Measured{20'100, 20'300}));
+        QCOMPARE(measure(QFile::encodeName(m_root)), (Measured{20'100, 20'300}));
     }
 
     void rootMayBeFollowedOnlyWhenAsked()
@@ -700,9 +702,9 @@ private slots:
         makeLink(m_root + "/real", m_root + "/alias");
         FileWalker::Options options;
         const auto visitor = [](int, const FileWalker::Entry &, quint32 &) { return FileWalker::Action::Descend; };
-        QVERIFY(!FileWalker::walk(m_root + "/alias", options, visitor));
+        QVERIFY(!FileWalker::walk(QFile::encodeName(m_root + "/alias"), options, visitor));
         options.followRoot = true;
-        QVERIFY(FileWalker::walk(m_root + "/alias", options, visitor));
+        QVERIFY(FileWalker::walk(QFile::encodeName(m_root + "/alias"), options, visitor));
     }
 };
 

@@ -215,12 +215,13 @@ private slots:
         QVERIFY(result.overview);
         QCOMPARE(result.path, QString());
         const QHash<QString, qint64> sizes = sizesByLabel(result);
-        QCOMPARE(sizes.value("Home"), measure(m_home).bytes);
-        QCOMPARE(sizes.value("User Library"), measure(Places::library()).bytes);
+        QCOMPARE(sizes.value("Home"), measure(QFile::encodeName(m_home)).bytes);
+        QCOMPARE(sizes.value("User Library"), measure(QFile::encodeName(Places::library())).bytes);
         QCOMPARE(sizes.value("JetBrains Cache"), 3'000'000);
         QCOMPARE(sizes.value("System Logs"), 40'000);
         QCOMPARE(sizes.value("Xcode DerivedData"), 700'000);
-        QCOMPARE(sizes.value("Old Downloads (90d+)"), 600'000 + 800'000 + fileBytes(m_home + "/Downloads/oldlink"));
+        QCOMPARE(sizes.value("Old Downloads (90d+)"),
+                 600'000 + 800'000 + fileBytes(QFile::encodeName(m_home + "/Downloads/oldlink")));
         QCOMPARE(sizes.value("Gradle Cache"), 90'000);
         QVERIFY(!sizes.contains("Homebrew Cache"));
         QVERIFY(!sizes.contains("Xcode Simulators"));
@@ -228,8 +229,8 @@ private slots:
         for (const AnalyzeEntry &entry : result.entries)
             QVERIFY2(entry.path() != Places::logs(), qPrintable(entry.name()));
 #endif
-        const qint64 homeFiles = measure(m_home).items;
-        QCOMPARE(result.totalFiles, homeFiles + measure(Places::library()).items + 1 + 1 + 1 + 3 + 1);
+        const qint64 homeFiles = measure(QFile::encodeName(m_home)).items;
+        QCOMPARE(result.totalFiles, homeFiles + measure(QFile::encodeName(Places::library())).items + 1 + 1 + 1 + 3 + 1);
         for (qsizetype i = 1; i < result.entries.size(); ++i)
             QVERIFY(result.entries[i - 1].size >= result.entries[i].size);
 
@@ -332,7 +333,7 @@ private slots:
         QCOMPARE(result.entries[0].name(), QStringLiteral("sub"));
         QCOMPARE(result.entries[0].path(), m_home + "/p/sub");
         QCOMPARE(result.entries[3].name().isEmpty(), false);
-        const qint64 linkBytes = fileBytes(m_home + "/p/root-link");
+        const qint64 linkBytes = fileBytes(QFile::encodeName(m_home + "/p/root-link"));
         QCOMPARE(result.totalSize, 12'100 + linkBytes);
         QCOMPARE(result.totalFiles, 6); // a, b, file, c, empty-file, and the link as one item
         QCOMPARE(largePaths(result).mid(0, 3),

@@ -163,7 +163,7 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/") + name;
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
+        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scannedNow(source)));
 
         const QString landed = trash().filesDir() + u'/' + name;
         const QStringList arguments = recordedArguments(m_log);
@@ -184,7 +184,7 @@ private slots:
             writeFile(trash().filesDir() + u'/' + taken + QStringLiteral("/old"), "old");
             writeFile(trash().infoDir() + u'/' + taken + QStringLiteral(".trashinfo"), "[Trash Info]\n");
         }
-        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
+        QVERIFY(PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scannedNow(source)));
         QCOMPARE(recordedArguments(m_log).at(2), trash().filesDir() + QStringLiteral("/Foo 3.app"));
         QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo.app/old")), QByteArray("old"));
         QCOMPARE(readFile(trash().filesDir() + QStringLiteral("/Foo 2.app/old")), QByteArray("old"));
@@ -209,7 +209,8 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/Stuck.app");
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(!PrivilegedMover(trash(), runnerPath.isEmpty() ? runner() : runnerPath).moveToTrash(source, scannedNow(source)));
+        QVERIFY(!PrivilegedMover(trash(), runnerPath.isEmpty() ? runner() : runnerPath)
+                     .moveToTrash(QFile::encodeName(source), scannedNow(source)));
         QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         QVERIFY(trashInfos().isEmpty());
         QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -224,7 +225,7 @@ private slots:
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
         QString why;
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source), &why));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scannedNow(source), &why));
         const QString aside = trash().location() + QStringLiteral("/.tovik-aside-0");
         QCOMPARE(why, QStringLiteral("The administrator move was interrupted; the item may be waiting in %1, which "
                                      "only an administrator can open")
@@ -247,7 +248,7 @@ private slots:
         const QString source = m_home + QStringLiteral("/Applications/Late.app");
         writeFile(source + QStringLiteral("/Contents/payload"), "payload");
 
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source)));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scannedNow(source)));
         const QString landed = trash().filesDir() + QStringLiteral("/Late.app");
         QCOMPARE(readFile(source + QStringLiteral("/Contents/payload")), QByteArray("payload"));
         if (mode == "race")
@@ -290,7 +291,7 @@ private slots:
                                                              : sentinel.path()));
 
         QString why;
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scannedNow(source), &why));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scannedNow(source), &why));
         QCOMPARE(why, problem);
         QVERIFY(sentinel.intact());
         QCOMPARE(readFile(applications + swapped + QStringLiteral(".away")
@@ -822,7 +823,8 @@ private slots:
         const TrashBin linkedTrash(QFile::encodeName(linked + QStringLiteral("/.local/share/Trash")));
 
         QString why;
-        QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(source, scannedNow(source), &why), qPrintable(why));
+        QVERIFY2(PrivilegedMover(linkedTrash, runner()).moveToTrash(QFile::encodeName(source), scannedNow(source), &why),
+                 qPrintable(why));
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(readFile(linkedTrash.filesDir() + QStringLiteral("/Foo.app/Contents/payload")), QByteArray("payload"));
         QCOMPARE(recordedArguments(m_log).at(1), real + QStringLiteral("/Applications/Foo.app"));
@@ -839,7 +841,7 @@ private slots:
         writeFile(source, "mine");
 
         QString why;
-        QVERIFY(!PrivilegedMover(elsewhere, runner()).moveToTrash(source, scannedNow(source), &why));
+        QVERIFY(!PrivilegedMover(elsewhere, runner()).moveToTrash(QFile::encodeName(source), scannedNow(source), &why));
         QCOMPARE(why, QStringLiteral("The administrator move can only put items in the Trash at %1, and yours is "
                                      "elsewhere, so nothing was moved")
                           .arg(m_home + QStringLiteral("/.local/share/Trash")));
@@ -851,7 +853,7 @@ private slots:
     void missingSourceNeverStartsTheRunner()
     {
         const QString gone = m_home + QStringLiteral("/Applications/Gone.app");
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(gone, scannedNow(gone)));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(gone), scannedNow(gone)));
         QVERIFY(!QFileInfo::exists(m_log));
         QVERIFY(trashInfos().isEmpty());
     }
@@ -876,7 +878,7 @@ private slots:
         writeFile(source, "stranger");
 
         QString why;
-        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(source, scanned, &why));
+        QVERIFY(!PrivilegedMover(trash(), runner()).moveToTrash(QFile::encodeName(source), scanned, &why));
         QCOMPARE(why, QStringLiteral("The item changed since the scan"));
         QVERIFY(!QFileInfo::exists(m_log));
         QCOMPARE(readFile(source), QByteArray("stranger"));

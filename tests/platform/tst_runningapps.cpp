@@ -56,17 +56,17 @@ private slots:
         startSleeping(outside, QStringLiteral("/usr/bin/sleep"));
         QVERIFY(inside.waitForStarted() && sibling.waitForStarted() && outside.waitForStarted());
 
-        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().pid, int(inside.processId()));
-        QVERIFY(RunningApps::isRunning(app));
-        QVERIFY(!RunningApps::isRunning(m_root.filePath("Other.app")));
+        QVERIFY(RunningApps::isRunning(QFile::encodeName(app)));
+        QVERIFY(!RunningApps::isRunning(QFile::encodeName(m_root.filePath("Other.app"))));
 
         for (QProcess *p : {&inside, &sibling, &outside}) {
             p->kill();
             p->waitForFinished();
         }
-        QVERIFY(!RunningApps::isRunning(app));
+        QVERIFY(!RunningApps::isRunning(QFile::encodeName(app)));
     }
 
     // A one-file application is its own executable.
@@ -78,10 +78,10 @@ private slots:
         QProcess process;
         startSleeping(process, app);
         QVERIFY(process.waitForStarted());
-        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().pid, int(process.processId()));
-        QVERIFY(!RunningApps::isRunning(m_root.filePath("Tool-1.0")));
+        QVERIFY(!RunningApps::isRunning(QFile::encodeName(m_root.filePath("Tool-1.0"))));
         process.kill();
         process.waitForFinished();
     }
@@ -142,7 +142,7 @@ private slots:
         QProcess process;
         startSleeping(process, makeBundle(m_root.path(), "Polite.app"));
         QVERIFY(process.waitForStarted());
-        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QVERIFY(!RunningApps::hasExited(found.first()));
 
@@ -158,7 +158,7 @@ private slots:
         QProcess process;
         startSleeping(process, makeBundle(m_root.path(), "Stubborn.app"), true);
         QVERIFY(process.waitForStarted());
-        const QList<RunningApps::Instance> found = RunningApps::find(app);
+        const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QVERIFY(RunningApps::requestQuit(found.first()));
         QTest::qWait(300);
