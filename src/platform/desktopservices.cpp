@@ -67,3 +67,6 @@ bool DesktopServices::callFileManager(const QString &method, const QString &path
     // Not awaited: the file manager may take its time to start, and the answer changes nothing.
     return bus.send(call);
 }
+
+// Compiled here rather than with the layer's other classes: see CMakeLists.txt.
+#include "moc_desktopservices.cpp"

@@ -82,3 +82,6 @@ std::optional<bool> SystemAppearance::readPortal()
         return std::nullopt;
     return schemeIsDark(reply.arguments().constFirst());
 }
+
+// Compiled here rather than with the layer's other classes: see CMakeLists.txt.
+#include "moc_systemappearance.cpp"

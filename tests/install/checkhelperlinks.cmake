@@ -1,0 +1,20 @@
+# Root's helper loads only what it calls: Qt Core and the C and C++ runtimes, never the
+# desktop's D-Bus, the network or libsodium, which the rest of the application uses.
+# Run as: cmake -DREADELF=<readelf> -DHELPER=<tovik-trash-move> -P checkhelperlinks.cmake
+execute_process(COMMAND "${READELF}" -d "${HELPER}" RESULT_VARIABLE result OUTPUT_VARIABLE dynamic ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${READELF} -d ${HELPER} failed (${result}): ${error}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" lines "${dynamic}")
+if(NOT lines)
+  message(FATAL_ERROR "${HELPER} names no library at all: not a dynamic program as built")
+endif()
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" library "${line}")
+  if(library MATCHES "^libQt6" AND NOT library MATCHES "^libQt6Core\\.")
+    message(FATAL_ERROR "${HELPER} loads ${library}")
+  endif()
+  if(library MATCHES "sodium")
+    message(FATAL_ERROR "${HELPER} loads ${library}")
+  endif()
+endforeach()
