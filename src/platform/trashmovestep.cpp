@@ -102,6 +102,13 @@ bool privateFolder(int fd, uid_t owner)
     return ownedFolder(fd, owner) && ::fstat(fd, &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Nobody but the owner may even enter it.
+bool closedFolder(int fd, uid_t owner)
+{
+    struct stat st;
+    return ownedFolder(fd, owner) && ::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 QString decodedPath(const QByteArray &path)
 {
     return QFile::decodeName(path);
@@ -331,7 +338,9 @@ struct TrashMoveStep::Destination
 // The destination must be a free name in the files/ folder of the owner's own Trash,
 // the one the helper computed: a folder they own and nobody else may write, whose
 // files/ and info/ are theirs, with the name's .trashinfo reserved by the user's side.
-// Root moves nothing anywhere else.
+// Root moves nothing anywhere else. What root moves into files/ may be what only root
+// could reach before; in a files/ that others may enter, they would reach it through
+// the Trash, so files/ and info/ must be closed to everyone but their owner.
 TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &destination, Destination *folders,
                                                       QString *message) const
 {
@@ -350,6 +359,12 @@ TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &d
         || !S_ISREG(reserved.st_mode) || reserved.st_uid != m_owner.uid) {
         *message = QStringLiteral("%1 is not a reserved place in the user's own Trash")
                        .arg(decodedPath('/' + destination.join('/')));
+        return BadDestination;
+    }
+    if (!closedFolder(files.get(), m_owner.uid) || !closedFolder(info.get(), m_owner.uid)) {
+        *message = QStringLiteral("the files and info folders of %1 are open to other users; only their owner may "
+                                  "enter them")
+                       .arg(decodedPath('/' + trashParts->join('/')));
         return BadDestination;
     }
     folders->trash = std::move(trash);
@@ -394,6 +409,18 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     if (identifyAsChecked(pinned.get(), request.scanned.item) != request.scanned.item) {
         *message = QStringLiteral("%1 is not the item that was approved").arg(decodedPath(request.source));
         return ItemChanged;
+    }
+    // Root's rights are for what the caller could not move alone: an item of the
+    // system's. Another user's item would become the caller's to keep, and that user
+    // could still write in it, inside the caller's Trash.
+    struct stat item;
+    if (::fstat(pinned.get(), &item) != 0) {
+        *message = QString::fromLocal8Bit(strerror(errno));
+        return Failed;
+    }
+    if (item.st_uid != m_owner.uid && item.st_uid != 0) {
+        *message = QStringLiteral("%1 belongs to another user").arg(decodedPath(request.source));
+        return OtherUsersItem;
     }
 
     Destination to;
@@ -586,6 +613,7 @@ QString TrashMoveStep::describe(int exitCode)
     case Displaced:
         return QStringLiteral("Something else took the item's place in the Trash during the move; it was left there");
     case OtherFileSystem: return onOtherFileSystem(QStringLiteral("The item"));
+    case OtherUsersItem: return QStringLiteral("The item belongs to another user, so it was not moved");
     case 126: return QStringLiteral("The authentication was canceled");
     case 127: return QStringLiteral("The authentication failed");
     }

@@ -23,7 +23,9 @@
 // must be the reserved slot of the calling user's own Trash, and no rename replaces. A
 // folder on the way that became a link, a folder holding the item that another took
 // the place of, or an item that is not the one approved, ends the step before anything
-// moves.
+// moves. So does an item that belongs to another user than the caller or root (the
+// caller would hold it in their Trash while its owner still writes in it), and a Trash
+// whose files/ or info/ anyone but the caller may enter.
 //
 // Even the pinned item's name may be given to another entry between the look and the
 // rename (the user may swap two names of the folder in one step). So the item is never
@@ -77,6 +79,7 @@ public:
         Failed = 7,          // the system refused the rename
         Displaced = 8,       // after the rename, something else stands at the slot
         OtherFileSystem = 9, // the item is not on the Trash's file system: a rename cannot take it
+        OtherUsersItem = 10, // the item belongs to neither the caller nor root
     };
 
     explicit TrashMoveStep(TrashOwner owner) : m_owner(std::move(owner)) {}

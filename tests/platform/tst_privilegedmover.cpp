@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -135,6 +136,13 @@ class TestPrivilegedMover : public QObject
     {
         return QDir(trash().infoDir()).entryList(QDir::Files | QDir::Hidden);
     }
+    // The Trash as its clients make it: files/ and info/ open to nobody else.
+    void makeTrash() const
+    {
+        QVERIFY(QDir().mkpath(trash().location()));
+        for (const QByteArray &folder : {trash().filesDir(), trash().infoDir()})
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    }
 
 private slots:
     void init()
@@ -180,6 +188,7 @@ private slots:
     {
         const QString source = m_home + QStringLiteral("/Applications/Foo.app");
         writeFile(source + QStringLiteral("/Contents/payload"));
+        makeTrash();
         for (const QString &taken : {QStringLiteral("Foo.app"), QStringLiteral("Foo 2.app")}) {
             writeFile(trash().filesDir() + u'/' + taken + QStringLiteral("/old"), "old");
             writeFile(trash().infoDir() + u'/' + taken + QStringLiteral(".trashinfo"), "[Trash Info]\n");
@@ -672,8 +681,11 @@ private slots:
         QTest::addRow("another user's Trash") << own << "chown trash";
         QTest::addRow("files/ owned by another user") << own << "chown files";
         QTest::addRow("info/ owned by another user") << own << "chown info";
-        QTest::addRow("group-writable Trash") << own << "chmod 0770";
-        QTest::addRow("world-writable Trash") << own << "chmod 0703";
+        QTest::addRow("group-writable Trash") << own << "chmod trash 0770";
+        QTest::addRow("world-writable Trash") << own << "chmod trash 0703";
+        // As mkdir -p makes them: others would reach through files/ what root moved in.
+        QTest::addRow("files/ open to others") << own << "chmod files 0755";
+        QTest::addRow("info/ open to its group") << own << "chmod info 0750";
         QTest::addRow("files/ is a link") << own << "link files";
         QTest::addRow("a Trash outside the home") << "<outside>/Trash" << QString();
         QTest::addRow("a Trash elsewhere in the home") << "<home>/deep/a/b/c/Trash" << QString();
@@ -699,8 +711,13 @@ private slots:
         if (owned.contains(change)) {
             if (!tovik::test::giveToAnotherUser(owned.value(change)))
                 QSKIP("giving a folder to another user is not allowed here (needs root)");
-        } else if (change.startsWith(QLatin1String("chmod ")))
-            QCOMPARE(::chmod(trashPath.constData(), mode_t(change.mid(6).toUInt(nullptr, 8))), 0);
+        } else if (change.startsWith(QLatin1String("chmod "))) {
+            const QStringList words = change.split(u' ');
+            const QString folder = words.at(1) == u"files" ? QFile::decodeName(bin.filesDir())
+                                   : words.at(1) == u"info" ? QFile::decodeName(bin.infoDir())
+                                                            : trashFolder;
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(words.at(2).toUInt(nullptr, 8))), 0);
+        }
         else if (change == QLatin1String("link files")) {
             QVERIFY(QDir(bin.filesDir()).removeRecursively());
             tovik::test::makeLink(sentinel.path(), bin.filesDir());
@@ -712,6 +729,58 @@ private slots:
         QCOMPARE(readFile(source), QByteArray("mine"));
         QVERIFY(sentinel.intact());
         ::chmod(trashPath.constData(), 0700);
+    }
+
+    // Root's rights move what the caller could not move alone, an item of the system's,
+    // and never another user's: that user could go on writing in it inside the caller's
+    // Trash, where the caller cannot even remove what they put there. The caller here is
+    // an id no account uses, owning the Trash as a caller does.
+    void movesOnlyTheCallersOrRootsItems_data()
+    {
+        QTest::addColumn<QString>("itemOwner"); // "caller", "root" or "other"
+        QTest::addColumn<int>("status");
+        QTest::addRow("the caller's folder") << "caller" << int(TrashMoveStep::Moved);
+        QTest::addRow("root's folder") << "root" << int(TrashMoveStep::Moved);
+        QTest::addRow("another user's folder") << "other" << int(TrashMoveStep::OtherUsersItem);
+    }
+
+    void movesOnlyTheCallersOrRootsItems()
+    {
+        QFETCH(QString, itemOwner);
+        QFETCH(int, status);
+        if (::geteuid() != 0)
+            QSKIP("needs to give files to other users (run as root)");
+        const uid_t caller = tovik::test::unusedUid();
+        uid_t other = caller + 1;
+        while (::getpwuid(other))
+            ++other;
+        const QString source = m_home + QStringLiteral("/Applications/Shared/dir");
+        writeFile(source + QStringLiteral("/work"), "theirs");
+        const auto slot = trash().reserve(QFile::encodeName(source));
+        QVERIFY(slot);
+        for (const QByteArray &path : {trash().location(), trash().filesDir(), trash().infoDir(), slot->infoPath})
+            QCOMPARE(::lchown(path.constData(), caller, uid_t(-1)), 0);
+        const uid_t owner = itemOwner == u"caller" ? caller : itemOwner == u"root" ? 0 : other;
+        QCOMPARE(::lchown(QFile::encodeName(source).constData(), owner, uid_t(-1)), 0);
+        const TrashMoveRequest request{QFile::encodeName(source), slot->landed, scannedNow(source)};
+
+        QString message;
+        QCOMPARE(int(TrashMoveStep(TrashOwner{caller, trash().location()}).run(request, &message)), status);
+        if (status == TrashMoveStep::Moved) {
+            QCOMPARE(readFile(QFile::decodeName(slot->landed) + QStringLiteral("/work")), QByteArray("theirs"));
+            QVERIFY(!QFileInfo::exists(source));
+            return;
+        }
+        QCOMPARE(message, source + QStringLiteral(" belongs to another user"));
+        QCOMPARE(TrashMoveStep::describe(status), QStringLiteral("The item belongs to another user, so it was not moved"));
+        QCOMPARE(readFile(source + QStringLiteral("/work")), QByteArray("theirs"));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        // The helper itself, for root as the caller: the item is neither root's nor theirs.
+        for (const QByteArray &path : {trash().location(), trash().filesDir(), trash().infoDir(), slot->infoPath})
+            QCOMPARE(::lchown(path.constData(), 0, uid_t(-1)), 0);
+        QCOMPARE(runHelper(request.arguments()), status);
+        QCOMPARE(readFile(source + QStringLiteral("/work")), QByteArray("theirs"));
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     // pkexec names the caller in PKEXEC_UID; anything but plain digits within uid_t is
@@ -783,8 +852,7 @@ private slots:
             QCOMPARE(::write(fd, "mine", 4), ssize_t(4));
             ::close(fd);
         }
-        QVERIFY(QDir().mkpath(trash().filesDir()));
-        QVERIFY(QDir().mkpath(trash().infoDir()));
+        makeTrash();
         const QByteArray infoPath = QFile::encodeName(trash().infoDir()) + '/' + name + ".trashinfo";
         {
             const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
