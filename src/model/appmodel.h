@@ -190,8 +190,6 @@ public:
     Runs *runs() const { return m_runs; }
     const std::optional<QList<Project>> &liveProjects() const { return m_liveProjects; }
     const QHash<QUuid, AnalyzeUndoRecord> &analyzeUndos() const { return m_analyzeUndos; }
-    qint64 cleanFreed() const { return m_cleanFreed; }
-    qint64 purgeFreed() const { return m_purgeFreed; }
 
     // Plain setters: notify only on a change.
     void setScreen(const QString &screen) { m_navigation->setScreen(screen); }
@@ -210,8 +208,6 @@ public:
     void setLiveProjects(const std::optional<QList<Project>> &projects);
     void setTrashed(const QSet<QString> &paths);
     void setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos);
-    void setCleanFreed(qint64 bytes);
-    void setPurgeFreed(qint64 bytes);
 
     // The six settings: their change handlers save (and poll reaches the status
     // stream) at every assignment, also of an equal value; observers hear only changes.
@@ -413,8 +409,6 @@ signals:
     void bulkChanged();
     void cancelRequestedChanged();
     void liveProjectsChanged();
-    void cleanFreedChanged();
-    void purgeFreedChanged();
     void derivedChanged();
 
 private:
@@ -484,6 +478,4 @@ private:
     bool m_cleanListed = false; // liveCats holds LiveData's last completed clean list
     std::optional<QList<Project>> m_liveProjects;
     QHash<QUuid, AnalyzeUndoRecord> m_analyzeUndos;
-    qint64 m_cleanFreed = 0;
-    qint64 m_purgeFreed = 0;
 };

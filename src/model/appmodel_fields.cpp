@@ -60,18 +60,3 @@ void AppModel::setAnalyzeUndos(const QHash<QUuid, AnalyzeUndoRecord> &undos)
     m_analyzeUndos = undos;
 }
 
-void AppModel::setCleanFreed(qint64 bytes)
-{
-    if (m_cleanFreed == bytes)
-        return;
-    m_cleanFreed = bytes;
-    emit cleanFreedChanged();
-}
-
-void AppModel::setPurgeFreed(qint64 bytes)
-{
-    if (m_purgeFreed == bytes)
-        return;
-    m_purgeFreed = bytes;
-    emit purgeFreedChanged();
-}

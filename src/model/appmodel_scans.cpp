@@ -72,14 +72,11 @@ void AppModel::startCleanScan()
     setScreen(QStringLiteral("clean"));
     setSheet(std::nullopt);
     setLiveCats(std::nullopt);
-    setCleanFreed(0);
     QTimer::singleShot(0, this, [this] { rescanClean(true); });
 }
 
 void AppModel::rescanPurge(bool force, std::function<void()> done)
 {
-    if (force)
-        setPurgeFreed(0);
     liveLoadPurge(force, [this, done = std::move(done)] {
         if (const QList<Project> *projects = loadedPurge()) {
             setLiveProjects(*projects);

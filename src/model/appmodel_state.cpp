@@ -89,8 +89,6 @@ void AppModel::createNavigation()
 void AppModel::go(const QString &screen)
 {
     m_navigation->go(screen);
-    setCleanFreed(0);
-    setPurgeFreed(0);
 }
 
 void AppModel::revealInFinder(const QString &path)

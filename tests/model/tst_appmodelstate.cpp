@@ -204,11 +204,9 @@ private slots:
     {
         auto model = makeModel();
         model->setSheet(QStringLiteral("erase"));
-        model->setCleanFreed(5);
         model->go(QStringLiteral("purge"));
         QCOMPARE(model->screen(), QStringLiteral("purge"));
         QVERIFY(!model->sheet());
-        QCOMPARE(model->cleanFreed(), 0);
     }
 
     void accessIntroduction_data()
