@@ -3,12 +3,14 @@
 #include "core/formatbytes.h"
 #include "core/prefs.h"
 #include "core/updatecontroller.h"
+#include "desktoppalette.h"
 #include "imageproviders.h"
 #include "model/appmodel.h"
 #include "platform/inisettingsstore.h"
 #include "platform/paths.h"
 #include "panelplacement.h"
 #include "platform/startupvolume.h"
+#include "platform/systemappearance.h"
 #include "quitguard.h"
 #include "rendererchoice.h"
 
@@ -49,6 +51,11 @@ bool TovikApp::start(AppModelSeams seams)
     const QString settingsFile = IniSettingsStore::defaultFilePath();
     QDir().mkpath(QFileInfo(settingsFile).absolutePath());
     m_store = std::make_unique<IniSettingsStore>(settingsFile);
+    // The model reads the appearance as it is made, so the desktop's palette is its
+    // fallback from the start. The appearance is our child and outlives the model.
+    if (!seams.appearance)
+        seams.appearance = new SystemAppearance(this);
+    DesktopPalette::follow(seams.appearance);
     m_model = std::make_unique<AppModel>(Prefs(*m_store), std::move(seams));
 
     m_quitGuard = new QuitGuard(this);

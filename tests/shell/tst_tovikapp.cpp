@@ -23,6 +23,7 @@ class TestTovikApp : public QObject
 private slots:
     void closingTheWindow_data();
     void closingTheWindow();
+    void desktopChangesReachTheModel();
 };
 
 void TestTovikApp::closingTheWindow_data()
@@ -77,6 +78,29 @@ void TestTovikApp::closingTheWindow()
     QVERIFY(!model->cancelRequested());
     if (asks > 0)
         app.quitGuard()->keepGoing();
+}
+
+// The shell tells the model's appearance of the desktop's palette and theme changes,
+// which "System" then reads again.
+void TestTovikApp::desktopChangesReachTheModel()
+{
+    freshHome();
+    ModelRig rig;
+    rig.appearance.dark = false;
+    TovikApp app;
+    QVERIFY(app.start(rig.seams()));
+    AppModel *model = app.model();
+    QCOMPARE(model->colorSchemeText(), QStringLiteral("light"));
+
+    rig.appearance.dark = true;
+    QEvent paletteChange(QEvent::ApplicationPaletteChange);
+    QCoreApplication::sendEvent(qApp, &paletteChange);
+    QTRY_COMPARE(model->colorSchemeText(), QStringLiteral("dark"));
+
+    rig.appearance.dark = false;
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(app.mainWindow(), &themeChange);
+    QTRY_COMPARE(model->colorSchemeText(), QStringLiteral("light"));
 }
 
 TOVIK_TEST_MAIN(TestTovikApp)
