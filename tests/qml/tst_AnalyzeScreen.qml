@@ -94,8 +94,37 @@ Item {
             compare(find("analyzeHeader").rescannable, true)
             const home = find("entry:Home")
             compare(find("shareText", home).text, "75.0%")
-            compare(find("barFill", home).width, 120)
+            tryCompare(find("barFill", home), "width", 120)
             compare(find("barFill", find("entry:Applications")).width, 40)
+        }
+
+        // Short of room the name stays whole: the bar narrows, its fills in proportion,
+        // and goes when too short to read; then the share goes.
+        function test_barNarrowsBeforeTheName_data() {
+            return [
+                {tag: "room for all", width: 1100, track: 120, share: true},
+                {tag: "a narrower bar", width: 952, track: 90, share: true},
+                {tag: "no bar", width: 900, track: 0, share: true},
+                {tag: "no bar, no share", width: 800, track: 0, share: false},
+            ]
+        }
+        function test_barNarrowsBeforeTheName(data) {
+            scene.width = data.width
+            click(find("scanButton"))
+            tryCompare(screen.view, "state", "loaded", 10000)
+            const home = settled(find("entry:Home"))
+            const apps = settled(find("entry:Applications"))
+            for (const row of [home, apps]) {
+                const name = find("entryName", row)
+                verify(!name.truncated, name.text + " is cut in " + name.width)
+                compare(find("shareText", row).visible, data.share)
+                compare(find("barTrack", row).visible, data.track > 0)
+            }
+            if (data.track > 0) {
+                compare(find("barTrack", home).width, data.track)
+                compare(find("barFill", home).width, data.track)
+                compare(find("barFill", apps).width, data.track / 3)
+            }
         }
 
         function test_loadingTextNamesThePlace() {

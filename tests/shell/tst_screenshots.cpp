@@ -29,6 +29,8 @@ QStringList expectedPictures()
         names << QLatin1String(screen) + QStringLiteral("-empty-dark");
         names << QLatin1String(screen) + QStringLiteral("-loaded-dark");
     }
+    for (const char *screen : {"home", "clean", "purge", "installers", "uninstall", "analyze", "status", "settings"})
+        names << QLatin1String(screen) + QStringLiteral("-small-dark");
     for (const char *view : {"uninstall", "analyze", "status", "settings", "confirm", "access-intro", "progress",
                              "quit-alert", "context-menu", "menubar", "notice", "uninstall-narrow",
                              "analyze-narrow"})

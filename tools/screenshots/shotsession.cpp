@@ -95,6 +95,7 @@ bool ShotSession::run()
             continue;
         shootScreens(reclaimScreens, QStringLiteral("loaded"), theme);
         shootScreens(inspectScreens, QString(), theme);
+        shootSmall(theme);
     }
     // The notice comes last: it removes an installer for real (inside the fixture home).
     for (const QString &theme : std::as_const(m_themes)) {
@@ -390,6 +391,30 @@ bool ShotSession::fail(const QString &what)
     std::fprintf(stderr, "tovik-screenshots: %s\n", qPrintable(what));
     ++m_failures;
     return false;
+}
+
+// Every screen at the smallest window, after the scans: each footer button, tile, status
+// line and the breadcrumb's current folder must stay whole. Analyze shows a folder, so
+// that the breadcrumb ends in a name, and goes back to the overview after.
+bool ShotSession::shootSmall(const QString &theme)
+{
+    QQuickWindow *window = m_app.mainWindow();
+    const QSize size = window->size();
+    window->resize(window->minimumSize());
+    const auto restore = qScopeGuard([&] { window->resize(size); });
+    shootScreens(reclaimScreens, QStringLiteral("small"), theme);
+
+    LiveData *live = model()->live();
+    const auto analyzed = [this, live](const QString &path, const QString &what) {
+        live->analyze(QVariant(path));
+        return waitUntil([&] { return live->analyzePath() == path && live->analyzeResult().isLoaded(); }, what)
+            || fail(QStringLiteral("%1 did not load").arg(what));
+    };
+    if (!analyzed(QDir::homePath() + QStringLiteral("/Documents"), QStringLiteral("the analysis of ~/Documents")))
+        return false;
+    shootScreens(inspectScreens, QStringLiteral("small"), theme);
+    // The empty path is the overview; a null one would keep the current folder.
+    return analyzed(QStringLiteral(""), QStringLiteral("the overview's analysis"));
 }
 
 // The narrowest window with the longest texts a user meets: a sharing tag that names

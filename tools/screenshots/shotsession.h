@@ -35,6 +35,7 @@ private:
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
     bool shootNarrow(const QString &theme);
+    bool shootSmall(const QString &theme);
 
     bool setTheme(const QString &theme);
     bool showScreen(const QString &screen);

@@ -15,9 +15,19 @@ PointerButtonStyle {
     required property string sizeText
     signal open(string path)
 
-    // A narrow row keeps the name and the size: the bar goes first, then the share.
-    readonly property bool roomForBar: width >= 460
-    readonly property bool roomForShare: width >= 340
+    // The name and the size come first. Below a comfortable room for the name the bar
+    // narrows (its fill in proportion) and, once too short to read, goes; then the
+    // share goes. The same for every row of the list, so that the columns line up.
+    readonly property real nameRoom: 160
+    readonly property real gap: 16
+    // The room the name has beside the symbol, the size and the chevron alone.
+    readonly property real baseRoom: width - leftPadding - rightPadding - 16 - 82 - 14 - 3 * gap
+    readonly property bool roomForShare: baseRoom - 46 - gap >= nameRoom
+    readonly property real trackWidth: {
+        const room = baseRoom - (roomForShare ? 46 + gap : 0) - nameRoom - gap
+        return Math.max(0, Math.min(120, Math.floor(room)))
+    }
+    readonly property bool roomForBar: trackWidth >= 48
 
     objectName: "entry:" + name
     height: 52
@@ -39,7 +49,7 @@ PointerButtonStyle {
         }
     }
     contentItem: RowLayout {
-        spacing: 16
+        spacing: root.gap
         SymbolIcon {
             Layout.preferredWidth: 16
             name: root.isDir ? "folder.fill" : "doc.fill"
@@ -57,17 +67,19 @@ PointerButtonStyle {
         }
         Item {
             visible: root.roomForBar
-            Layout.preferredWidth: 120
+            Layout.preferredWidth: root.trackWidth
             Layout.preferredHeight: 5
             Rectangle {
-                width: 120
+                objectName: "barTrack"
+                width: root.trackWidth
                 height: 5
                 radius: 2.5
                 color: root.p.sep
             }
             Rectangle {
                 objectName: "barFill"
-                width: root.barWidth
+                // The figure is for a track of 120.
+                width: root.barWidth * root.trackWidth / 120
                 height: 5
                 radius: 2.5
                 color: root.p.accent

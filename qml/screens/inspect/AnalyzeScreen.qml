@@ -53,48 +53,70 @@ Item {
             Layout.rightMargin: 40
             Layout.bottomMargin: 14
             spacing: 8
-            Repeater {
-                model: vm.crumbs
-                // A long name elides in its middle, so that the totals and the sort
-                // menu keep their place at any window width; hovering shows it whole.
-                delegate: Item {
-                    id: crumb
-                    required property var modelData
-                    required property int index
-                    readonly property real chevronSpace: crumb.index >= 1 ? 9 + 8 : 0
-                    implicitWidth: crumb.chevronSpace + link.implicitWidth
-                    implicitHeight: link.implicitHeight
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: crumb.implicitWidth
-                    Layout.minimumWidth: Math.min(crumb.implicitWidth, crumb.chevronSpace + 28)
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: crumb.index >= 1
-                        name: "chevron.right"
-                        size: 9
-                        color: root.p.label3
+            // The crumbs take the row but for the totals. The current folder keeps its
+            // whole name while the folders above it can give way; a name elides in its
+            // middle only when the row has no room for it, and hovering shows it whole.
+            Item {
+                id: crumbs
+                objectName: "crumbs"
+                Layout.fillWidth: true
+                implicitHeight: crumbLine.implicitHeight
+                readonly property var widths: fitCrumbs(crumbLine.needs, width - crumbLine.spacing * Math.max(0, crumbRepeater.count - 1))
+                Row {
+                    id: crumbLine
+                    spacing: 8
+                    // Each crumb's whole width, in order; read again whenever the list or
+                    // a crumb's text changes.
+                    readonly property var needs: {
+                        const out = []
+                        for (let i = 0; i < crumbRepeater.count; ++i) {
+                            const item = crumbRepeater.itemAt(i)
+                            out.push(item ? item.need : 0)
+                        }
+                        return out
                     }
-                    LinkButton {
-                        id: link
-                        objectName: "crumb:" + crumb.modelData.name
-                        x: crumb.chevronSpace
-                        width: crumb.width - crumb.chevronSpace
-                        anchors.verticalCenter: parent.verticalCenter
-                        title: crumb.modelData.name
-                        elide: Text.ElideMiddle
-                        color: crumb.modelData.last ? root.p.label : root.p.label2
-                        hoverColor: root.p.label
-                        font: Fonts.of(13, crumb.modelData.last ? Font.Medium : Font.Normal)
-                        onClicked: vm.open(crumb.modelData.path)
-                        Basic.ToolTip.visible: link.hovered && link.width < link.implicitWidth
-                        Basic.ToolTip.text: crumb.modelData.name
-                        Basic.ToolTip.delay: 600
+                    Repeater {
+                        id: crumbRepeater
+                        model: vm.crumbs
+                        delegate: Item {
+                            id: crumb
+                            required property var modelData
+                            required property int index
+                            readonly property real chevronSpace: crumb.index >= 1 ? 9 + 8 : 0
+                            // Layouts place items on whole pixels: a fraction short of its
+                            // text's width would elide it.
+                            readonly property real need: Math.ceil(crumb.chevronSpace + link.implicitWidth)
+                            width: crumbs.widths[crumb.index] ?? crumb.need
+                            height: link.implicitHeight
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: crumb.index >= 1
+                                name: "chevron.right"
+                                size: 9
+                                color: root.p.label3
+                            }
+                            LinkButton {
+                                id: link
+                                objectName: "crumb:" + crumb.modelData.name
+                                x: crumb.chevronSpace
+                                width: crumb.width - crumb.chevronSpace
+                                anchors.verticalCenter: parent.verticalCenter
+                                title: crumb.modelData.name
+                                elide: Text.ElideMiddle
+                                color: crumb.modelData.last ? root.p.label : root.p.label2
+                                hoverColor: root.p.label
+                                font: Fonts.of(13, crumb.modelData.last ? Font.Medium : Font.Normal)
+                                onClicked: vm.open(crumb.modelData.path)
+                                Basic.ToolTip.visible: link.hovered && link.width < link.implicitWidth
+                                Basic.ToolTip.text: crumb.modelData.name
+                                Basic.ToolTip.delay: 600
+                            }
+                        }
                     }
                 }
             }
             Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 12
+                Layout.preferredWidth: 12
             }
             Text {
                 objectName: "statsText"
@@ -164,6 +186,9 @@ Item {
             contentWidth: width
             contentHeight: Math.max(entryCard.height, largeColumn.implicitHeight) + 36
             boundsBehavior: Flickable.StopAtBounds
+            // The largest files take 320 where the entries keep 400; in a smaller window
+            // they give way down to 240, so that the entries' names have room.
+            readonly property real largeWidth: Math.max(240, Math.min(320, flick.width - 80 - 28 - 400))
             Basic.ScrollBar.vertical: Basic.ScrollBar {
                 policy: Basic.ScrollBar.AlwaysOn
             }
@@ -174,7 +199,7 @@ Item {
                 id: entryCard
                 objectName: "entryCard"
                 x: 40
-                width: flick.width - 80 - 320 - 28
+                width: flick.width - 80 - flick.largeWidth - 28
                 height: vm.entries.count === 0 ? emptyText.implicitHeight : vm.entries.count * 52
                 radius: 12
                 color: root.p.card
@@ -209,7 +234,7 @@ Item {
                 id: largeColumn
                 objectName: "largeFiles"
                 x: entryCard.x + entryCard.width + 28
-                width: 320
+                width: flick.largeWidth
                 FieldLabel {
                     text: "Largest files"
                 }
@@ -245,6 +270,23 @@ Item {
                 }
             }
         }
+    }
+
+    // The widths of the crumbs within `room`, from their whole widths. All whole when
+    // they fit; else the current folder (the last) keeps its own as far as the others,
+    // each down to a few letters and its chevron, can make room, and they share the rest.
+    function fitCrumbs(needs, room) {
+        const total = needs.reduce((sum, need) => sum + need, 0)
+        if (needs.length === 0 || total <= room)
+            return needs
+        const last = needs.length - 1
+        const mins = needs.map((need, i) => Math.min(need, (i >= 1 ? 9 + 8 : 0) + 34))
+        const othersNeed = total - needs[last]
+        const othersMin = mins.reduce((sum, min) => sum + min, 0) - mins[last]
+        const lastWidth = Math.max(mins[last], Math.min(needs[last], room - othersMin))
+        const share = othersNeed > othersMin
+            ? Math.max(0, Math.min(1, (room - lastWidth - othersMin) / (othersNeed - othersMin))) : 1
+        return needs.map((need, i) => i === last ? lastWidth : Math.floor(mins[i] + (need - mins[i]) * share))
     }
 
     Component {

@@ -98,12 +98,28 @@ CollapsingPage {
             topPadding: 28
 
             GridLayout {
+                id: tileGrid
                 objectName: "tiles"
                 width: parent.width
-                columns: 4
+                // Four in a row where each tile has the room its texts need whole, else
+                // two (and one at the least).
+                readonly property real widest: {
+                    let widest = 0
+                    for (let i = 0; i < tileRepeater.count; ++i) {
+                        const tile = tileRepeater.itemAt(i)
+                        if (tile)
+                            widest = Math.max(widest, tile.implicitWidth)
+                    }
+                    return widest
+                }
+                function fits(n) {
+                    return (width - (n - 1) * columnSpacing) / n >= widest
+                }
+                columns: fits(4) ? 4 : fits(2) ? 2 : 1
                 columnSpacing: 14
                 rowSpacing: 14
                 Repeater {
+                    id: tileRepeater
                     model: vm.tiles
                     delegate: StatusTileView {
                         Layout.fillWidth: true

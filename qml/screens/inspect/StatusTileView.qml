@@ -9,6 +9,9 @@ Rectangle {
     required property var modelData
 
     objectName: "tile:" + modelData.label
+    // The width its texts need whole; the grid gives fewer columns when a tile would
+    // have less.
+    implicitWidth: 44 + Math.max(label.implicitWidth, value.implicitWidth + 5 + unit.implicitWidth, sub.implicitWidth)
     implicitHeight: column.implicitHeight + 40
     radius: 12
     color: p.card
@@ -19,6 +22,8 @@ Rectangle {
         y: 20
         width: root.width - 44
         Text {
+            id: label
+            objectName: "tileLabel"
             text: root.modelData.label
             font: Fonts.of(12.5)
             color: root.p.label2
@@ -36,6 +41,7 @@ Rectangle {
                 color: root.p.label
             }
             Text {
+                id: unit
                 objectName: "tileUnit"
                 anchors.left: value.right
                 anchors.leftMargin: 5
@@ -47,6 +53,7 @@ Rectangle {
             }
         }
         Text {
+            id: sub
             objectName: "tileSub"
             width: parent.width
             topPadding: 12

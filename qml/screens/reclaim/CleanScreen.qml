@@ -63,16 +63,22 @@ ReclaimListPage {
     }
 
     footerLeading: Component {
-        Text {
-            objectName: "footnote"
-            width: Math.min(implicitWidth, 420)
-            text: clean.footnote
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: 18
-            font: Fonts.of(13)
-            color: root.p.label2
+        // At most 420 wide; narrower when the footer has less room.
+        Item {
+            implicitWidth: Math.min(footnote.implicitWidth, 420)
+            implicitHeight: footnote.implicitHeight
+            Text {
+                id: footnote
+                objectName: "footnote"
+                width: parent.width
+                text: clean.footnote
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 18
+                font: Fonts.of(13)
+                color: root.p.label2
+            }
         }
     }
 }

@@ -40,6 +40,9 @@ Item {
             width: parent.width
             text: root.card ? root.card.sub : ""
             textFormat: Text.PlainText
+            // In a narrow window the count wraps rather than losing its words.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font: Fonts.of(12.5)
             color: root.p.label2

@@ -120,17 +120,30 @@ Item {
                 }
 
                 Grid {
+                    id: cardGrid
                     objectName: "cardGrid"
                     topPadding: home.gridTopPadding
                     width: parent.width
                     columns: 2
                     columnSpacing: 14
                     rowSpacing: 14
+                    // The cards stand as tall as the tallest, whose count may wrap.
+                    readonly property real cardHeight: {
+                        let tallest = 0
+                        for (let i = 0; i < cardRepeater.count; ++i) {
+                            const card = cardRepeater.itemAt(i)
+                            if (card)
+                                tallest = Math.max(tallest, card.implicitHeight)
+                        }
+                        return tallest
+                    }
                     Repeater {
+                        id: cardRepeater
                         model: home.cards
                         HomeCardView {
                             required property var modelData
                             width: (parent.width - 14) / 2
+                            height: cardGrid.cardHeight
                             card: modelData
                             onClicked: root.model.go(modelData.go)
                         }

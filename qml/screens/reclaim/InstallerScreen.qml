@@ -131,6 +131,7 @@ ReclaimListPage {
             objectName: "countLine"
             text: installers.countLine
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             font: Fonts.of(12.5)
             color: root.p.label2
         }

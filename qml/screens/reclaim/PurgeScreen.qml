@@ -101,6 +101,7 @@ ReclaimListPage {
             objectName: "footnote"
             text: purge.footnote
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             font: Fonts.of(13)
             color: root.p.label2
         }

@@ -15,8 +15,12 @@ RowLayout {
 
     spacing: 16
 
+    // The leading texts give way (they wrap) before the counts, the link or the
+    // button, which stay whole in the smallest window.
     Loader {
         Layout.alignment: Qt.AlignVCenter
+        Layout.fillWidth: true
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         sourceComponent: root.leading
     }
     Item {
