@@ -15,9 +15,9 @@ QList<DiskAccess::Location> DiskAccess::locations()
 {
     using Places::UserFolder;
     return {
-        {QStringLiteral("downloads"), QStringLiteral("Downloads"), Places::userFolder(UserFolder::Downloads)},
-        {QStringLiteral("desktop"), QStringLiteral("Desktop"), Places::userFolder(UserFolder::Desktop)},
-        {QStringLiteral("documents"), QStringLiteral("Documents"), Places::userFolder(UserFolder::Documents)},
+        {QStringLiteral("downloads"), QStringLiteral("Downloads"), pathShown(Places::userFolder(UserFolder::Downloads))},
+        {QStringLiteral("desktop"), QStringLiteral("Desktop"), pathShown(Places::userFolder(UserFolder::Desktop))},
+        {QStringLiteral("documents"), QStringLiteral("Documents"), pathShown(Places::userFolder(UserFolder::Documents))},
         {QStringLiteral("icloud"), QStringLiteral("iCloud Drive"), Places::iCloudDrive()},
         {QStringLiteral("trash"), QStringLiteral("Trash"), Places::trash()},
     };

@@ -20,8 +20,8 @@
 QList<InstallerScanner::Source> InstallerScanner::sources()
 {
     return {
-        {Places::userFolder(Places::UserFolder::Downloads), QStringLiteral("Downloads")},
-        {Places::userFolder(Places::UserFolder::Desktop), QStringLiteral("Desktop")},
+        {pathShown(Places::userFolder(Places::UserFolder::Downloads)), QStringLiteral("Downloads")},
+        {pathShown(Places::userFolder(Places::UserFolder::Desktop)), QStringLiteral("Desktop")},
         {Places::homebrewDownloads(), QStringLiteral("Homebrew cache")},
         {Places::iCloudDownloads(), QStringLiteral("iCloud Drive")},
     };

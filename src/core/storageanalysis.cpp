@@ -770,7 +770,7 @@ QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
         {QStringLiteral("Xcode DerivedData"), Places::xcodeDerivedData(), false},
         {QStringLiteral("Xcode Simulators"), Places::simulatorDevices(), false},
         {QStringLiteral("System Library"), Places::systemLibrary(), false},
-        {QStringLiteral("Old Downloads (90d+)"), Places::userFolder(Places::UserFolder::Downloads), true},
+        {QStringLiteral("Old Downloads (90d+)"), pathShown(Places::userFolder(Places::UserFolder::Downloads)), true},
         {QStringLiteral("Gradle Cache"), Places::gradleHome(), false},
         {QStringLiteral("JetBrains Cache"), Places::jetBrainsCache(), false},
         {QStringLiteral("System Logs"), Places::applicationLogs(), false},

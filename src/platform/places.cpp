@@ -1,6 +1,7 @@
 #include "platform/places.h"
 
 #include "platform/pathtext.h"
+#include "platform/userdirsfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,12 +56,6 @@ QString xdgBase(const char *variable, QLatin1String fallback)
     return underHome(fallback);
 }
 
-bool hasDotDot(const QString &path)
-{
-    const auto components = QStringView(path).split(u'/');
-    return std::any_of(components.begin(), components.end(), [](QStringView c) { return c == u".."; });
-}
-
 struct UserDirEntry
 {
     const char *key;
@@ -74,89 +69,54 @@ constexpr UserDirEntry userDirEntries[] = {
 };
 constexpr int userDirCount = int(std::size(userDirEntries));
 
-// One value of user-dirs.dirs, read as a shell reads the double-quoted word: either
-// "$HOME" followed by "/…" or an absolute path. Anything else (another variable, a
-// command, a relative path, a way out through "..") is not a folder we can trust, and
-// the default applies. So does a value that names the home folder itself (the folder
-// is switched off), the root or a system folder.
-//
-// The value's bytes are the folder's name, whatever their encoding: the folder made
-// of them is the one to protect, never a look-alike made by decoding them as text.
-std::optional<QString> userDirValue(QByteArrayView inner)
+// The folder a value names, unless it is no user folder: GLib's empty path (the root
+// with its slash gone), the home folder itself (the folder is switched off), the root or
+// a system folder. The default applies then. Whatever else the bytes are, control
+// characters included, they name the folder the desktop uses, and that is the one to
+// protect, never a look-alike made by decoding them as text.
+std::optional<QByteArray> userDirFolder(const QByteArray &path)
 {
-    // Decided before escapes are removed: "\$HOME/dl" is the literal, relative text
-    // "$HOME/dl" to a shell, not a folder in the home.
-    const bool inHome = inner == QByteArrayView("$HOME") || inner.startsWith("$HOME/");
-    if (inHome)
-        inner = inner.sliced(5);
-    QByteArray value;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        char c = inner[i];
-        if (c == '\\') {
-            if (++i == inner.size())
-                return std::nullopt;
-            c = inner[i];
-        } else if (c == '"' || c == '`') {
-            return std::nullopt;
-        }
-        value.append(c);
-    }
-    if (value.contains('$'))
+    if (!path.startsWith('/'))
         return std::nullopt;
-    const QString path = pathShown(inHome ? pathBytesOf(home()) + value : value);
-    // Stray bytes are lone surrogates in the text, never control characters.
-    if (std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+    const QByteArray folder = UserDirsFile::reachedFolder(path);
+    if (folder == UserDirsFile::reachedFolder(pathBytesOf(home())) || systemRootList().contains(pathShown(folder)))
         return std::nullopt;
-    if (!path.startsWith(u'/') || hasDotDot(path))
-        return std::nullopt;
-    const QString cleaned = QDir::cleanPath(path);
-    if (cleaned == QDir::cleanPath(home()) || systemRootList().contains(cleaned))
-        return std::nullopt;
-    return cleaned;
+    return folder;
 }
 
-// Every user folder that user-dirs.dirs sets, read in one pass; the last assignment
-// of a key wins, as in a shell. A line is read as the desktop's own reader reads it:
-// the value runs from the first double quote after "=" to the last one on the line,
-// so a comment after the value leaves the folder as it is.
-std::array<std::optional<QString>, userDirCount> userDirsFromFile()
+// Every user folder that user-dirs.dirs sets, read in one pass; the last line that sets
+// a key wins.
+std::array<std::optional<QByteArray>, userDirCount> userDirsFromFile()
 {
-    std::array<std::optional<QString>, userDirCount> found;
+    std::array<std::optional<QByteArray>, userDirCount> found;
     if (!readsUserDirsFile)
         return found;
-    QFile file(preferences() + QStringLiteral("/user-dirs.dirs"));
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    // Small by nature; a huge file is not one the user-folders tool wrote.
-    const QByteArray text = file.read(64 * 1024);
-    for (const QByteArray &whole : text.split('\n')) {
-        const QByteArrayView line = QByteArrayView(whole).trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArrayView key = line.first(equals).trimmed();
-        const QByteArrayView quoted = line.sliced(equals + 1).trimmed();
-        const qsizetype last = quoted.lastIndexOf('"');
-        for (int i = 0; i < userDirCount; ++i) {
-            if (key != QByteArrayView(userDirEntries[i].key))
-                continue;
-            if (!quoted.startsWith('"') || last < 1)
-                found[size_t(i)] = std::nullopt;
-            else
-                found[size_t(i)] = userDirValue(quoted.sliced(1, last - 1));
-        }
+    const QByteArray text = UserDirsFile::text(pathBytesOf(preferences() + QStringLiteral("/user-dirs.dirs")));
+    QList<QByteArrayView> keys;
+    for (const UserDirEntry &entry : userDirEntries)
+        keys.append(entry.key);
+    const QByteArray homeBytes = pathBytesOf(home());
+    for (const QByteArray &line : text.split('\n')) {
+        if (const std::optional<UserDirsFile::Line> read = UserDirsFile::readLine(line, keys, homeBytes))
+            found[size_t(read->index)] = userDirFolder(read->path);
     }
     return found;
 }
 
-QStringList allUserFolders()
+QList<QByteArray> userFolderList()
 {
     const auto configured = userDirsFromFile();
-    QStringList folders;
+    QList<QByteArray> folders;
     for (int i = 0; i < userDirCount; ++i)
-        folders.append(configured[size_t(i)].value_or(underHome(QLatin1String(userDirEntries[i].fallback))));
+        folders.append(configured[size_t(i)].value_or(pathBytesOf(home()) + '/' + userDirEntries[i].fallback));
+    return folders;
+}
+
+QStringList allUserFolders()
+{
+    QStringList folders;
+    for (const QByteArray &folder : userFolderList())
+        folders.append(pathShown(folder));
     return folders;
 }
 
@@ -215,17 +175,18 @@ QString trash() { return underHome(QLatin1String(".Trash")); }
 QString defaultTrash() { return trash(); }
 QString applicationLogs() { return logs(); }
 
-QString userFolder(UserFolder folder)
+QByteArray userFolder(UserFolder folder)
 {
+    const auto inHome = [](const char *name) { return pathBytesOf(home()) + '/' + name; };
     switch (folder) {
-    case UserFolder::Desktop: return underHome(QLatin1String("Desktop"));
-    case UserFolder::Documents: return underHome(QLatin1String("Documents"));
-    case UserFolder::Downloads: return underHome(QLatin1String("Downloads"));
-    case UserFolder::Movies: return underHome(QLatin1String("Movies"));
-    case UserFolder::Music: return underHome(QLatin1String("Music"));
-    case UserFolder::Pictures: return underHome(QLatin1String("Pictures"));
-    case UserFolder::Public: return underHome(QLatin1String("Public"));
-    case UserFolder::Templates: return underHome(QLatin1String("Templates"));
+    case UserFolder::Desktop: return inHome("Desktop");
+    case UserFolder::Documents: return inHome("Documents");
+    case UserFolder::Downloads: return inHome("Downloads");
+    case UserFolder::Movies: return inHome("Movies");
+    case UserFolder::Music: return inHome("Music");
+    case UserFolder::Pictures: return inHome("Pictures");
+    case UserFolder::Public: return inHome("Public");
+    case UserFolder::Templates: return inHome("Templates");
     }
     return {};
 }
@@ -242,9 +203,9 @@ QString trash() { return applicationSupport() + QStringLiteral("/Trash"); }
 QString defaultTrash() { return underHome(QLatin1String(".local/share/Trash")); }
 QString applicationLogs() { return underHome(QLatin1String("Library/Logs")); }
 
-QString userFolder(UserFolder folder)
+QByteArray userFolder(UserFolder folder)
 {
-    return allUserFolders().at(int(folder));
+    return userFolderList().at(int(folder));
 }
 
 #endif

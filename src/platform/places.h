@@ -40,10 +40,10 @@ QString trash();
 QString defaultTrash();
 
 enum class UserFolder { Desktop, Documents, Downloads, Movies, Music, Pictures, Public, Templates };
-// macOS ~/Desktop and so on; here the XDG user folders ($XDG_CONFIG_HOME/user-dirs.dirs),
-// Movies being the videos folder. Templates exists only here. A folder whose name is
-// not UTF-8 comes back as pathShown() writes it; pathBytesOf() gives its bytes.
-QString userFolder(UserFolder folder);
+// macOS ~/Desktop and so on; here the XDG user folders, Movies being the videos folder,
+// as the desktop reads them from $XDG_CONFIG_HOME/user-dirs.dirs. Templates exists only
+// here. The folder's bytes, whatever their encoding.
+QByteArray userFolder(UserFolder folder);
 // From now on in this process, the user folders are their defaults under home and
 // user-dirs.dirs is never opened: for code running as root on the user's behalf, which
 // must not read a file the user controls (it may be a link to anything, or a FIFO).

@@ -211,7 +211,7 @@ private slots:
                 model.confirm();
             };
         } else if (list.startsWith(QLatin1String("installer"))) {
-            place(encoded(Places::userFolder(Places::UserFolder::Downloads)), ".deb", {});
+            place(Places::userFolder(Places::UserFolder::Downloads), ".deb", {});
             content = "package";
             writeAt(item, content);
             writeAt(twin, "twin"); // listed too, as a row of its own

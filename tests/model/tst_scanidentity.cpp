@@ -4,6 +4,7 @@
 #include "core/livedata.h"
 #include "core/log.h"
 #include "core/pathsafety.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/privilegedmover.h"
 #include "platform/trashbin.h"
@@ -135,7 +136,7 @@ private slots:
                 model.confirm();
             };
         } else if (list.startsWith(QLatin1String("installer"))) {
-            path = Places::userFolder(Places::UserFolder::Downloads) + QStringLiteral("/setup.dmg");
+            path = pathShown(Places::userFolder(Places::UserFolder::Downloads)) + QStringLiteral("/setup.dmg");
             folder = false;
             makeItem(path, folder, "disk image");
             const bool row = list == QLatin1String("installer row");

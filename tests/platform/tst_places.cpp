@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // "H" in expectations stands for the home folder.
 class TestPlaces : public QObject
 {
@@ -121,75 +123,110 @@ private slots:
     }
 #endif
 
+    // Each file read as GLib 2.74 reads it (g_get_user_special_dir(), checked against the
+    // library): the folder the desktop uses is the one to protect and to look in. Where
+    // GLib gives the home folder itself, the root, a system folder or nothing, the
+    // default under the home applies instead.
     void userFolders_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: no file
-        QTest::addColumn<QString>("downloads");
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QByteArray>("expected"); // "H": the home folder
 
-        QTest::addRow("no file") << QByteArray() << "H/Downloads";
-        QTest::addRow("under home") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n")
-                                    << "H/Téléchargements";
-        QTest::addRow("absolute") << QByteArray("XDG_DOWNLOAD_DIR=\"/data/dl/\"") << "/data/dl";
-        QTest::addRow("comments and blanks") << QByteArray("# written by hand\n\n  XDG_DOWNLOAD_DIR = \"$HOME/dl\"  \n")
-                                             << "H/dl";
-        QTest::addRow("escaped quote") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a \\\"b\\\"\"") << "H/a \"b\"";
-        QTest::addRow("last one wins") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/b\"")
-                                       << "H/b";
-        QTest::addRow("other keys only") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/dl\"") << "H/Downloads";
-        QTest::addRow("switched off") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/\"") << "H/Downloads";
-        QTest::addRow("relative") << QByteArray("XDG_DOWNLOAD_DIR=\"dl\"") << "H/Downloads";
-        QTest::addRow("unquoted") << QByteArray("XDG_DOWNLOAD_DIR=$HOME/dl") << "H/Downloads";
-        QTest::addRow("another variable") << QByteArray("XDG_DOWNLOAD_DIR=\"$XDG_DATA_HOME/dl\"") << "H/Downloads";
-        QTest::addRow("variable inside") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/$USER\"") << "H/Downloads";
-        QTest::addRow("command") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/`id`\"") << "H/Downloads";
-        QTest::addRow("way out") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/../../etc\"") << "H/Downloads";
-        QTest::addRow("control character") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\tb\"") << "H/Downloads";
-        // Read as the shell reads it: a value that cleans to the home folder is the
-        // home itself (switched off); "$HOME" counts only unescaped; the root and the
-        // system's folders are no user folder.
-        QTest::addRow("home and a dot") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/.\"") << "H/Downloads";
-        QTest::addRow("home and two slashes") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME//\"") << "H/Downloads";
-        QTest::addRow("home, dot, slash") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/./\"") << "H/Downloads";
-        QTest::addRow("cleaned inside home") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/./a//b/\"") << "H/a/b";
-        QTest::addRow("escaped dollar") << QByteArray("XDG_DOWNLOAD_DIR=\"\\$HOME/dl\"") << "H/Downloads";
-        QTest::addRow("home with letters after") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOMEdir/dl\"") << "H/Downloads";
-        QTest::addRow("root") << QByteArray("XDG_DOWNLOAD_DIR=\"/\"") << "H/Downloads";
-        QTest::addRow("root doubled") << QByteArray("XDG_DOWNLOAD_DIR=\"//\"") << "H/Downloads";
-        QTest::addRow("system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/usr/\"") << "H/Downloads";
-        QTest::addRow("folder of homes") << QByteArray("XDG_DOWNLOAD_DIR=\"/home\"") << "H/Downloads";
-        QTest::addRow("inside a system folder") << QByteArray("XDG_DOWNLOAD_DIR=\"/mnt/data/dl\"") << "/mnt/data/dl";
-        // The value runs to the last double quote on its line, as the desktop reads it,
-        // and its bytes are the folder's name whatever their encoding.
-        QTest::addRow("comment after the value") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/Tunes\" # set by me\n")
-                                                 << "H/Tunes";
-        QTest::addRow("line ends with a carriage return") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\"\r\n") << "H/dl";
-        QTest::addRow("quote in the comment") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\" # \"x\"\n")
-                                              << "H/Downloads";
-        QTest::addRow("no closing quote") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/dl\n") << "H/Downloads";
-        QTest::addRow("Latin-1 name") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/T\xe9l\xe9" "chargements\"\n")
-                                      << "H/T" + pathShown("\xe9") + "l" + pathShown("\xe9") + "chargements";
-        QTest::addRow("Latin-1 name outside the home") << QByteArray("XDG_DOWNLOAD_DIR=\"/data/\xe9t\xe9\"\n")
-                                                       << "/data/" + pathShown("\xe9t\xe9");
-        QTest::addRow("C1 control character") << QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\xc2\x85\"") << "H/Downloads";
+        const int downloads = int(Places::UserFolder::Downloads);
+        const auto row = [&](const char *tag, const QByteArray &file, const QByteArray &expected) {
+            QTest::addRow("%s", tag) << file << downloads << expected;
+        };
+        row("no file", {}, "H/Downloads");
+        row("under home", "XDG_DOWNLOAD_DIR=\"$HOME/T\xc3\xa9l\xc3\xa9" "chargements\"\n", "H/T\xc3\xa9l\xc3\xa9" "chargements");
+        row("absolute", "XDG_DOWNLOAD_DIR=\"/data/dl/\"", "/data/dl");
+        row("blanks and tabs around", "# written by hand\n\n \tXDG_DOWNLOAD_DIR \t= \t\"$HOME/dl\"  \n", "H/dl");
+        row("last one wins", "XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/b\"", "H/b");
+        row("other keys only", "XDG_DESKTOP_DIR=\"$HOME/dl\"", "H/Downloads");
+        // A line GLib cannot read sets nothing: the key's earlier line stands.
+        row("empty after a value", "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DOWNLOAD_DIR=\"\"\n", "H/dl");
+        row("relative after a value", "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DOWNLOAD_DIR=\"dl\"\n", "H/dl");
+        row("unquoted after a value", "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DOWNLOAD_DIR=$HOME/x\n", "H/dl");
+        row("relative", "XDG_DOWNLOAD_DIR=\"dl\"", "H/Downloads");
+        row("unquoted", "XDG_DOWNLOAD_DIR=$HOME/dl", "H/Downloads");
+        row("no closing quote", "XDG_DOWNLOAD_DIR=\"$HOME/dl\n", "H/Downloads");
+        row("another variable", "XDG_DOWNLOAD_DIR=\"$XDG_DATA_HOME/dl\"", "H/Downloads");
+        row("escaped dollar", "XDG_DOWNLOAD_DIR=\"\\$HOME/dl\"", "H/Downloads");
+        row("vertical tab before the key", "\vXDG_DOWNLOAD_DIR=\"$HOME/dl\"", "H/Downloads");
+        row("longer key", "XDG_DOWNLOAD_DIRS=\"$HOME/dl\"", "H/Downloads");
+        row("commented out", "#XDG_DOWNLOAD_DIR=\"$HOME/dl\"", "H/Downloads");
+        row("a NUL ends the file", QByteArray("XDG_DOWNLOAD_DIR=\"$HOME/a\"\n") + '\0' + "XDG_DOWNLOAD_DIR=\"$HOME/b\"\n", "H/a");
+        // "$HOME" is replaced wherever the value starts with it; nothing is unescaped
+        // and nothing else expanded.
+        row("home with letters after", "XDG_DOWNLOAD_DIR=\"$HOMEStuff\"", "H/Stuff");
+        row("variable inside", "XDG_DOWNLOAD_DIR=\"$HOME/$USER\"", "H/$USER");
+        row("command inside", "XDG_DOWNLOAD_DIR=\"$HOME/`id`\"", "H/`id`");
+        row("escaped quotes", "XDG_DOWNLOAD_DIR=\"$HOME/a \\\"b\\\"\"", "H/a \\\"b\\\"");
+        // The value runs to the line's last double quote.
+        row("text after the value", "XDG_DOWNLOAD_DIR=\"$HOME/Tunes\" # set by me\n", "H/Tunes");
+        row("quote after the value", "XDG_DOWNLOAD_DIR=\"$HOME/dl\" # \"x\"\n", "H/dl\" # \"x");
+        row("carriage return", "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\r\n", "H/dl");
+        // The folder the path leads to.
+        row("cleaned inside home", "XDG_DOWNLOAD_DIR=\"$HOME/./a//b/\"", "H/a/b");
+        row("back up inside home", "XDG_DOWNLOAD_DIR=\"$HOME/a/../Stuff\"", "H/Stuff");
+        row("back up from a link", "XDG_DOWNLOAD_DIR=\"$HOME/link/../Stuff\"", "H/far/Stuff");
+        row("control character", "XDG_DOWNLOAD_DIR=\"$HOME/a\tb\x01\"", "H/a\tb\x01");
+        row("C1 control character", "XDG_DOWNLOAD_DIR=\"$HOME/a\xc2\x85\"", "H/a\xc2\x85");
+        row("Latin-1 name", "XDG_DOWNLOAD_DIR=\"$HOME/T\xe9l\xe9" "chargements\"\n", "H/T\xe9l\xe9" "chargements");
+        row("Latin-1 name outside the home", "XDG_DOWNLOAD_DIR=\"/data/\xe9t\xe9\"\n", "/data/\xe9t\xe9");
+        row("inside a system folder", "XDG_DOWNLOAD_DIR=\"/mnt/data/dl\"", "/mnt/data/dl");
+        // No user folder: the home (switched off), the root, a system folder.
+        row("switched off", "XDG_DOWNLOAD_DIR=\"$HOME/\"", "H/Downloads");
+        row("home alone", "XDG_DOWNLOAD_DIR=\"$HOME\"", "H/Downloads");
+        row("home and a dot", "XDG_DOWNLOAD_DIR=\"$HOME/.\"", "H/Downloads");
+        row("home and two slashes", "XDG_DOWNLOAD_DIR=\"$HOME//\"", "H/Downloads");
+        row("root", "XDG_DOWNLOAD_DIR=\"/\"", "H/Downloads");
+        row("root doubled", "XDG_DOWNLOAD_DIR=\"//\"", "H/Downloads");
+        row("system folder", "XDG_DOWNLOAD_DIR=\"/usr/\"", "H/Downloads");
+        row("folder of homes", "XDG_DOWNLOAD_DIR=\"/home\"", "H/Downloads");
+        row("way out to a system folder",
+            "XDG_DOWNLOAD_DIR=\"$HOME/../../../../../../../../../../../../../../../../etc\"", "H/Downloads");
+        row("system folder after a value", "XDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DOWNLOAD_DIR=\"/usr\"\n", "H/Downloads");
+        // The desktop folder: its default when the file sets none.
+        const int desktop = int(Places::UserFolder::Desktop);
+        QTest::addRow("desktop set") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n") << desktop << QByteArray("H/Bureau");
+        QTest::addRow("desktop unreadable") << QByteArray("XDG_DESKTOP_DIR=\"\"\n") << desktop << QByteArray("H/Desktop");
+        QTest::addRow("desktop of others") << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/d\"\n") << desktop
+                                           << QByteArray("H/Desktop");
     }
 
     void userFolders()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QString, downloads);
+        QFETCH(int, folder);
+        QFETCH(QByteArray, expected);
+        QVERIFY(QDir().mkpath(m_home + "/far/away"));
+        QVERIFY(QFile::link(m_home + "/far/away", m_home + "/link"));
         if (!file.isEmpty())
             writeUserDirs(file);
-        QCOMPARE(Places::userFolder(Places::UserFolder::Downloads), withHome(downloads));
-        QCOMPARE(Places::userFolder(Places::UserFolder::Movies), m_home + QStringLiteral("/Videos"));
+        if (expected.startsWith('H'))
+            expected.replace(0, 1, QFile::encodeName(m_home));
+        QCOMPARE(Places::userFolder(Places::UserFolder(folder)), expected);
+        if (folder != int(Places::UserFolder::Movies))
+            QCOMPARE(Places::userFolder(Places::UserFolder::Movies), QFile::encodeName(m_home) + "/Videos");
+    }
+
+    // Only a regular file is read: a FIFO in its place would hold the reader forever.
+    void userFoldersFromAFifoAreTheDefaults()
+    {
+        QVERIFY(QDir().mkpath(Places::preferences()));
+        const QByteArray fifo = QFile::encodeName(Places::preferences() + "/user-dirs.dirs");
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QCOMPARE(Places::userFolder(Places::UserFolder::Downloads), QFile::encodeName(m_home) + "/Downloads");
     }
 
     // The list is read from wherever the configuration folder is at the time.
     void userFoldersFollowTheConfigurationFolder()
     {
         writeUserDirs("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
-        QCOMPARE(Places::userFolder(Places::UserFolder::Desktop), m_home + QStringLiteral("/Bureau"));
+        QCOMPARE(Places::userFolder(Places::UserFolder::Desktop), QFile::encodeName(m_home) + "/Bureau");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home + QStringLiteral("/other")));
-        QCOMPARE(Places::userFolder(Places::UserFolder::Desktop), m_home + QStringLiteral("/Desktop"));
+        QCOMPARE(Places::userFolder(Places::UserFolder::Desktop), QFile::encodeName(m_home) + "/Desktop");
     }
 
     // An application is found under its name in the cache, configuration, data and
