@@ -288,11 +288,11 @@ private slots:
         QCOMPARE(zeta.source, QStringLiteral("User"));
     }
 
-    // One-file applications: executable ELF files carrying the AppImage signature, in
-    // the user's folder and one level below, named without version and architecture.
+    // One-file applications: ELF files carrying the AppImage signature, with or without
+    // the run bit, in the user's folder and one level below, named without version and
+    // architecture.
     void uninstallListsAppImages()
     {
-        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         tovik::test::freshHome();
         const QString user = QDir::homePath() + QStringLiteral("/Applications");
         const auto elf = [](char type) {
@@ -336,9 +336,9 @@ private slots:
         for (const UninstallApp &app : *apps)
             found << app.name + u' ' + app.path().mid(user.size() + 1);
         QCOMPARE(found, (QStringList{"1Password 1Password-8.10.0.AppImage", "Editor Editor_v2_amd64.appimage",
-                                     "Tool Tool-1.4.2-x86_64.AppImage",
+                                     "NotExecutable NotExecutable-1.0.AppImage", "Tool Tool-1.4.2-x86_64.AppImage",
                                      "balenaEtcher Utilities/balenaEtcher-1.18.11-x64.AppImage"}));
-        const UninstallApp &tool = apps->at(2);
+        const UninstallApp &tool = apps->at(3);
         QCOMPARE(tool.bundleID, QString());
         QCOMPARE(tool.source, QStringLiteral("User"));
         QCOMPARE(tool.uninstallName, QStringLiteral("Tool-1.4.2-x86_64"));

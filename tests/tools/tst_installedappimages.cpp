@@ -37,11 +37,12 @@ class TestInstalledAppImages : public QObject, private SentinelHome
     QByteArray at(const QByteArray &relative) const { return QFile::encodeName(m_home) + '/' + relative; }
     QString system(const QString &relative) const { return m_system->path() + u'/' + relative; }
 
-    // An executable with the AppImage signature, and some weight behind it.
-    static void writeAppImage(const QByteArray &path)
+    // A file with the AppImage signature, and some weight behind it; executable unless
+    // saved as a browser saves a download.
+    static void writeAppImage(const QByteArray &path, mode_t mode = 0755)
     {
         writeFile(path, QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(6'000, 'a'));
-        QCOMPARE(::chmod(path.constData(), 0755), 0);
+        QCOMPARE(::chmod(path.constData(), mode), 0);
     }
 
     void writeEntry(const QByteArray &file, const QByteArray &keys)
@@ -110,12 +111,15 @@ private slots:
     void cleanup() { QVERIFY(m_sentinel->intact()); }
 
     // Installed are the AppImages in ~/Applications and ~/AppImages, and one kept
-    // anywhere else in the home that a launcher entry starts, each once.
+    // anywhere else in the home that a launcher entry starts, each once; the run bit
+    // has no say.
     void whereAnAppImageIsInstalled()
     {
         writeAppImage(at("Applications/Alpha-1.0-x86_64.AppImage"));
+        writeAppImage(at("Applications/Downloaded-1.0.AppImage"), 0644);
         writeAppImage(at("AppImages/Beta-2.1.AppImage"));
-        writeAppImage(at("Downloads/Tool-2.0-x86_64.AppImage"));
+        writeAppImage(at("AppImages/Saved-3.1.AppImage"), 0600);
+        writeAppImage(at("Downloads/Tool-2.0-x86_64.AppImage"), 0644);
         writeAppImage(at("Downloads/Unstarted-1.0.AppImage"));
         writeAppImage(at("Tools/Linked.AppImage"));
         makeLink(m_home + "/Tools/Linked.AppImage", m_home + "/Downloads/Link.AppImage");
@@ -131,10 +135,12 @@ private slots:
 
         const QList<UninstallApp> apps = installed();
         QCOMPARE(pathsOf(apps), (QList<QByteArray>{at("Applications/Alpha-1.0-x86_64.AppImage"),
+                                                   at("Applications/Downloaded-1.0.AppImage"),
                                                    at("AppImages/Beta-2.1.AppImage"),
+                                                   at("AppImages/Saved-3.1.AppImage"),
                                                    at("Downloads/Tool-2.0-x86_64.AppImage")}));
-        QCOMPARE(apps.at(2).name, QStringLiteral("Tool"));
-        QCOMPARE(apps.at(2).source, QStringLiteral("User"));
+        QCOMPARE(apps.at(4).name, QStringLiteral("Tool"));
+        QCOMPARE(apps.at(4).source, QStringLiteral("User"));
     }
 
     // An AppImage kept in the download folder or in ~/AppImages goes with its

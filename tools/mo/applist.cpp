@@ -4,6 +4,7 @@
 #include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "platform/direntries.h"
+#include "platform/ownfile.h"
 #include "platform/pathtext.h"
 #include "platform/plistreader.h"
 #include "platform/places.h"
@@ -68,20 +69,20 @@ QJsonObject describe(const Entry &bundle, const QString &source)
     };
 }
 
-// An executable ELF file carrying the AppImage signature ("AI" and the format's
-// type, 1 or 2, in the ELF header's padding): a whole application in one file.
+// An ELF file carrying the AppImage signature ("AI" and the format's type, 1 or 2, in
+// the ELF header's padding): a whole application in one file. The signature makes one,
+// not the run bit: a browser saves a download without it, and the file is no less the
+// application the user keeps there.
 bool isAppImage(const Entry &entry)
 {
-    if (!S_ISREG(entry.st.st_mode) || ::access(entry.path.constData(), X_OK) != 0)
+    if (!S_ISREG(entry.st.st_mode))
         return false;
-    const int fd = ::open(entry.path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const UniqueFd fd(openPlainFileAt(AT_FDCWD, entry.path.constData(), O_RDONLY));
     unsigned char head[11];
-    const bool read = ::read(fd, head, sizeof head) == ssize_t(sizeof head);
-    ::close(fd);
-    return read && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F' && head[8] == 'A'
-        && head[9] == 'I' && (head[10] == 1 || head[10] == 2);
+    if (!fd || ::read(fd.get(), head, sizeof head) != ssize_t(sizeof head))
+        return false;
+    return head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F' && head[8] == 'A' && head[9] == 'I'
+        && (head[10] == 1 || head[10] == 2);
 }
 
 QJsonObject describeAppImage(const Entry &file, const QString &source)
