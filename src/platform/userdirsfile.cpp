@@ -1,9 +1,9 @@
 #include "platform/userdirsfile.h"
 
-#include <fcntl.h>
+#include "platform/plainfile.h"
+
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace UserDirsFile {
 
@@ -47,18 +47,7 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
 
 QByteArray text(const QByteArray &path)
 {
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray bytes(64 * 1024, Qt::Uninitialized);
-    ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        got = ::read(fd, bytes.data(), size_t(bytes.size()));
-    ::close(fd);
-    bytes.resize(got < 0 ? 0 : qsizetype(got));
+    QByteArray bytes = readPlainFile(path, 64 * 1024).value_or(QByteArray());
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         bytes.truncate(nul);
     return bytes;
