@@ -4,6 +4,7 @@
 #include "core/launcherfiles.h"
 #include "core/otherinstalls.h"
 #include "core/pathsafety.h"
+#include "core/programname.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
 #include "platform/fileops.h"
@@ -73,8 +74,8 @@ private:
 };
 
 // One entry of a base folder that a name led to, and the names of the programs
-// that may use it: the application's name, and for a configuration file such as
-// "kritadisplayrc" also "kritadisplay".
+// that may use it: the application's name, the entry's own name, and for a
+// configuration file such as "kritadisplayrc" also "kritadisplay".
 struct Named
 {
     QByteArray path;
@@ -114,7 +115,7 @@ QList<Named> namedEntries(const Places::AppDataPlace &place, bool configFiles, c
             for (qsizetype i = 0; i < entries.size(); ++i) {
                 const bool exact = shown.at(i) == wanted;
                 if (pass == 0 ? exact : !exact && shown.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
-                    found.append({folder + '/' + entries.at(i), {name}});
+                    found.append({folder + '/' + entries.at(i), {name, shown.at(i).chopped(place.suffix.size())}});
             }
         }
         if (!configFiles)
@@ -122,7 +123,7 @@ QList<Named> namedEntries(const Places::AppDataPlace &place, bool configFiles, c
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const QByteArray path = folder + '/' + entries.at(i);
             if (isConfigFileOf(shown.at(i), name, path))
-                found.append({path, {name, shown.at(i).chopped(2)}});
+                found.append({path, {name, shown.at(i).chopped(2), shown.at(i)}});
         }
     }
     return found;
@@ -141,13 +142,14 @@ QStringList candidateNames(const UninstallApp &app, const LauncherFiles &launche
     return names;
 }
 
-// Another application of the list with one of these names, else the program installed another way.
+// Another application of the list with one of these names, else the program installed
+// another way; names compared as people write them (foldedName()).
 std::optional<QString> sharer(const Named &named, const QList<const UninstallApp *> &others,
                               const OtherInstalls &installs)
 {
     for (const QString &name : named.names) {
         for (const UninstallApp *other : others) {
-            if (other->name.compare(name, Qt::CaseInsensitive) == 0)
+            if (foldedName(other->name) == foldedName(name))
                 return other->name;
         }
         if (auto found = installs.user(name, named.path))

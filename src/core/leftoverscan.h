@@ -14,8 +14,9 @@ struct InstallPlaces; // core/otherinstalls.h
 // found under any letter case of the application's name (and of the Name and icon of
 // its launcher entry), names compared as the bytes of the entries; in the
 // configuration folder the "<name>rc" and "<name><word>rc" files go with it. Such a
-// place is shared when another application of `among` has that name, or when a
-// program installed another way uses it (OtherInstalls).
+// place is shared when another application of `among`, or a program installed another
+// way (OtherInstalls), goes by the name that led to it or by the place's own name, names
+// compared as people write them (foldedName()).
 QList<ResidueRow> residueRows(const UninstallApp &app, const QList<UninstallApp> &among);
 // The same, with the other installations and launcher entries looked for in `places`.
 QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallApp> &among,

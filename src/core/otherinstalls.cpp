@@ -1,9 +1,11 @@
 #include "otherinstalls.h"
 
 #include "core/desktopentry.h"
+#include "core/flatpakfilesystems.h"
 #include "core/foldernames.h"
 #include "core/programname.h"
 #include "platform/pathtext.h"
+#include "platform/plainfile.h"
 #include "platform/places.h"
 
 #include <QDir>
@@ -12,21 +14,26 @@
 
 namespace {
 
-// "org.kde.krita" and "krita" both name the program krita.
-bool namesProgram(const QString &id, const QString &name)
+// "org.kde.krita" and "krita" both name the program krita: the id, or what follows one
+// of its dots.
+bool namesProgram(const QString &id, const QString &folded)
 {
-    return id.compare(name, Qt::CaseInsensitive) == 0
-        || (id.size() > name.size() + 1 && id.at(id.size() - name.size() - 1) == u'.'
-            && id.endsWith(name, Qt::CaseInsensitive));
+    if (foldedName(id) == folded)
+        return true;
+    for (qsizetype dot = id.indexOf(u'.'); dot >= 0; dot = id.indexOf(u'.', dot + 1)) {
+        if (dot + 1 < id.size() && foldedName(id.sliced(dot + 1)) == folded)
+            return true;
+    }
+    return false;
 }
 
-// Each name, and each without its version and platform parts, once.
+// Each name, and each without its version and platform parts, once, folded.
 void addNames(QStringList &names, const QStringList &given)
 {
     for (const QString &name : given) {
         for (const QString &form : {name.trimmed(), appImageName(name.trimmed())}) {
-            if (!form.isEmpty() && !names.contains(form, Qt::CaseInsensitive))
-                names.append(form);
+            if (!form.isEmpty() && !names.contains(foldedName(form)))
+                names.append(foldedName(form));
         }
     }
 }
@@ -54,78 +61,23 @@ QString installationOf(const QString &appFolder)
     return QFileInfo(appFolder).path();
 }
 
-// The filesystems= list of a key file's [Context] group; small files only.
-QStringList filesystemsIn(const QString &path)
+// Key files are small; a larger file is not one Flatpak wrote.
+QByteArray keyFile(const QString &path)
 {
-    QFile file(path);
-    if (file.size() > 256 * 1024 || !file.open(QIODevice::ReadOnly))
-        return {};
-    bool inContext = false;
-    QStringList found;
-    for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            inContext = line == "[Context]";
-        else if (inContext && line.startsWith("filesystems") && line.mid(11).trimmed().startsWith('='))
-            found = QString::fromUtf8(line.mid(line.indexOf('=') + 1)).split(u';', Qt::SkipEmptyParts);
-    }
-    return found;
-}
-
-// The host folder one filesystems= value opens, as an absolute path; empty for a value
-// that opens nothing in the home (host-os, xdg-run/…, a portal's folder).
-QString grantedFolder(QString value)
-{
-    if (const qsizetype colon = value.lastIndexOf(u':'); colon > 0)
-        value.truncate(colon); // :ro, :rw, :create
-    while (value.endsWith(u'/') && value.size() > 1)
-        value.chop(1);
-    if (value == u"host")
-        return QStringLiteral("/");
-    if (value == u"home" || value == u"~")
-        return Places::home();
-    if (value.startsWith(u"~/"))
-        return Places::home() + value.mid(1);
-    if (value.startsWith(u"home/"))
-        return Places::home() + value.mid(4);
-    if (value.startsWith(u'/'))
-        return QDir::cleanPath(value);
-    const std::pair<QLatin1String, QString> bases[] = {
-        {QLatin1String("xdg-config"), Places::preferences()},
-        {QLatin1String("xdg-data"), Places::applicationSupport()},
-        {QLatin1String("xdg-cache"), Places::caches()},
-        {QLatin1String("xdg-state"), Places::logs()},
-    };
-    for (const auto &[base, folder] : bases) {
-        if (value == base)
-            return folder;
-        if (value.startsWith(base + u'/'))
-            return QDir::cleanPath(folder + value.mid(base.size()));
-    }
-    return {};
+    return readPlainFile(QFile::encodeName(path), 256 * 1024).value_or(QByteArray());
 }
 
 // The host folders a Flatpak may use: what its metadata asks for, as every
-// installation's overrides (global, then its own) then grant or take away ("!home").
+// installation's overrides (global, then its own) then give or take away.
 QStringList grantsOf(const QString &appFolder, const QString &id, const QStringList &installations)
 {
-    QStringList values = filesystemsIn(appFolder + QStringLiteral("/current/active/metadata"));
+    FlatpakFilesystems filesystems;
+    filesystems.add(keyFile(appFolder + QStringLiteral("/current/active/metadata")));
     for (const QString &installation : installations) {
-        for (const QString &file : {QStringLiteral("global"), id}) {
-            for (const QString &value : filesystemsIn(installation + QStringLiteral("/overrides/") + file)) {
-                if (value.startsWith(u'!'))
-                    values.removeAll(value.mid(1));
-                else
-                    values.append(value);
-            }
-        }
+        for (const QString &file : {QStringLiteral("global"), id})
+            filesystems.add(keyFile(installation + QStringLiteral("/overrides/") + file));
     }
-    QStringList folders;
-    for (const QString &value : std::as_const(values)) {
-        if (const QString folder = grantedFolder(value); !folder.isEmpty())
-            folders.append(folder);
-    }
-    return folders;
+    return filesystems.hostFolders();
 }
 
 bool covers(const QString &granted, const QString &path)
@@ -142,8 +94,11 @@ InstallPlaces InstallPlaces::ofSystem()
 }
 
 OtherInstalls::OtherInstalls(const InstallPlaces &places)
-    : m_programFolders(places.programs)
 {
+    for (const QString &folder : places.programs) {
+        for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name))
+            m_programs.append({foldedName(file), file, folder + u'/' + file});
+    }
     QStringList installations;
     QStringList exports;
     for (const QString &apps : places.flatpaks) {
@@ -187,14 +142,12 @@ OtherInstalls::OtherInstalls(const InstallPlaces &places)
     }
 }
 
-std::optional<QString> OtherInstalls::executable(const QString &name) const
+std::optional<QString> OtherInstalls::executable(const QString &folded) const
 {
-    for (const QString &folder : m_programFolders) {
-        for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name)) {
-            const QFileInfo info(folder + u'/' + file);
-            if (file.compare(name, Qt::CaseInsensitive) == 0 && info.isFile() && info.isExecutable())
-                return file + QStringLiteral(" (") + info.filePath() + u')';
-        }
+    for (const Program &program : m_programs) {
+        const QFileInfo info(program.path);
+        if (program.folded == folded && info.isFile() && info.isExecutable())
+            return program.file + QStringLiteral(" (") + program.path + u')';
     }
     return std::nullopt;
 }
@@ -203,15 +156,16 @@ std::optional<QString> OtherInstalls::user(const QString &name, const QByteArray
 {
     if (name.isEmpty())
         return std::nullopt;
-    if (auto found = executable(name))
+    const QString folded = foldedName(name);
+    if (auto found = executable(folded))
         return found;
     for (const Known &entry : m_entries) {
-        if (namesProgram(entry.id, name) || entry.names.contains(name, Qt::CaseInsensitive))
+        if (namesProgram(entry.id, folded) || entry.names.contains(folded))
             return entry.label;
     }
     const QString place = QDir::cleanPath(pathShown(path));
     for (const Known &flatpak : m_flatpaks) {
-        if (!namesProgram(flatpak.id, name) && !flatpak.names.contains(name, Qt::CaseInsensitive))
+        if (!namesProgram(flatpak.id, folded) && !flatpak.names.contains(folded))
             continue;
         for (const QString &granted : flatpak.grants) {
             if (covers(granted, place))

@@ -31,8 +31,10 @@ struct InstallPlaces
 // - a Flatpak application, by its id and by its exported entry's Name and
 //   StartupWMClass likewise; but a Flatpak keeps its files in its own ~/.var/app/<id>,
 //   so it uses a folder of the host only when its permissions (its metadata, then the
-//   system's and the user's overrides) open that folder, a folder above it or one inside it.
-// Names compare ignoring letter case.
+//   system's and the user's overrides, FlatpakFilesystems) open that folder, a folder
+//   above it or one inside it.
+// Names compare as people write them, letter case, blanks, hyphens, underscores and dots
+// aside (foldedName()): "OBS Studio" is the program of the folder "obs-studio".
 class OtherInstalls
 {
 public:
@@ -47,14 +49,20 @@ private:
     struct Known
     {
         QString id;        // an entry's file name without ".desktop", or a Flatpak's id
-        QStringList names;
+        QStringList names; // folded
         QString label;
         QStringList grants; // a Flatpak's host folders; unused for an entry
     };
+    struct Program
+    {
+        QString folded; // the file's name, folded
+        QString file;
+        QString path;
+    };
 
-    std::optional<QString> executable(const QString &name) const;
+    std::optional<QString> executable(const QString &folded) const;
 
-    QStringList m_programFolders;
+    QList<Program> m_programs;
     QList<Known> m_entries;
     QList<Known> m_flatpaks;
 };

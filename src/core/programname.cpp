@@ -42,3 +42,11 @@ QString appImageName(const QString &fileName)
     const QString name = base.left(end).trimmed();
     return name.isEmpty() ? base : name;
 }
+
+QString foldedName(const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    QString bare = folded;
+    bare.removeIf([](QChar c) { return c == u' ' || c == u'-' || c == u'_' || c == u'.'; });
+    return bare.size() < 3 ? folded : bare;
+}

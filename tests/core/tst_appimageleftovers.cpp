@@ -1,5 +1,6 @@
 #include "core/leftoverscan.h"
 #include "core/otherinstalls.h"
+#include "core/programname.h"
 #include "core/sizes.h"
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
@@ -42,6 +43,19 @@ class TestAppImageLeftovers : public QObject
     {
         writeFile(system(relative), "#!/bin/sh\n");
         QVERIFY(QFile::setPermissions(system(relative), QFile::permissions(system(relative)) | QFile::ExeOwner));
+    }
+
+    // A Flatpak as installed in the system stand-in: its metadata with these [Context]
+    // lines, and the launcher entry it exports under `name`.
+    void installFlatpak(const QString &id, const QByteArray &name, const QByteArray &context)
+    {
+        const QString app = system("flatpak/app/" + id);
+        writeFile(app + "/x86_64/stable/abc123/metadata",
+                  "[Application]\nname=" + id.toUtf8() + "\n\n[Context]\nshared=ipc;\n" + context + "\n");
+        makeLink(app + "/x86_64/stable", app + "/current");
+        makeLink(app + "/x86_64/stable/abc123", app + "/x86_64/stable/active");
+        writeFile(system("flatpak/exports/share/applications/" + id + ".desktop"),
+                  "[Desktop Entry]\nName=" + name + "\nExec=/usr/bin/flatpak run " + id.toUtf8() + "\n");
     }
 
     // Label, path, sharer of each row, in the scan's order.
@@ -275,13 +289,7 @@ private slots:
         QFETCH(QByteArray, userOverride);
         QFETCH(bool, dataShared);
         QFETCH(bool, cacheShared);
-        const QString flatpak = system("flatpak/app/org.kde.krita/x86_64/stable/abc123");
-        writeFile(flatpak + "/metadata",
-                  "[Application]\nname=org.kde.krita\n\n[Context]\nshared=ipc;\nfilesystems=" + metadata + "\n");
-        makeLink(system("flatpak/app/org.kde.krita/x86_64/stable"), system("flatpak/app/org.kde.krita/current"));
-        makeLink(flatpak, system("flatpak/app/org.kde.krita/x86_64/stable/active"));
-        writeFile(system("flatpak/exports/share/applications/org.kde.krita.desktop"),
-                  "[Desktop Entry]\nName=Krita\nExec=/usr/bin/flatpak run org.kde.krita\n");
+        installFlatpak("org.kde.krita", "Krita", "filesystems=" + metadata);
         const QString user = Places::applicationSupport() + "/flatpak/overrides/";
         for (const auto &[file, value] : {std::pair{system("flatpak/overrides/org.kde.krita"), systemOverride},
                                           std::pair{user + "global", userGlobal},
@@ -297,6 +305,126 @@ private slots:
         QCOMPARE(scan(krita), (QStringList{"Data ~/.local/share/krita" + tail(dataShared),
                                            "Cache ~/.cache/krita" + tail(cacheShared),
                                            "Application file ~/Applications/krita-5.2.2-x86_64.appimage"}));
+    }
+
+    // The same program's names as people write them: "OBS-Studio" of the AppImage is the
+    // "OBS Studio" of the distribution's entry and of the Flatpak, and its folder
+    // "obs-studio" theirs. A name that would shrink below three letters keeps its
+    // separators, so that unrelated short programs do not take an AppImage's settings.
+    void namesWrittenAnotherWay_data()
+    {
+        QTest::addColumn<QString>("file");        // the AppImage in ~/Applications
+        QTest::addColumn<QString>("leftover");    // in the home
+        QTest::addColumn<QStringList>("installed"); // "<relative path>|<content>"; "exec" makes a program
+        QTest::addColumn<QByteArray>("flatpak");    // [Context] lines of an OBS Flatpak; empty: none
+        QTest::addColumn<QString>("sharer");        // empty: not shared
+
+        const QString obs("OBS-Studio-30.0.2-x86_64.AppImage");
+        const QString settings(".config/obs-studio");
+        const QString entry("usr/share/applications/com.obsproject.Studio.desktop|[Desktop Entry]\nName=OBS Studio\n"
+                            "Exec=obs\nStartupWMClass=obs\n");
+        QTest::addRow("no other installation") << obs << settings << QStringList() << QByteArray() << "";
+        QTest::addRow("distribution's package")
+            << obs << settings << QStringList{entry, "usr/bin/obs|exec"} << QByteArray()
+            << "OBS Studio (S/usr/share/applications/com.obsproject.Studio.desktop)";
+        QTest::addRow("Flatpak given the folder") << obs << settings << QStringList()
+                                                  << QByteArray("filesystems=xdg-config/obs-studio;") << "OBS Studio (Flatpak)";
+        QTest::addRow("Flatpak given it read-only") << obs << settings << QStringList()
+                                                    << QByteArray("filesystems = xdg-config/obs-studio:ro")
+                                                    << "OBS Studio (Flatpak)";
+        QTest::addRow("Flatpak given another folder") << obs << settings << QStringList()
+                                                      << QByteArray("filesystems=xdg-config/obs-studio-old;") << "";
+        QTest::addRow("program with underscores") << obs << settings << QStringList{"usr/bin/obs_studio|exec"}
+                                                  << QByteArray() << "obs_studio (S/usr/bin/obs_studio)";
+        QTest::addRow("entry's name with dots")
+            << obs << settings << QStringList{"usr/share/applications/studio.desktop|[Desktop Entry]\nName=Obs.Studio\nExec=s\n"}
+            << QByteArray() << "Obs.Studio (S/usr/share/applications/studio.desktop)";
+        QTest::addRow("entry's window class with a blank")
+            << obs << settings
+            << QStringList{"usr/share/applications/studio.desktop|[Desktop Entry]\nName=Studio\nExec=s\nStartupWMClass=obs studio\n"}
+            << QByteArray() << "Studio (S/usr/share/applications/studio.desktop)";
+        QTest::addRow("short name keeps its separators") << "X-Z-1.0.AppImage" << ".config/x-z"
+                                                         << QStringList{"usr/bin/xz|exec"} << QByteArray() << "";
+        QTest::addRow("short name in another case") << "R-4.3.1.AppImage" << ".config/R" << QStringList{"usr/bin/r|exec"}
+                                                    << QByteArray() << "r (S/usr/bin/r)";
+    }
+
+    void namesWrittenAnotherWay()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, leftover);
+        QFETCH(QStringList, installed);
+        QFETCH(QByteArray, flatpak);
+        QFETCH(QString, sharer);
+        for (const QString &item : installed) {
+            const QString relative = item.section(u'|', 0, 0);
+            const QString content = item.section(u'|', 1);
+            if (content == u"exec") {
+                TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
+                installProgram(relative);
+            } else {
+                writeFile(system(relative), content.toUtf8());
+            }
+        }
+        if (!flatpak.isEmpty())
+            installFlatpak("com.obsproject.Studio", "OBS Studio", flatpak);
+        const UninstallApp app = appImage(appImageName(file), file);
+        writeFile(at(leftover + "/basic.ini"), QByteArray(3'000, 'o'));
+        const QList<ResidueRow> rows = residueRowsIn(app, {app}, m_places);
+        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const ResidueRow &r) { return r.p() == "~/" + leftover; });
+        QVERIFY(row != rows.cend());
+        QCOMPARE(row->sharedWith.value_or(QString()).replace(m_system->path(), "S"), sharer);
+        QCOMPARE(row->shared, !sharer.isEmpty());
+    }
+
+    // A Flatpak's permissions as Flatpak reads them: its key files by GLib's rules, each
+    // entry by Flatpak's, and a later file's word on a path, in whatever mode, the last.
+    void flatpakPermissionsAsFlatpakReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("context");      // the metadata's [Context] lines
+        QTest::addColumn<QByteArray>("userOverride"); // the user's override's [Context] lines
+        QTest::addColumn<bool>("dataShared");
+        QTest::addColumn<bool>("cacheShared");
+
+        const auto row = [](const char *tag, const QByteArray &context, const QByteArray &userOverride, bool data,
+                            bool cache) { QTest::addRow("%s", tag) << context << userOverride << data << cache; };
+        row("as written", "filesystems=xdg-data/My App;", {}, true, false);
+        row("blanks around =", "filesystems = xdg-data/My App;xdg-cache/My App", {}, true, true);
+        row("tab before =", "filesystems\t=\txdg-cache/My App", {}, false, true);
+        row("escaped blank", "filesystems=xdg-data/My\\sApp;", {}, true, false);
+        row("escaped list separator", "filesystems=xdg-data/My App\\;xdg-cache/My App;", {}, false, false);
+        row("escape Flatpak undoes", "filesystems=xdg-data/My\\\\ App;", {}, true, false);
+        row("unknown escape spoils the list", "filesystems=xdg-data/My App;xdg-cache\\q;", {}, false, false);
+        row("not UTF-8 spoils the list", "filesystems=xdg-data/My App;x\xff;", {}, false, false);
+        row("first colon ends the path", "filesystems=xdg-data/My App:b:ro;", {}, true, false);
+        row("later line of the key", "filesystems=xdg-data/My App;\nfilesystems=xdg-cache/My App;", {}, false, true);
+        row("trailing slash and dot", "filesystems=xdg-data/My App/.;xdg-cache//My App/", {}, true, true);
+        row("way back up", "filesystems=xdg-data/../share/My App;", {}, false, false);
+        row("read-only withdrawn", "filesystems=xdg-data/My App:ro;", "filesystems=!xdg-data/My App;", false, false);
+        row("create withdrawn", "filesystems=xdg-data/My App:create;", "filesystems=!xdg-data/My App/", false, false);
+        row("withdrawn with a mode", "filesystems=xdg-data/My App;", "filesystems=!xdg-data/My App:rw;", false, false);
+        row("withdrawn, then given", "filesystems=!xdg-data/My App;", "filesystems=xdg-data/My App:ro;", true, false);
+        row("given again in the same file", "filesystems=!xdg-data/My App;xdg-data/My App:ro;", {}, true, false);
+        row("home withdrawn, a folder kept", "filesystems=home;xdg-cache/My App;", "filesystems=!home;", false, true);
+        row("host reset", "filesystems=host;xdg-data/My App;", "filesystems=!host:reset;xdg-cache/My App;", false, true);
+    }
+
+    void flatpakPermissionsAsFlatpakReadsThem()
+    {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, userOverride);
+        QFETCH(bool, dataShared);
+        QFETCH(bool, cacheShared);
+        installFlatpak("org.example.MyApp", "My App", context);
+        if (!userOverride.isEmpty())
+            writeFile(Places::applicationSupport() + "/flatpak/overrides/org.example.MyApp", "[Context]\n" + userOverride + "\n");
+        const UninstallApp app = appImage("My App", "My App-1.0.AppImage");
+        writeFile(at(".local/share/My App/notes.db"), QByteArray(20'000, 'n'));
+        writeFile(at(".cache/My App/blob"), QByteArray(8'000, 'c'));
+        const auto tail = [](bool shared) { return shared ? QStringLiteral(" shared with My App (Flatpak)") : QString(); };
+        QCOMPARE(scan(app), (QStringList{"Data ~/.local/share/My App" + tail(dataShared),
+                                         "Cache ~/.cache/My App" + tail(cacheShared),
+                                         "Application file ~/Applications/My App-1.0.AppImage"}));
     }
 
     // KDE programs keep their settings in "<name>rc" files; nothing looser goes with them.
