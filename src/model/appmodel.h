@@ -147,9 +147,6 @@ public:
     bool systemIsDark() const { return m_settings->systemIsDark(); }
     ColorScheme colorScheme() const { return m_settings->colorScheme(); }
     QString colorSchemeText() const { return m_settings->colorSchemeText(); }
-    Selection *categorySelection() const { return m_categorySel; }
-    Selection *projectSelection() const { return m_projectSel; }
-    Selection *installerSelection() const { return m_installerSel; }
     // The selected category ids, each true: an id missing counts as not selected.
     QHash<QString, bool> sel() const;
     std::optional<QString> openCat() const { return m_openCat; }
@@ -309,8 +306,6 @@ public:
     // Appends the notice and removes it once its life is over (or earlier by the user).
     QUuid postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle = {},
                     std::function<void()> action = {});
-    // For views (the Status screen's alert): kind is "info", "warning" or "success".
-    Q_INVOKABLE QString postNotice(const QString &kind, const QString &text);
     void autoDismiss(const QUuid &id);
     // Calls `done` once `duration` has passed on the boot clock, sleep included.
     void startBootWait(std::chrono::milliseconds duration, std::function<void()> done);

@@ -29,16 +29,6 @@ QUuid AppModel::postToast(BannerKind kind, const QString &text, std::optional<QS
     return id;
 }
 
-QString AppModel::postNotice(const QString &kind, const QString &text)
-{
-    BannerKind banner = BannerKind::info;
-    if (kind == QLatin1String("warning"))
-        banner = BannerKind::warning;
-    else if (kind == QLatin1String("success"))
-        banner = BannerKind::success;
-    return postToast(banner, text).toString(QUuid::WithoutBraces);
-}
-
 void AppModel::startBootWait(std::chrono::milliseconds duration, std::function<void()> done)
 {
     // A plain timer stops counting while the computer sleeps, so a notice would still

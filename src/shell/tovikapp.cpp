@@ -6,6 +6,7 @@
 #include "desktoppalette.h"
 #include "imageproviders.h"
 #include "model/appmodel.h"
+#include "platform/desktopservices.h"
 #include "platform/inisettingsstore.h"
 #include "platform/paths.h"
 #include "panelplacement.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
@@ -56,6 +58,11 @@ bool TovikApp::start(AppModelSeams seams)
     if (!seams.appearance)
         seams.appearance = new SystemAppearance(this);
     DesktopPalette::follow(seams.appearance);
+    // Addresses open through the desktop's own handler (its portal or default browser),
+    // which the platform layer cannot reach without the GUI library.
+    if (!seams.desktop)
+        seams.desktop = new DesktopServices(this);
+    seams.desktop->setUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
     m_model = std::make_unique<AppModel>(Prefs(*m_store), std::move(seams));
 
     m_quitGuard = new QuitGuard(this);

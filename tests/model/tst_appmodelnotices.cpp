@@ -65,7 +65,7 @@ private slots:
         auto model = makeModel();
         QSignalSpy rows(model->toastModel(), &QAbstractItemModel::rowsRemoved);
         const QUuid first = model->postToast(BannerKind::info, QStringLiteral("one"));
-        model->postNotice(QStringLiteral("warning"), QStringLiteral("two"));
+        model->postToast(BannerKind::warning, QStringLiteral("two"));
         QCOMPARE(toastTexts(*model), (QStringList{"one", "two"}));
         QCOMPARE(model->toasts().at(1).kind, BannerKind::warning);
 

@@ -4,6 +4,7 @@
 #include "support/testhome.h"
 #include "tovikapp.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -24,7 +25,24 @@ private slots:
     void closingTheWindow_data();
     void closingTheWindow();
     void desktopChangesReachTheModel();
+    void addressesOpenThroughTheDesktop();
 };
+
+namespace {
+
+// Takes the addresses the desktop would have opened.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+} // namespace
 
 void TestTovikApp::closingTheWindow_data()
 {
@@ -101,6 +119,23 @@ void TestTovikApp::desktopChangesReachTheModel()
     QEvent themeChange(QEvent::ThemeChange);
     QCoreApplication::sendEvent(app.mainWindow(), &themeChange);
     QTRY_COMPARE(model->colorSchemeText(), QStringLiteral("light"));
+}
+
+// The shell hands the model's desktop services Qt's opener, which goes through the
+// desktop's own handler for the address.
+void TestTovikApp::addressesOpenThroughTheDesktop()
+{
+    freshHome();
+    ModelRig rig;
+    AppModelSeams seams = rig.seams();
+    seams.desktop = nullptr;
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("trash"), &recorder, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("trash")); });
+    TovikApp app;
+    QVERIFY(app.start(std::move(seams)));
+    app.model()->openTrash();
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(QStringLiteral("trash:///"))});
 }
 
 TOVIK_TEST_MAIN(TestTovikApp)
