@@ -51,6 +51,12 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
         return {TrashOutcome::deleted(bytes), std::nullopt};
     case InPlaceDeletion::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
+    case InPlaceDeletion::Status::Refused: {
+        const QString reason = shown + QStringLiteral(" is on a disk that other users can change, so it isn't deleted "
+                                                      "where it is");
+        Log::refused(pathShown(item.path), reason);
+        return {TrashOutcome::refused(reason), std::nullopt};
+    }
     case InPlaceDeletion::Status::Absent:
         Log::alreadyGone(pathShown(item.path));
         return {TrashOutcome::alreadyAbsent(), std::nullopt};

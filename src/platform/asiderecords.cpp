@@ -188,9 +188,9 @@ bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers
             continue;
         }
         // Not the item: back where it came from, never over anything.
-        if (::renameat2(folder.get(), name.constData(), parent.get(), name.constData(), RENAME_NOREPLACE) != 0) {
+        if (const FileResult back = ops.renameAt(folder.get(), name, parent.get(), name); !back.ok()) {
             keep(QStringLiteral("it holds %1, which is not the item being deleted and could not go back: %2")
-                     .arg(shown(name), FileResult{errno}.text()));
+                     .arg(shown(name), back.text()));
             emptied = false;
             continue;
         }
@@ -288,9 +288,9 @@ int AsideRecords::Note::begin(const QByteArray &folderName)
     if (error == 0)
         error = writeAllSynced(record.get(), text);
     const QByteArray name = stem + recordSuffix;
-    if (error == 0 && ::renameat2(m_recordsFd.get(), writing.constData(), m_recordsFd.get(), name.constData(),
-                                  RENAME_NOREPLACE) != 0)
-        error = errno;
+    // Both names come from the private folder's, which nobody could foresee.
+    if (error == 0)
+        error = FileOps().renameAt(m_recordsFd.get(), writing, m_recordsFd.get(), name, FileOps::Claim::Reserved).error;
     if (error != 0) {
         ::unlinkat(m_recordsFd.get(), writing.constData(), 0);
         return error;

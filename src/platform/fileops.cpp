@@ -1,6 +1,7 @@
 #include "fileops.h"
 
 #include "platform/direntries.h"
+#include "platform/mountaccess.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
 #include "platform/uniquefd.h"
@@ -79,6 +80,9 @@ QString FileResult::text() const
         return QStringLiteral("A folder on the way is a symbolic link");
     if (error == ESTALE)
         return QStringLiteral("The item was replaced by another one");
+    if (error == FileOps::NoReplaceRefused)
+        return QStringLiteral("This disk can't move an item without a risk of replacing another, "
+                              "and other users can write there");
     return QString::fromLocal8Bit(strerror(error));
 }
 
@@ -474,12 +478,27 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
     }
 }
 
-FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const
+FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName,
+                             Claim claim) const
 {
     if (!isPlainComponent(fromName) || !isPlainComponent(toName))
         return {EINVAL};
-    return sysRenameAt(fromDirFd, fromName.constData(), toDirFd, toName.constData()) == 0 ? FileResult{}
-                                                                                              : fromErrno();
+    if (sysRenameAt(fromDirFd, fromName.constData(), toDirFd, toName.constData()) == 0)
+        return {};
+    if (errno != EINVAL)
+        return fromErrno();
+    // No RENAME_NOREPLACE here (a folder moved into itself says EINVAL too, and says it
+    // again below). On a file system that folds case the look finds "Foo" for "foo",
+    // which a plain rename would replace.
+    struct stat st;
+    if (::fstatat(toDirFd, toName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return {EEXIST};
+    if (errno != ENOENT)
+        return fromErrno();
+    if (claim != Claim::Reserved && !Mounts::onlyUserWrites(toDirFd, Mounts::current(), ::geteuid()))
+        return {NoReplaceRefused};
+    return sysRenameReplacing(fromDirFd, fromName.constData(), toDirFd, toName.constData()) == 0 ? FileResult{}
+                                                                                                     : fromErrno();
 }
 
 FileResult FileOps::renameNoReplace(const QByteArray &from, const QByteArray &to) const
@@ -510,4 +529,9 @@ int FileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
 int FileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const
 {
     return ::renameat2(fromDirFd, from, toDirFd, to, RENAME_NOREPLACE);
+}
+
+int FileOps::sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const
+{
+    return ::renameat(fromDirFd, from, toDirFd, to);
 }

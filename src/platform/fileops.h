@@ -107,6 +107,19 @@ class FileOps
 public:
     // errno-style code for "a folder on the way is a symbolic link".
     static constexpr int LinkOnPath = ELOOP;
+    // errno-style code for "this file system can't rename without replacing, and others
+    // may write where the item would go" (see Claim).
+    static constexpr int NoReplaceRefused = EOPNOTSUPP;
+
+    // What a caller knows of the name it renames to. Some file systems refuse
+    // RENAME_NOREPLACE with EINVAL (FUSE ones such as ntfs-3g and fusefat, NFS, kernels
+    // before 3.15). There the rename is made plainly, which replaces whatever stands at
+    // the name, so only once the name was found free on the opened folder just before,
+    // and only where nobody but the user can put anything there in that moment: a name
+    // `Reserved` by our own O_EXCL .trashinfo (which every Trash client honours), one
+    // nobody could foresee, or any name in a folder nobody but the user may write to.
+    // Anywhere else the rename fails with NoReplaceRefused.
+    enum class Claim { None, Reserved };
 
     virtual ~FileOps() = default;
 
@@ -134,7 +147,9 @@ public:
     // handed back as it was read, whether or not it is valid UTF-8.
     int openFolder(const QByteArray &path, bool followLinks = false) const;
     FileResult removeAt(int dirFd, const QByteArray &name, std::optional<FileId> expected = std::nullopt) const;
-    FileResult renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName) const;
+    // Never replaces what is at `toName` (EEXIST instead), on every file system.
+    FileResult renameAt(int fromDirFd, const QByteArray &fromName, int toDirFd, const QByteArray &toName,
+                        Claim claim = Claim::None) const;
     std::optional<FileId> identifyAt(int dirFd, const QByteArray &name) const;
     // The identity of the item an open descriptor (O_PATH included) stands for; without
     // `withGeneration` as where the file system gives no generation.
@@ -158,6 +173,8 @@ protected:
     virtual int sysUnlinkAt(int dirFd, const char *name, int flags) const;
     // A rename that never replaces (renameat2 with RENAME_NOREPLACE).
     virtual int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const;
+    // A plain rename, which replaces: only where renameAt() allows it.
+    virtual int sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const;
 
 private:
     FileResult removeEntry(int dirFd, const QByteArray &name, const struct stat &st) const;

@@ -1,6 +1,7 @@
 #include "inplacedeletion.h"
 
 #include "platform/direntries.h"
+#include "platform/mountaccess.h"
 #include "platform/mounts.h"
 #include "platform/setaside.h"
 #include "platform/uniquefd.h"
@@ -169,9 +170,11 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
     struct stat parent;
     if (!item || ::fstat(parentFd, &parent) != 0)
         return {Status::Failed, lastError()};
+    if (!Mounts::keepsModes(parentFd) && !Mounts::onlyUserWrites(parentFd, Mounts::current(), ::geteuid()))
+        return {Status::Refused, {EPERM}};
     // Outlives `aside`, so that it sees whether the private folder went.
     const AsideRecords::Note note(records, parentPath, parentFd, *item);
-    std::optional<SetAside> aside(SetAside::take(parentFd, name, pinnedFd, parentFd, note.notes()));
+    std::optional<SetAside> aside(SetAside::take(parentFd, name, pinnedFd, parentFd, note.notes(), &ops));
     const auto shortOfRoom = [&] {
         return aside->outcome() == SetAside::Outcome::Failed && (aside->error() == ENOSPC || aside->error() == EDQUOT);
     };
@@ -181,7 +184,7 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
         room = makeRoom(ops, parentFd, name, pinnedFd);
         if (room != Room::None) {
             aside.reset();
-            aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd));
+            aside.emplace(SetAside::take(parentFd, name, pinnedFd, parentFd, nullptr, &ops));
         }
     }
     // What was emptied to make room is gone all the same: from here on the item is

@@ -25,6 +25,11 @@
 // and nothing but it is touched. Should it still not go, the result says that its
 // content is gone (Emptied), never merely that the deletion failed.
 //
+// On a file system that keeps no modes (FAT, exFAT, NTFS, through the kernel or FUSE),
+// the private folder shuts nobody out: there the item is deleted only where the mount
+// lets nobody but the user change anything (Mounts::onlyUserWrites()), and left as it is
+// otherwise, before any folder is made.
+//
 // Out of inodes, a file gives no room for the private folder, and an emptied folder may
 // give none either (its entries other names of files that live on, or the room taken
 // again at once by another writer). Such an item is then deleted by name right after the
@@ -36,6 +41,7 @@ public:
     enum class Status {
         Deleted,
         Changed, // not the item or the folder the scan found: left as it was
+        Refused, // on a disk that keeps no modes, where others may change things: left as it was
         Absent,  // nothing at the path
         Failed,  // `error` says why; what is left of the item is at its place
         // Emptied to make room, then not deleted (`error` says why): its content is

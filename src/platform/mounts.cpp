@@ -62,6 +62,7 @@ QList<MountEntry> parse(const QByteArray &mountinfo)
         entry.root = unescaped(fields.at(3));
         entry.mountPoint = unescaped(fields.at(4));
         entry.type = fields.at(separator + 1);
+        entry.options = fields.value(separator + 3);
         if (!entry.mountPoint.startsWith('/') || !entry.root.startsWith('/'))
             continue;
         mounts.append(entry);
@@ -139,22 +140,56 @@ std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id)
     return std::nullopt;
 }
 
-bool keepsModes(int fd)
+bool keepsModes(const QByteArray &type)
+{
+    // FUSE names a file system by its subtype where its daemon gives one; ntfs-3g gives
+    // none ("fuse" for an image file, "fuseblk" for a disk), nor does exfat-fuse.
+    static const QSet<QByteArray> modeless = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "fuse",
+                                              "fuse.ntfs-3g", "fuse.lowntfs-3g", "fuse.fusefat", "fuse.exfat"};
+    return !modeless.contains(type);
+}
+
+namespace {
+// The file system's type as fstatfs() tells it; none when it cannot.
+std::optional<unsigned long> magicOf(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return std::nullopt;
+    return (unsigned long)(fs.f_type);
+}
+} // namespace
+
+bool keepsModes(int fd, const QList<MountEntry> &mounts)
 {
     constexpr unsigned long ntfsMagic = 0x5346544e;  // the kernel's older NTFS driver
     constexpr unsigned long ntfs3Magic = 0x7366746e; // and its newer one
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
-        return true;
-    switch ((unsigned long)(fs.f_type)) {
+    switch (magicOf(fd).value_or(0)) {
     case MSDOS_SUPER_MAGIC: // vfat and msdos alike
     case EXFAT_SUPER_MAGIC:
     case ntfsMagic:
     case ntfs3Magic:
         return false;
+    case FUSE_SUPER_MAGIC:
+        break;
     default:
         return true;
     }
+    // Every mount of one file system shows its device number and its type.
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return true;
+    for (const MountEntry &mount : mounts) {
+        if (mount.device == quint64(st.st_dev))
+            return keepsModes(mount.type);
+    }
+    return true;
+}
+
+bool keepsModes(int fd)
+{
+    // Only a FUSE mount needs the mount table read.
+    return keepsModes(fd, magicOf(fd) == FUSE_SUPER_MAGIC ? current() : QList<MountEntry>());
 }
 
 bool isMountTopAt(int dirFd, const QByteArray &name)

@@ -14,6 +14,7 @@ struct MountEntry
     QByteArray mountPoint;
     QByteArray type;
     quint64 id = 0;         // the mount's own number, as statx() reports it for what lies on it
+    QByteArray options;     // the file system's own options ("rw,uid=1000,dmask=0077"), shared by its mounts
 
     bool operator==(const MountEntry &) const = default;
 };
@@ -53,11 +54,16 @@ std::optional<Place> placeOf(int fd);
 std::optional<MountEntry> withId(const QList<MountEntry> &mounts, quint64 id);
 
 // Whether the file system holding the open `fd` keeps an owner and mode bits for each
-// file. FAT, exFAT and NTFS do not: every file there shows the owner and modes that the
-// mount's options give (the same for every folder), chmod is refused or ignored, and
-// the kernel's access checks follow what is shown. Told by the file system's type as
-// the kernel reports it; true when it cannot be told.
+// file. FAT, exFAT and NTFS do not, through the kernel's drivers or through FUSE
+// (ntfs-3g, fusefat, exfat-fuse): every file there shows the owner and modes that the
+// mount's options give (the same for every folder), and chmod is refused or ignored.
+// Told by the file system's type as the kernel reports it, and for FUSE by the mount's
+// type in `mounts` (read when not given); true when it cannot be told.
 bool keepsModes(int fd);
+bool keepsModes(int fd, const QList<MountEntry> &mounts);
+// The same by the type a mountinfo line gives.
+bool keepsModes(const QByteArray &type);
+
 
 // The mount whose mount point holds `path` most closely (the longest that is `path`
 // itself or a folder above it). `path` must be absolute and free of links.

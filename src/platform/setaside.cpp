@@ -34,32 +34,6 @@ bool isEmptyFolder(int folderFd)
     return true;
 }
 
-// The folder just made under `name`, or -1. What the name leads to by the time it is
-// opened may be another folder that someone put there; it is taken only when it is as
-// ours is: a plain folder of our own user that nobody else may write to, and empty. Any
-// folder that passes serves as well as ours, since only we can add to it.
-UniqueFd openMadeFolder(int folderFd, const QByteArray &name)
-{
-    UniqueFd fd(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    const bool modesKept = fd && Mounts::keepsModes(fd.get());
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode)
-        || !SetAside::privateEnough(st.st_uid, st.st_mode, modesKept) || !isEmptyFolder(fd.get()))
-        return {};
-    // A umask may have taken some of the owner's bits; where the mount gives the modes,
-    // a change is refused or ignored.
-    if (modesKept && (st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
-        return {};
-    return fd;
-}
-
-bool sameItem(int aFd, int bFd)
-{
-    const std::optional<FileId> a = FileOps::identifyFd(aFd, false);
-    const std::optional<FileId> b = FileOps::identifyFd(bFd, false);
-    return a && b && a->sameAcrossRename(*b);
-}
-
 // Whatever took the folder's name is not ours to remove; a folder that is, but holds
 // anything, stays (rmdir refuses it).
 void removeMadeFolder(int inFd, const QByteArray &name, int folderFd)
@@ -71,9 +45,37 @@ void removeMadeFolder(int inFd, const QByteArray &name, int folderFd)
         ::unlinkat(inFd, name.constData(), AT_REMOVEDIR);
 }
 
-int renameNoReplace(int fromFd, const QByteArray &from, int toFd, const QByteArray &to)
+// The folder just made under `name`, or -1. What the name leads to by the time it is
+// opened may be another folder that someone put there; it is taken only when it is as
+// ours is: a plain folder of our own user that nobody else may write to, and empty. Any
+// folder that passes serves as well as ours, since only we can add to it. One that does
+// not is removed again while it is still that folder and empty: nobody could have
+// foreseen its name, and an empty folder holds nothing of anyone's.
+UniqueFd openMadeFolder(int folderFd, const QByteArray &name)
 {
-    return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    UniqueFd fd(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return fd;
+    struct stat st;
+    const bool modesKept = Mounts::keepsModes(fd.get());
+    bool usable = ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)
+                  && SetAside::privateEnough(st.st_uid, st.st_mode, modesKept) && isEmptyFolder(fd.get());
+    // A umask may have taken some of the owner's bits; where the mount gives the modes,
+    // a change is refused or ignored.
+    if (usable && modesKept && (st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+        usable = false;
+    if (!usable) {
+        removeMadeFolder(folderFd, name, fd.get());
+        fd.reset();
+    }
+    return fd;
+}
+
+bool sameItem(int aFd, int bFd)
+{
+    const std::optional<FileId> a = FileOps::identifyFd(aFd, false);
+    const std::optional<FileId> b = FileOps::identifyFd(bFd, false);
+    return a && b && a->sameAcrossRename(*b);
 }
 
 } // namespace
@@ -141,14 +143,22 @@ UniqueFd SetAside::makeFolder(int inFd, QByteArray *name, int *error, const Note
     return {};
 }
 
-SetAside::SetAside(int parentFd, const QByteArray &name, int folderFd)
-    : m_parentFd(parentFd), m_folderFd(folderFd), m_name(name)
+SetAside::SetAside(int parentFd, const QByteArray &name, int folderFd, const FileOps *ops)
+    : m_parentFd(parentFd), m_folderFd(folderFd), m_name(name), m_ops(ops)
 {
 }
 
-SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd, const Notes *notes)
+int SetAside::rename(int fromFd, const QByteArray &from, int toFd, const QByteArray &to, FileOps::Claim claim) const
 {
-    SetAside aside(parentFd, name, folderFd);
+    if (m_ops)
+        return m_ops->renameAt(fromFd, from, toFd, to, claim).error;
+    return ::renameat2(fromFd, from.constData(), toFd, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd, const Notes *notes,
+                        const FileOps *ops)
+{
+    SetAside aside(parentFd, name, folderFd, ops);
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0')) {
         aside.m_error = EINVAL;
         return aside;
@@ -157,7 +167,9 @@ SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int 
     if (!aside.m_folder)
         return aside;
 
-    if (const int error = renameNoReplace(parentFd, name, aside.m_folder.get(), name); error != 0) {
+    // Into a folder nobody could foresee, which only the user may write to.
+    if (const int error = aside.rename(parentFd, name, aside.m_folder.get(), name, FileOps::Claim::Reserved);
+        error != 0) {
         aside.m_error = error;
         aside.m_outcome = error == ENOENT ? Outcome::Absent : Outcome::Failed;
         return aside;
@@ -171,7 +183,7 @@ SetAside SetAside::take(int parentFd, const QByteArray &name, int pinnedFd, int 
 SetAside::SetAside(SetAside &&other) noexcept
     : m_parentFd(other.m_parentFd), m_folderFd(other.m_folderFd), m_name(std::move(other.m_name)),
       m_folderName(std::move(other.m_folderName)), m_folder(std::move(other.m_folder)),
-      m_outcome(std::exchange(other.m_outcome, Outcome::Failed)), m_error(other.m_error),
+      m_ops(other.m_ops), m_outcome(std::exchange(other.m_outcome, Outcome::Failed)), m_error(other.m_error),
       m_putBackAs(std::move(other.m_putBackAs)), m_putBackTried(other.m_putBackTried)
 {
 }
@@ -187,7 +199,7 @@ FileResult SetAside::moveTo(int toFd, const QByteArray &toName)
 {
     if (m_outcome != Outcome::Held && m_outcome != Outcome::Other)
         return {ENOENT};
-    if (const int error = renameNoReplace(m_folder.get(), m_name, toFd, toName); error != 0)
+    if (const int error = rename(m_folder.get(), m_name, toFd, toName, FileOps::Claim::None); error != 0)
         return {error};
     m_outcome = Outcome::Absent; // nothing held any more
     return {};
@@ -198,14 +210,16 @@ FileResult SetAside::putBack()
     if (m_outcome != Outcome::Held && m_outcome != Outcome::Other)
         return {ENOENT};
     m_putBackTried = true;
-    int error = renameNoReplace(m_folder.get(), m_name, m_parentFd, m_name);
+    int error = rename(m_folder.get(), m_name, m_parentFd, m_name, FileOps::Claim::None);
     if (error == 0)
         m_putBackAs = m_name;
     // Whoever put something at the name after the item left it cannot have foreseen
-    // this one; its owner finds the item beside it, in the folder it was in.
-    for (int i = 0; i < attempts && error == EEXIST; ++i) {
+    // this one; its owner finds the item beside it, in the folder it was in. So does the
+    // user where others may write to the folder on a disk that can't rename without
+    // replacing.
+    for (int i = 0; i < attempts && (error == EEXIST || error == FileOps::NoReplaceRefused); ++i) {
         const QByteArray fresh = unforeseeable(QByteArrayLiteral("tovik-put-back-"));
-        error = fresh.isEmpty() ? EIO : renameNoReplace(m_folder.get(), m_name, m_parentFd, fresh);
+        error = fresh.isEmpty() ? EIO : rename(m_folder.get(), m_name, m_parentFd, fresh, FileOps::Claim::Reserved);
         if (error == 0)
             m_putBackAs = fresh;
     }

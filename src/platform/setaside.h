@@ -62,8 +62,12 @@ public:
     // no Trash client lists: the Trash folder beside files/ and info/, or the item's
     // own folder) and renames `name` from `parentFd` into it. `pinnedFd` is the item
     // as the caller checked it, opened with O_PATH | O_NOFOLLOW.
+    //
+    // Renames go through `ops` where given (FileOps::renameAt(), which moves by a plain
+    // rename where the file system has no RENAME_NOREPLACE and nobody else can put
+    // anything at the name); without, only by RENAME_NOREPLACE, as root's helper moves.
     static SetAside take(int parentFd, const QByteArray &name, int pinnedFd, int folderFd,
-                         const Notes *notes = nullptr);
+                         const Notes *notes = nullptr, const FileOps *ops = nullptr);
 
     SetAside(SetAside &&other) noexcept;
     SetAside &operator=(SetAside &&) = delete;
@@ -86,7 +90,8 @@ public:
 
     // Renames what is held back into the folder it came from: under its own name when
     // that is free, else under a fresh name nobody could foresee (`putBackAs`), never
-    // replacing. Fails only when neither is possible (the folder is gone, say): the
+    // replacing. The fresh name too where the disk can't rename without replacing and
+    // others may write to that folder (FileOps::Claim). Fails only when neither is possible (the folder is gone, say): the
     // item then stays in the private folder, which is kept.
     FileResult putBack();
     // The name the item went back under; empty until putBack() succeeds.
@@ -112,13 +117,16 @@ public:
     static QByteArray unforeseeable(const QByteArray &prefix);
 
 private:
-    SetAside(int parentFd, const QByteArray &name, int folderFd);
+    SetAside(int parentFd, const QByteArray &name, int folderFd, const FileOps *ops);
+    // 0 or the errno; never replaces.
+    int rename(int fromFd, const QByteArray &from, int toFd, const QByteArray &to, FileOps::Claim claim) const;
 
     int m_parentFd;
     int m_folderFd;
     QByteArray m_name;
     QByteArray m_folderName;
     UniqueFd m_folder;
+    const FileOps *m_ops = nullptr;
     Outcome m_outcome = Outcome::Failed;
     int m_error = 0;
     QByteArray m_putBackAs;

@@ -412,7 +412,9 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
             move.error = {writeError ? writeError : EIO};
             return move;
         }
-        const FileResult renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), name);
+        // The name is ours by the .trashinfo just made.
+        const FileResult renamed =
+            m_ops->renameAt(parent.get(), split->second, folders->files.get(), name, FileOps::Claim::Reserved);
         if (!renamed.ok()) {
             m_ops->removeAt(folders->info.get(), infoName);
             if (renamed.error == EEXIST)
@@ -598,7 +600,7 @@ FileResult TrashBin::putBack(const QByteArray &landed, FileId expected, const QB
         || ::fstatat(parent.get(), target->second.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         // Swapped inside the Trash between the check and the move: undo, keep nothing foreign.
-        m_ops->renameAt(parent.get(), target->second, folders->files.get(), *name);
+        m_ops->renameAt(parent.get(), target->second, folders->files.get(), *name, FileOps::Claim::Reserved);
         return {ESTALE};
     }
     m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);

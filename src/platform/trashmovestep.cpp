@@ -461,6 +461,14 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
             *message = onOtherFileSystem(shown(request.source));
             return OtherFileSystem;
         }
+        // Root moves only by RENAME_NOREPLACE: a look and a plain rename after it would
+        // leave a moment in which the user could have root replace what they put there.
+        if (aside.error() == EINVAL) {
+            *message = QStringLiteral("the file system of %1 can't rename without replacing, which an administrator "
+                                      "move never does")
+                           .arg(decodedPath(request.source));
+            return Failed;
+        }
         *message = QString::fromLocal8Bit(strerror(aside.error()));
         return Failed;
     }

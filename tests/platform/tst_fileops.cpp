@@ -26,6 +26,7 @@ using tovik::test::FaultyFileOps;
 using tovik::test::makeDeepTree;
 using tovik::test::makeLink;
 using tovik::test::present;
+using tovik::test::readFile;
 using tovik::test::SentinelHome;
 using tovik::test::TmpfsMount;
 using tovik::test::treeLines;
@@ -255,6 +256,63 @@ private slots:
         QVERIFY(FileOps().renameNoReplace(QFile::encodeName(home("a")), QFile::encodeName(home("c"))).ok());
         QVERIFY(!present(home("a")));
         QVERIFY(present(home("c")));
+    }
+
+    // Where the file system refuses RENAME_NOREPLACE (ntfs-3g, fusefat), a rename still
+    // never replaces: the name is looked at first, and a plain rename made only where
+    // nobody but the user could put anything there in between.
+    void renameNeverReplacesWithoutNoReplace_data()
+    {
+        QTest::addColumn<bool>("noReplace");  // whether the file system knows RENAME_NOREPLACE
+        QTest::addColumn<bool>("reserved");   // Claim::Reserved, else Claim::None
+        QTest::addColumn<uint>("folderMode"); // of the folder renamed into (ours: we run the test)
+        QTest::addColumn<QString>("there");   // what stands at the name: "", "file" or "folder"
+        QTest::addColumn<bool>("folder");     // whether the item moved is a folder
+        QTest::addColumn<int>("error");
+        QTest::addRow("free, reserved") << false << true << 0777u << "" << false << 0;
+        QTest::addRow("free, in a folder only the user writes") << false << false << 0755u << "" << true << 0;
+        QTest::addRow("free, in a folder others write") << false << false << 0777u << "" << false
+                                                         << FileOps::NoReplaceRefused;
+        QTest::addRow("a file there, reserved") << false << true << 0755u << "file" << false << EEXIST;
+        QTest::addRow("an empty folder there, a folder moved") << false << true << 0755u << "folder" << true << EEXIST;
+        QTest::addRow("a file there, others write") << false << false << 0777u << "file" << false << EEXIST;
+        QTest::addRow("the kernel's own, a file there") << true << false << 0777u << "file" << false << EEXIST;
+        QTest::addRow("the kernel's own, free") << true << false << 0777u << "" << false << 0;
+    }
+    void renameNeverReplacesWithoutNoReplace()
+    {
+        QFETCH(bool, noReplace);
+        QFETCH(bool, reserved);
+        QFETCH(uint, folderMode);
+        QFETCH(QString, there);
+        QFETCH(bool, folder);
+        QFETCH(int, error);
+        if (folder)
+            writeFile(home("from/item/inside"), "ours");
+        else
+            writeFile(home("from/item"), "ours");
+        QDir().mkpath(home("to"));
+        QVERIFY(::chmod(QFile::encodeName(home("to")).constData(), folderMode) == 0);
+        if (there == "file")
+            writeFile(home("to/item"), "theirs");
+        else if (there == "folder")
+            QVERIFY(QDir().mkpath(home("to/item")));
+        const QStringList before = treeLines(home("to"));
+        FaultyFileOps ops;
+        ops.withoutNoReplace = !noReplace;
+        const UniqueFd from(ops.openFolder(QFile::encodeName(home("from"))));
+        const UniqueFd to(ops.openFolder(QFile::encodeName(home("to"))));
+        QVERIFY(from && to);
+        const FileResult renamed =
+            ops.renameAt(from.get(), "item", to.get(), "item", reserved ? FileOps::Claim::Reserved : FileOps::Claim::None);
+        QCOMPARE(renamed.error, error);
+        if (error == 0) {
+            QVERIFY(!present(home("from/item")));
+            QCOMPARE(readFile(home(folder ? "to/item/inside" : "to/item")), QByteArray("ours"));
+        } else {
+            QCOMPARE(readFile(home(folder ? "from/item/inside" : "from/item")), QByteArray("ours"));
+            QCOMPARE(treeLines(home("to")), before);
+        }
     }
 
     // The identity read from a folder's listing is the one a removal reads through a

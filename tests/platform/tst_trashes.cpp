@@ -88,17 +88,22 @@ private slots:
         QTest::addColumn<QList<MountEntry>>("expected");
         const quint64 dev8_2 = quint64(::makedev(8, 2));
         QTest::addRow("plain") << QByteArray("29 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n")
-                               << QList<MountEntry>{{dev8_2, "/", "/", "ext4", 29}};
+                               << QList<MountEntry>{{dev8_2, "/", "/", "ext4", 29, "rw"}};
         QTest::addRow("no optional fields") << QByteArray("29 1 8:2 / /data rw - ext4 /dev/sda2 rw")
-                                            << QList<MountEntry>{{dev8_2, "/", "/data", "ext4", 29}};
+                                            << QList<MountEntry>{{dev8_2, "/", "/data", "ext4", 29, "rw"}};
         QTest::addRow("several optional fields")
             << QByteArray("29 1 8:2 / /data rw shared:1 master:2 - xfs /dev/sda2 rw")
-            << QList<MountEntry>{{dev8_2, "/", "/data", "xfs", 29}};
+            << QList<MountEntry>{{dev8_2, "/", "/data", "xfs", 29, "rw"}};
         QTest::addRow("escaped blank and backslash")
             << QByteArray("40 29 8:2 /a\\040b /media/My\\040Disk\\134x rw - ext4 /dev/sda2 rw")
-            << QList<MountEntry>{{dev8_2, "/a b", "/media/My Disk\\x", "ext4", 40}};
+            << QList<MountEntry>{{dev8_2, "/a b", "/media/My Disk\\x", "ext4", 40, "rw"}};
         QTest::addRow("bind mount of a folder") << QByteArray("41 29 8:2 /home/u/src /srv/src rw - ext4 /dev/sda2 rw")
-                                                << QList<MountEntry>{{dev8_2, "/home/u/src", "/srv/src", "ext4", 41}};
+                                                << QList<MountEntry>{{dev8_2, "/home/u/src", "/srv/src", "ext4", 41, "rw"}};
+        QTest::addRow("options of an NTFS disk through FUSE")
+            << QByteArray("50 28 7:1 / /media/u/Disk rw,relatime - fuseblk /dev/loop1 "
+                          "rw,user_id=0,group_id=0,default_permissions,allow_other,blksize=4096")
+            << QList<MountEntry>{{quint64(::makedev(7, 1)), "/", "/media/u/Disk", "fuseblk", 50,
+                                  "rw,user_id=0,group_id=0,default_permissions,allow_other,blksize=4096"}};
         QTest::addRow("broken lines left out")
             << QByteArray("garbage\n29 1 x:2 / / rw - ext4 a rw\n29 1 8:2 / relative rw - ext4 a rw\n29 1 8:2 / /x rw\n"
                           "x 1 8:2 / /y rw - ext4 a rw\n")

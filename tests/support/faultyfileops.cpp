@@ -34,16 +34,31 @@ int FaultyFileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
     return result;
 }
 
-int FaultyFileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const
+template<typename Rename>
+int FaultyFileOps::renamed(const char *from, const char *to, Rename rename) const
 {
     if (before)
         before(Call::Rename, QByteArray(from));
     if (fails(Call::Rename, from) || fails(Call::Rename, to))
         return -1;
-    const int result = FileOps::sysRenameAt(fromDirFd, from, toDirFd, to);
+    const int result = rename();
     if (result == 0 && after)
         after(Call::Rename, QByteArray(from));
     return result;
+}
+
+int FaultyFileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const
+{
+    if (withoutNoReplace) {
+        errno = EINVAL;
+        return -1;
+    }
+    return renamed(from, to, [&] { return FileOps::sysRenameAt(fromDirFd, from, toDirFd, to); });
+}
+
+int FaultyFileOps::sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const
+{
+    return renamed(from, to, [&] { return FileOps::sysRenameReplacing(fromDirFd, from, toDirFd, to); });
 }
 
 } // namespace tovik::test

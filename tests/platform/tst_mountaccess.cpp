@@ -1,0 +1,145 @@
+#include "platform/mountaccess.h"
+#include "platform/mounts.h"
+#include "platform/uniquefd.h"
+
+#include "support/ntfsmount.h"
+#include "support/sentinelhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tovik::test::NtfsMount;
+using tovik::test::SentinelHome;
+using tovik::test::writeFile;
+
+// Who may change what lies on a disk that keeps no modes of its own (FAT, exFAT, NTFS,
+// through the kernel or FUSE), told by how it is mounted, as udisks mounts it for one user.
+class TestMountAccess : public QObject, private SentinelHome
+{
+    Q_OBJECT
+
+    static constexpr uid_t user = 1000;
+    static constexpr uid_t other = 1001;
+
+private slots:
+    void init() { resetHome(); }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void typesThatKeepNoModes_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("keeps");
+        for (const char *type : {"ext4", "btrfs", "xfs", "tmpfs", "fuse.sshfs", "fuse.gocryptfs"})
+            QTest::addRow("%s", type) << QByteArray(type) << true;
+        // ntfs-3g names no subtype: "fuse" on an image file, "fuseblk" on a disk, as
+        // exfat-fuse does on a disk.
+        for (const char *type : {"vfat", "msdos", "exfat", "ntfs3", "fuseblk", "fuse", "fuse.fusefat"})
+            QTest::addRow("%s", type) << QByteArray(type) << false;
+    }
+    void typesThatKeepNoModes()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, keeps);
+        QCOMPARE(Mounts::keepsModes(type), keeps);
+    }
+
+    void onlyTheUserWrites_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // of mountinfo
+        QTest::addColumn<uint>("topOwner");
+        QTest::addColumn<uint>("topMode");
+        QTest::addColumn<bool>("only");
+        const auto fat = [](const char *options) {
+            return QByteArray("40 28 8:17 / /media/u/STICK rw,nosuid,nodev - vfat /dev/sdb1 rw,") + options;
+        };
+        const auto fuse = [](const char *type, const char *options) {
+            return QByteArray("50 28 0:44 / /media/u/Disk rw,nosuid,nodev - ") + type + " /dev/sdb1 " + options;
+        };
+        // The kernel's drivers: the modes shown are the ones checked.
+        QTest::addRow("FAT as udisks mounts it, dmask 077")
+            << fat("uid=1000,gid=1000,fmask=0177,dmask=0077,codepage=437") << uint(user) << 0700u << true;
+        QTest::addRow("FAT others may read, dmask 022")
+            << fat("uid=1000,gid=1000,fmask=0022,dmask=0022") << uint(user) << 0755u << true;
+        QTest::addRow("FAT the group may write, dmask 002")
+            << fat("uid=1000,gid=1000,fmask=0002,dmask=0002") << uint(user) << 0775u << false;
+        QTest::addRow("FAT everyone may write, umask 000")
+            << fat("uid=1000,gid=1000,umask=0000") << uint(user) << 0777u << false;
+        QTest::addRow("FAT of another user") << fat("uid=1001,gid=1001,fmask=0077,dmask=0077") << uint(other) << 0700u
+                                             << false;
+        QTest::addRow("FAT whose options and top disagree")
+            << fat("uid=1000,gid=1000,fmask=0000,dmask=0000") << uint(user) << 0700u << false;
+        QTest::addRow("FAT whose uid option is another's")
+            << fat("uid=1001,gid=1000,dmask=0077") << uint(user) << 0700u << false;
+        QTest::addRow("exFAT as udisks mounts it")
+            << QByteArray("41 28 8:18 / /media/u/X rw - exfat /dev/sdb2 rw,uid=1000,gid=1000,fmask=0022,dmask=0022,"
+                          "iocharset=utf8,errors=remount-ro")
+            << uint(user) << 0755u << true;
+        // FUSE: ntfs-3g with uid=, gid= and dmask= asks the kernel to check the modes it
+        // shows (default_permissions); the options themselves are not shown.
+        QTest::addRow("ntfs-3g udisks-like on a disk")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,default_permissions,allow_other,blksize=4096") << uint(user)
+            << 0700u << true;
+        QTest::addRow("ntfs-3g udisks-like on an image")
+            << fuse("fuse", "rw,user_id=0,group_id=0,default_permissions,allow_other") << uint(user) << 0700u << true;
+        QTest::addRow("ntfs-3g, the group may write")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,default_permissions,allow_other") << uint(user) << 0770u
+            << false;
+        // Without default_permissions ntfs-3g lets everyone do everything, whatever it shows.
+        QTest::addRow("ntfs-3g defaults") << fuse("fuseblk", "rw,user_id=0,group_id=0,allow_other,blksize=4096")
+                                          << 0u << 0777u << false;
+        QTest::addRow("ntfs-3g for the user, no masks")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,allow_other") << uint(user) << 0777u << false;
+        QTest::addRow("ntfs-3g showing 0700 without checking it")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,allow_other") << uint(user) << 0700u << false;
+        // Without allow_other nobody but the mounting user may enter.
+        QTest::addRow("fusefat mounted by the user")
+            << fuse("fuse.fusefat", "rw,user_id=1000,group_id=1000") << uint(user) << 0777u << true;
+        QTest::addRow("fusefat mounted by another user")
+            << fuse("fuse.fusefat", "rw,user_id=1001,group_id=1001") << uint(other) << 0700u << false;
+    }
+    void onlyTheUserWrites()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(uint, topOwner);
+        QFETCH(uint, topMode);
+        QFETCH(bool, only);
+        const QList<MountEntry> mounts = Mounts::parse(line);
+        QCOMPARE(mounts.size(), 1);
+        QCOMPARE(Mounts::onlyUserWrites(mounts.first(), uid_t(topOwner), mode_t(S_IFDIR | topMode), user), only);
+    }
+
+    // A real disk, judged by the mount the folder lies on: its options as the kernel
+    // shows them, and its top, found above the folder however deep it lies.
+    void aRealNtfsDisk_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("only");
+        QTest::addRow("udisks-like") << NtfsMount::udisksLike() << true;
+        QTest::addRow("ntfs-3g defaults") << QByteArray() << false;
+    }
+    void aRealNtfsDisk()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, only);
+        NtfsMount disk(home("disk"), options);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(home("disk/a/b/c/file"), "x");
+        const UniqueFd deep(::open(QFile::encodeName(home("disk/a/b/c")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const UniqueFd local(::open(QFile::encodeName(m_home).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(deep && local);
+        QVERIFY(!Mounts::keepsModes(deep.get()));
+        QCOMPARE(Mounts::onlyUserWrites(deep.get(), Mounts::current(), ::geteuid()), only);
+        // Its line is what tells: without it nothing is known.
+        QVERIFY(!Mounts::onlyUserWrites(deep.get(), {}, ::geteuid()));
+        QVERIFY(Mounts::keepsModes(local.get()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMountAccess)
+#include "tst_mountaccess.moc"
