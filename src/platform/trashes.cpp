@@ -59,6 +59,36 @@ bool sharedTrashUsable(int topFd)
            && (st.st_mode & S_ISVTX);
 }
 
+// A Trash folder just made at the top of a disk. One that turns out unusable (a disk
+// whose mount shows every folder as another user's, as ntfs-3g's defaults do for all
+// but root) goes again, so that a refusal leaves nothing behind: only while its name
+// still holds that very folder, and only while it is empty.
+struct MadeFolder
+{
+    int inFd = -1;
+    QByteArray name;
+    struct stat made;
+
+    void remove() const
+    {
+        struct stat now;
+        if (::fstatat(inFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev
+            && now.st_ino == made.st_ino)
+            ::unlinkat(inFd, name.constData(), AT_REMOVEDIR);
+    }
+};
+
+// Makes the folder; none with errno set when it could not be.
+std::optional<MadeFolder> makeFolder(int inFd, const QByteArray &name)
+{
+    MadeFolder folder{inFd, name, {}};
+    if (::mkdirat(inFd, name.constData(), 0700) != 0)
+        return std::nullopt;
+    if (::fstatat(inFd, name.constData(), &folder.made, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return folder;
+}
+
 } // namespace
 
 Trashes::Trashes(TrashBin home, MountList mounts, uid_t uid)
@@ -86,27 +116,35 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool c
     if (sharedTrashUsable(top.get())) {
         const UniqueFd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (shared) {
+            std::optional<MadeFolder> made;
             if (create && !exists(shared.get(), uidName) && TrashBin::namesHeldFor(shared.get(), uid))
-                ::mkdirat(shared.get(), uidName.constData(), 0700);
+                made = makeFolder(shared.get(), uidName);
             const QByteArray location = base + "/.Trash/" + uidName;
             if (exists(shared.get(), uidName) && !unusable(shared.get(), uidName, location, uid))
                 return {location, {}};
+            if (made)
+                made->remove();
         }
         // Not there and not to be made, or not the user's alone: the one of the user's own.
     }
     const QByteArray ownName = ".Trash-" + uidName;
     const QByteArray location = base + '/' + ownName;
+    std::optional<MadeFolder> made;
     if (!exists(top.get(), ownName)) {
         if (!create)
             return {};
         if (!TrashBin::namesHeldFor(top.get(), uid))
             return {{}, shown(location) + QStringLiteral(" can be renamed by other users")};
-        if (::mkdirat(top.get(), ownName.constData(), 0700) != 0 && errno != EEXIST)
+        made = makeFolder(top.get(), ownName);
+        if (!made && errno != EEXIST)
             return {{}, QStringLiteral("can't make ") + shown(location) + QStringLiteral(": ")
                             + QString::fromLocal8Bit(std::strerror(errno))};
     }
-    if (const auto problem = unusable(top.get(), ownName, location, uid))
+    if (const auto problem = unusable(top.get(), ownName, location, uid)) {
+        if (made)
+            made->remove();
         return {{}, *problem};
+    }
     return {location, {}};
 }
 

@@ -6,11 +6,14 @@
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/ntfsmount.h"
 #include "support/vfatmount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
+using tovik::test::NtfsMount;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
@@ -118,20 +122,39 @@ private slots:
             QCOMPARE(entries(item), QStringList{"keep-me"});
     }
 
-    // On FAT every folder shows the mount's modes (here 0755), so the private folder
-    // cannot shut others out; the item still goes through it, and only the item goes.
+    // On FAT and NTFS every folder shows the mount's modes, so the private folder cannot
+    // shut others out: the item goes through it, and only the item goes, only where the
+    // mount lets nobody else change anything there. FAT at umask 022 and NTFS as udisks
+    // mounts it do; ntfs-3g's defaults let everyone, and there nothing is touched, nor
+    // made. NTFS through ntfs-3g also refuses RENAME_NOREPLACE.
     void onAFileSystemWithoutModes_data()
     {
+        QTest::addColumn<QString>("disk");
         QTest::addColumn<bool>("folder");
-        QTest::addRow("file") << false;
-        QTest::addRow("folder") << true;
+        QTest::addColumn<Status>("status");
+        for (const bool folder : {false, true}) {
+            const char *kind = folder ? "folder" : "file";
+            QTest::addRow("FAT, %s", kind) << "vfat" << folder << Status::Deleted;
+            QTest::addRow("NTFS as udisks mounts it, %s", kind) << "ntfs udisks" << folder << Status::Deleted;
+            QTest::addRow("NTFS with ntfs-3g's defaults, %s", kind) << "ntfs defaults" << folder << Status::Refused;
+        }
     }
     void onAFileSystemWithoutModes()
     {
+        QFETCH(QString, disk);
         QFETCH(bool, folder);
-        VfatMount stick(home("stick"));
-        if (!stick.mounted())
-            QSKIP(qPrintable(stick.why()));
+        QFETCH(Status, status);
+        std::unique_ptr<VfatMount> fat;
+        std::unique_ptr<NtfsMount> ntfs;
+        if (disk == "vfat") {
+            fat = std::make_unique<VfatMount>(home("stick"));
+            if (!fat->mounted())
+                QSKIP(qPrintable(fat->why()));
+        } else {
+            ntfs = std::make_unique<NtfsMount>(home("stick"), disk == "ntfs udisks" ? NtfsMount::udisksLike() : "");
+            if (!ntfs->mounted())
+                QSKIP(qPrintable(ntfs->why()));
+        }
         const QString item = home("stick/place/item");
         if (folder) {
             writeFile(item + "/a.txt");
@@ -142,14 +165,22 @@ private slots:
         writeFile(home("stick/place/neighbour"), "stays");
         writeFile(home("stick/other/kept"), "kept");
         const QStringList other = treeLines(home("stick/other"));
+        const QStringList before = treeLines(home("stick/place"));
         const QByteArray path = QFile::encodeName(item);
         const std::optional<ScanId> scanned = FileOps().scanId(path);
         QVERIFY(scanned);
-        const InPlaceDeletion::Result result = InPlaceDeletion::remove(FileOps(), path, *scanned);
-        QCOMPARE(result.status, Status::Deleted);
-        QCOMPARE(entries(home("stick/place")), QStringList{"neighbour"});
+        const AsideRecords records;
+        const InPlaceDeletion::Result result = InPlaceDeletion::remove(FileOps(), path, *scanned, records);
+        QCOMPARE(result.status, status);
+        if (status == Status::Deleted)
+            QCOMPARE(entries(home("stick/place")), QStringList{"neighbour"});
+        else
+            QCOMPARE(treeLines(home("stick/place")), before);
         QCOMPARE(readFile(home("stick/place/neighbour")), QByteArray("stays"));
         QCOMPARE(treeLines(home("stick/other")), other);
+        // Nothing is left of the way it went, nor for a start to finish.
+        QCOMPARE(entries(QFile::decodeName(records.folder())), QStringList());
+        QCOMPARE(records.finishLeftovers(FileOps()), AsideRecords::Leftovers());
     }
 
     void onlyOwnerWrites_data()

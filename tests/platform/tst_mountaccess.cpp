@@ -4,6 +4,7 @@
 
 #include "support/ntfsmount.h"
 #include "support/sentinelhome.h"
+#include "support/testhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMountAccess)
+TOVIK_TEST_GUILESS_MAIN(TestMountAccess)
 #include "tst_mountaccess.moc"

@@ -2,6 +2,7 @@
 #include "platform/uniquefd.h"
 
 #include "support/faultyfileops.h"
+#include "support/ntfsmount.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -208,6 +209,88 @@ private slots:
         QCOMPARE(readFile(parentPath(QStringLiteral("other"))), QByteArray("checked"));
         QCOMPARE(entries(m_parent).size(), 3);
         QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+
+    // On a disk that refuses RENAME_NOREPLACE a stranger swapped in after the check
+    // still goes back without replacing anything: under its own name where nobody else
+    // may write to its folder, else under one nobody could foresee.
+    void withoutNoReplaceNothingIsReplaced_data()
+    {
+        QTest::addColumn<uint>("mode");      // of the folder the item is in
+        QTest::addColumn<bool>("nameTaken"); // something came to the name meanwhile
+        QTest::addColumn<bool>("ownName");   // the stranger goes back under its own name
+        QTest::addRow("only the user writes there") << 0755u << false << true;
+        QTest::addRow("others write there") << 0777u << false << false;
+        QTest::addRow("the name taken meanwhile") << 0755u << true << false;
+    }
+    void withoutNoReplaceNothingIsReplaced()
+    {
+        QFETCH(uint, mode);
+        QFETCH(bool, nameTaken);
+        QFETCH(bool, ownName);
+        writeFile(parentPath(QStringLiteral("item")), "checked");
+        writeFile(parentPath(QStringLiteral("other")), "stranger");
+        QCOMPARE(::chmod(QFile::encodeName(m_parent).constData(), mode), 0);
+        tovik::test::FaultyFileOps ops;
+        ops.withoutNoReplace = true;
+        const UniqueFd pinned = pin(QStringLiteral("item"));
+        exchange(QStringLiteral("item"), QStringLiteral("other"));
+        {
+            SetAside aside = SetAside::take(m_parentFd.get(), "item", pinned.get(), m_trashFd.get(), nullptr, &ops);
+            QCOMPARE(aside.outcome(), SetAside::Outcome::Other);
+            if (nameTaken)
+                writeFile(parentPath(QStringLiteral("item")), "came later");
+            QVERIFY(aside.putBack().ok());
+            QCOMPARE(aside.putBackAs() == "item", ownName);
+            QCOMPARE(readFile(parentPath(QFile::decodeName(aside.putBackAs()))), QByteArray("stranger"));
+        }
+        if (nameTaken)
+            QCOMPARE(readFile(parentPath(QStringLiteral("item"))), QByteArray("came later"));
+        QCOMPARE(readFile(parentPath(QStringLiteral("other"))), QByteArray("checked"));
+        QCOMPARE(entries(m_trash), QStringList{"files"});
+    }
+
+    // On a real NTFS disk through ntfs-3g: the user's side sets the item aside; root's
+    // helper, which gives no FileOps, moves by RENAME_NOREPLACE alone and so refuses the
+    // disk; a private folder that is not the user's is removed at once. Whatever is not
+    // held is where it was, and no private folder stays.
+    void onAnNtfsDisk_data()
+    {
+        QTest::addColumn<bool>("usersDisk"); // mounted for this user, else for another
+        QTest::addColumn<bool>("withOps");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("error");
+        QTest::addRow("the user's side") << true << true << int(SetAside::Outcome::Held) << 0;
+        QTest::addRow("root's helper") << true << false << int(SetAside::Outcome::Failed) << EINVAL;
+        QTest::addRow("a disk of another user's") << false << true << int(SetAside::Outcome::Failed) << EPERM;
+    }
+    void onAnNtfsDisk()
+    {
+        QFETCH(bool, usersDisk);
+        QFETCH(bool, withOps);
+        QFETCH(int, outcome);
+        QFETCH(int, error);
+        const QByteArray options = usersDisk ? tovik::test::NtfsMount::udisksLike()
+                                             : "uid=" + QByteArray::number(::geteuid() + 1) + ",dmask=077,fmask=177";
+        tovik::test::NtfsMount disk(m_root + QStringLiteral("/disk"), options);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString place = m_root + QStringLiteral("/disk/place");
+        writeFile(place + QStringLiteral("/item"), "checked");
+        const UniqueFd placeFd = openFolder(place);
+        const UniqueFd pinned(FileOps::pinAt(placeFd.get(), "item"));
+        QVERIFY(pinned);
+        const FileOps ops;
+        {
+            SetAside aside = SetAside::take(placeFd.get(), "item", pinned.get(), placeFd.get(), nullptr,
+                                            withOps ? &ops : nullptr);
+            QCOMPARE(int(aside.outcome()), outcome);
+            QCOMPARE(aside.error(), error);
+            if (aside.outcome() == SetAside::Outcome::Held)
+                QCOMPARE(entries(place), QStringList{QFile::decodeName(aside.folderName())});
+        }
+        QCOMPARE(entries(place), QStringList{"item"});
+        QCOMPARE(readFile(place + QStringLiteral("/item")), QByteArray("checked"));
     }
 
     // The folder it came from is gone: the item has nowhere to go and stays in the
