@@ -54,16 +54,7 @@ class TestNtfsDisks : public QObject, private RemovalModelFixture
     }
     BulkResult run(AppModel &model, const QStringList &paths)
     {
-        std::optional<BulkResult> result;
-        const bool started = model.runBulk(QStringLiteral("purge"), QStringLiteral("Removing build artifacts"),
-                                           offeredNow(paths), 0, [&result, &model](const BulkResult &r) {
-                                               result = r;
-                                               model.reportBulkResult(r);
-                                           });
-        if (!started)
-            return {};
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
-        return result.value_or(BulkResult());
+        return runToTheEnd(model, QStringLiteral("purge"), offeredNow(paths));
     }
     // No private folder anywhere on the disk, and nothing for a start to finish or warn of.
     void nothingOfOursLeft()

@@ -35,16 +35,7 @@ class TestWithoutNoReplace : public QObject, private RemovalModelFixture
     }
     BulkResult run(AppModel &model, const QStringList &paths)
     {
-        std::optional<BulkResult> result;
-        const bool started = model.runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), offeredNow(paths),
-                                           0, [&result, &model](const BulkResult &r) {
-                                               result = r;
-                                               model.reportBulkResult(r);
-                                           });
-        if (!started)
-            return {};
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
-        return result.value_or(BulkResult());
+        return runToTheEnd(model, QStringLiteral("clean"), offeredNow(paths));
     }
     // A build folder with a link out to the sentinel, and a file.
     QStringList makeItems()

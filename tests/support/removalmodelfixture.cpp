@@ -49,6 +49,18 @@ bool RemovalModelFixture::scanAsTheScreenDoes(AppModel &model, const QString &li
     return QTest::qWaitFor([&] { return *scanned; });
 }
 
+BulkResult RemovalModelFixture::runToTheEnd(AppModel &model, const QString &kind, const QList<RemovalItem> &items)
+{
+    std::optional<BulkResult> result;
+    const bool started = model.runBulk(kind, QStringLiteral("Removing"), items, 0, [&result, &model](const BulkResult &r) {
+        result = r;
+        model.reportBulkResult(r);
+    });
+    if (!started || !QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return {};
+    return *result;
+}
+
 QStringList RemovalModelFixture::texts(const AppModel &model)
 {
     QStringList all;

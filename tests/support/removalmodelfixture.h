@@ -38,6 +38,9 @@ protected:
     // Uninstalls the application as the Uninstall screen does, or, for the list "admin
     // retry", retries it with administrator rights as the notice's button does.
     static std::function<void(AppModel &)> uninstallAs(const QString &list, const UninstallApp &app);
+    // Runs a removal of `kind` as its launcher does, summary notices included, and
+    // waits for its end; an empty result when it did not start or did not end in time.
+    static BulkResult runToTheEnd(AppModel &model, const QString &kind, const QList<RemovalItem> &items);
     // The texts of the model's notices, oldest first.
     static QStringList texts(const AppModel &model);
     bool logged(const QString &line) const;
