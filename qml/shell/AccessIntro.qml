@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tovik
 
 // The access introduction over the main window. Both buttons close it for
-// good through the model.
+// good through the model. The keyboard starts on "Not now" and Tab goes between the
+// two buttons only; closed, the card gives the keyboard back.
 Item {
     id: root
 
@@ -18,6 +19,12 @@ Item {
 
     function continueWithout() { if (model) model.dismissAccessIntro(false) }
     function openSystemSettings() { if (model) model.dismissAccessIntro(true) }
+
+    Component.onCompleted: keyboard.take(notNow)
+    Component.onDestruction: keyboard.giveBack()
+    FocusReturn {
+        id: keyboard
+    }
 
     // The dimming layer, as under the confirmation card; clicks on it reach nothing
     // beneath and leave the card open (only its buttons close it).
@@ -131,21 +138,27 @@ Item {
                 Layout.topMargin: 20
                 spacing: 10
                 PillButton {
+                    id: notNow
                     objectName: "notNow"
                     title: "Not now"
                     role: PillRole.Neutral
                     font: Fonts.of(13, Font.Medium)
                     Accessible.name: "Continue without full access"
                     Accessible.description: "Tovik will report only what it can see"
+                    KeyNavigation.tab: openSettings
+                    KeyNavigation.backtab: openSettings
                     onClicked: root.continueWithout()
                 }
                 PillButton {
+                    id: openSettings
                     objectName: "openSettings"
                     title: PlatformText.accessButton
                     role: PillRole.Accent
                     font: Fonts.of(13, Font.DemiBold)
                     Accessible.name: PlatformText.accessButtonName
                     Accessible.description: PlatformText.accessButtonHint
+                    KeyNavigation.tab: notNow
+                    KeyNavigation.backtab: notNow
                     onClicked: root.openSystemSettings()
                 }
             }

@@ -16,6 +16,7 @@ Item {
     property Component trailing: null
     default property alias content: contentColumn.data
     readonly property alias flickable: flick
+    readonly property alias follower: follower
 
     // How far the page has scrolled from rest at the top: 0 there, growing upward.
     readonly property real offset: flick.contentY - flick.originY
@@ -54,6 +55,13 @@ Item {
         }
     }
 
+    // Tab scrolls the page to what it reaches, clear of the bar.
+    FocusFollower {
+        id: follower
+        flickable: flick
+        topInset: bar.height
+    }
+
     Item {
         id: bar
         objectName: "compactBar"
@@ -84,9 +92,11 @@ Item {
                 font: Fonts.of(15, Font.DemiBold)
                 color: root.p.label
             }
+            // The header's own button is the one Tab reaches, once.
             RescanButton {
                 objectName: "barRescan"
                 anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.NoFocus
                 visible: root.rescannable
                 onClicked: root.rescan()
             }

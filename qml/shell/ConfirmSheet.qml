@@ -6,7 +6,10 @@ import Tovik
 
 // The card that confirms a removal, over the whole window while the model holds a
 // pending kind. Its wording is rebuilt from the model at every change while it is open.
-// No key is bound to its buttons. It comes and goes in 0.18 s: the card fades and grows
+// No key is bound to its buttons: Return and Escape neither confirm nor cancel. The
+// keyboard starts on Cancel and Tab goes between the two buttons only, Space pressing
+// the one that has it; closed, the card gives the keyboard back to where it was. It
+// comes and goes in 0.18 s: the card fades and grows
 // from 0.94 about its centre while the dimming layer only fades; closed, it keeps what
 // it said while it fades out (its holder unloads it once presence is back at 0).
 Item {
@@ -45,14 +48,24 @@ Item {
         if (pendingKind !== null && pendingKind !== undefined)
             kind = pendingKind
         presence = Qt.binding(() => root.open ? 1 : 0)
+        if (open)
+            keyboard.take(cancelButton)
     }
     onOpenChanged: {
         // Once closed, the selection may change under the card (a run starts): it keeps
         // showing what was confirmed or cancelled.
-        if (open)
+        if (open) {
             card = Qt.binding(() => root.liveCard)
-        else
+            keyboard.take(cancelButton)
+        } else {
             card = liveCard
+            keyboard.giveBack()
+        }
+    }
+    Component.onDestruction: keyboard.giveBack()
+
+    FocusReturn {
+        id: keyboard
     }
     readonly property var shownRows: card.rows.slice(0, Math.max(0, rowLimit))
     readonly property int leftOut: Math.max(0, card.rows.length - Math.max(0, rowLimit))
@@ -230,6 +243,7 @@ Item {
                     spacing: 10
                     Item { Layout.fillWidth: true }
                     PillButton {
+                        id: cancelButton
                         objectName: "confirmCancel"
                         title: "Cancel"
                         role: PillRole.Neutral
@@ -238,9 +252,13 @@ Item {
                         font: Fonts.of(13, Font.Medium)
                         Accessible.name: "Cancel"
                         Accessible.description: "Closes this without removing anything"
+                        returnClicks: false
+                        KeyNavigation.tab: confirmButton
+                        KeyNavigation.backtab: confirmButton
                         onClicked: root.dismiss()
                     }
                     PillButton {
+                        id: confirmButton
                         objectName: "confirmButton"
                         title: root.card.button
                         role: PillRole.Destructive
@@ -249,6 +267,9 @@ Item {
                         font: Fonts.of(13, Font.DemiBold)
                         Accessible.name: "Confirm: " + root.card.title
                         Accessible.description: "This cannot be undone"
+                        returnClicks: false
+                        KeyNavigation.tab: cancelButton
+                        KeyNavigation.backtab: cancelButton
                         onClicked: if (root.model) root.model.confirm()
                     }
                 }

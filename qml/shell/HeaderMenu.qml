@@ -5,6 +5,8 @@ import Tovik
 
 // A small pill with a symbol and a label that opens a menu of the caller's items
 // (Basic.MenuItem, or HeaderMenuItem for the palette's look). It marks no current item.
+// Space or Return opens the menu, the arrows move in it, Escape closes it, and the
+// keyboard comes back to the pill.
 PointerButtonStyle {
     id: root
 
@@ -17,6 +19,7 @@ PointerButtonStyle {
     implicitHeight: 30
     leftPadding: 12
     rightPadding: 12
+    focusRadius: 8
     onClicked: menu.open()
 
     background: Rectangle {
@@ -41,10 +44,15 @@ PointerButtonStyle {
         }
     }
 
+    FocusReturn {
+        id: keyboard
+    }
     Basic.Menu {
         id: menu
         y: root.height + 4
         padding: 4
+        onAboutToShow: keyboard.remember(root)
+        onClosed: keyboard.giveBack()
         background: Rectangle {
             implicitWidth: 180
             radius: 8

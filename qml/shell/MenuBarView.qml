@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tovik
 
 // The tray panel: how full the home volume is, what can be reclaimed and where, and
-// rows to open the window, jump to Status or Settings, or quit. No action closes it.
+// rows to open the window, jump to Status or Settings, or quit. No action closes it;
+// Escape asks its window to. Tab, or Up and Down as in a menu, go from row to row.
 Rectangle {
     id: root
 
@@ -14,6 +15,7 @@ Rectangle {
     property string volumeName: PlatformText.startupVolumeFallback
     signal openMainWindow(string screen)
     signal quit()
+    signal closeRequested()
 
     MenuBarPanel {
         id: vm
@@ -31,6 +33,20 @@ Rectangle {
         if (event.key === Qt.Key_R && (event.modifiers & Qt.ControlModifier)) {
             model.rescanReclaimable()
             event.accepted = true
+        }
+    }
+    Keys.onEscapePressed: closeRequested()
+    Keys.onUpPressed: stepFocus(false)
+    Keys.onDownPressed: stepFocus(true)
+
+    function stepFocus(forward) {
+        const from = Window.activeFocusItem
+        const next = from ? from.nextItemInFocusChain(forward) : null
+        for (let it = next; it !== null; it = it.parent) {
+            if (it === root) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
         }
     }
 
@@ -155,6 +171,7 @@ Rectangle {
                         implicitHeight: 32
                         leftPadding: 6
                         rightPadding: 6
+                        focusRadius: 7
                         enabled: modelData.enabled
                         Accessible.name: modelData.summary
                         Accessible.description: modelData.hint
@@ -225,6 +242,8 @@ Rectangle {
                     implicitHeight: 30
                     leftPadding: 16
                     rightPadding: 16
+                    // The rows span the panel's width: the ring goes inside them.
+                    focusOutset: -3
                     enabled: !modelData.quits || vm.quitEnabled
                     opacity: enabled ? 1 : 0.45
                     Accessible.name: modelData.title

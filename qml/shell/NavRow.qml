@@ -15,6 +15,7 @@ PointerButtonStyle {
     implicitHeight: 46
     leftPadding: 12
     rightPadding: 12
+    focusRadius: 10
     Accessible.name: item.label
 
     background: Rectangle {

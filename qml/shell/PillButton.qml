@@ -17,6 +17,7 @@ PointerButtonStyle {
     leftPadding: hpad
     rightPadding: hpad
     font: Fonts.of(13, Font.Medium)
+    focusRadius: radius
 
     background: Rectangle {
         objectName: "pillFill"

@@ -4,8 +4,9 @@ import Tovik
 
 // The question asked when quitting during a removal run, as a card over the whole
 // window in the style of the confirmation card. "Keep Going" is the default button
-// (Return); the dimmed background takes no clicks, so only a button answers. It comes
-// and goes like the confirmation card.
+// (Return, wherever the keyboard is) and has the keyboard at first; Tab goes between
+// the two buttons only. The dimmed background takes no clicks, so only a button
+// answers. It comes and goes like the confirmation card.
 Item {
     id: root
 
@@ -19,11 +20,19 @@ Item {
     Behavior on presence { NumberAnimation { duration: root.duration; easing.type: Easing.OutQuad } }
     Component.onCompleted: {
         presence = Qt.binding(() => root.open ? 1 : 0)
-        forceActiveFocus()
+        keyboard.take(keepGoing)
     }
+    onOpenChanged: open ? keyboard.take(keepGoing) : keyboard.giveBack()
+    Component.onDestruction: keyboard.giveBack()
 
-    Keys.onReturnPressed: keepGoing.clicked()
-    Keys.onEnterPressed: keepGoing.clicked()
+    FocusReturn {
+        id: keyboard
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: root.open
+        onActivated: keepGoing.clicked()
+    }
 
     Rectangle {
         objectName: "quitScrim"
@@ -104,12 +113,15 @@ Item {
                     spacing: 10
                     Item { Layout.fillWidth: true }
                     PillButton {
+                        id: stopButton
                         objectName: "quitStop"
                         title: "Stop and Quit"
                         role: PillRole.Neutral
                         hpad: 18
                         radius: 8
                         font: Fonts.of(13, Font.Medium)
+                        KeyNavigation.tab: keepGoing
+                        KeyNavigation.backtab: keepGoing
                         onClicked: if (root.guard) root.guard.stopAndQuit()
                     }
                     // The default button, on the trailing side.
@@ -121,6 +133,8 @@ Item {
                         hpad: 18
                         radius: 8
                         font: Fonts.of(13, Font.DemiBold)
+                        KeyNavigation.tab: stopButton
+                        KeyNavigation.backtab: stopButton
                         onClicked: if (root.guard) root.guard.keepGoing()
                     }
                 }

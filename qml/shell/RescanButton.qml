@@ -10,6 +10,7 @@ PointerButtonStyle {
 
     implicitWidth: 26
     implicitHeight: 26
+    focusRadius: 13
     Accessible.name: "Rescan"
     Accessible.description: "Runs the scan again and refreshes the list"
     Basic.ToolTip.visible: hovered

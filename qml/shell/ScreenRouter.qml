@@ -32,10 +32,21 @@ Item {
         }
     }
 
+    function holdsFocus(item) {
+        for (let it = Window.activeFocusItem; it !== null; it = it.parent) {
+            if (it === item)
+                return true
+        }
+        return false
+    }
+
     function show() {
         const wanted = componentFor(screen)
         if (!ready || current.sourceComponent === wanted)
             return
+        // The keyboard in the screen that leaves moves to the one that comes, so that
+        // Tab goes on into it.
+        const keyboardHere = holdsFocus(current)
         fade.stop()
         const incoming = leaving
         leaving = current
@@ -50,6 +61,8 @@ Item {
         // children, so that a search by name from the window finds the shown screen.
         leaving.parent = null
         leaving.parent = root
+        if (keyboardHere)
+            current.forceActiveFocus()
         fade.restart()
     }
 

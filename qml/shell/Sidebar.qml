@@ -85,6 +85,7 @@ Rectangle {
                 implicitHeight: 34
                 leftPadding: 12
                 rightPadding: 12
+                focusRadius: 8
                 Accessible.name: "Empty Trash"
                 background: Rectangle {
                     radius: 8

@@ -17,6 +17,19 @@ Rectangle {
     implicitWidth: 1220
     implicitHeight: 812
 
+    // The keyboard can rest on an item that is no Tab stop: a screen's loader, once the
+    // control that had it went away (a Scan button replaced by the list it scanned).
+    // Qt Quick would then start Tab again at the top of the window; it goes on from
+    // there instead, into what took the control's place.
+    Keys.onTabPressed: event => stepFocus((event.modifiers & Qt.ShiftModifier) === 0)
+    Keys.onBacktabPressed: stepFocus(false)
+    function stepFocus(forward) {
+        const from = Window.activeFocusItem
+        const next = from ? from.nextItemInFocusChain(forward) : null
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     Row {
         anchors.fill: parent
         Sidebar {

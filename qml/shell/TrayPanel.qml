@@ -30,6 +30,7 @@ Window {
             volumeName: root.volumeName
             onOpenMainWindow: screen => root.host.openMainWindow(screen)
             onQuit: root.host.requestQuit()
+            onCloseRequested: root.hide()
         }
     }
 }

@@ -177,6 +177,43 @@ Item {
             tryCompare(find("statsText"), "text", "40.00 GB free", 10000)
         }
 
+        // The entries are one Tab stop after the breadcrumb; the arrows move in them,
+        // and Space or Return opens the current one when it is a folder. A large file's
+        // button comes after them.
+        function test_keyboard() {
+            const path = fx.home + "/Movies/big.mov"
+            fx.makeFile(path, 5000)
+            fx.setFolder(fx.home, [
+                {name: "apple", path: fx.home + "/apple", size: 250, isDir: true},
+                {name: "Banana", path: fx.home + "/Banana", size: 500, isDir: false},
+            ], 5750, 3, [{name: "big.mov", path: path, size: 5000}])
+            openHome()
+            const names = () => {
+                const item = scene.Window.activeFocusItem
+                return item ? item.objectName : "none"
+            }
+            find("headerRescan").forceActiveFocus(Qt.TabFocusReason)
+            const stops = []
+            for (let i = 0; i < 5; ++i) {
+                keyClick(Qt.Key_Tab)
+                stops.push(names())
+            }
+            compare(stops, ["sortMenu", "crumb:Computer", "crumb:~", "entryKeys", "trashButton"])
+            const keys = find("entryKeys")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(keys.activeFocus)
+            verify(find("listFocusRing", keys).visible)
+            compare(entryNames(), ["Banana", "apple"])
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(crumbNames(), ["Computer", "~"], "a file opens nothing")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(crumbNames(), ["Computer", "~", "apple"])
+            tryCompare(screen.view, "state", "loaded", 10000)
+            verify(fx.exists(path), "nothing went to the Trash on the way")
+        }
+
         // At the window's smallest size the content is 716 wide and each row about 290:
         // the name and the size stay whole, the bar and then the share give way.
         function test_narrowRowKeepsNameAndSize() {

@@ -31,6 +31,11 @@ Item {
     }
 
     SignalSpy { id: accentClicks; target: accentPill; signalName: "clicked" }
+    SignalSpy { id: neutralClicks; target: neutralPill; signalName: "clicked" }
+
+    // Apart from the column, whose places move when one of its items hides.
+    PillButton { id: hiddenPill; x: 400; y: 200; title: "Hidden" }
+    SignalSpy { id: hiddenClicks; target: hiddenPill; signalName: "clicked" }
     SignalSpy { id: disabledClicks; target: disabledPill; signalName: "clicked" }
 
     TestCase {
@@ -41,7 +46,70 @@ Item {
             failOnWarning(/.*/)
             mouseMove(scene, scene.width - 1, scene.height - 1)
             accentClicks.clear()
+            neutralClicks.clear()
             disabledClicks.clear()
+            hiddenClicks.clear()
+            neutralPill.returnClicks = true
+            hiddenPill.visible = true
+        }
+
+        function ring(control) {
+            return findChild(control, "focusRing")
+        }
+
+        // Tab and Shift+Tab go from control to control in their order, past disabled
+        // ones; the one reached shows the ring in the palette's accent, which a click
+        // does not.
+        function test_tabShowsTheRing() {
+            accentPill.forceActiveFocus(Qt.TabFocusReason)
+            verify(ring(accentPill).visible)
+            compare(ring(accentPill).border.color, Palettes.dark.accent)
+            keyClick(Qt.Key_Tab)
+            verify(neutralPill.activeFocus)
+            verify(!ring(accentPill).visible)
+            verify(ring(neutralPill).visible)
+            keyClick(Qt.Key_Tab)
+            verify(redPill.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(plainLink.activeFocus, "the disabled pill is no stop")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(redPill.activeFocus)
+            mouseClick(accentPill)
+            verify(accentPill.activeFocus)
+            verify(!ring(accentPill).visible)
+            lightNeutral.forceActiveFocus(Qt.TabFocusReason)
+            compare(ring(lightNeutral).border.color, Palettes.light.accent)
+            verify(ring(lightNeutral).visible)
+        }
+
+        function test_keysOnTheFocusedButton_data() {
+            return [
+                { tag: "Space", key: Qt.Key_Space, returnClicks: true, clicks: 1 },
+                { tag: "Return", key: Qt.Key_Return, returnClicks: true, clicks: 1 },
+                { tag: "Enter", key: Qt.Key_Enter, returnClicks: true, clicks: 1 },
+                { tag: "Space, Return off", key: Qt.Key_Space, returnClicks: false, clicks: 1 },
+                { tag: "Return off", key: Qt.Key_Return, returnClicks: false, clicks: 0 },
+                { tag: "Enter off", key: Qt.Key_Enter, returnClicks: false, clicks: 0 },
+                { tag: "Escape", key: Qt.Key_Escape, returnClicks: true, clicks: 0 },
+            ]
+        }
+        function test_keysOnTheFocusedButton(data) {
+            neutralPill.returnClicks = data.returnClicks
+            neutralPill.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            compare(neutralClicks.count, data.clicks)
+            compare(accentClicks.count, 0)
+        }
+
+        // Qt Quick leaves the keyboard with a button that is hidden: Space must not
+        // click what cannot be seen.
+        function test_hiddenButtonTakesNoKey() {
+            hiddenPill.forceActiveFocus(Qt.TabFocusReason)
+            hiddenPill.visible = false
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(hiddenClicks.count, 0)
+            verify(!hiddenPill.activeFocus)
         }
 
         function test_paletteDefaultsToDarkAndInherits() {

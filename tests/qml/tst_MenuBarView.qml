@@ -243,6 +243,40 @@ Item {
             verify(model.showAccessIntro)
         }
 
+        // From the keyboard the panel reads as a menu: Down (or Tab) goes from row to row
+        // in its order and Up back, past the rows that are off, and round at the ends;
+        // Space or Return runs the row; Escape asks the panel's window to close.
+        function test_keyboard() {
+            settle()
+            let closes = 0
+            panel.closeRequested.connect(() => closes += 1)
+            panel.forceActiveFocus()
+            const stops = []
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Down)
+                stops.push(scene.Window.activeFocusItem.objectName)
+            }
+            const rows = ["panelRescan", "reclaim_clean", "reclaim_purge", "reclaim_installer",
+                          "menu_Open Tovik", "menu_Status", "menu_Settings", "menu_Quit Tovik"]
+            compare(stops, rows)
+            verify(findChild(scene.Window.activeFocusItem, "focusRing").visible)
+            keyClick(Qt.Key_Down)
+            compare(scene.Window.activeFocusItem.objectName, "panelRescan")
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(scene.Window.activeFocusItem.objectName, "menu_Settings")
+            keyClick(Qt.Key_Up)
+            compare(scene.Window.activeFocusItem.objectName, "menu_Status")
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare(opened, ["status", "settings"])
+            compare(quits, 0)
+            compare(closes, 0)
+            keyClick(Qt.Key_Escape)
+            compare(closes, 1)
+        }
+
         function test_onlyCtrlRIsBound() {
             tryVerify(() => bothAre("loaded"), 10000) // the loads the panel starts when it opens
             panel.forceActiveFocus()

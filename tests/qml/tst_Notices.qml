@@ -79,17 +79,29 @@ Item {
                     + "Tovik will still work, but anything in them is missing from every total it shows you.")
         }
 
+        // By the mouse, or from the keyboard, which starts on "Not now" and goes between
+        // the two buttons only.
         function test_introButtons_data() {
             return [
                 { tag: "Not now", button: "notNow", revealed: [] },
                 { tag: "Show Folder", button: "openSettings", revealed: ["/tmp/Desktop"] },
+                { tag: "Space", keys: [Qt.Key_Space], revealed: [] },
+                { tag: "Tab, Return", keys: [Qt.Key_Tab, Qt.Key_Return], revealed: ["/tmp/Desktop"] },
+                { tag: "Tab round, Space", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Space], revealed: [] },
+                { tag: "Shift+Tab, Space", keys: [Qt.Key_Backtab, Qt.Key_Space], revealed: ["/tmp/Desktop"] },
             ]
         }
         function test_introButtons(data) {
             ModelFixture.offerAccessIntro(model, ["Desktop"])
             tryVerify(() => model.showAccessIntro, 10000)
             let intro = createTemporaryObject(introComponent, scene, { model: model })
-            mouseClick(findChild(intro, data.button))
+            verify(findChild(intro, "notNow").activeFocus)
+            if (data.keys) {
+                for (let key of data.keys)
+                    keyClick(key)
+            } else {
+                mouseClick(findChild(intro, data.button))
+            }
             verify(!model.showAccessIntro)
             compare(ModelFixture.revealed(model), data.revealed)
             compare(ModelFixture.openedUrls(model), [])

@@ -129,6 +129,41 @@ Item {
             compare(quits, 1)
         }
 
+        // The keyboard starts on the default "Keep Going" and Tab stays between the two
+        // buttons; Return keeps going wherever the keyboard is, Space answers with the
+        // button that has it.
+        function test_questionFromTheKeyboard() {
+            let view = createTemporaryObject(rootComponent, scene, { model: model, quitGuard: guard })
+            ModelFixture.setBulk(model, "Cleaning", 5, 1)
+            findChild(view, "nav_clean").forceActiveFocus(Qt.TabFocusReason)
+            guard.requestQuit()
+            let alert = findChild(view, "quitAlert")
+            let keep = findChild(alert, "quitKeepGoing")
+            let stop = findChild(alert, "quitStop")
+            compare(scene.Window.activeFocusItem, keep)
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem, stop)
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem, keep)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(scene.Window.activeFocusItem, stop)
+            keyClick(Qt.Key_Return)
+            compare(guard.state, QuitGuard.Idle)
+            verify(!model.cancelRequested)
+            compare(scene.Window.activeFocusItem, findChild(view, "nav_clean"), "the keyboard is back")
+            tryVerify(() => findChild(view, "quitAlert") === null)
+
+            guard.requestQuit()
+            alert = findChild(view, "quitAlert")
+            keyClick(Qt.Key_Tab)
+            compare(scene.Window.activeFocusItem, findChild(alert, "quitStop"))
+            keyClick(Qt.Key_Space)
+            compare(guard.state, QuitGuard.Waiting)
+            verify(model.cancelRequested)
+            ModelFixture.clearBulk(model)
+            tryCompare(guard, "state", QuitGuard.Quitting, 5000)
+        }
+
         function test_answersOutsideTheQuestionDoNothing() {
             guard.stopAndQuit()
             guard.keepGoing()

@@ -119,6 +119,37 @@ Item {
             verify(!find("touchIDSwitch").on)
         }
 
+        // Every control from the keyboard: the picker is one stop whose arrows pick,
+        // Space flips the switches, the arrows step the sliders.
+        function test_keyboardWritesTheModel() {
+            show()
+            const picker = find("themePicker")
+            picker.forceActiveFocus(Qt.TabFocusReason)
+            verify(find("focusRing", picker).visible)
+            for (let [key, mode] of [[Qt.Key_Right, "light"], [Qt.Key_Right, "dark"], [Qt.Key_Right, "dark"],
+                                     [Qt.Key_Left, "light"], [Qt.Key_Left, "system"], [Qt.Key_Left, "system"]]) {
+                keyClick(key)
+                compare(fx.model.themeMode, mode)
+            }
+            keyClick(Qt.Key_Tab)
+            verify(find("trashSwitch").activeFocus, "a segment is no stop of its own")
+            keyClick(Qt.Key_Space)
+            compare(fx.model.keepInTrash, false)
+            keyClick(Qt.Key_Tab)
+            verify(find("exclusionField").activeFocus)
+            keyClick(Qt.Key_Tab)
+            const poll = find("slider", find("pollSlider"))
+            verify(poll.activeFocus)
+            verify(find("focusRing", poll).visible)
+            keyClick(Qt.Key_Right)
+            compare(fx.model.poll, 2)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            verify(find("touchIDRow").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(fx.model.touchid, false)
+        }
+
         function test_slidersWriteWhileDragged() {
             show()
             const pollRow = find("pollSlider")

@@ -152,6 +152,8 @@ Item {
             compare(find("selectAllLink").title, "Deselect all")
             click(find("selectAllLink"))
             compare(find("selectedText").text, "· 2 selected")
+            // A click on the link took the keyboard, as a click on any button does.
+            input.forceActiveFocus()
             input.selectAll()
             typeText("zzz")
             tryCompare(find("countText"), "text", "0 applications")
@@ -176,6 +178,50 @@ Item {
             verify(screen.view.checkedIds.indexOf(screen.view.rows[3].id) >= 0)
             // The check box leaves the selection alone.
             compare(find("appName").text, "Editor")
+        }
+
+        function focusName() {
+            const item = scene.Window.activeFocusItem
+            return item ? item.objectName : "none"
+        }
+
+        // Tab goes header, search, sort, the list's link, the list (one stop), then the
+        // selected application's places and its button; in the list the arrows move,
+        // Space checks the current row as its check box does, and Return shows it.
+        function test_keyboard() {
+            loadList()
+            settled(find("appList"))
+            find("headerRescan").forceActiveFocus(Qt.TabFocusReason)
+            const stops = ["headerRescan"]
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                stops.push(focusName())
+            }
+            compare(stops, ["headerRescan", "searchInput", "sortMenu", "selectAllLink", "appKeys",
+                            "leftoverButton", "leftoverButton", "leftoverButton", "headerRescan"])
+            const keys = find("appKeys")
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            verify(find("listFocusRing", keys).visible)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Space)
+            compare(find("selectedText").text, "· 1 selected")
+            verify(screen.view.checkedIds.indexOf(screen.view.rows[1].id) >= 0)
+            compare(find("appName").text, "Editor", "Space leaves the selection alone")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Space, Qt.ShiftModifier)
+            compare(find("selectedText").text, "· 3 selected", "Shift+Space checks the range")
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(find("appName"), "text", "Browser")
+            tryCompare(screen.view.leftovers, "length", 1, 10000)
+            // The uninstall button now counts the checks and takes the keyboard.
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focusName(), "uninstallButton")
+            keyClick(Qt.Key_Space)
+            compare(fx.model.sheet, "uninstall")
         }
 
         function test_checkBoxTellsAssistiveTechnologies() {

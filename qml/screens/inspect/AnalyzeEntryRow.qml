@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Layouts
 import Tovik
 
-// One folder or file of the analysed place; a folder opens when clicked.
+// One folder or file of the analysed place; a folder opens when clicked. The keyboard
+// reaches it through its list (Space or Return on the current row), not by Tab.
 PointerButtonStyle {
     id: root
 
+    focusPolicy: Qt.NoFocus
     readonly property Palette p: EnvironmentValues.palette
     required property string name
     required property string path

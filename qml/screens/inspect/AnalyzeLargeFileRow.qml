@@ -64,6 +64,7 @@ Rectangle {
             objectName: "trashButton"
             width: parent.width
             height: 30
+            focusRadius: 8
             enabled: !root.trashed
             onClicked: root.moveToTrash()
             Accessible.name: root.modelData.accessibleName

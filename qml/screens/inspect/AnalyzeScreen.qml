@@ -192,6 +192,10 @@ Item {
             Basic.ScrollBar.vertical: Basic.ScrollBar {
                 policy: Basic.ScrollBar.AlwaysOn
             }
+            FocusFollower {
+                id: follower
+                flickable: flick
+            }
 
             // Only the rows in sight are built: the list is as tall as the viewport and
             // follows it down the card, which is as tall as all the rows together.
@@ -227,6 +231,21 @@ Item {
                     delegate: AnalyzeEntryRow {
                         width: entryList.width
                         onOpen: (path) => vm.open(path)
+                    }
+                }
+                // Space or Return on the current row opens it, as a click does.
+                KeyList {
+                    id: entryKeys
+                    objectName: "entryKeys"
+                    anchors.fill: parent
+                    count: vm.entries.count
+                    follower: follower
+                    currentRect: Qt.rect(2, currentIndex * 52 + 2, width - 4, 48)
+                    onToggled: index => openEntry(vm.entries.get(index))
+                    onActivated: index => openEntry(vm.entries.get(index))
+                    function openEntry(entry) {
+                        if (entry.isDir)
+                            vm.open(entry.path)
                     }
                 }
             }

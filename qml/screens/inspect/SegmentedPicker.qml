@@ -2,7 +2,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tovik
 
-// A row of segments of which one is current; picking one emits its value.
+// A row of segments of which one is current; picking one emits its value. For the
+// keyboard the row is one Tab stop, and Left and Right pick the segment beside the
+// current one.
 Rectangle {
     id: root
 
@@ -16,6 +18,21 @@ Rectangle {
     implicitHeight: 26
     radius: 7
     color: p.btn
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Grouping
+
+    Keys.onLeftPressed: step(-1)
+    Keys.onRightPressed: step(1)
+    function step(by) {
+        const next = values.indexOf(current) + by
+        if (next >= 0 && next < values.length)
+            picked(values[next])
+    }
+
+    FocusRing {
+        shown: root.activeFocus
+        cornerRadius: root.radius
+    }
 
     Row {
         id: row
@@ -32,6 +49,7 @@ Rectangle {
                 height: 22
                 leftPadding: 12
                 rightPadding: 12
+                focusPolicy: Qt.NoFocus
                 onClicked: root.picked(root.values[index])
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData

@@ -60,7 +60,19 @@ SettingsCard {
         Item {
             width: column.width
             height: 48
+            // Around the field, from outside it: the field clips what it holds.
+            FocusRing {
+                anchors.fill: undefined
+                x: fieldRow.x + field.x - outset
+                y: fieldRow.y + field.y - outset
+                width: field.width + 2 * outset
+                height: field.height + 2 * outset
+                shown: field.activeFocus
+                outset: 8
+                cornerRadius: 0
+            }
             RowLayout {
+                id: fieldRow
                 x: 18
                 width: parent.width - 36
                 height: parent.height
@@ -76,6 +88,7 @@ SettingsCard {
                     color: root.p.label
                     clip: true
                     selectByMouse: true
+                    activeFocusOnTab: true
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: field.text.length === 0

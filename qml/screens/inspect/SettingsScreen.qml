@@ -95,6 +95,7 @@ CollapsingPage {
                     objectName: "trashSwitch"
                     Layout.alignment: Qt.AlignTop
                     readonly property bool on: root.model ? root.model.keepInTrash : true
+                    focusRadius: 12
                     onClicked: root.model.keepInTrash = !on
                     contentItem: PillSwitch {
                         on: trashSwitch.on

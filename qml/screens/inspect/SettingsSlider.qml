@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic as Basic
 import Tovik
 
 // A titled slider with its value text; every position it reports while moving is
-// handed on at once through moved().
+// handed on at once through moved(). Reached by Tab, the arrows move it a step, and its
+// handle wears the focus ring.
 Column {
     id: root
 
@@ -46,5 +47,13 @@ Column {
         value: root.value
         onMoved: root.moved(value)
         palette.dark: root.p.accent
+        palette.highlight: root.p.accent
+
+        FocusRing {
+            parent: slider.handle
+            shown: slider.visualFocus
+            outset: 3
+            cornerRadius: slider.handle ? slider.handle.width / 2 : 0
+        }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Tovik
 
 // One application of the list: its check box and, beside it, the row that selects it.
+// The keyboard reaches both through the list (Space and Return on the current row).
 Item {
     id: root
 
@@ -45,6 +46,7 @@ Item {
         }
         PointerButtonStyle {
             objectName: "select"
+            focusPolicy: Qt.NoFocus
             Layout.fillWidth: true
             Layout.fillHeight: true
             onClicked: root.view.selectApp(root.appId)

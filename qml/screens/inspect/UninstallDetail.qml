@@ -63,6 +63,9 @@ Item {
             Basic.ScrollBar.vertical: Basic.ScrollBar {
                 policy: Basic.ScrollBar.AsNeeded
             }
+            FocusFollower {
+                flickable: flick
+            }
 
             Rectangle {
                 id: card

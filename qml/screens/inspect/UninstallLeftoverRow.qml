@@ -26,6 +26,8 @@ Column {
         height: root.modelData.shared && root.tagBelow ? 58 : 46
         leftPadding: 18
         rightPadding: 18
+        // The card clips its rows: the ring goes inside the row.
+        focusOutset: -3
         onClicked: root.view.toggleLeftover(root.modelData.loc)
         background: Item {
             HoverFill {

@@ -52,6 +52,10 @@ Item {
                 height: 30
                 radius: 8
                 color: root.p.btn
+                FocusRing {
+                    shown: search.activeFocus
+                    cornerRadius: 8
+                }
                 Row {
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
@@ -73,6 +77,7 @@ Item {
                         color: root.p.label
                         clip: true
                         selectByMouse: true
+                        activeFocusOnTab: true
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             visible: search.text.length === 0
@@ -141,34 +146,56 @@ Item {
         id: panes
         RowLayout {
             spacing: 0
-            ListView {
-                id: appList
-                objectName: "appList"
+            Item {
                 Layout.preferredWidth: 300
                 Layout.fillHeight: true
-                clip: true
-                spacing: 2
-                topMargin: 6
-                bottomMargin: 30
-                model: vm.rows
-                header: UninstallListHeader {
-                    view: vm
-                    x: 22
-                    width: appList.width - 40
+                ListView {
+                    id: appList
+                    objectName: "appList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 2
+                    topMargin: 6
+                    bottomMargin: 30
+                    model: vm.rows
+                    header: UninstallListHeader {
+                        view: vm
+                        x: 22
+                        width: appList.width - 40
+                    }
+                    delegate: UninstallAppRow {
+                        view: vm
+                        x: 22
+                        width: appList.width - 40
+                    }
+                    Basic.ScrollBar.vertical: Basic.ScrollBar {
+                        policy: Basic.ScrollBar.AsNeeded
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: root.p.sep2
+                    }
                 }
-                delegate: UninstallAppRow {
-                    view: vm
-                    x: 22
-                    width: appList.width - 40
-                }
-                Basic.ScrollBar.vertical: Basic.ScrollBar {
-                    policy: Basic.ScrollBar.AsNeeded
-                }
-                Rectangle {
-                    anchors.right: parent.right
-                    width: 1
-                    height: parent.height
-                    color: root.p.sep2
+                // Space checks the current row, Return shows it in the pane beside.
+                KeyList {
+                    id: appKeys
+                    objectName: "appKeys"
+                    anchors.fill: parent
+                    clip: true
+                    count: appList.count
+                    ringRadius: 9
+                    // The row as it lies under the list's scroll position.
+                    currentRect: {
+                        const row = appList.count > currentIndex ? appList.itemAtIndex(currentIndex) : null
+                        return row ? Qt.rect(row.x - appList.contentX, row.y - appList.contentY, row.width, row.height)
+                                   : Qt.rect(0, 0, 0, 0)
+                    }
+                    onCurrentIndexChanged: appList.positionViewAtIndex(currentIndex, ListView.Contain)
+                    onActiveFocusChanged: if (activeFocus) appList.positionViewAtIndex(currentIndex, ListView.Contain)
+                    onToggled: (index, shift) => vm.clickCheck(vm.rows[index].id, shift)
+                    onActivated: index => vm.selectApp(vm.rows[index].id)
                 }
             }
             Loader {

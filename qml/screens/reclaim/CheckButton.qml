@@ -2,10 +2,12 @@ import QtQuick
 import Tovik
 
 // The check box button of a list row. A button's click carries no modifiers, so the
-// Shift state is read from the press and handed on with the click.
+// Shift state is read from the press and handed on with the click. The keyboard reaches
+// it through its list (Space on the current row), not by Tab.
 PointerButtonStyle {
     id: root
 
+    focusPolicy: Qt.NoFocus
     property bool on: false
     property bool shiftOnPress: false
     signal toggled(bool shift)

@@ -39,6 +39,8 @@ Column {
             x: check.x + check.width + 14
             width: root.width - x - 18
             height: 64
+            // Return on the list's current row opens it.
+            focusPolicy: Qt.NoFocus
             Accessible.role: Accessible.Button
             Accessible.name: root.row.summaryLabel
             Accessible.description: root.row.summaryHint

@@ -17,6 +17,12 @@ ReclaimListPage {
     emptyText: "Nothing to clean right now. Your caches are already at their floor."
     onScanRequested: root.model.rescanClean(false)
     onRescanRequested: root.model.startCleanScan()
+    // As a click on the row's check box, which a protected category does not take.
+    onRowToggled: (index, shift) => {
+        if (clean.rows.rowAt(index).checkEnabled)
+            clean.click(index, shift)
+    }
+    onRowActivated: index => clean.toggleOpen(index)
 
     aboveCard: Component {
         Item {

@@ -10,6 +10,7 @@ PointerButtonStyle {
 
     objectName: "homeCard:" + (card ? card.go : "")
     implicitHeight: 20 + implicitContentHeight + 20
+    focusRadius: 12
     Accessible.name: card ? card.name : ""
 
     background: HoverFill {

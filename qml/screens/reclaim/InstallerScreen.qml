@@ -16,6 +16,12 @@ ReclaimListPage {
     welcomeSymbol: "opticaldisc.fill"
     onScanRequested: root.model.scanInstallers()
     onRescanRequested: root.model.scanInstallers()
+    onRowToggled: (index, shift) => installers.click(index, shift)
+    onRowActivated: index => root.model.revealInFinder(installers.rows.rowAt(index).path)
+    onRowMenuRequested: (index, row) => {
+        if (row)
+            row.openMenu()
+    }
 
     aboveCard: Component {
         Item {
@@ -104,6 +110,10 @@ ReclaimListPage {
             TapHandler {
                 acceptedButtons: Qt.RightButton
                 onTapped: contextMenu.popup()
+            }
+            // From the keyboard: beside the row's check box.
+            function openMenu() {
+                contextMenu.popup(40, height / 2)
             }
             ContextMenu {
                 id: contextMenu

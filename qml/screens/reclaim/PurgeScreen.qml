@@ -17,6 +17,11 @@ ReclaimListPage {
     emptyText: "No build artifacts found in your project folders."
     onScanRequested: root.model.rescanPurge(false)
     onRescanRequested: root.model.rescanPurge(true)
+    // As a click on the row's check box, which a protected folder does not take.
+    onRowToggled: (index, shift) => {
+        if (purge.rows.rowAt(index).checkEnabled)
+            purge.click(index, shift)
+    }
 
     rowHeight: 60
     rowDelegate: Component {

@@ -4,7 +4,9 @@ import Tovik
 
 // The rounded card of a list page. Rows of one height are made only near the part of
 // the card the page shows: a list of thousands stays as quick as a list of ten. Rows of
-// varying height (the Clean categories, a few dozen at most) are all made.
+// varying height (the Clean categories, a few dozen at most) are all made. For the
+// keyboard the card is one Tab stop whose current row the arrows move; what a key does
+// to that row is the screen's business (the row* signals).
 Item {
     id: root
 
@@ -14,8 +16,15 @@ Item {
     property string emptyText
     property Component rowDelegate: null
     property real rowHeight: 0
+    property FocusFollower follower: null
     readonly property bool lazy: rowHeight > 0
     readonly property bool isEmpty: !page || page.rows.count === 0
+    readonly property alias keys: keys
+
+    signal rowToggled(int index, bool shift)
+    signal rowActivated(int index)
+    // With the row made for that index (null where none is made).
+    signal rowMenuRequested(int index, var row)
 
     implicitHeight: card.height + 26
     height: implicitHeight
@@ -86,9 +95,28 @@ Item {
             visible: !root.lazy
             width: parent.width
             Repeater {
+                id: rows
                 model: !root.lazy && root.page ? root.page.rows : null
                 delegate: root.rowDelegate
             }
+        }
+
+        KeyList {
+            id: keys
+            objectName: "rowKeys"
+            anchors.fill: parent
+            count: root.isEmpty ? 0 : root.page.rows.count
+            follower: root.follower
+            // Inside the row: the card clips what stands out of it.
+            currentRect: {
+                if (root.lazy)
+                    return Qt.rect(2, currentIndex * root.rowHeight + 2, width - 4, root.rowHeight - 4)
+                const row = rows.count > currentIndex ? rows.itemAt(currentIndex) : null
+                return row ? Qt.rect(2, row.y + 2, width - 4, row.height - 4) : Qt.rect(0, 0, 0, 0)
+            }
+            onToggled: (index, shift) => root.rowToggled(index, shift)
+            onActivated: index => root.rowActivated(index)
+            onMenuRequested: index => root.rowMenuRequested(index, root.lazy ? window.itemAtIndex(index) : rows.itemAt(index))
         }
     }
 }

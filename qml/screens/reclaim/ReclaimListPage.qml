@@ -29,6 +29,11 @@ Item {
 
     signal scanRequested()
     signal rescanRequested()
+    // Keys on the list's current row: Space, Return, the menu key (with the row made for
+    // it, or null).
+    signal rowToggled(int index, bool shift)
+    signal rowActivated(int index)
+    signal rowMenuRequested(int index, var row)
 
     Loader {
         anchors.fill: parent
@@ -83,9 +88,14 @@ Item {
                     sourceComponent: root.aboveCard
                 }
                 ReclaimListCard {
+                    objectName: "listCardView"
                     width: parent.width
                     page: root.page
                     flickable: collapsing.flickable
+                    follower: collapsing.follower
+                    onRowToggled: (index, shift) => root.rowToggled(index, shift)
+                    onRowActivated: index => root.rowActivated(index)
+                    onRowMenuRequested: (index, row) => root.rowMenuRequested(index, row)
                     emptyText: root.emptyText
                     rowDelegate: root.rowDelegate
                     rowHeight: root.rowHeight

@@ -3,9 +3,11 @@ import QtQuick.Controls.Basic as Basic
 import Tovik
 
 // The small folder button of an installer row that shows the item in the file manager.
+// The keyboard reaches it through its list (Return on the current row), not by Tab.
 PointerButtonStyle {
     id: root
 
+    focusPolicy: Qt.NoFocus
     readonly property Palette p: EnvironmentValues.palette
 
     implicitWidth: 26

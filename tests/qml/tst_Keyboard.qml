@@ -1,0 +1,285 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+
+// The main window from the keyboard alone: Tab and Shift+Tab through every screen in
+// reading order, Space and Return on what has the keyboard, and the confirmation card,
+// which binds no key to its buttons.
+Item {
+    id: scene
+    width: 1220
+    height: 812
+
+    Component {
+        id: rootComponent
+        TovikRootView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "Keyboard"
+        when: windowShown
+
+        property AppModel model
+        property var view: null
+
+        function init() {
+            failOnWarning(/.*/)
+            model = ModelFixture.create()
+            view = createTemporaryObject(rootComponent, scene, { model: model })
+        }
+        function cleanup() {
+            ModelFixture.setTrash(model, 0, 0)
+            view.destroy()
+            view = null
+            ModelFixture.reset()
+        }
+
+        function focused() {
+            return scene.Window.activeFocusItem
+        }
+        // What has the keyboard, by the name a test looks it up by.
+        function focusName() {
+            const item = focused()
+            if (!item)
+                return "none"
+            // The slider inside a titled slider goes by its title's row.
+            return item.objectName === "slider" ? item.parent.objectName : item.objectName
+        }
+        function settle() {
+            const router = findChild(view, "screenRouter")
+            tryVerify(() => !router.fading && router.item !== null, 5000)
+        }
+        function show(screen) {
+            model.go(screen)
+            settle()
+        }
+        // From the sidebar's last row (or, backwards, its first), Tab through the screen
+        // until the keyboard is back in the sidebar; the names of the stops on the way.
+        function walk(backwards) {
+            findChild(view, backwards ? "nav_home" : "nav_settings").forceActiveFocus(Qt.TabFocusReason)
+            let stops = []
+            for (let i = 0; i < 40; ++i) {
+                if (backwards)
+                    keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+                else
+                    keyClick(Qt.Key_Tab)
+                const name = focusName()
+                if (name.startsWith("nav_"))
+                    return { stops: stops, landed: name }
+                stops.push(name)
+            }
+            return { stops: stops, landed: "never" }
+        }
+
+        function seedAll() {
+            ModelFixture.setCategories(model, [
+                { name: "Caches", desc: "App caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] },
+                { name: "Keys", desc: "Kept", paths: [{ p: "~/Library/Keychains/k", b: 2000000, prot: true }] },
+                { name: "Logs", desc: "Old logs", paths: [{ p: "~/Library/Logs/l", b: 1500000 }] }])
+            ModelFixture.setProjects(model, [{ p: "~/dev/a", artifact: "node_modules", b: 4000000, age: 30 },
+                                             { p: "~/dev/b", artifact: "target", b: 2000000, age: 40 }])
+            ModelFixture.setInstallers(model, [{ name: "Tool.dmg", src: "Downloads", b: 1500000, age: 12 },
+                                               { name: "Other.pkg", src: "Downloads", b: 1000000, age: 20 }])
+            model.scanAll()
+            tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", 10000)
+        }
+
+        // Disabled controls are no stops: the action pill waits for a selection.
+        function test_tabWalk_data() {
+            return [
+                { tag: "home before a scan", screen: "home", seed: false, stops: ["scanButton"] },
+                { tag: "home", screen: "home", seed: true,
+                  stops: ["headerRescan", "rescanPill", "reviewCleanPill", "homeCard:clean", "homeCard:purge",
+                          "homeCard:installer", "homeCard:uninstall"] },
+                { tag: "clean before a scan", screen: "clean", seed: false, stops: ["scanButton"] },
+                { tag: "clean", screen: "clean", seed: true,
+                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
+                { tag: "purge", screen: "purge", seed: true,
+                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
+                { tag: "installers", screen: "installer", seed: true,
+                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
+                { tag: "status", screen: "status", seed: false, stops: ["headerRescan"] },
+                { tag: "settings", screen: "settings", seed: false,
+                  stops: ["themePicker", "trashSwitch", "exclusionField", "pollSlider", "thresholdSlider",
+                          "touchIDRow", "viewSource", "license"] },
+            ]
+        }
+        function test_tabWalk(data) {
+            if (data.seed)
+                seedAll()
+            show(data.screen)
+            const forward = walk(false)
+            compare(forward.stops, data.stops)
+            // Past the screen's last control, Tab goes round to the top of the sidebar.
+            compare(forward.landed, "nav_home")
+            const back = walk(true)
+            compare(back.stops, data.stops.slice().reverse())
+            compare(back.landed, "nav_settings")
+        }
+
+        // Tabs from the sidebar's last row to the stop of that name.
+        function tabTo(name) {
+            findChild(view, "nav_settings").forceActiveFocus(Qt.TabFocusReason)
+            for (let i = 0; i < 40 && focusName() !== name; ++i)
+                keyClick(Qt.Key_Tab)
+            compare(focusName(), name)
+            return focused()
+        }
+        function page() {
+            return findChild(view, "screenRouter").item.page
+        }
+
+        // When the control that had the keyboard goes away with its screen or branch,
+        // Tab goes on into what took its place, not back to the top of the window.
+        function test_tabGoesOnWhereAControlLeft() {
+            ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
+            show("clean")
+            tabTo("scanButton")
+            keyClick(Qt.Key_Space)
+            tryVerify(() => findChild(view, "pageBranch") !== null, 10000)
+            keyClick(Qt.Key_Tab)
+            compare(focusName(), "headerRescan")
+
+            show("home")
+            tabTo("homeCard:purge")
+            keyClick(Qt.Key_Return)
+            compare(model.screen, "purge")
+            settle()
+            keyClick(Qt.Key_Tab)
+            compare(focusName(), "scanButton")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focusName(), "nav_settings")
+        }
+
+        // The list is one stop whose current row the arrows move; Space does what a
+        // click on that row's check box does, and nothing where the box takes no click.
+        function test_spaceTogglesTheCurrentRow_data() {
+            return [
+                { tag: "clean", screen: "clean", state: "isSelected", protectedAt: 1 },
+                { tag: "purge", screen: "purge", state: "checkOn", protectedAt: -1 },
+                { tag: "installers", screen: "installer", state: "checkOn", protectedAt: -1 },
+            ]
+        }
+        function test_spaceTogglesTheCurrentRow(data) {
+            seedAll()
+            show(data.screen)
+            const keys = tabTo("rowKeys")
+            const ring = findChild(keys, "listFocusRing")
+            verify(ring.visible)
+            const rows = page().rows
+            const stateAt = i => rows.rowAt(i)[data.state]
+            for (let i = 0; i < rows.count; ++i) {
+                compare(keys.currentIndex, i)
+                const before = stateAt(i)
+                keyClick(Qt.Key_Space)
+                compare(stateAt(i), i === data.protectedAt ? before : !before, "row " + i)
+                keyClick(Qt.Key_Down)
+            }
+            compare(keys.currentIndex, rows.count - 1, "Down stops at the last row")
+            keyClick(Qt.Key_Home)
+            compare(keys.currentIndex, 0)
+            keyClick(Qt.Key_Up)
+            compare(keys.currentIndex, 0, "Up stops at the first row")
+            keyClick(Qt.Key_End)
+            compare(keys.currentIndex, rows.count - 1)
+            // The ring follows the current row.
+            fuzzyCompare(ring.parent.y, keys.currentRect.y, 0.5)
+            keyClick(Qt.Key_Tab)
+            compare(focusName(), "selectAllLink")
+            verify(!ring.visible)
+        }
+
+        // Return does what the row's own button does: Clean opens the category,
+        // Installers shows the file in the file manager.
+        function test_returnActivatesTheRow() {
+            seedAll()
+            show("clean")
+            tabTo("rowKeys")
+            verify(!page().rows.rowAt(0).isOpen)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => page().rows.rowAt(0).isOpen)
+            keyClick(Qt.Key_Enter)
+            tryVerify(() => !page().rows.rowAt(0).isOpen)
+
+            show("installer")
+            const file = ModelFixture.touch("~/Downloads/Other.pkg")
+            const keys = tabTo("rowKeys")
+            keyClick(Qt.Key_Down)
+            compare(page().rows.rowAt(1).name, "Other.pkg")
+            keyClick(Qt.Key_Return)
+            compare(ModelFixture.revealed(model), [file])
+            // The menu key opens the row's menu; Escape closes it and the list has the
+            // keyboard again.
+            keyClick(Qt.Key_Menu)
+            const menu = findChild(findChild(view, "installerRow:Other.pkg"), "contextMenu")
+            verify(menu, "the row has its menu")
+            tryVerify(() => menu.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            compare(focused(), keys)
+        }
+
+        // The sort menu opens from the keyboard, picks with the arrows and Return, and
+        // gives the keyboard back to its pill when it closes.
+        function test_sortMenuFromTheKeyboard() {
+            seedAll()
+            show("purge")
+            const pill = tabTo("sortMenu")
+            keyClick(Qt.Key_Space)
+            tryVerify(() => pill.menu.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.menu.visible)
+            compare(focused(), pill)
+            verify(pill.visualFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => pill.menu.opened)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(pill, "label", "Name")
+            tryVerify(() => !pill.menu.visible)
+            compare(focused(), pill)
+        }
+
+        // Nothing is removed by a key that was not pressed on a focused button: the card
+        // takes the keyboard on Cancel, keeps Tab between its two buttons, and Return and
+        // Escape do nothing on either.
+        function test_confirmationCardFromTheKeyboard() {
+            seedAll()
+            show("installer")
+            tabTo("rowKeys")
+            keyClick(Qt.Key_Space)
+            const pill = tabTo("actionPill")
+            keyClick(Qt.Key_Space)
+            compare(model.sheet, "installer")
+            const sheet = findChild(view, "confirmSheet")
+            const cancel = findChild(sheet, "confirmCancel")
+            const confirm = findChild(sheet, "confirmButton")
+            tryCompare(sheet, "presence", 1)
+            compare(focused(), cancel)
+            verify(cancel.visualFocus, "the ring shows where the keyboard is")
+            for (let target of [cancel, confirm]) {
+                compare(focused(), target)
+                for (let key of [Qt.Key_Return, Qt.Key_Enter, Qt.Key_Escape])
+                    keyClick(key)
+                compare(model.sheet, "installer")
+                keyClick(Qt.Key_Tab)
+            }
+            compare(focused(), cancel, "Tab stays on the card")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused(), confirm)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused(), cancel)
+            verify(model.bulk == null, "no run")
+            compare(ModelFixture.revealed(model), [])
+            // Space on Cancel closes the card; the keyboard is back on the pill.
+            keyClick(Qt.Key_Space)
+            verify(model.sheet == null)
+            compare(focused(), pill)
+            verify(pill.visualFocus)
+            verify(model.bulk == null, "no run")
+        }
+    }
+}
