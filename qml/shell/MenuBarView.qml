@@ -36,18 +36,12 @@ Rectangle {
         }
     }
     Keys.onEscapePressed: closeRequested()
-    Keys.onUpPressed: stepFocus(false)
-    Keys.onDownPressed: stepFocus(true)
-
-    function stepFocus(forward) {
-        const from = Window.activeFocusItem
-        const next = from ? from.nextItemInFocusChain(forward) : null
-        for (let it = next; it !== null; it = it.parent) {
-            if (it === root) {
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-                return
-            }
-        }
+    // The panel is its window's whole content: the rows go round.
+    Keys.onUpPressed: arrows.step(false)
+    Keys.onDownPressed: arrows.step(true)
+    ArrowFocus {
+        id: arrows
+        scope: root
     }
 
     ColumnLayout {

@@ -30,11 +30,19 @@ Rectangle {
             clip: true
             contentWidth: availableWidth
 
+            // Up and Down go from row to row, as Tab does.
             Column {
+                id: navColumn
                 x: 12
                 y: 6
                 width: root.width - 24
                 spacing: 4
+                Keys.onUpPressed: arrows.step(false)
+                Keys.onDownPressed: arrows.step(true)
+                ArrowFocus {
+                    id: arrows
+                    scope: navColumn
+                }
                 Repeater {
                     model: NavItem.all
                     Column {

@@ -118,6 +118,29 @@ Item {
             compare(back.landed, "nav_settings")
         }
 
+        // The sidebar's rows are a column of stops: Up and Down go from row to row and
+        // stop at the ends; Space or Return shows the row's screen.
+        function test_sidebarFromTheKeyboard() {
+            findChild(view, "nav_home").forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(findChild(view, "nav_home"), "focusRing").visible)
+            keyClick(Qt.Key_Up)
+            compare(focusName(), "nav_home")
+            const names = []
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Down)
+                names.push(focusName())
+            }
+            compare(names, ["nav_clean", "nav_purge", "nav_installer", "nav_uninstall", "nav_analyze",
+                            "nav_status", "nav_settings", "nav_settings"])
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Space)
+            compare(model.screen, "status")
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            compare(model.screen, "analyze")
+            compare(focusName(), "nav_analyze")
+        }
+
         // Tabs from the sidebar's last row to the stop of that name.
         function tabTo(name) {
             findChild(view, "nav_settings").forceActiveFocus(Qt.TabFocusReason)
