@@ -112,13 +112,13 @@ public:
     static constexpr int NoReplaceRefused = EOPNOTSUPP;
 
     // What a caller knows of the name it renames to. Some file systems refuse
-    // RENAME_NOREPLACE with EINVAL (FUSE ones such as ntfs-3g and fusefat, NFS, kernels
-    // before 3.15). There the rename is made plainly, which replaces whatever stands at
-    // the name, so only once the name was found free on the opened folder just before,
-    // and only where nobody but the user can put anything there in that moment: a name
-    // `Reserved` by our own O_EXCL .trashinfo (which every Trash client honours), one
-    // nobody could foresee, or any name in a folder nobody but the user may write to.
-    // Anywhere else the rename fails with NoReplaceRefused.
+    // RENAME_NOREPLACE with EINVAL (FUSE ones such as ntfs-3g, fusefat and exfat-fuse;
+    // kernels before 3.15). There the rename is made plainly, which replaces whatever
+    // stands at the name, so only once the name was found free on the opened folder
+    // just before, and only where nobody but the user can put anything there in that
+    // moment: a name `Reserved` by our own O_EXCL .trashinfo (which every Trash client
+    // honours), one nobody could foresee, or any name in a folder nobody but the user
+    // may write to. Anywhere else the rename fails with NoReplaceRefused.
     enum class Claim { None, Reserved };
 
     virtual ~FileOps() = default;

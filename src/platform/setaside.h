@@ -91,8 +91,9 @@ public:
     // Renames what is held back into the folder it came from: under its own name when
     // that is free, else under a fresh name nobody could foresee (`putBackAs`), never
     // replacing. The fresh name too where the disk can't rename without replacing and
-    // others may write to that folder (FileOps::Claim). Fails only when neither is possible (the folder is gone, say): the
-    // item then stays in the private folder, which is kept.
+    // others may write to that folder (FileOps::Claim). Fails only when neither is
+    // possible (the folder is gone, say): the item then stays in the private folder,
+    // which is kept.
     FileResult putBack();
     // The name the item went back under; empty until putBack() succeeds.
     const QByteArray &putBackAs() const { return m_putBackAs; }
