@@ -1,11 +1,11 @@
 #include "core/crashlog.h"
 
 #include "platform/ownfile.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 #include <atomic>
 #include <csignal>
@@ -89,12 +89,12 @@ void installAlternateStack()
 void installCrashHandlers()
 {
     if (crashDescriptor.load() < 0) {
-        QDir().mkpath(logsDir());
-        const QByteArray path = QFile::encodeName(logsDir() + QStringLiteral("/crashes.log"));
+        const UniqueFd folder = OwnFolder::make(pathBytesOf(logsDir()));
         // Close-on-exec: a child process (the tool, an administrator helper) must not
         // inherit a descriptor to our log. A link in its place is not written through,
         // and a FIFO there is not waited on.
-        crashDescriptor.store(openPlainFileAt(AT_FDCWD, path.constData(), O_WRONLY | O_APPEND | O_CREAT, 0644));
+        if (folder)
+            crashDescriptor.store(openPlainFileAt(folder.get(), "crashes.log", O_WRONLY | O_APPEND | O_CREAT, 0644));
     }
     std::set_terminate(onTerminate);
     installAlternateStack();

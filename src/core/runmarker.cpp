@@ -2,12 +2,12 @@
 
 #include "platform/direntries.h"
 #include "platform/ownfile.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "platform/uniquefd.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -18,18 +18,21 @@
 
 namespace {
 
-const QString markerName = QStringLiteral("in-progress.txt");
+const QByteArray markerName = QByteArrayLiteral("in-progress.txt");
 
-QString markerPath()
+// The log folder as Tovik's own (OwnFolder): made for a marker, only opened to read,
+// tidy or remove one.
+UniqueFd logFolder(bool make)
 {
-    return logsDir() + u'/' + markerName;
+    const QByteArray folder = pathBytesOf(logsDir());
+    return make ? OwnFolder::make(folder) : OwnFolder::open(folder);
 }
 
 // The name replaceOwnFile() gives the marker's new copy: the marker's name, ".new-"
 // and a 64-bit random number in base 36.
 bool isMarkerCopy(QByteArrayView name)
 {
-    const QByteArray prefix = QFile::encodeName(markerName) + ".new-";
+    const QByteArray prefix = markerName + ".new-";
     if (!name.startsWith(prefix))
         return false;
     const QByteArrayView suffix = name.sliced(prefix.size());
@@ -44,18 +47,19 @@ void markRunStarted(const QString &kind, qint64 count)
     const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u'\t' + kind + u'\t'
         + QString::number(count) + QStringLiteral(" paths\tpid ") + QString::number(qint64(getpid()))
         + u'\n';
-    QDir().mkpath(logsDir());
-    replaceOwnFile(markerPath(), line.toUtf8());
+    if (const UniqueFd folder = logFolder(true))
+        replaceOwnFile(folder.get(), markerName, line.toUtf8());
 }
 
 void markRunFinished()
 {
-    QFile::remove(markerPath());
+    if (const UniqueFd folder = logFolder(false))
+        ::unlinkat(folder.get(), markerName.constData(), 0);
 }
 
 void tidyMarkerLeftovers()
 {
-    const UniqueFd dir(::open(QFile::encodeName(logsDir()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir = logFolder(false);
     if (!dir)
         return;
     for (const QByteArray &name : DirEntries::names(dir.get())) {
@@ -68,7 +72,8 @@ void tidyMarkerLeftovers()
 
 std::optional<QString> readInterruptedRun()
 {
-    const int fd = openPlainFileAt(AT_FDCWD, QFile::encodeName(markerPath()).constData(), O_RDONLY);
+    const UniqueFd folder = logFolder(false);
+    const int fd = folder ? openPlainFileAt(folder.get(), markerName.constData(), O_RDONLY) : -1;
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)

@@ -3,7 +3,9 @@
 #include "platform/direntries.h"
 #include "platform/mounts.h"
 #include "platform/ownfile.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 
 #include <QFile>
 #include <QHash>
@@ -73,20 +75,6 @@ int writeAllSynced(int fd, const QByteArray &data)
         done += n;
     }
     return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// Makes `path` and the folders above it that are missing; 0, or the errno that stopped
-// it (a full disk's, say, rather than a missing folder's).
-int makeFolders(const QByteArray &path, mode_t mode)
-{
-    if (::mkdir(path.constData(), mode) == 0 || errno == EEXIST)
-        return 0;
-    const qsizetype slash = path.lastIndexOf('/');
-    if (errno != ENOENT || slash <= 0)
-        return errno;
-    if (const int error = makeFolders(path.left(slash), 0777); error != 0)
-        return error;
-    return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 // What a record says; the private folder's identity only once it was made.
@@ -211,7 +199,7 @@ bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers
 
 } // namespace
 
-AsideRecords::AsideRecords() : m_folder(QFile::encodeName(logsDir()) + "/in-place") {}
+AsideRecords::AsideRecords() : m_folder(pathBytesOf(logsDir()) + "/in-place") {}
 
 AsideRecords::AsideRecords(QByteArray folder) : m_folder(std::move(folder)) {}
 
@@ -257,23 +245,11 @@ int AsideRecords::Note::begin(const QByteArray &folderName)
     if (!parent)
         return errno ? errno : EIO;
     if (!m_recordsFd) {
-        // The state folder is a configured place, followed as given; the records'
-        // folder in it is ours, made private and never reached through a link.
-        const QByteArray &in = m_records.m_folder;
-        struct stat st;
-        const bool existed = ::stat(in.constData(), &st) == 0;
-        if (!existed) {
-            if (const int error = makeFolders(in, 0700); error != 0)
-                return error;
-        }
-        m_recordsFd.reset(::open(in.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // One of Tovik's own folders: made private, never reached through a link nor
+        // through a folder that is not the user's.
+        m_recordsFd = OwnFolder::make(m_records.m_folder);
         if (!m_recordsFd)
             return errno;
-        if (!existed) {
-            const UniqueFd above(::open(in.left(in.lastIndexOf('/')).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (above)
-                ::fsync(above.get());
-        }
     }
     const QByteArray stem = folderName.mid(SetAside::namePrefix().size());
     const QByteArray writing = stem + writingSuffix;
@@ -322,7 +298,7 @@ int AsideRecords::Note::made(int folderFd)
 AsideRecords::Leftovers AsideRecords::finishLeftovers(const FileOps &ops) const
 {
     Leftovers done;
-    const UniqueFd records(::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd records = OwnFolder::open(m_folder);
     if (!records)
         return done;
     for (const QByteArray &name : DirEntries::names(records.get())) {

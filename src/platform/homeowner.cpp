@@ -1,8 +1,7 @@
 #include "platform/homeowner.h"
 
+#include "platform/pathtext.h"
 #include "platform/places.h"
-
-#include <QFile>
 
 #include <cerrno>
 
@@ -13,13 +12,16 @@ namespace {
 
 // Walked from the root down, never through a link: a link anywhere on the way would
 // send the files wherever it leads, and a third user's folder on the way is one that
-// user can swap at any time. Root's folders above are the system's.
+// user can swap at any time. Root's folders above are the system's. A folder others may
+// write is no more root's than theirs: they may make a missing folder there before
+// Tovik does, and, without the sticky bit, rename an existing one and put theirs in its
+// place.
 bool isOwnWay(const QByteArray &folder, uid_t user)
 {
     struct stat st;
     if (!folder.startsWith('/') || ::lstat("/", &st) != 0 || (st.st_uid != user && st.st_uid != 0))
         return false;
-    uid_t nearestOwner = st.st_uid;
+    struct stat nearest = st;
     QByteArray way;
     for (const QByteArray &component : folder.split('/')) {
         if (component.isEmpty() || component == ".")
@@ -35,9 +37,12 @@ bool isOwnWay(const QByteArray &folder, uid_t user)
         }
         if (!S_ISDIR(st.st_mode) || (st.st_uid != user && st.st_uid != 0))
             return false;
-        nearestOwner = st.st_uid;
+        if ((nearest.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (nearest.st_mode & S_ISVTX) == 0)
+            return false;
+        nearest = st;
     }
-    return nearestOwner == user;
+    // Where Tovik makes what is missing: nobody else may make anything there.
+    return nearest.st_uid == user && (nearest.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Another user's rights end where theirs do: what they cannot write in, Tovik cannot
@@ -61,7 +66,7 @@ std::optional<QString> folderOfAnotherUser(uid_t user)
     for (const QString &folder : {Places::home(), Places::preferences(), Places::logs(), Places::applicationSupport(),
                                   Places::caches()}) {
         // Judged as the bytes every later write is given for it.
-        const QByteArray bytes = QFile::encodeName(folder);
+        const QByteArray bytes = pathBytesOf(folder);
         if (user == 0 ? !isOwnWay(bytes, user) : !isOwnFolder(bytes, user))
             return folder;
     }

@@ -17,7 +17,11 @@
 // is judged as it stands (lstat), none may be a link, each above it may belong to the
 // user or to root (the folder of homes, the system's own folders), and the folder
 // itself belongs to the user. One that does not exist yet is judged by its nearest
-// existing ancestor, which is where it would be made.
+// existing ancestor, which is where it would be made. A folder that group or others
+// may write is not root's: nothing missing may be made in it (another user could make
+// it first), and an existing folder in it counts only where the sticky bit keeps others
+// from renaming it. Tovik's own folders are then made and opened through descriptors
+// (OwnFolder), never by path after this look.
 //
 // The first folder that is not the user's, or none. Asked before anything is created
 // or opened.

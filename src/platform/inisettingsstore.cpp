@@ -1,6 +1,8 @@
 #include "platform/inisettingsstore.h"
 
 #include "platform/ownfile.h"
+#include "platform/ownfolder.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include <QFile>
@@ -39,12 +41,30 @@ IniSettingsStore::IniSettingsStore(const QString &filePath)
 {
 }
 
-QString IniSettingsStore::defaultFilePath()
+// QSettings takes a path only. The descriptor's own name in /proc leads to the folder it
+// holds, wherever that folder is now and whatever stands at its old path: every name
+// QSettings makes or replaces there (the file, its lock, its new copy) lands in it.
+IniSettingsStore::IniSettingsStore(UniqueFd folder, const QString &fileName)
+    : m_folder(std::move(folder))
+    , m_settings(readableAsSettings(QStringLiteral("/proc/self/fd/%1/").arg(m_folder.get()) + fileName),
+                 QSettings::IniFormat)
+{
+}
+
+QByteArray IniSettingsStore::defaultFolder()
 {
     // The same configuration folder as every other place Tovik uses and checks at start:
     // the file system's own lookup takes a relative XDG_CONFIG_HOME from the working
     // folder, where the XDG rules ignore it.
-    return Places::preferences() + QStringLiteral("/tovik/tovik.conf");
+    return pathBytesOf(Places::preferences()) + "/tovik";
+}
+
+std::unique_ptr<IniSettingsStore> IniSettingsStore::openDefault()
+{
+    UniqueFd folder = OwnFolder::make(defaultFolder());
+    if (!folder)
+        return nullptr;
+    return std::make_unique<IniSettingsStore>(std::move(folder), defaultFileName());
 }
 
 QVariant IniSettingsStore::value(const QString &key) const

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/settingsstore.h"
+#include "platform/uniquefd.h"
 
 #include <QSettings>
+
+#include <memory>
 
 // The production store: an INI file. QSettings writes a one-entry list as a plain
 // value and an empty list as nothing, so lists are kept as QSettings arrays instead.
@@ -10,9 +13,17 @@ class IniSettingsStore final : public SettingsStore
 {
 public:
     explicit IniSettingsStore(const QString &filePath);
+    // The file `fileName` in the open folder `folder`, which the store keeps: the file
+    // is read, written and replaced through that descriptor, never by the folder's path.
+    IniSettingsStore(UniqueFd folder, const QString &fileName);
 
-    // $XDG_CONFIG_HOME/tovik/tovik.conf, read at the call.
-    static QString defaultFilePath();
+    // Tovik's settings folder, $XDG_CONFIG_HOME/tovik, read at the call, and the file's
+    // name in it.
+    static QByteArray defaultFolder();
+    static QString defaultFileName() { return QStringLiteral("tovik.conf"); }
+    // The settings in the default folder, made and opened as one of Tovik's own folders
+    // (OwnFolder); none when that folder is not the user's to keep them in.
+    static std::unique_ptr<IniSettingsStore> openDefault();
 
     QVariant value(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
@@ -24,5 +35,6 @@ public:
 private:
     void keepOwnFile();
 
+    UniqueFd m_folder; // before the settings, which save as they go
     mutable QSettings m_settings;
 };

@@ -13,12 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool replaceOwnFile(const QString &path, const QByteArray &data)
+bool replaceOwnFile(int dirFd, const QByteArray &name, const QByteArray &data)
 {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary =
-        target + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    UniqueFd fd(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const QByteArray temporary = name + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    UniqueFd fd(::openat(dirFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd)
         return false;
     qsizetype written = 0;
@@ -32,8 +30,8 @@ bool replaceOwnFile(const QString &path, const QByteArray &data)
     }
     const bool complete = written == data.size() && ::fsync(fd.get()) == 0;
     fd.reset();
-    if (!complete || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (!complete || ::renameat(dirFd, temporary.constData(), dirFd, name.constData()) != 0) {
+        ::unlinkat(dirFd, temporary.constData(), 0);
         return false;
     }
     return true;

@@ -5,11 +5,11 @@
 
 #include <sys/types.h>
 
-// Replaces the file at `path` with one holding `data`: written to a new name beside it
-// (created exclusively, so nothing there is followed) and renamed over it, so a reader
-// never sees half of it and a link at `path` is replaced rather than written through.
-// False when it could not be written; `path` is then as it was.
-bool replaceOwnFile(const QString &path, const QByteArray &data);
+// Replaces the file `name` in the folder `dirFd` with one holding `data`: written to a
+// new name beside it (created exclusively, so nothing there is followed) and renamed
+// over it, so a reader never sees half of it and a link at `name` is replaced rather
+// than written through. False when it could not be written; `name` is then as it was.
+bool replaceOwnFile(int dirFd, const QByteArray &name, const QByteArray &data);
 
 // Removes a symbolic link standing at `path` (the link, never its target), so that
 // whatever writes `path` next makes a file of its own there.

@@ -8,6 +8,7 @@
 #include "model/appmodel.h"
 #include "platform/desktopservices.h"
 #include "platform/inisettingsstore.h"
+#include "platform/memorysettingsstore.h"
 #include "platform/paths.h"
 #include "panelplacement.h"
 #include "platform/startupvolume.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QIcon>
 #include <QMenu>
 #include <QQmlApplicationEngine>
@@ -50,9 +50,11 @@ bool TovikApp::start(AppModelSeams seams)
 {
     // Before the first window: the scene graph is fixed when a window first draws.
     RendererChoice::apply();
-    const QString settingsFile = IniSettingsStore::defaultFilePath();
-    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
-    m_store = std::make_unique<IniSettingsStore>(settingsFile);
+    // Without a settings folder of the user's own, the settings last this session only.
+    if (auto settings = IniSettingsStore::openDefault())
+        m_store = std::move(settings);
+    else
+        m_store = std::make_unique<MemorySettingsStore>();
     // The model reads the appearance as it is made, so the desktop's palette is its
     // fallback from the start. The appearance is our child and outlives the model.
     if (!seams.appearance)

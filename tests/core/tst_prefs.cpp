@@ -297,9 +297,9 @@ private slots:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", configHome);
-        const QString expected = (folder.isEmpty() ? QString::fromUtf8(configHome) : QDir::homePath() + folder)
-            + QStringLiteral("/tovik/tovik.conf");
-        QCOMPARE(IniSettingsStore::defaultFilePath(), expected);
+        const QByteArray expected = (folder.isEmpty() ? configHome : QFile::encodeName(QDir::homePath() + folder))
+            + "/tovik";
+        QCOMPARE(IniSettingsStore::defaultFolder(), expected);
     }
 };
 

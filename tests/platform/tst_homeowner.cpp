@@ -1,11 +1,13 @@
 #include "platform/homeowner.h"
 
+#include "support/foldersetup.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -19,7 +21,7 @@ class TestHomeOwner : public QObject
     QString m_area;
     uid_t m_other = 0;
 
-    QString inArea(QString text) const { return text.replace(QStringLiteral("A/"), m_area + u'/'); }
+    QString inArea(const QString &text) const { return tovik::test::inArea(text, m_area); }
 
 private slots:
     void init()
@@ -30,7 +32,7 @@ private slots:
 
     void judgesTheWholeWay_data()
     {
-        QTest::addColumn<QStringList>("setup"); // "dir P", "dir P U" (owned by U), "file P", "link P T"
+        QTest::addColumn<QStringList>("setup"); // "dir P", "dir P U" (owned by U), "file P", "link P T", "mode P 1777"
         QTest::addColumn<QStringList>("places"); // HOME, then the configuration, state, data, cache folders
         QTest::addColumn<QString>("user");       // "self" or "U"
         QTest::addColumn<int>("refused");        // the index of the first place refused; -1: none
@@ -67,6 +69,28 @@ private slots:
             << QStringList{"A/u/home", "A/u/home/.config", "A/u/home/.local/state", "A/u/home/.local/share",
                            "A/u/home/.cache"}
             << "self" << 0;
+        // A folder others may write is not root's: what is missing in it they may make
+        // first, and without the sticky bit they may rename what is there.
+        QTest::addRow("state folder to be made in a folder all may write, as /tmp")
+            << QStringList{"dir A/home", "dir A/shared", "mode A/shared 1777"}
+            << QStringList{"A/home", "A/home/.config", "A/shared/st", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 2;
+        QTest::addRow("state folder to be made deep in a folder all may write")
+            << QStringList{"dir A/home", "dir A/shared", "mode A/shared 1777"}
+            << QStringList{"A/home", "A/home/.config", "A/shared/st/deeper", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 2;
+        QTest::addRow("configuration folder to be made in a group-writable folder")
+            << QStringList{"dir A/home", "mode A/home 0770"} << ownMissing << "self" << 0;
+        QTest::addRow("root's folder in a sticky folder all may write")
+            << QStringList{"dir A/home", "dir A/shared", "dir A/shared/st", "mode A/shared 1777"}
+            << QStringList{"A/home", "A/home/.config", "A/shared/st", "A/home/.local/share", "A/home/.cache"}
+            << "self" << -1;
+        QTest::addRow("root's folder in a folder all may write, without the sticky bit")
+            << QStringList{"dir A/home", "dir A/shared", "dir A/shared/st", "mode A/shared 0777"}
+            << QStringList{"A/home", "A/home/.config", "A/shared/st", "A/home/.local/share", "A/home/.cache"}
+            << "self" << 2;
+        QTest::addRow("a cache folder all may write")
+            << QStringList{"dir A/home", "dir A/home/.cache", "mode A/home/.cache 1777"} << ownMissing << "self" << 4;
         // A user's home in a folder of homes that root owns, as every home is.
         QTest::addRow("a user's home in root's folder of homes")
             << QStringList{"dir A/homes", "dir A/homes/u U"}
@@ -103,20 +127,10 @@ private slots:
         QFETCH(QStringList, places);
         QFETCH(QString, user);
         QFETCH(int, refused);
-        for (const QString &step : setup) {
-            const QStringList words = inArea(step).split(u' ');
-            const QByteArray path = QFile::encodeName(words.at(1));
-            if (words.first() == u"dir") {
-                QVERIFY(QDir().mkpath(words.at(1)));
-                if (words.size() > 2 && ::chown(path.constData(), m_other, ::getgid()) != 0)
-                    QSKIP("needs to give a folder to another user (run as root)");
-            } else if (words.first() == u"file") {
-                QFile file(words.at(1));
-                QVERIFY(file.open(QIODevice::WriteOnly));
-            } else {
-                QVERIFY(QFile::link(words.at(2), words.at(1)));
-            }
-        }
+        const tovik::test::Built built = tovik::test::buildFolders(setup, m_area, m_other);
+        if (built == tovik::test::Built::NeedsRoot)
+            QSKIP("needs to give a folder to another user (run as root)");
+        QVERIFY(built == tovik::test::Built::All);
         if (::geteuid() != 0)
             QSKIP(user == u"U" ? "the area above the test's folders is root's only when the test runs as root"
                                : "the whole way is judged for root alone");

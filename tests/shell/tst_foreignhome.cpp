@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -98,6 +99,33 @@ private slots:
         expectRefusal();
         QCOMPARE(tovik::test::treeLines(area), before);
         QCOMPARE(tovik::test::treeLines(rootFolder), QStringList());
+    }
+
+    // Root's start with a folder still to be made in a folder that every user may
+    // write, as /tmp: another user could make it first, their own or a link.
+    void makesNothingWhereOthersMayWrite_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addRow("state") << QByteArray("XDG_STATE_HOME");
+        QTest::addRow("configuration") << QByteArray("XDG_CONFIG_HOME");
+        QTest::addRow("data") << QByteArray("XDG_DATA_HOME");
+        QTest::addRow("cache") << QByteArray("XDG_CACHE_HOME");
+    }
+
+    void makesNothingWhereOthersMayWrite()
+    {
+        QFETCH(QByteArray, variable);
+        if (::geteuid() != 0)
+            QSKIP("judged so for root alone");
+        const QString home = tovik::test::freshHome();
+        const QString shared = home + QStringLiteral("/shared");
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        qputenv(variable.constData(), QFile::encodeName(shared + QStringLiteral("/st")));
+        const QStringList before = tovik::test::treeLines(home);
+
+        expectRefusal();
+        QCOMPARE(tovik::test::treeLines(home), before);
     }
 };
 
