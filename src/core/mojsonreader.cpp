@@ -42,6 +42,20 @@ std::optional<qint64> wholeNumber(const QJsonValue &v)
         return std::nullopt;
     return i;
 }
+
+// Qt's reader drops a raw U+FEFF that starts a string, as if it marked the byte order:
+// "\xEF\xBB\xBFFoo" would read as "Foo", another application's name. Written as its
+// escape, which the reader keeps, it stays the name's first character. One at the very
+// start of the document is a byte order mark and stays as it is; anywhere else outside
+// a string it is as invalid escaped as raw.
+QByteArray withMarksEscaped(const QByteArray &json)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    const qsizetype skip = json.startsWith(mark) ? mark.size() : 0;
+    if (json.indexOf(mark, skip) < 0)
+        return json;
+    return json.left(skip) + json.mid(skip).replace(mark, "\\ufeff");
+}
 } // namespace
 
 MoJsonReader::MoJsonReader(QJsonObject object, QString *error, QString place)
@@ -167,7 +181,7 @@ std::optional<qint64> MoJsonReader::optionalInteger(const char *key)
 QJsonValue MoJsonReader::parse(const QByteArray &json, QString *error)
 {
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(withMarksEscaped(json), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("The data isn't valid JSON (%1 at offset %2)")
                      .arg(parseError.errorString()).arg(parseError.offset);

@@ -2,6 +2,7 @@
 #include "core/statusresult.h"
 #include "core/uninstallapp.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "support/testhome.h"
 
 #include <QCoreApplication>
@@ -319,11 +320,16 @@ private slots:
             {"PlainElf-1.0.AppImage", QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x00", 11), true},
             {"OtherType-1.0.AppImage", elf(3), true},
             {"script.sh", QByteArray("#!/bin/sh\n"), true},
+            // Its name begins with a byte order mark, which the JSON must keep: else it
+            // is listed as "Foo", the same as another application.
+            {"\xEF\xBB\xBF" "Foo.AppImage", elf(2), true},
         };
         for (const Made &m : made) {
-            writeFile(user + u'/' + QLatin1String(m.file), m.bytes);
+            // pathShown() keeps the mark, which fromUtf8() and decodeName() drop.
+            const QString path = user + u'/' + pathShown(m.file);
+            writeFile(path, m.bytes);
             if (m.exec)
-                executable(user + u'/' + QLatin1String(m.file));
+                executable(path);
         }
         QVERIFY(QFile::link(user + "/Tool-1.4.2-x86_64.AppImage", user + "/Linked.AppImage"));
 
@@ -337,7 +343,8 @@ private slots:
             found << app.name + u' ' + app.path().mid(user.size() + 1);
         QCOMPARE(found, (QStringList{"1Password 1Password-8.10.0.AppImage", "Editor Editor_v2_amd64.appimage",
                                      "NotExecutable NotExecutable-1.0.AppImage", "Tool Tool-1.4.2-x86_64.AppImage",
-                                     "balenaEtcher Utilities/balenaEtcher-1.18.11-x64.AppImage"}));
+                                     "balenaEtcher Utilities/balenaEtcher-1.18.11-x64.AppImage",
+                                     QStringLiteral("\uFEFFFoo \uFEFFFoo.AppImage")}));
         const UninstallApp &tool = apps->at(3);
         QCOMPARE(tool.bundleID, QString());
         QCOMPARE(tool.source, QStringLiteral("User"));

@@ -147,6 +147,29 @@ private slots:
         }
     }
 
+    // A byte order mark that starts a text is the name's first character, raw or
+    // escaped; one that starts the document is only a mark.
+    void decodeKeepsAMarkThatStartsAText_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray rest = "Foo\",\"bundle_id\":\"\",\"source\":\"User\",\"uninstall_name\":\"Foo\","
+                                "\"path\":\"/A/Foo.AppImage\",\"size\":\"1 MB\"}]";
+        const QByteArray start = "[{\"name\":\"";
+        QTest::addRow("raw") << start + "\xEF\xBB\xBF" + rest;
+        QTest::addRow("escaped") << start + "\\ufeff" + rest;
+        QTest::addRow("raw, after a mark that starts the document") << "\xEF\xBB\xBF" + start + "\xEF\xBB\xBF" + rest;
+    }
+
+    void decodeKeepsAMarkThatStartsAText()
+    {
+        QFETCH(QByteArray, json);
+        QString error;
+        const auto apps = decodeUninstallList(json, &error);
+        QVERIFY2(apps, qPrintable(error));
+        QCOMPARE(apps->size(), 1);
+        QCOMPARE(apps->first().name, QStringLiteral("\ufeffFoo"));
+    }
+
     void decodeWithoutRoomForTheMessage()
     {
         const QByteArray one = R"([{"name":"a","bundle_id":"a","source":"s","uninstall_name":"u","path":"/p","size":"1"}])";

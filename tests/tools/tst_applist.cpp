@@ -1,4 +1,5 @@
 #include "mo/applist.h"
+#include "mo/jsontext.h"
 
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
@@ -68,6 +69,9 @@ private slots:
             folder + "/caf\\udce9.AppImage",            // the escape's six characters, as a name
             folder + "/\xed\xb3\xa9.AppImage",          // an encoded surrogate
             folder + "/\xef\xbb\xbf\xed\xb3\xa9.AppImage", // the same behind a byte order mark
+            folder + "/Foo.AppImage",
+            folder + "/\xef\xbb\xbf" "Foo.AppImage", // named with a byte order mark first: not Foo
+            folder + "/\xef\xbf\xbe" "Foo.AppImage", // a reversed one, which Qt's writer drops too
         };
         const QByteArray elf("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11);
         // QTemporaryDir removes by text, which cannot name most of these files.
@@ -81,8 +85,7 @@ private slots:
             QCOMPARE(::write(fd, elf.constData(), size_t(elf.size())), ssize_t(elf.size()));
             ::close(fd);
         }
-        const QByteArray json =
-            QJsonDocument(listApplications({AppFolder{dir.path(), QStringLiteral("User"), true}})).toJson();
+        const QByteArray json = jsonText(listApplications({AppFolder{dir.path(), QStringLiteral("User"), true}}));
         QVERIFY2(json.contains("/caf\\udce9.AppImage\""), json.constData());
         QVERIFY2(json.contains("/na\xc3\xafve.AppImage\""), json.constData());
 
@@ -90,12 +93,18 @@ private slots:
         const auto apps = decodeUninstallList(json, &error);
         QVERIFY2(apps, qPrintable(error));
         QSet<QByteArray> listed;
+        QHash<QByteArray, QString> names;
         for (const UninstallApp &app : *apps) {
             listed.insert(app.found.bytes());
+            names.insert(app.found.bytes().mid(folder.size() + 1), app.name);
             if (app.path().endsWith(u"na\u00efve.AppImage"))
                 QCOMPARE(app.path(), QFile::decodeName(utf8));
         }
         QCOMPARE(listed, QSet<QByteArray>(paths.cbegin(), paths.cend()));
+        // Its leftovers are looked for under the name: a name's first character is kept.
+        QCOMPARE(names.value("Foo.AppImage"), QStringLiteral("Foo"));
+        QCOMPARE(names.value("\xef\xbb\xbf" "Foo.AppImage"), QStringLiteral("\ufeffFoo"));
+        QCOMPARE(names.value("\xef\xbf\xbe" "Foo.AppImage"), QStringLiteral("\ufffeFoo"));
     }
 
     // A bundle's name and identifier come from its own Info.plist, read by its bytes:

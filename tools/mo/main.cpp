@@ -6,11 +6,11 @@
 
 #include "applist.h"
 #include "arguments.h"
+#include "jsontext.h"
 #include "statuswatch.h"
 
 #include "platform/places.h"
 
-#include <QJsonDocument>
 #include <QStringList>
 #include <cstdio>
 
@@ -39,8 +39,7 @@ int main(int argc, char **argv)
         return writeAll(usageText().toUtf8()) ? 0 : 1;
     if (const auto *list = std::get_if<UninstallListCommand>(&command)) {
         const QByteArray json =
-            QJsonDocument(listApplications(appFolders(list->systemApps, list->userApps), Places::userLauncherFolder()))
-                .toJson(QJsonDocument::Compact);
+            jsonText(listApplications(appFolders(list->systemApps, list->userApps), Places::userLauncherFolder()));
         return writeAll(json + '\n') ? 0 : 1;
     }
     return runStatus(std::get<StatusCommand>(command));

@@ -1,10 +1,10 @@
 #include "statussampler.h"
 
+#include "jsontext.h"
 #include "memoryinfo.h"
 #include "systeminfo.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <cmath>
 #include <sys/statvfs.h>
 
@@ -139,5 +139,5 @@ QJsonObject StatusSampler::collect()
 
 QByteArray StatusSampler::sample()
 {
-    return QJsonDocument(collect()).toJson(QJsonDocument::Compact) + '\n';
+    return jsonText(collect()) + '\n';
 }
