@@ -112,7 +112,8 @@ std::optional<QString> safetyProblem(const QByteArray &path)
         return QStringLiteral("path traversal");
 
     const QByteArray standardized = standardizedPath(expanded);
-    const QString shown = pathShown(standardized);
+    // The reason is shown in notices, so the path in it is shown as a name is.
+    const QString shown = shownName(pathShown(standardized));
     for (const QString &place : protectedPaths()) {
         if (standardized == pathBytesOf(place))
             return shown + QStringLiteral(" is a protected container");

@@ -354,7 +354,7 @@ public:
 
     // ---- Analyze removal with undo (appmodel_analyzeundo.cpp) ----
     void trashAnalyzeItem(const LargeFile &file);
-    Q_INVOKABLE void trashAnalyzeItem(const QString &name, const QString &path, qint64 size);
+    Q_INVOKABLE void trashAnalyzeItem(const QString &path, qint64 size);
     void putBack(const AnalyzeUndoRecord &record);
 
     // ---- uninstalling applications (appmodel_uninstall.cpp) ----

@@ -20,7 +20,7 @@
 
 void AppModel::trashAnalyzeItem(const LargeFile &file)
 {
-    const QString &name = file.name;
+    const QString name = shownName(file.name);
     const QString &path = file.path();
     if (m_trashed.contains(path))
         return;
@@ -66,7 +66,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     setTrashed(trashed);
     markJustTrashed();
 
-    const AnalyzeUndoRecord record{QUuid::createUuid(), name, found, file.size, TrashLanding{move.landed, move.id}};
+    const AnalyzeUndoRecord record{QUuid::createUuid(), file.name, found, file.size, TrashLanding{move.landed, move.id}};
     QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
     undos.insert(record.id, record);
     setAnalyzeUndos(undos);
@@ -77,13 +77,16 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
               });
 }
 
-// The screen names the file; what the analysis found there comes from the analysis.
-void AppModel::trashAnalyzeItem(const QString &name, const QString &path, qint64 size)
+// The screen names the file by its path; the file, its name and what the analysis found
+// there come from the analysis. The screen's texts only show names, and are never taken
+// back as one.
+void AppModel::trashAnalyzeItem(const QString &path, qint64 size)
 {
-    LargeFile file{name, ScannedPath(pathBytesOf(path)), size};
+    const QByteArray bytes = pathBytesOf(path);
+    LargeFile file{pathShown(bytes.mid(bytes.lastIndexOf('/') + 1)), ScannedPath(bytes), size};
     for (const LargeFile &listed : m_live->analyzeResult().value().largeFiles) {
         if (listed.path() == path)
-            file.found = listed.found;
+            file = listed;
     }
     trashAnalyzeItem(file);
 }
@@ -103,11 +106,11 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
         undos.remove(record.id);
         setAnalyzeUndos(undos);
         postToast(BannerKind::warning,
-                  record.name + QStringLiteral(" is no longer in the Trash, so it can't be put back"));
+                  shownName(record.name) + QStringLiteral(" is no longer in the Trash, so it can't be put back"));
         return;
     }
-    const QString taken = QStringLiteral("Something else is already at ") + record.path() + QStringLiteral(", so ")
-                          + record.name + QStringLiteral(" stayed in the Trash");
+    const QString taken = QStringLiteral("Something else is already at ") + shownName(record.path())
+                          + QStringLiteral(", so ") + shownName(record.name) + QStringLiteral(" stayed in the Trash");
     if (m_seams.trash->ops().exists(destination)) {
         postToast(BannerKind::warning, taken);
         return;
@@ -119,7 +122,7 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
     }
     if (!moved.ok()) {
         postToast(BannerKind::warning,
-                  QStringLiteral("Couldn't put ") + record.name + QStringLiteral(" back: ") + moved.text());
+                  QStringLiteral("Couldn't put ") + shownName(record.name) + QStringLiteral(" back: ") + moved.text());
         return;
     }
     QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;

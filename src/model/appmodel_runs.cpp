@@ -105,7 +105,7 @@ void AppModel::removeInstaller(InstallerItem item)
     // unanswered, so say why here, as Analyze does.
     if (isExcluded(item.found.bytes(), whitelist())) {
         Log::refused(item.p(), QStringLiteral("excluded in Settings"));
-        postToast(BannerKind::warning, item.name + QStringLiteral(" is in your \"Never touch these\" list."));
+        postToast(BannerKind::warning, shownName(item.name) + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }
     takeInstallers({item.p()});

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// A path or label as one line: more than 58 characters as the user counts them
-// (grapheme clusters) become the first 24, "…" and the last 31.
-QString middleTruncated(const QString &text);
+// A name as shownName() shows it, on one line: more than 58 characters as the user
+// counts them (grapheme clusters, each escape one) become the first 24, "…" and the
+// last 31.
+QString middleTruncated(const QString &shown);
 
 // "1 item", "2 items": the noun takes an "s" unless the count is exactly 1. A phrase
 // gets its "s" at the very end: "2 disk image or packages".

@@ -4,10 +4,9 @@
 #include "core/runmarker.h"
 #include "model/purgephase.h"
 #include "model/trashsteps.h"
+#include "platform/pathtext.h"
 #include "platform/pools.h"
 #include "platform/poolwork.h"
-
-#include <QFile>
 
 namespace {
 const QString kind = QStringLiteral("empty trash");
@@ -56,7 +55,7 @@ void EmptyTrashRun::purge(const QList<TrashEntry> &entries)
     if (m_cancelled)
         m_purge->cancel();
     connect(m_purge, &PurgePhase::itemStarted, this,
-            [this, entries](qsizetype index) { emit itemStarted(QFile::decodeName(entries.at(index).name)); });
+            [this, entries](qsizetype index) { emit itemStarted(shownName(pathShown(entries.at(index).name))); });
     connect(m_purge, &PurgePhase::itemFinished, this, [this](qsizetype done) { emit itemFinished(int(done)); });
     connect(m_purge, &PurgePhase::finished, this, [this, total = entries.size()](const PurgePhase::Outcome &purged) {
         Outcome outcome{total, purged.result.purged, purged.result.problems, total - purged.done, purged.stopped};

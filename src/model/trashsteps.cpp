@@ -26,7 +26,7 @@ bool existsAt(const QByteArray &path)
 
 QString lastComponent(const QByteArray &path)
 {
-    return pathShown(path.mid(path.lastIndexOf('/') + 1));
+    return shownName(pathShown(path.mid(path.lastIndexOf('/') + 1)));
 }
 
 // Why a move failed when the Trash, not the item, was the matter: no room for the
@@ -66,7 +66,7 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
         const QString what = removed.status == InPlaceDeletion::Status::Emptied ? QStringLiteral("The content")
                                                                                  : QStringLiteral("Part of the content");
         const QString text = QStringLiteral("%1 of %2 was deleted to make room, but %2 itself could not be deleted: %3")
-                                 .arg(what, shown, removed.error.text());
+                                 .arg(what, shownName(shown), removed.error.text());
         Log::failed(shown, text);
         return {TrashOutcome::failed(text), std::nullopt};
     }
@@ -83,7 +83,7 @@ QString reportChangedSinceScan(const QByteArray &path)
 {
     const QString target = pathShown(standardizedPath(path));
     Log::changedSinceScan(target);
-    return target + QStringLiteral(" changed since the scan");
+    return shownName(target) + QStringLiteral(" changed since the scan");
 }
 
 TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool deleteIfNotTaken)
@@ -103,7 +103,7 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
     // A mounted file system offered as an item is never moved nor emptied, whatever
     // the Trash setting: it is not a folder of the file system it is shown in.
     if (Mounts::isMountTop(target)) {
-        const QString reason = targetShown + QStringLiteral(" is a mounted file system, which is never moved");
+        const QString reason = shownName(targetShown) + QStringLiteral(" is a mounted file system, which is never moved");
         Log::refused(shown, reason);
         return {TrashOutcome::refused(reason), std::nullopt};
     }

@@ -25,9 +25,10 @@ const QByteArray recordSuffix = QByteArrayLiteral(".record");
 // A record being written: renamed to its own name only once whole and locked.
 const QByteArray writingSuffix = QByteArrayLiteral(".new");
 
+// A path in the lines a notice shows.
 QString shown(const QByteArray &path)
 {
-    return QFile::decodeName(path);
+    return shownName(pathShown(path));
 }
 
 QByteArray idText(const FileId &id)

@@ -17,9 +17,10 @@
 
 namespace {
 
+// A path as the reasons below show it to the user.
 QString shown(const QByteArray &path)
 {
-    return pathShown(path);
+    return shownName(pathShown(path));
 }
 
 // Why the entry `name` of the folder `dirFd` cannot hold the user's Trash; none when

@@ -1,6 +1,7 @@
 #include "screens/analyzeentrylist.h"
 
 #include "core/formatbytes.h"
+#include "platform/pathtext.h"
 #include "screens/analyzerules.h"
 
 void AnalyzeEntryList::show(const AnalyzeResult &result, const QString &sortKey)
@@ -31,7 +32,7 @@ QVariant AnalyzeEntryList::data(const QModelIndex &index, int role) const
     const AnalyzeEntry &entry = m_entries.at(m_order[size_t(index.row())]);
     switch (role) {
     case NameRole:
-        return entry.name();
+        return shownName(entry.name());
     case PathRole:
         return entry.path();
     case IsDirRole:

@@ -1,6 +1,7 @@
 #include "screens/analyzerules.h"
 
 #include "core/formatbytes.h"
+#include "platform/pathtext.h"
 #include "platform/platformwords.h"
 #include "screens/namecompare.h"
 
@@ -37,14 +38,15 @@ QList<Crumb> AnalyzeRules::crumbs(const QString &analyzePath, const QString &hom
     }
     for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
         acc += u'/' + part;
-        out.append({part, acc});
+        out.append({shownName(part), acc});
     }
     return out;
 }
 
 QString AnalyzeRules::loadingText(const QString &analyzePath, const QString &home)
 {
-    const QString place = analyzePath.isEmpty() ? QStringLiteral("your ") + platformWords().machine : shownPath(analyzePath, home);
+    const QString place = analyzePath.isEmpty() ? QStringLiteral("your ") + platformWords().machine
+                                                : shownName(shownPath(analyzePath, home));
     return QStringLiteral("Scanning ") + place + QStringLiteral("… this can take a moment.");
 }
 
@@ -128,9 +130,10 @@ QList<LargeFile> AnalyzeRules::shownLargeFiles(const QList<LargeFile> &files)
 
 QString AnalyzeRules::largeFileAccessibleName(const LargeFile &file, bool trashed)
 {
+    const QString name = shownName(file.name);
     if (trashed)
-        return file.name + QStringLiteral(" is in the Trash");
-    return QStringLiteral("Move ") + file.name + QStringLiteral(" to the Trash, ") + formatBytes(file.size);
+        return name + QStringLiteral(" is in the Trash");
+    return QStringLiteral("Move ") + name + QStringLiteral(" to the Trash, ") + formatBytes(file.size);
 }
 
 QString AnalyzeRules::largeFileAccessibleHint(bool trashed)

@@ -4,6 +4,7 @@
 #include "core/livedata.h"
 #include "model/appmodel.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "screens/analyzerules.h"
 
 namespace {
@@ -107,9 +108,9 @@ QVariantList AnalyzeView::largeFiles() const
     for (const LargeFile &file : AnalyzeRules::shownLargeFiles(result.largeFiles)) {
         const bool trashed = m_model->trashed().contains(file.path());
         out.append(QVariantMap{
-            {QStringLiteral("name"), file.name},
+            {QStringLiteral("name"), shownName(file.name)},
             {QStringLiteral("path"), file.path()},
-            {QStringLiteral("shownPath"), AnalyzeRules::shownPath(file.path(), home())},
+            {QStringLiteral("shownPath"), shownName(AnalyzeRules::shownPath(file.path(), home()))},
             {QStringLiteral("size"), file.size},
             {QStringLiteral("sizeText"), formatBytes(file.size)},
             {QStringLiteral("trashed"), trashed},

@@ -3,6 +3,7 @@
 #include "core/formatbytes.h"
 #include "core/pathsafety.h"
 #include "model/displaytext.h"
+#include "platform/pathtext.h"
 #include "screens/reclaimtexts.h"
 
 namespace {
@@ -13,7 +14,7 @@ CleanPathLine pathLine(const CatPath &path)
 {
     CleanPathLine line;
     line.id = path.id.toString(QUuid::WithoutBraces);
-    line.text = middleTruncated(path.p());
+    line.text = middleTruncated(shownName(path.p()));
     line.textRole = path.prot ? QStringLiteral("label3") : QStringLiteral("label2");
     if (path.prot) {
         line.state = QStringLiteral("Protected");

@@ -22,7 +22,7 @@ struct InstallerRowFigures
 
 public:
     QString id;
-    QString name; // the file name, shown as it stands
+    QString name; // the file name as shownName() shows it
     QString path; // home as "~": the key of the picks and what "Show in Finder" reveals
     QString detail;
     QString size;

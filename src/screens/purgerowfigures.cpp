@@ -1,6 +1,7 @@
 #include "screens/purgerowfigures.h"
 
 #include "core/formatbytes.h"
+#include "platform/pathtext.h"
 #include "screens/reclaimtexts.h"
 
 PurgeRowFigures purgeRowFigures(const Project &project, bool picked, bool isProtected, bool isLast)
@@ -8,14 +9,14 @@ PurgeRowFigures purgeRowFigures(const Project &project, bool picked, bool isProt
     PurgeRowFigures row;
     row.id = project.id.toString(QUuid::WithoutBraces);
     row.key = project.key();
-    row.title = project.p();
+    row.title = shownName(project.p());
     row.detail = purgeDetailLine(project);
     row.detailRole = isRecent(project) ? QStringLiteral("amber") : QStringLiteral("label2");
     row.size = formatBytes(project.b);
     row.sizeRole = isProtected ? QStringLiteral("label3") : QStringLiteral("label");
     row.isProtected = isProtected;
     row.checkOn = picked && !isProtected;
-    row.label = project.artifact() + QStringLiteral(" in ") + project.p();
+    row.label = shownName(project.artifact()) + QStringLiteral(" in ") + row.title;
     row.value = selectionValue(isProtected, picked, project.b);
     row.hint = isProtected ? QString() : QStringLiteral("Include this build folder in the next purge");
     row.isLast = isLast;

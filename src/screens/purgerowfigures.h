@@ -30,7 +30,7 @@ struct PurgeRowFigures
 public:
     QString id;
     QString key;   // project path, "/", artifact folder: what picks and exclusions key on
-    QString title; // the project path, verbatim
+    QString title; // the project path as shownName() shows it
     QString detail;
     QString detailRole;
     QString size;

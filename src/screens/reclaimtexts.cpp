@@ -2,6 +2,7 @@
 
 #include "core/formatbytes.h"
 #include "model/displaytext.h"
+#include "platform/pathtext.h"
 #include "platform/platformwords.h"
 
 QString actionTitle(const QString &verb, qint64 selectedBytes)
@@ -65,9 +66,9 @@ bool isRecent(const Project &project)
 QString purgeDetailLine(const Project &project)
 {
     const QString age = QString::number(project.age);
-    return isRecent(project)
-        ? project.artifact() + QStringLiteral(" · modified ") + age + QStringLiteral(" days ago")
-        : project.artifact() + QStringLiteral(" · ") + age + QStringLiteral(" days old");
+    const QString artifact = shownName(project.artifact());
+    return isRecent(project) ? artifact + QStringLiteral(" · modified ") + age + QStringLiteral(" days ago")
+                             : artifact + QStringLiteral(" · ") + age + QStringLiteral(" days old");
 }
 
 QString installerDetailLine(const InstallerItem &item)

@@ -1,5 +1,6 @@
 #include "screens/settingsrules.h"
 
+#include "platform/pathtext.h"
 #include "platform/platformwords.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ UpdateButton SettingsRules::updateButton(bool checking, const UpdateCheckResult 
 
 QString SettingsRules::toolVersionText(const std::optional<QString> &moVersion)
 {
-    return moVersion.value_or(QStringLiteral("an unknown version"));
+    return moVersion ? shownName(*moVersion) : QStringLiteral("an unknown version");
 }
 
 QString SettingsRules::toolNotice(const std::optional<QString> &moVersion)

@@ -1,6 +1,7 @@
 #include "screens/statusrules.h"
 
 #include "core/formatbytes.h"
+#include "platform/pathtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,8 @@ QList<StatusTile> StatusRules::tiles(const StatusResult &sample, qint64 freeSpac
 
 QString StatusRules::footnote(const StatusResult &sample)
 {
-    return QStringLiteral("Polled live from mo. ") + sample.hardware.model + QStringLiteral(" · ")
-        + sample.hardware.cpuModel + QStringLiteral(" · uptime ") + sample.uptime
+    return QStringLiteral("Polled live from mo. ") + shownName(sample.hardware.model) + QStringLiteral(" · ")
+        + shownName(sample.hardware.cpuModel) + QStringLiteral(" · uptime ") + sample.uptime
         + QStringLiteral(". Tovik reads status only.");
 }
 

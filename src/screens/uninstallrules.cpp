@@ -1,6 +1,7 @@
 #include "screens/uninstallrules.h"
 
 #include "core/formatbytes.h"
+#include "platform/pathtext.h"
 #include "screens/namecompare.h"
 
 #include <QLocale>
@@ -67,7 +68,7 @@ QString UninstallRules::selectAllText(const QList<UninstallApp> &visible, const 
 
 QString UninstallRules::secondLine(const UninstallApp &app)
 {
-    return app.version ? u'v' + *app.version : app.source;
+    return app.version ? u'v' + shownName(*app.version) : shownName(app.source);
 }
 
 QString UninstallRules::sizeText(const UninstallApp &app)
@@ -76,7 +77,7 @@ QString UninstallRules::sizeText(const UninstallApp &app)
         return formatBytes(*app.bundleBytes);
     if (app.size == QLatin1String("--"))
         return QStringLiteral("—");
-    return app.size;
+    return shownName(app.size);
 }
 
 QString UninstallRules::checkAccessibilityValue(bool checked)
@@ -94,10 +95,10 @@ QString UninstallRules::detailLine(const UninstallApp &app)
 {
     QStringList parts;
     if (app.version)
-        parts.append(QStringLiteral("Version ") + *app.version);
+        parts.append(QStringLiteral("Version ") + shownName(*app.version));
     if (app.installedDate)
         parts.append(QStringLiteral("Installed ") + installedDateText(*app.installedDate));
-    parts.append(app.source);
+    parts.append(shownName(app.source));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -136,13 +137,13 @@ QString UninstallRules::sharingTag(const ResidueRow &row)
 {
     if (!row.shared)
         return {};
-    return QStringLiteral("shared with ") + row.sharedWith.value_or(QStringLiteral("another app"));
+    return QStringLiteral("shared with ") + (row.sharedWith ? shownName(*row.sharedWith) : QStringLiteral("another app"));
 }
 
 QString UninstallRules::sharingNote(const ResidueRow &row)
 {
     if (!row.shared)
         return {};
-    return QStringLiteral("Kept: ") + row.sharedWith.value_or(QStringLiteral("another installed app"))
+    return QStringLiteral("Kept: ") + (row.sharedWith ? shownName(*row.sharedWith) : QStringLiteral("another installed app"))
         + QStringLiteral(" uses this same path.");
 }

@@ -3,12 +3,21 @@
 #include "core/formatbytes.h"
 #include "core/livedata.h"
 #include "model/appmodel.h"
+#include "platform/pathtext.h"
 #include "screens/reclaimtexts.h"
 #include "screens/uninstallrules.h"
 
 namespace {
 
 const QString kUninstallScreen = QStringLiteral("uninstall");
+
+QStringList shownNames(const QStringList &paths)
+{
+    QStringList shown;
+    for (const QString &path : paths)
+        shown.append(shownName(path));
+    return shown;
+}
 
 } // namespace
 
@@ -129,7 +138,7 @@ QVariant UninstallView::selectedApp() const
         return {};
     return QVariantMap{
         {QStringLiteral("id"), app->id()},
-        {QStringLiteral("name"), app->name},
+        {QStringLiteral("name"), shownName(app->name)},
         {QStringLiteral("detailLine"), UninstallRules::detailLine(*app)},
     };
 }
@@ -160,7 +169,7 @@ QVariantList UninstallView::rows() const
     for (const UninstallApp &app : m_visible) {
         out.append(QVariantMap{
             {QStringLiteral("id"), app.id()},
-            {QStringLiteral("name"), app.name},
+            {QStringLiteral("name"), shownName(app.name)},
             {QStringLiteral("secondLine"), UninstallRules::secondLine(app)},
             {QStringLiteral("sizeText"), UninstallRules::sizeText(app)},
         });
@@ -211,8 +220,8 @@ QVariantList UninstallView::leftovers() const
             {QStringLiteral("loc"), row.loc},
             {QStringLiteral("countText"), UninstallRules::leftoverCountText(row)},
             {QStringLiteral("sizeText"), formatBytes(row.b)},
-            {QStringLiteral("path"), row.p()},
-            {QStringLiteral("morePaths"), row.more()},
+            {QStringLiteral("path"), shownName(row.p())},
+            {QStringLiteral("morePaths"), shownNames(row.more())},
             {QStringLiteral("shared"), row.shared},
             {QStringLiteral("tag"), UninstallRules::sharingTag(row)},
             {QStringLiteral("note"), UninstallRules::sharingNote(row)},

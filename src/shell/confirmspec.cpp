@@ -1,7 +1,9 @@
 #include "confirmspec.h"
 
 #include "core/formatbytes.h"
+#include "core/pathsafety.h"
 #include "model/displaytext.h"
+#include "platform/pathtext.h"
 #include "platform/platformwords.h"
 #include "shelltext.h"
 
@@ -18,9 +20,10 @@ QString trashSentence(bool keep)
                 : QStringLiteral("This cannot be undone.");
 }
 
-ConfirmRow row(const QString &label, std::optional<qint64> bytes)
+// One line of the card: the path shown as a name is, shortened in the middle.
+ConfirmRow row(const QString &path, std::optional<qint64> bytes)
 {
-    return {middleTruncated(label), bytes ? formatBytes(*bytes) : QString()};
+    return {middleTruncated(shownName(path)), bytes ? formatBytes(*bytes) : QString()};
 }
 
 ConfirmSpec erase(const ConfirmInputs &in)
@@ -66,8 +69,9 @@ ConfirmSpec uninstall(const ConfirmInputs &in)
     s.body = platformWords().uninstallRemoves + u' ' + trashSentence(in.keepInTrash)
         + (in.keepInTrash ? QString() : QStringLiteral(" You would need to install the app again."))
         + QStringLiteral(" Leftovers shared with another installed app are left alone.");
+    // The tool lists applications by their whole path; the card writes "~" as the others do.
     for (const QString &path : in.appPaths)
-        s.rows << row(path, std::nullopt);
+        s.rows << row(pathShown(abbreviatingHome(pathBytesOf(path))), std::nullopt);
     s.button = n == 1 ? QStringLiteral("Uninstall") : QStringLiteral("Uninstall ") + QString::number(n);
     s.symbol = QStringLiteral("trash.fill");
     return s;

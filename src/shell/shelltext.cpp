@@ -5,6 +5,7 @@
 #include "core/mobinary.h"
 #include "model/displaytext.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 
 #include <QMetaProperty>
 
@@ -73,7 +74,7 @@ QString ShellText::appVersionLine()
 QString ShellText::toolVersionLine(const QVariant &version, const QString &sourceLabel)
 {
     const QString shown = version.isNull() || !version.isValid() || version.toString().isEmpty()
-        ? QStringLiteral("—") : version.toString();
+        ? QStringLiteral("—") : shownName(version.toString());
     return QStringLiteral("mo ") + shown + QStringLiteral(" · ")
         + (sourceLabel.isEmpty() ? ::sourceLabel(MoBinary{}) : sourceLabel);
 }

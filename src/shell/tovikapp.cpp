@@ -10,6 +10,7 @@
 #include "platform/inisettingsstore.h"
 #include "platform/memorysettingsstore.h"
 #include "platform/paths.h"
+#include "platform/pathtext.h"
 #include "panelplacement.h"
 #include "platform/startupvolume.h"
 #include "platform/systemappearance.h"
@@ -84,7 +85,7 @@ bool TovikApp::start(AppModelSeams seams)
 
     m_engine->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
                                     {QStringLiteral("host"), QVariant::fromValue(static_cast<QObject *>(this))},
-                                    {QStringLiteral("volumeName"), startupVolumeName()}});
+                                    {QStringLiteral("volumeName"), shownName(startupVolumeName())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tovik/shell/TrayPanel.qml")));
     m_panel = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constLast());
     // The panel's content is made when it opens and may grow while it is open (a

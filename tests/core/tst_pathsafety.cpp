@@ -189,7 +189,7 @@ private slots:
         file.write(dirs);
         file.close();
 
-        QCOMPARE(safetyProblem(folder), std::optional<QString>(pathShown(folder) + " is a protected container"));
+        QCOMPARE(safetyProblem(folder), std::optional<QString>(shownName(pathShown(folder)) + " is a protected container"));
         QCOMPARE(safetyProblem(folder + "/setup.deb"), std::nullopt);
         if (!lookAlike.isEmpty())
             QCOMPARE(safetyProblem(lookAlike.replace(0, 1, home)), std::nullopt);

@@ -231,7 +231,7 @@ private slots:
             writeAt(item, big);
             writeAt(twin, "twin");
             remove = [item](AppModel &model) {
-                model.trashAnalyzeItem(pathShown(lastComponent(item)), pathShown(item), 1'100'000);
+                model.trashAnalyzeItem(pathShown(item), 1'100'000);
             };
         } else if (list == QLatin1String("uninstall leftover")) {
             place(home + "/.config", inParent ? QByteArray() : "Alpha", inParent ? "/Alpha" : "");
@@ -312,7 +312,7 @@ private slots:
         model->live()->analyze(m_home + QStringLiteral("/Movies"));
         QTRY_VERIFY(model->live()->analyzeResult().isLoaded());
 
-        model->trashAnalyzeItem(pathShown(lastComponent(item)), pathShown(item), 6);
+        model->trashAnalyzeItem(pathShown(item), 6);
         QVERIFY2(!presentAt(item), qPrintable(texts(*model).join(QStringLiteral(" | "))));
         QCOMPARE(model->analyzeUndos().size(), 1);
         model->putBack(*model->analyzeUndos().cbegin());

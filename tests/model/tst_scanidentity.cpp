@@ -153,7 +153,7 @@ private slots:
             path = home("Movies/big.mov");
             folder = false;
             makeItem(path, folder, big);
-            remove = [path](AppModel &model) { model.trashAnalyzeItem(QStringLiteral("big.mov"), path, 1'100'000); };
+            remove = [path](AppModel &model) { model.trashAnalyzeItem(path, 1'100'000); };
         } else if (list == QLatin1String("uninstall leftover")) {
             path = home(".config/Alpha");
             makeItem(path, folder, "settings");

@@ -254,6 +254,15 @@ private slots:
         QTest::addRow("combining accents count once") << e.repeated(58) << e.repeated(58);
         const QString emoji = QStringLiteral("👍🏽");
         QTest::addRow("emoji count once") << emoji.repeated(59) << emoji.repeated(24) + "…" + emoji.repeated(31);
+        const QString code = QStringLiteral("⟪U+202E⟫");
+        QTest::addRow("an escape counts once") << QString(23, 'h') + code + QString(34, 't')
+                                               << QString(23, 'h') + code + QString(34, 't');
+        QTest::addRow("an escape is cut whole") << QString(23, 'h') + code + QString(4, 'm') + code + QString(30, 't')
+                                                << QString(23, 'h') + code + "…" + code + QString(30, 't');
+        const QString hebrew = QStringLiteral("\u05D7").repeated(59);
+        QTest::addRow("an isolated name stays isolated") << QStringLiteral("\u2068") + hebrew + QStringLiteral("\u2069")
+                                                         << QStringLiteral("\u2068") + hebrew.left(24) + "…" + hebrew.left(31)
+                                                                + QStringLiteral("\u2069");
     }
     void middleTruncated()
     {

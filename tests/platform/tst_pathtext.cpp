@@ -51,6 +51,54 @@ private slots:
         QCOMPARE(pathBytesOf(pathShown("\xef\xbb\xbfsetup.deb")), QByteArray("\xef\xbb\xbfsetup.deb"));
         QVERIFY(pathShown("caf\xe9\xef\xbb\xbf") != pathShown(latin1));
     }
+
+    // What is drawn for a name reads in the order of its characters: nothing that
+    // reorders or hides text is drawn as itself, and a right-to-left name is isolated.
+    void shownName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString fsi(QChar(0x2068));
+        const QString pdi(QChar(0x2069));
+        const QString hebrew = QStringView(u"\u05D7\u05D2.deb").toString();
+        const QString family = QStringView(u"\U0001F468\U0001F3FD\u200D\U0001F469\u200D\U0001F467").toString();
+        const QString persian = QStringView(u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0645").toString();
+        const QString scotland = QStringView(u"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F").toString();
+
+        QTest::addRow("plain") << "setup.deb" << "setup.deb";
+        QTest::addRow("right-to-left override")
+            << QStringView(u"holiday\u202Egpj.deb").toString() << QStringView(u"holiday⟪U+202E⟫gpj.deb").toString();
+        QTest::addRow("isolates and marks") << QStringView(u"a\u2067b\u2069c\u200Fd\u061C").toString()
+                                            << QStringView(u"a⟪U+2067⟫b⟪U+2069⟫c⟪U+200F⟫d⟪U+061C⟫").toString();
+        QTest::addRow("zero width, word joiner, byte order mark")
+            << QStringView(u"\uFEFFa\u200Bb\u2060c\u00AD").toString() << QStringView(u"⟪U+FEFF⟫a⟪U+200B⟫b⟪U+2060⟫c⟪U+00AD⟫").toString();
+        QTest::addRow("line breaks and controls") << QStringView(u"a.jpg\n\u2028\u0085\t.deb").toString()
+                                                  << QStringView(u"a.jpg⟪U+000A⟫⟪U+2028⟫⟪U+0085⟫⟪U+0009⟫.deb").toString();
+        QTest::addRow("noncharacter, unassigned invisible, tag")
+            << QStringView(u"\uFFFEa\u2065b\U000E0041").toString() << QStringView(u"⟪U+FFFE⟫a⟪U+2065⟫b⟪U+E0041⟫").toString();
+        QTest::addRow("joiner between Latin letters") << QStringView(u"a\u200Db\u200Cc").toString()
+                                                      << QStringView(u"a⟪U+200D⟫b⟪U+200C⟫c").toString();
+        QTest::addRow("Latin-1 byte") << pathShown("caf\xe9.deb") << QStringView(u"caf⟪\\xE9⟫.deb").toString();
+        QTest::addRow("a real replacement character") << QStringView(u"caf\uFFFD.deb").toString()
+                                                       << QStringView(u"caf\uFFFD.deb").toString();
+        QTest::addRow("a name that spells an escape") << QStringView(u"caf⟪\\xE9⟫.deb").toString()
+                                                      << QStringView(u"caf⟪U+27EA⟫\\xE9⟫.deb").toString();
+        QTest::addRow("lone surrogate from the tool") << QStringView(u"a\xD800").toString() << QStringView(u"a⟪U+D800⟫").toString();
+        QTest::addRow("Hebrew") << hebrew << fsi + hebrew + pdi;
+        QTest::addRow("Arabic digits") << QStringView(u"\u0661\u0662").toString() << fsi + QStringView(u"\u0661\u0662").toString() + pdi;
+        QTest::addRow("Hebrew with an override")
+            << QStringView(u"\u05D7\u202Egpj.deb").toString() << fsi + QStringView(u"\u05D7⟪U+202E⟫gpj.deb").toString() + pdi;
+        QTest::addRow("Persian with its non-joiner") << persian << fsi + persian + pdi;
+        QTest::addRow("emoji family with a skin tone") << family << family;
+        QTest::addRow("flag of tags") << scotland << scotland;
+    }
+
+    void shownName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(::shownName(name), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPathText)

@@ -218,6 +218,23 @@ Item {
             compare(rowTexts(sheet), [path.slice(0, 24) + "…" + path.slice(-31) + " | 1 bytes"])
         }
 
+        // The card lists what the user confirms as it is: an override in a name is shown,
+        // and a right-to-left name starts where the other rows start.
+        function test_rowsShowWhatNamesAre_data() {
+            return [
+                { tag: "override", name: "holiday\u202Egpj.deb", shown: "~/Downloads/holiday⟪U+202E⟫gpj.deb" },
+                { tag: "Hebrew", name: "\u05D7\u05D2.deb", shown: "\u2068~/Downloads/\u05D7\u05D2.deb\u2069" },
+            ]
+        }
+        function test_rowsShowWhatNamesAre(data) {
+            ModelFixture.setInstallers(model, [{ name: "plain.dmg", b: 2 }, { name: data.name, b: 1 }])
+            model.setAllInstallersPicked(true)
+            let sheet = open("installer", true)
+            compare(rowTexts(sheet), ["~/Downloads/plain.dmg | 2 bytes", data.shown + " | 1 bytes"])
+            let repeater = findChild(sheet, "confirmRows")
+            compare(findChild(repeater.itemAt(1), "rowLabel").effectiveHorizontalAlignment, Text.AlignLeft)
+        }
+
         function test_scrimClosesTheCardDoesNot() {
             select("installer", 2)
             let sheet = open("installer", true)

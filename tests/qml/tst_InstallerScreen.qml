@@ -162,6 +162,23 @@ Item {
             compare(findChild(row, "size").text, "1.5 MB")
         }
 
+        // A name shows what it is: an override is shown, not obeyed, so the row never
+        // reads as a photo; a right-to-left name keeps its letters and starts where
+        // every other row's name starts.
+        function test_namesShowWhatTheyAre_data() {
+            return [
+                { tag: "override", name: "holiday\u202Egpj.deb", shown: "holiday⟪U+202E⟫gpj.deb" },
+                { tag: "Hebrew", name: "\u05D7\u05D2.deb", shown: "\u2068\u05D7\u05D2.deb\u2069" },
+            ]
+        }
+        function test_namesShowWhatTheyAre(data) {
+            ModelFixture.setInstallers(model, [{ name: data.name, b: 1500000, age: 1 }])
+            tryVerify(() => rowNamed(data.shown) !== null)
+            let name = findChild(rowNamed(data.shown), "name")
+            compare(name.text, data.shown)
+            compare(name.effectiveHorizontalAlignment, Text.AlignLeft)
+        }
+
         function test_reveal() {
             seed()
             let file = ModelFixture.touch("~/Downloads/apple.dmg")

@@ -2,6 +2,7 @@
 #include "support/modelfakes.h"
 #include "support/testhome.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace tovik::test;
@@ -213,6 +214,37 @@ private slots:
         const QVariantList rows = ConfirmTexts::card(in).value("rows").toList();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toMap().value("label").toString(), label);
+    }
+
+    // A row shows what the item's name is, never what its characters make it look like;
+    // an application in the home is written with "~", as every other card writes it.
+    void rowsShowWhatNamesAre_data()
+    {
+        QTest::addColumn<QVariantMap>("in");
+        QTest::addColumn<QString>("label");
+        const auto installers = [](const QString &name) {
+            return inputs(QStringLiteral("installer"), true,
+                          installerFields({installer(QStringLiteral("~/Downloads"), name, 1)}));
+        };
+        QTest::addRow("right-to-left override") << installers(QStringLiteral("holiday\u202Egpj.deb"))
+                                                << QStringLiteral("~/Downloads/holiday⟪U+202E⟫gpj.deb");
+        QTest::addRow("Hebrew, isolated")
+            << installers(QStringLiteral("\u05D7\u05D2.deb"))
+            << QStringLiteral("\u2068~/Downloads/\u05D7\u05D2.deb\u2069");
+        QTest::addRow("application in the home")
+            << inputs(QStringLiteral("uninstall"), true,
+                      appFields({QDir::homePath() + QStringLiteral("/Applications/Tool\u202Egpj.AppImage")}))
+            << QStringLiteral("~/Applications/Tool⟪U+202E⟫gpj.AppImage");
+        QTest::addRow("application beside the home")
+            << inputs(QStringLiteral("uninstall"), true, appFields({QDir::homePath() + QStringLiteral("2/Tool.AppImage")}))
+            << QDir::homePath() + QStringLiteral("2/Tool.AppImage");
+    }
+
+    void rowsShowWhatNamesAre()
+    {
+        QFETCH(QVariantMap, in);
+        QFETCH(QString, label);
+        QCOMPARE(rowTexts(ConfirmTexts::card(in)).value(0).section(QStringLiteral(" | "), 0, 0), label);
     }
 
 private:

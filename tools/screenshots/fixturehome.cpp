@@ -79,6 +79,10 @@ constexpr FixtureFile homeFiles[] = {
     // Installers and other downloads.
     {"Downloads/code_1.96.0-1733888194_amd64.deb", 102, 20},
     {"Downloads/zoom_x86_64.rpm", 58, 130},
+    // A package whose name holds a right-to-left override, so that it would read as
+    // "holidaybed.jpg" if the override were obeyed; and one named in Hebrew.
+    {"Downloads/holiday\xE2\x80\xAEgpj.deb", 120, 4},
+    {"Downloads/\xD7\x97\xD7\x91\xD7\x99\xD7\x9C\xD7\x94-2.1.deb", 36, 9},
     {"Downloads/ubuntu-24.04.1-desktop-amd64.iso", 380, 95},
     {"Downloads/Quarterly report Q3.pdf", 4, 200},
     {"Downloads/site-photos.zip", 146, 160},
@@ -240,7 +244,7 @@ bool buildFixtureHome(const QString &home, const QString &trashDir)
         }
     };
     for (const FixtureFile &file : homeFiles) {
-        const QString path = home + QLatin1Char('/') + QLatin1String(file.path);
+        const QString path = home + QLatin1Char('/') + QString::fromUtf8(file.path);
         check(putFile(path, fixtureBytes(file.megabytes), file.ageDays), path);
     }
     for (const FixtureApp &app : apps)

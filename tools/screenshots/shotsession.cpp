@@ -4,6 +4,7 @@
 #include "core/pathsafety.h"
 #include "model/appmodel.h"
 #include "model/displaytext.h"
+#include "platform/pathtext.h"
 #include "shell/quitguard.h"
 #include "shell/tovikapp.h"
 #include "waiting.h"
@@ -219,7 +220,7 @@ bool ShotSession::shootProgress(const QString &theme)
     if (paths.size() < 3)
         return fail(QStringLiteral("fewer than three clean paths are selected"));
     model()->runs()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
-                                  middleTruncated(expandingTilde(paths[2].p()))});
+                                  middleTruncated(shownName(expandingTilde(paths[2].p())))});
     const auto progress = [this] { return findItem(rootView(), QStringLiteral("bulkProgress")); };
     // The bar grows to its share with a short animation.
     const auto barSettled = [&] {
@@ -270,7 +271,7 @@ bool ShotSession::shootContextMenu(const QString &theme)
     if (installers.isEmpty())
         return fail(QStringLiteral("no installer row to open a context menu on"));
     QQuickItem *row = nullptr;
-    waitUntil([&] { return (row = findItem(rootView(), QStringLiteral("installerRow:") + installers.first().name)) != nullptr; },
+    waitUntil([&] { return (row = findItem(rootView(), QStringLiteral("installerRow:") + shownName(installers.first().name))) != nullptr; },
               QStringLiteral("the first installer row"));
     QObject *menu = row ? row->findChild<QObject *>(QStringLiteral("contextMenu")) : nullptr;
     if (!menu)

@@ -283,7 +283,7 @@ Item {
                         model: vm.largeFiles
                         delegate: AnalyzeLargeFileRow {
                             width: largeColumn.width
-                            onMoveToTrash: root.model.trashAnalyzeItem(modelData.name, modelData.path, modelData.size)
+                            onMoveToTrash: root.model.trashAnalyzeItem(modelData.path, modelData.size)
                         }
                     }
                 }
