@@ -16,7 +16,7 @@ class TestScreenshots : public QObject
     Q_OBJECT
 
 private slots:
-    void readmeNamesEveryPicture();
+    void docsNameEveryPicture();
     void everyViewIsPictured();
 };
 
@@ -38,13 +38,13 @@ QStringList expectedPictures()
     return names;
 }
 
-// The pictures the README's Screenshots section promises for each scheme.
-QStringList readmePictures()
+// The pictures the Screenshots section of the suite's notes promises for each scheme.
+QStringList documentedPictures()
 {
-    QFile readme(qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/README.md"));
-    if (!readme.open(QIODevice::ReadOnly))
+    QFile notes(qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/docs/testing.md"));
+    if (!notes.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(readme.readAll());
+    const QString text = QString::fromUtf8(notes.readAll());
     const qsizetype from = text.indexOf(QLatin1String("For each scheme it writes these"));
     const qsizetype to = text.indexOf(QLatin1String("It prints one line per picture"), from);
     if (from < 0 || to < 0)
@@ -70,9 +70,9 @@ int colourCount(const QImage &image, int limit)
 
 } // namespace
 
-void TestScreenshots::readmeNamesEveryPicture()
+void TestScreenshots::docsNameEveryPicture()
 {
-    QStringList promised = readmePictures();
+    QStringList promised = documentedPictures();
     QStringList written = expectedPictures();
     for (QString &name : written)
         name.chop(QStringLiteral("-dark").size());
