@@ -11,9 +11,16 @@ Item {
     width: 1220
     height: 812
 
+    InspectFixture {
+        id: fx
+    }
     Component {
         id: rootComponent
         TovikRootView { anchors.fill: parent }
+    }
+    Component {
+        id: panelComponent
+        MenuBarView {}
     }
 
     TestCase {
@@ -30,7 +37,8 @@ Item {
         }
         function cleanup() {
             ModelFixture.setTrash(model, 0, 0)
-            view.destroy()
+            if (view)
+                view.destroy()
             view = null
             ModelFixture.reset()
         }
@@ -51,7 +59,7 @@ Item {
             tryVerify(() => !router.fading && router.item !== null, 5000)
         }
         function show(screen) {
-            model.go(screen)
+            view.model.go(screen)
             settle()
         }
         // From the sidebar's last row (or, backwards, its first), Tab through the screen
@@ -85,30 +93,84 @@ Item {
             tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", 10000)
         }
 
-        // Disabled controls are no stops: the action pill waits for a selection.
+        // The Inspect screens read the tool and their own scanners: the window is made
+        // again over a model that answers what the test seeds.
+        function useInspectModel() {
+            fx.reset()
+            fx.setApps([{ name: "Editor", size: "1.5 GB", version: "2.4" }, { name: "Mail", size: "20 MB" }])
+            fx.setResidue("Editor", [{ loc: "Caches", n: 3, b: 4000, p: "~/Library/Caches/Editor" },
+                                     { loc: "Logs", n: 1, b: 500, p: "~/Library/Logs/Editor" }])
+            const big = fx.home + "/big.mov"
+            fx.makeFile(big, 5000)
+            fx.setOverview([{ name: "Home", path: fx.home, size: 9000, isDir: true },
+                            { name: "notes.txt", path: fx.home + "/notes.txt", size: 100, isDir: false }], 9100)
+            fx.setFolder(fx.home, [{ name: "Movies", path: fx.home + "/Movies", size: 5000, isDir: true }],
+                         5000, 1, [{ name: "big.mov", path: big, size: 5000 }])
+            view.destroy()
+            view = createTemporaryObject(rootComponent, scene, { model: fx.model })
+        }
+        function screenItem() {
+            return findChild(view, "screenRouter").item
+        }
+        function loadUninstall() {
+            const screen = screenItem()
+            screen.view.startLoad()
+            tryCompare(screen.view, "state", "loaded", 10000)
+            tryVerify(() => screen.view.leftovers.length === 2, 10000)
+        }
+        function loadAnalyze() {
+            const screen = screenItem()
+            screen.view.scan()
+            tryCompare(screen.view, "state", "loaded", 10000)
+            screen.view.open(fx.home)
+            tryCompare(screen.view, "state", "loaded", 10000)
+            tryVerify(() => screen.view.largeFiles.length === 1, 10000)
+        }
+        function loadStatus() {
+            fx.deliverSample(20, 40)
+            tryCompare(screenItem().view, "state", "loaded", 10000)
+        }
+
+        // Every screen in its usual states, from the keyboard: the stops after the
+        // sidebar in reading order (header, its menu, rows, footer, cards). Disabled
+        // controls are no stops: the action pill waits for a selection, Uninstall's
+        // button for a checked application.
         function test_tabWalk_data() {
             return [
-                { tag: "home before a scan", screen: "home", seed: false, stops: ["scanButton"] },
-                { tag: "home", screen: "home", seed: true,
+                { tag: "home before a scan", screen: "home", stops: ["scanButton"] },
+                { tag: "home", screen: "home", seed: seedAll,
                   stops: ["headerRescan", "rescanPill", "reviewCleanPill", "homeCard:clean", "homeCard:purge",
                           "homeCard:installer", "homeCard:uninstall"] },
-                { tag: "clean before a scan", screen: "clean", seed: false, stops: ["scanButton"] },
-                { tag: "clean", screen: "clean", seed: true,
+                { tag: "clean before a scan", screen: "clean", stops: ["scanButton"] },
+                { tag: "clean", screen: "clean", seed: seedAll,
                   stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "purge", screen: "purge", seed: true,
+                { tag: "purge", screen: "purge", seed: seedAll,
                   stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "installers", screen: "installer", seed: true,
+                { tag: "installers", screen: "installer", seed: seedAll,
                   stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "status", screen: "status", seed: false, stops: ["headerRescan"] },
-                { tag: "settings", screen: "settings", seed: false,
+                { tag: "uninstall before a scan", screen: "uninstall", inspect: true, stops: ["scanButton"] },
+                { tag: "uninstall", screen: "uninstall", inspect: true, load: loadUninstall,
+                  stops: ["headerRescan", "searchInput", "sortMenu", "selectAllLink", "appKeys",
+                          "leftoverButton", "leftoverButton"] },
+                { tag: "analyze before a scan", screen: "analyze", inspect: true, stops: ["scanButton"] },
+                { tag: "analyze", screen: "analyze", inspect: true, load: loadAnalyze,
+                  stops: ["headerRescan", "sortMenu", "crumb:Computer", "crumb:~", "entryKeys", "trashButton"] },
+                { tag: "status", screen: "status", stops: ["headerRescan"] },
+                { tag: "status with figures", screen: "status", inspect: true, load: loadStatus,
+                  stops: ["headerRescan"] },
+                { tag: "settings", screen: "settings",
                   stops: ["themePicker", "trashSwitch", "exclusionField", "pollSlider", "thresholdSlider",
                           "touchIDRow", "viewSource", "license"] },
             ]
         }
         function test_tabWalk(data) {
+            if (data.inspect)
+                useInspectModel()
             if (data.seed)
-                seedAll()
+                data.seed()
             show(data.screen)
+            if (data.load)
+                data.load()
             const forward = walk(false)
             compare(forward.stops, data.stops)
             // Past the screen's last control, Tab goes round to the top of the sidebar.
@@ -303,6 +365,49 @@ Item {
             compare(focused(), pill)
             verify(pill.visualFocus)
             verify(model.bulk == null, "no run")
+            compare(page().rows.count, 2)
+            // Only Space on the focused confirm button removes.
+            keyClick(Qt.Key_Return)
+            tryCompare(sheet, "presence", 1)
+            compare(focused(), cancel)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Space)
+            verify(model.sheet == null)
+            tryCompare(page().rows, "count", 1)
+            compare(page().rows.rowAt(0).name, "Other.pkg")
+        }
+
+        // The tray panel is its window's whole content: Tab and Shift+Tab go round its
+        // rows in their order, past the ones that are off; Space on the Trash row asks
+        // before anything is emptied.
+        function test_trayPanelFromTheKeyboard() {
+            view.destroy()
+            view = null
+            ModelFixture.setTrash(model, 2, 1500)
+            tryCompare(model, "trashBytes", 3000, 10000)
+            const panel = createTemporaryObject(panelComponent, scene, { model: model })
+            panel.forceActiveFocus()
+            const rows = ["panelRescan", "reclaim_clean", "reclaim_purge", "reclaim_installer", "reclaim_trash",
+                          "menu_Open Tovik", "menu_Status", "menu_Settings", "menu_Quit Tovik"]
+            const forward = []
+            for (let i = 0; i <= rows.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                forward.push(focusName())
+            }
+            compare(forward, rows.concat([rows[0]]))
+            verify(findChild(focused(), "focusRing").visible)
+            const back = []
+            for (let i = 0; i <= rows.length; ++i) {
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+                back.push(focusName())
+            }
+            compare(back, rows.slice().reverse().concat([rows[rows.length - 1]]))
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focusName(), "reclaim_trash")
+            keyClick(Qt.Key_Space)
+            compare(model.sheet, "emptytrash")
+            compare(model.trashCount, 2)
         }
     }
 }
