@@ -393,53 +393,33 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
         return move;
     }
 
-    const QByteArray info = trashInfo(path);
-    for (int n = 1; n <= maxCandidates; ++n) {
-        const QByteArray name = candidateName(split->second, n);
-        const QByteArray infoName = name + infoSuffixBytes;
-        UniqueFd infoFd(m_ops->openAt(folders->info.get(), infoName, O_WRONLY | O_CREAT | O_EXCL, 0600));
-        if (!infoFd) {
-            if (errno == EEXIST)
-                continue;
-            move.error = {errno};
-            return move;
-        }
-        const bool written = writeInfoFile(infoFd.get(), info);
-        const int writeError = errno;
-        infoFd.reset();
-        if (!written) {
-            m_ops->removeAt(folders->info.get(), infoName);
-            move.error = {writeError ? writeError : EIO};
-            return move;
-        }
-        // The name is ours by the .trashinfo just made.
-        const FileResult renamed =
-            m_ops->renameAt(parent.get(), split->second, folders->files.get(), name, FileOps::Claim::Reserved);
-        if (!renamed.ok()) {
-            m_ops->removeAt(folders->info.get(), infoName);
-            if (renamed.error == EEXIST)
-                continue; // a stray item without .trashinfo holds the name
-            move.error = renamed;
-            if (renamed.error == ENOENT)
-                move.status = TrashMove::Status::Absent;
-            return move;
-        }
-        const auto landed = m_ops->identifyAt(folders->files.get(), name);
-        if (scanned && (!landed || !scanned->item.sameAcrossRename(*landed))) {
-            // Another item took the name between the look and the rename. It is not
-            // ours: back to its place if that is still free, else it stays here.
-            if (m_ops->renameAt(folders->files.get(), name, parent.get(), split->second).ok())
-                m_ops->removeAt(folders->info.get(), infoName);
-            move.status = TrashMove::Status::Changed;
-            move.error = {ESTALE};
-            return move;
-        }
-        move.status = TrashMove::Status::Moved;
-        move.landed = filesDir() + '/' + name;
-        move.id = landed.value_or(*item);
+    FileResult renamed;
+    const auto name = reserveName(*folders, split->second, trashInfo(path), [&](const QByteArray &candidate) {
+        // The name is ours by the .trashinfo just made; EEXIST: a stray item without
+        // .trashinfo holds it.
+        renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), candidate,
+                                  FileOps::Claim::Reserved);
+        return renamed.error;
+    }, &error);
+    if (!name) {
+        move.error = {error};
+        if (renamed.error == ENOENT)
+            move.status = TrashMove::Status::Absent;
         return move;
     }
-    move.error = {EEXIST};
+    const auto landed = m_ops->identifyAt(folders->files.get(), *name);
+    if (scanned && (!landed || !scanned->item.sameAcrossRename(*landed))) {
+        // Another item took the name between the look and the rename. It is not
+        // ours: back to its place if that is still free, else it stays here.
+        if (m_ops->renameAt(folders->files.get(), *name, parent.get(), split->second).ok())
+            m_ops->removeAt(folders->info.get(), *name + infoSuffixBytes);
+        move.status = TrashMove::Status::Changed;
+        move.error = {ESTALE};
+        return move;
+    }
+    move.status = TrashMove::Status::Moved;
+    move.landed = filesDir() + '/' + *name;
+    move.id = landed.value_or(*item);
     return move;
 }
 
@@ -450,26 +430,46 @@ std::optional<TrashSlot> TrashBin::reserve(const QByteArray &originalPath) const
     const auto folders = split ? openFolders(true, &error) : std::nullopt;
     if (!folders)
         return std::nullopt;
-    const QByteArray info = trashInfo(originalPath);
+    const auto name = reserveName(*folders, split->second, trashInfo(originalPath), [&](const QByteArray &candidate) {
+        return m_ops->identifyAt(folders->files.get(), candidate) ? EEXIST : 0;
+    }, &error);
+    if (!name)
+        return std::nullopt;
+    return TrashSlot{filesDir() + '/' + *name, infoDir() + '/' + *name + infoSuffixBytes};
+}
+
+std::optional<QByteArray> TrashBin::reserveName(const Folders &folders, const QByteArray &name, const QByteArray &info,
+                                                const std::function<int(const QByteArray &)> &claim,
+                                                int *error) const
+{
     for (int n = 1; n <= maxCandidates; ++n) {
-        const QByteArray name = candidateName(split->second, n);
-        UniqueFd infoFd(m_ops->openAt(folders->info.get(), name + infoSuffixBytes, O_WRONLY | O_CREAT | O_EXCL, 0600));
+        const QByteArray candidate = candidateName(name, n);
+        const QByteArray infoName = candidate + infoSuffixBytes;
+        UniqueFd infoFd(m_ops->openAt(folders.info.get(), infoName, O_WRONLY | O_CREAT | O_EXCL, 0600));
         if (!infoFd) {
             if (errno == EEXIST)
                 continue;
+            *error = errno;
             return std::nullopt;
         }
         const bool written = writeInfoFile(infoFd.get(), info);
+        const int writeError = errno;
         infoFd.reset();
-        if (!written || m_ops->identifyAt(folders->files.get(), name)) {
-            m_ops->removeAt(folders->info.get(), name + infoSuffixBytes);
-            if (!written)
-                return std::nullopt;
-            continue;
+        if (!written) {
+            m_ops->removeAt(folders.info.get(), infoName);
+            *error = writeError ? writeError : EIO;
+            return std::nullopt;
         }
-        return TrashSlot{filesDir() + '/' + name,
-                         infoDir() + '/' + name + infoSuffixBytes};
+        const int claimError = claim(candidate);
+        if (claimError == 0)
+            return candidate;
+        m_ops->removeAt(folders.info.get(), infoName);
+        if (claimError != EEXIST) {
+            *error = claimError;
+            return std::nullopt;
+        }
     }
+    *error = EEXIST;
     return std::nullopt;
 }
 

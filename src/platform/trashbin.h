@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -153,6 +154,14 @@ public:
 private:
     struct Folders;
     std::optional<Folders> openFolders(bool create, int *error) const;
+    // The first of `name`, "name 2", "name 3"… (candidateName()) whose .trashinfo, holding
+    // `info`, this call made with O_EXCL and wrote. Each such name is offered to `claim`,
+    // which returns 0 when it took the name, EEXIST when an item without a .trashinfo
+    // holds it in files/ (the next is then tried), or the errno of its failure; a name
+    // not taken loses its .trashinfo again. None, with the errno in `*error`, when no
+    // name was taken.
+    std::optional<QByteArray> reserveName(const Folders &folders, const QByteArray &name, const QByteArray &info,
+                                          const std::function<int(const QByteArray &)> &claim, int *error) const;
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
     FileResult eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
                          std::optional<FileId> listedIn) const;
