@@ -1,4 +1,4 @@
-#include "confirmspec.h"
+#include "confirmsheet.h"
 
 #include "core/formatbytes.h"
 #include "core/pathsafety.h"
@@ -6,6 +6,8 @@
 #include "platform/pathtext.h"
 #include "platform/platformwords.h"
 #include "shelltext.h"
+
+namespace ConfirmSheet {
 
 namespace {
 
@@ -21,15 +23,15 @@ QString trashSentence(bool keep)
 }
 
 // One line of the card: the path shown as a name is, shortened in the middle.
-ConfirmRow row(const QString &path, std::optional<qint64> bytes)
+Row row(const QString &path, std::optional<qint64> bytes)
 {
     return {middleTruncated(shownName(path)), bytes ? formatBytes(*bytes) : QString()};
 }
 
-ConfirmSpec erase(const ConfirmInputs &in)
+Spec erase(const Inputs &in)
 {
     const QString b = formatBytes(in.cleanBytes);
-    ConfirmSpec s;
+    Spec s;
     s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" to the Trash?")
                              : QStringLiteral("Delete ") + b + QStringLiteral(" permanently?");
     s.body = QStringLiteral("Removing ") + counted(in.categoryPaths.size(), QStringLiteral("path"))
@@ -44,10 +46,10 @@ ConfirmSpec erase(const ConfirmInputs &in)
     return s;
 }
 
-ConfirmSpec purge(const ConfirmInputs &in)
+Spec purge(const Inputs &in)
 {
     const QString b = formatBytes(in.projectBytes);
-    ConfirmSpec s;
+    Spec s;
     s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" of build artifacts to the Trash?")
                              : QStringLiteral("Delete ") + b + QStringLiteral(" of build artifacts permanently?");
     s.body = QStringLiteral("Removing ") + counted(in.projects.size(), QStringLiteral("build folder"))
@@ -60,10 +62,10 @@ ConfirmSpec purge(const ConfirmInputs &in)
     return s;
 }
 
-ConfirmSpec uninstall(const ConfirmInputs &in)
+Spec uninstall(const Inputs &in)
 {
     const qsizetype n = in.appPaths.size();
-    ConfirmSpec s;
+    Spec s;
     s.title = n == 1 ? QStringLiteral("Uninstall this app?")
                      : QStringLiteral("Uninstall ") + QString::number(n) + QStringLiteral(" apps?");
     s.body = platformWords().uninstallRemoves + u' ' + trashSentence(in.keepInTrash)
@@ -77,9 +79,9 @@ ConfirmSpec uninstall(const ConfirmInputs &in)
     return s;
 }
 
-ConfirmSpec emptyTrash(const ConfirmInputs &in)
+Spec emptyTrash(const Inputs &in)
 {
-    ConfirmSpec s;
+    Spec s;
     s.title = QStringLiteral("Empty the Trash?");
     s.body = counted(in.trashCount, QStringLiteral("item")) + QStringLiteral(" (") + formatBytes(in.trashBytes)
         + QStringLiteral(") will be permanently deleted. This cannot be undone.");
@@ -88,10 +90,10 @@ ConfirmSpec emptyTrash(const ConfirmInputs &in)
     return s;
 }
 
-ConfirmSpec installer(const ConfirmInputs &in)
+Spec installer(const Inputs &in)
 {
     const QString n = counted(in.installers.size(), QStringLiteral("installer"));
-    ConfirmSpec s;
+    Spec s;
     s.title = in.keepInTrash ? QStringLiteral("Move ") + n + QStringLiteral(" to the Trash?")
                              : QStringLiteral("Delete ") + n + QStringLiteral(" permanently?");
     s.body = (in.keepInTrash
@@ -107,7 +109,7 @@ ConfirmSpec installer(const ConfirmInputs &in)
 
 } // namespace
 
-ConfirmSpec confirmSpec(const ConfirmInputs &in)
+Spec spec(const Inputs &in)
 {
     const QString kind = in.kind.value_or(QString());
     if (kind == QLatin1String("erase"))
@@ -122,3 +124,5 @@ ConfirmSpec confirmSpec(const ConfirmInputs &in)
         return installer(in);
     return {};
 }
+
+} // namespace ConfirmSheet

@@ -5,39 +5,38 @@
 #include "core/project.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// One item line of the confirmation card; applications have no size.
-struct ConfirmRow
+// The C++ half of the confirmation card (ConfirmSheet.qml): what the card says for one
+// pending kind, worked out from copies of what it reads from the model, so that the
+// wording is made (and tested) without one.
+namespace ConfirmSheet {
+
+// One item line of the card; applications have no size.
+struct Row
 {
-    Q_GADGET
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString sizeText MEMBER sizeText)
-public:
     QString label;    // already shortened to one line
     QString sizeText; // empty for a row without a size
 
-    bool operator==(const ConfirmRow &) const = default;
+    bool operator==(const Row &) const = default;
 };
 
-// What the confirmation card says for one pending kind.
-struct ConfirmSpec
+// What the card says for one pending kind.
+struct Spec
 {
     QString title;
     QString body;
     QString symbol = QStringLiteral("sparkles");
     QString button;
-    QList<ConfirmRow> rows;
+    QList<Row> rows;
 
-    bool operator==(const ConfirmSpec &) const = default;
+    bool operator==(const Spec &) const = default;
 };
 
-// Everything the card reads from the model, copied out so that the wording can be
-// worked out (and tested) without one.
-struct ConfirmInputs
+// Everything the card reads from the model.
+struct Inputs
 {
     std::optional<QString> kind;
     bool keepInTrash = true;
@@ -52,4 +51,6 @@ struct ConfirmInputs
     qint64 trashBytes = 0;
 };
 
-ConfirmSpec confirmSpec(const ConfirmInputs &in);
+Spec spec(const Inputs &in);
+
+} // namespace ConfirmSheet

@@ -1,5 +1,7 @@
 #include "confirmtexts.h"
 
+#include "confirmsheet.h"
+
 #include <QVariantList>
 
 namespace {
@@ -15,11 +17,9 @@ QList<T> records(const QVariant &list)
     return out;
 }
 
-} // namespace
-
-ConfirmInputs ConfirmTexts::inputsFrom(const QVariantMap &m)
+ConfirmSheet::Inputs inputsFrom(const QVariantMap &m)
 {
-    ConfirmInputs in;
+    ConfirmSheet::Inputs in;
     const QVariant kind = m.value(QStringLiteral("kind"));
     if (kind.isValid() && !kind.isNull())
         in.kind = kind.toString();
@@ -36,11 +36,13 @@ ConfirmInputs ConfirmTexts::inputsFrom(const QVariantMap &m)
     return in;
 }
 
+} // namespace
+
 QVariantMap ConfirmTexts::card(const QVariantMap &inputs)
 {
-    const ConfirmSpec s = confirmSpec(inputsFrom(inputs));
+    const ConfirmSheet::Spec s = ConfirmSheet::spec(inputsFrom(inputs));
     QVariantList rows;
-    for (const ConfirmRow &row : s.rows)
+    for (const ConfirmSheet::Row &row : s.rows)
         rows << QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("sizeText"), row.sizeText}};
     return {{QStringLiteral("title"), s.title},
             {QStringLiteral("body"), s.body},

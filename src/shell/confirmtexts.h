@@ -1,7 +1,5 @@
 #pragma once
 
-#include "confirmspec.h"
-
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -21,5 +19,4 @@ public:
 
     // {title, body, symbol, button, rows: [{label, sizeText}]}
     Q_INVOKABLE static QVariantMap card(const QVariantMap &inputs);
-    static ConfirmInputs inputsFrom(const QVariantMap &inputs);
 };
