@@ -76,9 +76,14 @@ bool onlyUserWrites(const MountEntry &mount, uid_t topOwner, mode_t topMode, uid
 {
     const QList<QByteArray> options = mount.options.split(',');
     if (isFuse(mount.type)) {
+        // Whoever runs the daemon (user_id=) answers every request as they like and may
+        // change what lies behind the mount at any time, whatever owner and modes it shows.
+        const auto daemon = numberOf(optionValue(options, "user_id"), 10);
+        if (!daemon || (*daemon != qulonglong(uid) && *daemon != 0))
+            return false;
         // Without allow_other the kernel lets nobody but the mounting user in, not even root.
         if (!options.contains("allow_other"))
-            return numberOf(optionValue(options, "user_id"), 10) == qulonglong(uid);
+            return *daemon == qulonglong(uid);
         if (!options.contains("default_permissions"))
             return false;
     }

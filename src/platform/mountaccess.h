@@ -16,7 +16,8 @@ namespace Mounts {
 // must the uid= and dmask= (else umask=) options where the mount states them. FUSE
 // without default_permissions leaves access to its daemon (ntfs-3g, unasked, allows
 // everything), so there only a mount that nobody but its own user may enter (no
-// allow_other), `uid`'s, is the user's alone.
+// allow_other), `uid`'s, is the user's alone. A FUSE mount whose daemon another user
+// runs is that user's, whatever it shows and whatever type it gives itself.
 bool onlyUserWrites(const MountEntry &mount, uid_t topOwner, mode_t topMode, uid_t uid);
 
 // Whether nobody but `uid` and root may add, rename or remove entries of the open

@@ -102,6 +102,19 @@ private slots:
             << fuse("fuse.fusefat", "rw,user_id=1000,group_id=1000") << uint(user) << 0777u << true;
         QTest::addRow("fusefat mounted by another user")
             << fuse("fuse.fusefat", "rw,user_id=1001,group_id=1001") << uint(other) << 0700u << false;
+        // Another user's daemon shows what it likes and may change anything behind it:
+        // here one that names itself ntfs-3g and shows every folder as the user's alone.
+        QTest::addRow("another user's daemon, shown as the user's")
+            << fuse("fuse.ntfs-3g", "rw,user_id=1001,group_id=1001,default_permissions,allow_other") << uint(user)
+            << 0700u << false;
+        QTest::addRow("another user's daemon that keeps modes")
+            << fuse("fuse.sshfs", "rw,user_id=1001,group_id=1001,default_permissions,allow_other") << uint(user)
+            << 0700u << false;
+        QTest::addRow("the user's own daemon for everyone, checked")
+            << fuse("fuse", "rw,user_id=1000,group_id=1000,default_permissions,allow_other") << uint(user) << 0700u
+            << true;
+        QTest::addRow("a FUSE line without user_id") << fuse("fuseblk", "rw,default_permissions,allow_other")
+                                                     << uint(user) << 0700u << false;
     }
     void onlyTheUserWrites()
     {
