@@ -74,7 +74,10 @@ Item {
         Rectangle {
             anchors.fill: parent
             color: root.p.content
-            opacity: root.progress
+            // Never quite opaque: Qt 6.4's software renderer does not repaint the old
+            // place of an item that one jump of the page (Tab scrolling to what it
+            // reaches) hides wholly under an opaque item, and leaves it on screen.
+            opacity: Math.min(root.progress, 0.99)
         }
         // Takes the clicks that would otherwise reach the page beneath the bar.
         MouseArea {
