@@ -276,6 +276,65 @@ QByteArray wayPath(const QList<QByteArray> &parts, qsizetype folders)
     return folders == 0 ? QByteArrayLiteral("/") : '/' + parts.mid(0, folders).join('/');
 }
 
+// What, in an item about to go into the caller's Trash, someone else could still change
+// there: an entry of a user other than the caller or root (theirs to write in, and the
+// caller cannot remove it), or a folder that group or others may write in (a process of
+// theirs holding it open, as its working folder, goes on adding to it inside the
+// caller's Trash, where the caller cannot remove what they put). `error` when the item
+// could not be looked through, which keeps it where it is too.
+struct ReachedByOthers
+{
+    QByteArray path;
+    bool openFolder = false;
+    int error = 0;
+};
+
+bool othersMayWriteIn(const struct stat &st)
+{
+    return S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The entries of the folder `folderFd` (whose own entry has been judged) and below, one
+// folder open per level, never following a link.
+std::optional<ReachedByOthers> reachedByOthersIn(int folderFd, const QByteArray &path, uid_t caller)
+{
+    const UniqueFd list(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!list)
+        return ReachedByOthers{path, false, errno};
+    QList<QByteArray> names;
+    {
+        DirEntries entries(4096);
+        DirEntries::Entry entry;
+        while (entries.read(list.get())) {
+            while (entries.next(entry)) {
+                const QByteArrayView name(entry.name, entry.length);
+                if (name != "." && name != "..")
+                    names.append(name.toByteArray());
+            }
+        }
+        if (entries.error() != 0)
+            return ReachedByOthers{path, false, entries.error()};
+    }
+    for (const QByteArray &name : names) {
+        const QByteArray inside = path + '/' + name;
+        struct stat st;
+        if (::fstatat(list.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return ReachedByOthers{inside, false, errno};
+        if (st.st_uid != caller && st.st_uid != 0)
+            return ReachedByOthers{inside};
+        if (!S_ISDIR(st.st_mode))
+            continue;
+        if (othersMayWriteIn(st))
+            return ReachedByOthers{inside, true};
+        const UniqueFd folder(::openat(list.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder)
+            return ReachedByOthers{inside, false, errno};
+        if (auto found = reachedByOthersIn(folder.get(), inside, caller))
+            return found;
+    }
+    return std::nullopt;
+}
+
 // The private folder the step keeps its record in, around SetAside's own. Locked while
 // the step runs, so that another run never takes its content for a leftover; removed
 // with its record at the end when nothing else is left in it.
@@ -421,6 +480,22 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
     if (item.st_uid != m_owner.uid && item.st_uid != 0) {
         *message = QStringLiteral("%1 belongs to another user").arg(decodedPath(request.source));
         return OtherUsersItem;
+    }
+    if (othersMayWriteIn(item)) {
+        *message = QStringLiteral("%1 is a folder other users may write in").arg(decodedPath(request.source));
+        return OpenToOthers;
+    }
+    if (const auto reached = S_ISDIR(item.st_mode) ? reachedByOthersIn(pinned.get(), request.source, m_owner.uid)
+                                                   : std::nullopt) {
+        const QString inside = decodedPath(reached->path);
+        if (reached->error != 0) {
+            *message = QStringLiteral("%1 could not be looked through: %2")
+                           .arg(inside, QString::fromLocal8Bit(strerror(reached->error)));
+            return Failed;
+        }
+        *message = reached->openFolder ? QStringLiteral("%1 is a folder other users may write in").arg(inside)
+                                       : QStringLiteral("%1 belongs to another user").arg(inside);
+        return reached->openFolder ? OpenToOthers : OtherUsersItem;
     }
 
     Destination to;
@@ -622,6 +697,7 @@ QString TrashMoveStep::describe(int exitCode)
         return QStringLiteral("Something else took the item's place in the Trash during the move; it was left there");
     case OtherFileSystem: return onOtherFileSystem(QStringLiteral("The item"));
     case OtherUsersItem: return QStringLiteral("The item belongs to another user, so it was not moved");
+    case OpenToOthers: return QStringLiteral("Other users may write in the item, so it was not moved");
     case 126: return QStringLiteral("The authentication was canceled");
     case 127: return QStringLiteral("The authentication failed");
     }

@@ -23,9 +23,11 @@
 // must be the reserved slot of the calling user's own Trash, and no rename replaces. A
 // folder on the way that became a link, a folder holding the item that another took
 // the place of, or an item that is not the one approved, ends the step before anything
-// moves. So does an item that belongs to another user than the caller or root (the
-// caller would hold it in their Trash while its owner still writes in it), and a Trash
-// whose files/ or info/ anyone but the caller may enter.
+// moves. So does an item that belongs to another user than the caller or root, or holds
+// an entry of such a user, or is or holds a folder that group or others may write in
+// (the caller would hold it in their Trash while others still write in it, and could
+// not remove what they put there), and a Trash whose files/ or info/ anyone but the
+// caller may enter.
 //
 // Even the pinned item's name may be given to another entry between the look and the
 // rename (the user may swap two names of the folder in one step). So the item is never
@@ -79,7 +81,8 @@ public:
         Failed = 7,          // the system refused the rename
         Displaced = 8,       // after the rename, something else stands at the slot
         OtherFileSystem = 9, // the item is not on the Trash's file system: a rename cannot take it
-        OtherUsersItem = 10, // the item belongs to neither the caller nor root
+        OtherUsersItem = 10, // the item, or an entry in it, belongs to neither the caller nor root
+        OpenToOthers = 11,   // the item is or holds a folder that group or others may write in
     };
 
     explicit TrashMoveStep(TrashOwner owner) : m_owner(std::move(owner)) {}

@@ -732,22 +732,39 @@ private slots:
     }
 
     // Root's rights move what the caller could not move alone, an item of the system's,
-    // and never another user's: that user could go on writing in it inside the caller's
-    // Trash, where the caller cannot even remove what they put there. The caller here is
-    // an id no account uses, owning the Trash as a caller does.
+    // and never another user's, nor one another user may still write in: that user could
+    // go on writing in it inside the caller's Trash (through a working folder held inside
+    // it, say), where the caller cannot even remove what they put there. The caller here
+    // is an id no account uses, owning the Trash as a caller does.
     void movesOnlyTheCallersOrRootsItems_data()
     {
         QTest::addColumn<QString>("itemOwner"); // "caller", "root" or "other"
+        QTest::addColumn<QString>("change");    // "<inner|item> owner other" or "<inner|item> mode <octal>"
         QTest::addColumn<int>("status");
-        QTest::addRow("the caller's folder") << "caller" << int(TrashMoveStep::Moved);
-        QTest::addRow("root's folder") << "root" << int(TrashMoveStep::Moved);
-        QTest::addRow("another user's folder") << "other" << int(TrashMoveStep::OtherUsersItem);
+        QTest::addColumn<QString>("reason");    // of the item ("") or of "inner"
+        const int moved = TrashMoveStep::Moved;
+        const int otherUsers = TrashMoveStep::OtherUsersItem;
+        const int open = TrashMoveStep::OpenToOthers;
+        QTest::addRow("the caller's folder") << "caller" << QString() << moved << QString();
+        QTest::addRow("root's folder") << "root" << QString() << moved << QString();
+        QTest::addRow("root's folder holding the caller's") << "root" << "inner owner caller" << moved << QString();
+        QTest::addRow("another user's folder") << "other" << QString() << otherUsers << QString();
+        QTest::addRow("root's folder holding another user's")
+            << "root" << "inner owner other" << otherUsers << "inner";
+        QTest::addRow("the caller's folder holding another user's")
+            << "caller" << "inner owner other" << otherUsers << "inner";
+        QTest::addRow("root's folder all may write in") << "root" << "item mode 1777" << open << QString();
+        QTest::addRow("root's folder its group may write in") << "root" << "item mode 0775" << open << QString();
+        QTest::addRow("root's folder holding one all may write in")
+            << "root" << "inner mode 0777" << open << "inner";
     }
 
     void movesOnlyTheCallersOrRootsItems()
     {
         QFETCH(QString, itemOwner);
+        QFETCH(QString, change);
         QFETCH(int, status);
+        QFETCH(QString, reason);
         if (::geteuid() != 0)
             QSKIP("needs to give files to other users (run as root)");
         const uid_t caller = tovik::test::unusedUid();
@@ -755,13 +772,23 @@ private slots:
         while (::getpwuid(other))
             ++other;
         const QString source = m_home + QStringLiteral("/Applications/Shared/dir");
+        const QString inner = source + QStringLiteral("/deeper/inner");
         writeFile(source + QStringLiteral("/work"), "theirs");
+        writeFile(inner + QStringLiteral("/kept"), "kept");
         const auto slot = trash().reserve(QFile::encodeName(source));
         QVERIFY(slot);
         for (const QByteArray &path : {trash().location(), trash().filesDir(), trash().infoDir(), slot->infoPath})
             QCOMPARE(::lchown(path.constData(), caller, uid_t(-1)), 0);
-        const uid_t owner = itemOwner == u"caller" ? caller : itemOwner == u"root" ? 0 : other;
-        QCOMPARE(::lchown(QFile::encodeName(source).constData(), owner, uid_t(-1)), 0);
+        const auto ownerOf = [&](const QString &who) { return who == u"caller" ? caller : who == u"root" ? 0 : other; };
+        QCOMPARE(::lchown(QFile::encodeName(source).constData(), ownerOf(itemOwner), uid_t(-1)), 0);
+        if (!change.isEmpty()) {
+            const QStringList words = change.split(u' ');
+            const QByteArray changed = QFile::encodeName(words.at(0) == u"inner" ? inner : source);
+            if (words.at(1) == u"owner")
+                QCOMPARE(::lchown(changed.constData(), ownerOf(words.at(2)), uid_t(-1)), 0);
+            else
+                QCOMPARE(::chmod(changed.constData(), mode_t(words.at(2).toUInt(nullptr, 8))), 0);
+        }
         const TrashMoveRequest request{QFile::encodeName(source), slot->landed, scannedNow(source)};
 
         QString message;
@@ -771,16 +798,28 @@ private slots:
             QVERIFY(!QFileInfo::exists(source));
             return;
         }
-        QCOMPARE(message, source + QStringLiteral(" belongs to another user"));
-        QCOMPARE(TrashMoveStep::describe(status), QStringLiteral("The item belongs to another user, so it was not moved"));
-        QCOMPARE(readFile(source + QStringLiteral("/work")), QByteArray("theirs"));
-        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        // The helper itself, for root as the caller: the item is neither root's nor theirs.
+        const QString named = reason.isEmpty() ? source : inner;
+        QCOMPARE(message, named
+                     + (status == TrashMoveStep::OtherUsersItem ? QStringLiteral(" belongs to another user")
+                                                                 : QStringLiteral(" is a folder other users may write in")));
+        QCOMPARE(TrashMoveStep::describe(status),
+                 status == TrashMoveStep::OtherUsersItem
+                     ? QStringLiteral("The item belongs to another user, so it was not moved")
+                     : QStringLiteral("Other users may write in the item, so it was not moved"));
+        const auto untouched = [&] {
+            QCOMPARE(readFile(source + QStringLiteral("/work")), QByteArray("theirs"));
+            QCOMPARE(readFile(inner + QStringLiteral("/kept")), QByteArray("kept"));
+            QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        };
+        untouched();
+        // The helper itself, for root as the caller: what it refuses is neither root's
+        // nor theirs, or open to others.
         for (const QByteArray &path : {trash().location(), trash().filesDir(), trash().infoDir(), slot->infoPath})
             QCOMPARE(::lchown(path.constData(), 0, uid_t(-1)), 0);
+        if (itemOwner == u"caller")
+            QCOMPARE(::lchown(QFile::encodeName(source).constData(), 0, uid_t(-1)), 0);
         QCOMPARE(runHelper(request.arguments()), status);
-        QCOMPARE(readFile(source + QStringLiteral("/work")), QByteArray("theirs"));
-        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        untouched();
     }
 
     // pkexec names the caller in PKEXEC_UID; anything but plain digits within uid_t is
