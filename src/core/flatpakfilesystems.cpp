@@ -134,7 +134,7 @@ std::optional<std::pair<QByteArray, bool>> filesystemEntry(QByteArrayView entry)
     }
     if (const qsizetype slash = path.indexOf('/'); slash >= 0) {
         const QByteArrayView after = QByteArrayView(path).sliced(slash + 1);
-        if (after.startsWith("../") || after.endsWith("/..") || after.contains("/../"))
+        if (after == ".." || after.startsWith("../") || after.endsWith("/..") || after.contains("/../"))
             return std::nullopt;
         while (path.contains("//") || path.contains("/./")) {
             path.replace("//", "/");

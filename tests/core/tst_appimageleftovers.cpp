@@ -400,6 +400,7 @@ private slots:
         row("later line of the key", "filesystems=xdg-data/My App;\nfilesystems=xdg-cache/My App;", {}, false, true);
         row("trailing slash and dot", "filesystems=xdg-data/My App/.;xdg-cache//My App/", {}, true, true);
         row("way back up", "filesystems=xdg-data/../share/My App;", {}, false, false);
+        row("the folder above a place", "filesystems=xdg-cache/..;~/..;", {}, false, false);
         row("read-only withdrawn", "filesystems=xdg-data/My App:ro;", "filesystems=!xdg-data/My App;", false, false);
         row("create withdrawn", "filesystems=xdg-data/My App:create;", "filesystems=!xdg-data/My App/", false, false);
         row("withdrawn with a mode", "filesystems=xdg-data/My App;", "filesystems=!xdg-data/My App:rw;", false, false);
