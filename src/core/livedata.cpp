@@ -132,29 +132,6 @@ void LiveData::publishApps(quint64 generation, QList<UninstallApp> apps)
     loadResidue(apps.first());
 }
 
-void LiveData::loadResidue(const UninstallApp &app, std::function<void()> done)
-{
-    const QString key = app.id();
-    setResidue(Loadable<QList<ResidueRow>>::loading());
-    const QList<UninstallApp> among = m_apps.isLoaded() ? m_apps.value() : QList<UninstallApp>();
-    runInPool(defaultPool(), this, [scan = m_scanners.residue, app, among] { return scan(app, among); },
-        [this, key, done](const QList<ResidueRow> &rows) {
-            if (m_selectedAppID == key)
-                setResidue(Loadable<QList<ResidueRow>>::loaded(rows));
-            finished(done);
-        });
-}
-
-void LiveData::loadResidueFor(const QString &appID)
-{
-    for (const UninstallApp &app : m_apps.value()) {
-        if (app.id() == appID) {
-            loadResidue(app);
-            return;
-        }
-    }
-}
-
 void LiveData::setChecked(const QStringList &ids, bool checked)
 {
     m_checkedSel->setPicked(ids, checked);

@@ -142,6 +142,10 @@ public:
     void loadResidue(const UninstallApp &app, std::function<void()> done = {});
     // The same for the listed application with this id; nothing when it is not listed.
     Q_INVOKABLE void loadResidueFor(const QString &appID);
+    // Measures the shown leftovers again, their places having changed (the Trash, a run):
+    // a place now gone or empty drops out, one put back returns. The rows stay on show
+    // meanwhile; nothing happens while no leftovers were asked for.
+    void remeasureResidue();
     Q_INVOKABLE void setChecked(const QStringList &ids, bool checked);
     Q_INVOKABLE void toggleChecked(const QString &id);
     // A click on a check box; with Shift, from the last clicked row to this one.
@@ -198,6 +202,8 @@ private:
     void setAnalyzeFree(qint64 bytes);
     void setClean(const Loadable<QList<Category>> &clean);
     void setPurge(const Loadable<QList<Project>> &purge);
+    void scanResidue(const UninstallApp &app, bool quiet, std::function<void()> done);
+    std::optional<UninstallApp> listedApp(const QString &appID) const;
     template <typename T>
     void loadScan(const Loadable<QList<T>> &field, quint64 &generationCounter, bool force,
                   const std::function<QList<T>()> &scan, void (LiveData::*set)(const Loadable<QList<T>> &),
@@ -236,6 +242,9 @@ private:
     std::optional<QString> m_selectedAppID;
     Selection *m_checkedSel = nullptr;
     Loadable<QList<ResidueRow>> m_residue;
+    quint64 m_residueGen = 0;
+    bool m_residueScanning = false; // the newest leftovers scan is under way...
+    bool m_residueStale = false;    // ...and its places changed since it started
     quint64 m_appsGen = 0;
 
     Loadable<AnalyzeResult> m_analyze;

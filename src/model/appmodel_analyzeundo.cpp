@@ -65,6 +65,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     trashed.insert(path);
     setTrashed(trashed);
     markJustTrashed();
+    m_live->remeasureResidue();
 
     const AnalyzeUndoRecord record{QUuid::createUuid(), file.name, found, file.size, TrashLanding{move.landed, move.id}};
     QHash<QUuid, AnalyzeUndoRecord> undos = m_analyzeUndos;
@@ -131,4 +132,5 @@ void AppModel::putBack(const AnalyzeUndoRecord &wanted)
     QSet<QString> trashed = m_trashed;
     trashed.remove(record.path());
     setTrashed(trashed);
+    m_live->remeasureResidue();
 }

@@ -6,6 +6,10 @@
 void AppModel::createLive()
 {
     m_live = new LiveData(m_seams.live, this);
+    // The Uninstall pane's figures are the places as last measured: a run, or anyone
+    // taking an item out of the Trash or putting one in, may have removed or restored one.
+    connect(m_runs, &Runs::runEnded, m_live, &LiveData::remeasureResidue);
+    connect(m_status, &SpaceStatus::trashEntriesChanged, m_live, &LiveData::remeasureResidue);
 }
 
 void AppModel::createUpdates()

@@ -38,6 +38,8 @@ bool Runs::start(ProgressRun *run)
         // A stop asked for during this run must not stop the next one.
         setCancelRequested(false);
         run->deleteLater();
+        // The run hands its owner the result just after this; the end is told after that.
+        QMetaObject::invokeMethod(this, &Runs::runEnded, Qt::QueuedConnection);
     });
     run->start();
     return true;
@@ -73,6 +75,7 @@ void Runs::start(UninstallRun *run)
     connect(run, &UninstallRun::finished, this, [this, run] {
         m_uninstallRuns.removeAll(run);
         run->deleteLater();
+        emit runEnded();
     });
     run->start();
 }
@@ -84,6 +87,7 @@ void Runs::start(AdminRetry *run)
     connect(run, &AdminRetry::finished, this, [this, run] {
         m_adminRetries.removeAll(run);
         run->deleteLater();
+        emit runEnded();
     });
     run->start();
 }

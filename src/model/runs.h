@@ -52,6 +52,9 @@ public:
 signals:
     void bulkChanged();
     void cancelRequestedChanged();
+    // A run of any kind has ended, after its owner applied its result: what it touched
+    // on disk is final.
+    void runEnded();
 
 private:
     void setCancelRequested(bool requested);

@@ -150,6 +150,8 @@ void SpaceStatus::applyTrashListing(const std::optional<QStringList> &entries, b
     ours = ours || m_didJustTrash || m_ownTrashMoves > 0;
     if (announce && !ours && m_trashCount > before)
         emit newItemsArrived();
+    if (announce)
+        emit trashEntriesChanged();
     if (std::exchange(m_trashRelist, false))
         refreshTrash();
 }

@@ -67,6 +67,9 @@ signals:
     void didJustTrashChanged();
     // Someone else put items in the Trash.
     void newItemsArrived();
+    // The Trash was listed again after its entries changed (ours or anyone's): items
+    // went in or came out.
+    void trashEntriesChanged();
 
 private:
     void applyTrashListing(const std::optional<QStringList> &entries, bool announce, bool ours);

@@ -2,6 +2,7 @@
 #include "core/livemorunner.h"
 #include "core/statusstream.h"
 #include "platform/pathtext.h"
+#include "platform/pools.h"
 #include "platform/uniquefd.h"
 #include "support/fakemo.h"
 #include "support/testhome.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +84,20 @@ LiveData::Scanners quietScanners()
         return out;
     };
     return s;
+}
+
+// A leftovers scan that names each result after its call, the second one waiting for
+// the gate.
+auto secondScanWaits(std::atomic<int> &calls, QSemaphore &gate)
+{
+    return [&calls, &gate](const UninstallApp &, const QList<UninstallApp> &) {
+        const int call = ++calls;
+        if (call == 2)
+            gate.acquire();
+        ResidueRow row;
+        row.loc = QStringLiteral("scan %1").arg(call);
+        return QList<ResidueRow>{row};
+    };
 }
 
 LiveData::Seams fakeSeams(const std::shared_ptr<MoRunner> &runner, LiveData::Scanners scanners = quietScanners())
@@ -346,6 +362,70 @@ private slots:
         QTRY_VERIFY(live.residue().isLoaded());
         QTest::qWait(100);
         QCOMPARE(live.residue().value().first().loc, QStringLiteral("Fast"));
+    }
+
+    // The places' figures are measured again on demand: the rows stay on show meanwhile,
+    // changes during a scan give exactly one more, and nothing runs before a load.
+    void leftoversMeasuredAgain()
+    {
+        std::atomic<int> calls = 0;
+        QSemaphore gate;
+        LiveData::Scanners scanners = quietScanners();
+        scanners.residue = secondScanWaits(calls, gate);
+        LiveData live(fakeSeams(std::make_shared<FakeRunner>(), scanners));
+        const UninstallApp a = app("A", "1 MB");
+        live.setApps(Loadable<QList<UninstallApp>>::loaded({a}));
+        live.remeasureResidue();
+        live.setSelectedAppID(a.id());
+        live.remeasureResidue(); // selected, but nothing was loaded
+
+        bool loaded = false;
+        live.loadResidue(a, [&] { loaded = true; });
+        QTRY_VERIFY(loaded);
+        QCOMPARE(calls.load(), 1);
+        QStringList shown;
+        connect(&live, &LiveData::residueChanged, this, [&] {
+            shown.append(loadStateName(live.residue().state()) + u':' + live.residue().value().value(0).loc);
+        });
+
+        live.remeasureResidue();
+        QTRY_COMPARE(calls.load(), 2);
+        live.remeasureResidue();
+        live.remeasureResidue();
+        QVERIFY(live.residue().isLoaded());
+        QCOMPARE(live.residue().value().first().loc, QStringLiteral("scan 1"));
+        gate.release();
+        QTRY_COMPARE(shown, (QStringList{"loaded:scan 2", "loaded:scan 3"}));
+        QVERIFY(defaultPool()->waitForDone());
+        QCoreApplication::processEvents();
+        QCOMPARE(calls.load(), 3);
+    }
+
+    void olderLeftoverScanIsDropped()
+    {
+        std::atomic<int> calls = 0;
+        QSemaphore gate;
+        LiveData::Scanners scanners = quietScanners();
+        scanners.residue = secondScanWaits(calls, gate);
+        LiveData live(fakeSeams(std::make_shared<FakeRunner>(), scanners));
+        const UninstallApp a = app("A", "1 MB");
+        live.setApps(Loadable<QList<UninstallApp>>::loaded({a}));
+        live.setSelectedAppID(a.id());
+        bool loaded = false;
+        live.loadResidue(a, [&] { loaded = true; });
+        QTRY_VERIFY(loaded);
+
+        live.remeasureResidue();
+        QTRY_COMPARE(calls.load(), 2);
+        loaded = false;
+        live.loadResidue(a, [&] { loaded = true; }); // the row tapped again
+        QTRY_VERIFY(loaded);
+        QCOMPARE(live.residue().value().first().loc, QStringLiteral("scan 3"));
+        gate.release();
+        QVERIFY(defaultPool()->waitForDone());
+        QCoreApplication::processEvents();
+        QCOMPARE(live.residue().value().first().loc, QStringLiteral("scan 3"));
+        QCOMPARE(calls.load(), 3);
     }
 
     void clickApp_data()
