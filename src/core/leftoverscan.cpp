@@ -53,7 +53,7 @@ QList<Row> leftoverRows()
 struct Found
 {
     QList<QByteArray> paths;
-    std::optional<QString> sharer; // set when shared
+    std::optional<QString> sharer = std::nullopt; // set when shared
     bool shared = false;
 };
 

@@ -25,17 +25,17 @@ private slots:
             << QByteArray("[Desktop Entry]\nType=Application\nName=Neovim\nIcon=nvim\n"
                           "Exec=/home/a/Applications/nvim.appimage %F\nTryExec=/home/a/Applications/nvim.appimage\n")
             << true
-            << DesktopEntry{"Neovim", "nvim", "/home/a/Applications/nvim.appimage %F", "/home/a/Applications/nvim.appimage"};
+            << DesktopEntry{"Neovim", "nvim", "/home/a/Applications/nvim.appimage %F", "/home/a/Applications/nvim.appimage", {}};
         QTest::addRow("translations, comments and blanks around =")
             << QByteArray("# made by hand\n[Desktop Entry]\nName[de]=Notizen\nName = Notes\n\nExec=notes\r\n")
-            << true << DesktopEntry{"Notes", {}, "notes", {}};
+            << true << DesktopEntry{"Notes", {}, "notes", {}, {}};
         // A desktop reads only its own group; an action's Exec starts something else.
         QTest::addRow("other groups ignored")
             << QByteArray("[Desktop Entry]\nName=A\nExec=a\n[Desktop Action new]\nExec=/usr/bin/other\nName=B\n")
-            << true << DesktopEntry{"A", {}, "a", {}};
+            << true << DesktopEntry{"A", {}, "a", {}, {}};
         QTest::addRow("string escapes")
             << QByteArray("[Desktop Entry]\nExec=\"/home/a/My\\sApps/x.AppImage\"\nName=Tab\\tbed\\\\\n") << true
-            << DesktopEntry{"Tab\tbed\\", {}, "\"/home/a/My Apps/x.AppImage\"", {}};
+            << DesktopEntry{"Tab\tbed\\", {}, "\"/home/a/My Apps/x.AppImage\"", {}, {}};
         QTest::addRow("key given twice") << QByteArray("[Desktop Entry]\nExec=a\nExec=b\n") << false << DesktopEntry{};
         QTest::addRow("group given twice")
             << QByteArray("[Desktop Entry]\nExec=a\n[Other]\n[Desktop Entry]\nName=b\n") << false << DesktopEntry{};
@@ -85,12 +85,12 @@ private slots:
     void startsOnlyTheExactProgram()
     {
         const QByteArray app("/home/a/Applications/nvim.appimage");
-        QVERIFY(startsProgram({{}, {}, app + " %F", {}}, app));
-        QVERIFY(startsProgram({{}, {}, "nvim", app}, app));
-        QVERIFY(!startsProgram({{}, {}, app + ".old %F", {}}, app));
-        QVERIFY(!startsProgram({{}, {}, "/usr/bin/xdg-open " + app, {}}, app));
-        QVERIFY(!startsProgram({{}, {}, "/home/a/Applications/nvim", {}}, app));
-        QVERIFY(!startsProgram({{}, {}, {}, {}}, QByteArray()));
+        QVERIFY(startsProgram({{}, {}, app + " %F", {}, {}}, app));
+        QVERIFY(startsProgram({{}, {}, "nvim", app, {}}, app));
+        QVERIFY(!startsProgram({{}, {}, app + ".old %F", {}, {}}, app));
+        QVERIFY(!startsProgram({{}, {}, "/usr/bin/xdg-open " + app, {}, {}}, app));
+        QVERIFY(!startsProgram({{}, {}, "/home/a/Applications/nvim", {}, {}}, app));
+        QVERIFY(!startsProgram({{}, {}, {}, {}, {}}, QByteArray()));
     }
 
     // Only a small regular file is read: never through a link, a pipe or a huge file.

@@ -119,8 +119,8 @@ private slots:
 
     void theClosestMountHoldsAPath()
     {
-        const QList<MountEntry> mounts{{1, "/", "/", "ext4"}, {2, "/", "/media/disk", "ext4"},
-                                       {3, "/", "/media/disk/inner", "vfat"}, {4, "/", "/media/disk", "xfs"}};
+        const QList<MountEntry> mounts{{1, "/", "/", "ext4", 0, {}}, {2, "/", "/media/disk", "ext4", 0, {}},
+                                       {3, "/", "/media/disk/inner", "vfat", 0, {}}, {4, "/", "/media/disk", "xfs", 0, {}}};
         QCOMPARE(Mounts::holding(mounts, "/home/u")->device, 1u);
         QCOMPARE(Mounts::holding(mounts, "/media/disk")->device, 4u); // the later mount covers the earlier
         QCOMPARE(Mounts::holding(mounts, "/media/disk/a/b")->device, 4u);
@@ -478,8 +478,8 @@ private slots:
         writeFile(home("single"), "x");
         BindMount file(source + "/stays", home("single"));
         QVERIFY(file.mounted());
-        for (const QString &folder : all.watchedFolders())
-            QVERIFY2(!folder.startsWith(home("single")), qPrintable(folder));
+        for (const QByteArray &folder : all.watchedFolders())
+            QVERIFY2(!folder.startsWith(QFile::encodeName(home("single"))), folder.constData());
     }
 
     // A disk mounted at a name that is not UTF-8 (as an old stick's label may give it):
