@@ -43,3 +43,10 @@ foreach(check IN ITEMS "desktop-file-validate;${entry}" "appstreamcli;validate;-
     message(FATAL_ERROR "${check} failed (${result}):\n${out}")
   endif()
 endforeach()
+
+# What the tree keeps for its own sake (a placeholder, an editor's file) stays out.
+file(GLOB_RECURSE installed LIST_DIRECTORIES true RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(FILTER installed INCLUDE REGEX "(^|/)\\.")
+if(installed)
+  message(FATAL_ERROR "hidden files installed: ${installed}")
+endif()
