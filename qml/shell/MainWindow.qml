@@ -45,7 +45,8 @@ Window {
         onActivated: root.bringForward("settings")
     }
     Shortcut {
-        sequence: StandardKey.Quit
+        // The engine has StandardKey; the linter of Qt 6.4 does not know it.
+        sequence: StandardKey.Quit // qmllint disable unqualified
         context: Qt.ApplicationShortcut
         onActivated: if (root.quitGuard) root.quitGuard.requestQuit()
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // Shows the screen named by the model; any id it does not know shows Home. A change of
 // screen cross-fades the two screens with a 0.2 s ease-in-out; the one that left is

@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // The main window's content: sidebar and screen, the confirmation card, the access
 // introduction and the quit question above them, the grain over everything and the

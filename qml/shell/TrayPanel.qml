@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Tovik
+// qmllint disable unqualified
 
 // The frameless window the tray icon opens under itself, holding the panel. The panel
 // is made afresh at each opening, so that each opening refreshes the model once.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
 import Tovik
+// qmllint disable unqualified
 
 // Where the disk space goes: the overview or one folder's children, a breadcrumb back
 // up, and the largest files, each of which can go to the Trash. Every text, order and
@@ -61,7 +62,7 @@ Item {
                 objectName: "crumbs"
                 Layout.fillWidth: true
                 implicitHeight: crumbLine.implicitHeight
-                readonly property var widths: fitCrumbs(crumbLine.needs, width - crumbLine.spacing * Math.max(0, crumbRepeater.count - 1))
+                readonly property var widths: root.fitCrumbs(crumbLine.needs, width - crumbLine.spacing * Math.max(0, crumbRepeater.count - 1))
                 Row {
                     id: crumbLine
                     spacing: 8

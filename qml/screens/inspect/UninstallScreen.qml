@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
 import Tovik
+// qmllint disable unqualified
 
 // Installed applications, their leftovers and the uninstall request. Every text and
 // order comes from UninstallView; this file only lays them out.

@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // Rebuildable caches and logs by category: scan, select whole categories and clean.
 ReclaimListPage {

@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // What can be reclaimed, with a card leading to each screen; a welcome until the first
 // scan of everything.

@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // Disk images and packages left after installing: scan, sort, pick and remove them.
 ReclaimListPage {

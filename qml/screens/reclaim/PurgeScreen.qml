@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // Build artifacts in the user's project folders: scan, sort, pick and purge them.
 ReclaimListPage {

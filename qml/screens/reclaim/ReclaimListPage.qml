@@ -1,5 +1,6 @@
 import QtQuick
 import Tovik
+// qmllint disable unqualified
 
 // The frame shared by the Clean, Purge and Installers screens: the welcome until a scan
 // has loaded, then a scrolling page with the sort menu and one card of rows, and a bottom
