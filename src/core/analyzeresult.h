@@ -18,6 +18,7 @@ struct AnalyzeEntry
     Q_PROPERTY(QString path READ path)
     Q_PROPERTY(qint64 size MEMBER size)
     Q_PROPERTY(bool isDir MEMBER isDir)
+    Q_PROPERTY(bool complete MEMBER complete)
 public:
     AnalyzeEntry() = default;
     // A place of the overview, shown by its label.
@@ -35,6 +36,8 @@ public:
 
     qint64 size = 0;
     bool isDir = false;
+    // False when the walk could not count all it holds: `size` is then at least what it says.
+    bool complete = true;
     ScanId scanned; // the item as the analysis found it
 
     bool operator==(const AnalyzeEntry &) const = default;
@@ -75,6 +78,7 @@ struct AnalyzeResult
     Q_PROPERTY(QList<LargeFile> largeFiles MEMBER largeFiles)
     Q_PROPERTY(qint64 totalSize MEMBER totalSize)
     Q_PROPERTY(qint64 totalFiles MEMBER totalFiles)
+    Q_PROPERTY(bool complete MEMBER complete)
 public:
     QString path;                // empty for the overview
     bool overview = false;
@@ -82,6 +86,10 @@ public:
     QList<LargeFile> largeFiles; // largest first, at most 20
     qint64 totalSize = 0;
     qint64 totalFiles = 0;
+    // False when something could not be counted (a folder that could not be opened for
+    // lack of descriptors or memory, or read): the folder's totals and the overview's
+    // file count are then at least what they say.
+    bool complete = true;
 
     bool operator==(const AnalyzeResult &) const = default;
 };

@@ -104,6 +104,7 @@ struct Walk
     std::atomic<int> joined{0};        // workers that ever took part
     std::atomic<bool> gaveUp{false};   // a folder was left unwalked for lack of descriptors
     std::atomic<bool> skipped{false};  // a folder was refused for good, or read only in part
+    std::atomic<bool> readFailed{false}; // a folder's listing failed: what it holds is not counted
     std::atomic<bool> stopped{false};  // the visitor ended the walk
     ShortageWait::Turn turn;           // taken once alone and short of descriptors
     bool turnTaken = false;            // only ever touched by the worker left alone
@@ -279,8 +280,13 @@ struct Walk
             return;
         }
         ShortageWait::noteProgress();
-        if (!w.entries.read(fd.get()) || !isListed(*folder, fd.get(), w.entries)) {
-            // unreadable, or swapped for another folder since its parent was listed
+        if (!w.entries.read(fd.get())) {
+            skipped.store(true, std::memory_order_relaxed);
+            noteReadError(w);
+            return;
+        }
+        if (!isListed(*folder, fd.get(), w.entries)) {
+            // swapped for another folder since its parent was listed
             skipped.store(true, std::memory_order_relaxed);
             return;
         }
@@ -316,7 +322,18 @@ struct Walk
             return true;
         if (w.entries.error() != 0)
             skipped.store(true, std::memory_order_relaxed);
+        noteReadError(w);
         return false;
+    }
+
+    // A listing that failed (an I/O error, the kernel out of memory) leaves out what
+    // the folder holds, unlike a folder deleted meanwhile, which holds nothing more.
+    void noteReadError(const Worker &w)
+    {
+        const int error = w.entries.error();
+        if (error == 0 || error == ENOENT)
+            return;
+        readFailed.store(true, std::memory_order_relaxed);
     }
 
     // Joins the readers of a large folder, unless it has been read to its end.
@@ -497,7 +514,7 @@ FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &o
         Log::walkIncomplete(QFile::decodeName(rootPath));
         return {true, false, skipped};
     }
-    return {true, true, skipped};
+    return {true, !walk.readFailed.load(), skipped};
 }
 
 std::optional<QString> FileWalker::pathText(QByteArrayView path)

@@ -67,11 +67,12 @@ public:
     // swapped) is skipped and the walk is still whole. One that cannot be opened for
     // lack of descriptors or memory is tried again as they come free, the walk
     // narrowing to fewer workers; only when none come free at all is it left out, the
-    // walk then incomplete (and the activity log says so).
+    // walk then incomplete (and the activity log says so). A folder whose listing fails
+    // (an I/O error) makes the walk incomplete too: what it holds was not seen.
     struct Result
     {
         bool opened = false;  // the root is a folder that could be opened
-        bool complete = true; // every folder met was walked
+        bool complete = true; // every folder met was walked, each listing to its end
         // A folder met was refused for good, or its listing failed part of the way:
         // what the system would not show is left out of what was visited.
         bool skipped = false;

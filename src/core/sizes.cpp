@@ -70,7 +70,7 @@ Measured measure(const QByteArray &path)
     options.workers = diskWidth();
     std::vector<Tally> tallies(size_t(options.workers));
     LinkedFiles linked;
-    FileWalker::walk(path, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
+    const FileWalker::Result walked = FileWalker::walk(path, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
         if (entry.st && linked.firstSight(*entry.st)) {
             Tally &t = tallies[size_t(worker)];
             ++t.items;
@@ -84,6 +84,7 @@ Measured measure(const QByteArray &path)
         result.bytes += t.bytes;
     }
     result.items = qMax<qint64>(1, result.items);
+    result.complete = walked.complete;
     return result;
 }
 

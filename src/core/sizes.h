@@ -15,6 +15,10 @@ struct Measured
 {
     qint64 items = 0;
     qint64 bytes = 0;
+    // False when the walk could not count everything (folders it could not open for
+    // lack of descriptors or memory, or could not read): the figures are then at least
+    // what they say, never the whole.
+    bool complete = true;
 
     bool operator==(const Measured &) const = default;
 };
@@ -58,7 +62,7 @@ qint64 fileBytes(const QByteArray &path);
 // Regular files and their bytes under a path: a missing path gives (0, 0), anything
 // that is not a folder (a link included) (1, fileBytes), a folder is walked without
 // following links, counting regular files only (a file with several names once),
-// with at least 1 item.
+// with at least 1 item; a walk that could not count everything says so (`complete`).
 Measured measure(const QByteArray &path);
 
 // The bytes a stat record stands for: its allocated size. Tests switch to the

@@ -56,6 +56,8 @@ struct alignas(64) WalkTotals
     // children), where a file with several names counts once in all of them.
     qint64 sumBytes = 0;
     qint64 sumFiles = 0;
+    // False when something could not be counted (see FileWalker::Result::complete).
+    bool complete = true;
 
     // Replaces the smallest hit (the first among equals), so that among files of one
     // size the first found stay; the path is copied only for a file that stays.
@@ -97,6 +99,7 @@ struct alignas(64) WalkTotals
         files += other.files;
         sumBytes += other.sumBytes;
         sumFiles += other.sumFiles;
+        complete = complete && other.complete;
         largest.insert(largest.end(), other.largest.begin(), other.largest.end());
     }
 };
@@ -197,7 +200,7 @@ WalkTotals walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked,
     options.followRoot = followRoot;
     options.refuse = refuse;
     std::vector<WalkTotals> parts(size_t(options.workers));
-    FileWalker::walk(raw, options, [&](int worker, const FileWalker::Entry &entry, quint32 &) {
+    const auto visit = [&](int worker, const FileWalker::Entry &entry, quint32 &) {
         if (trash.is(entry))
             return FileWalker::Action::Skip;
         if (entry.st && linked.firstSight(*entry.st)) {
@@ -206,9 +209,11 @@ WalkTotals walkPath(const QByteArray &raw, bool followRoot, LinkedFiles &linked,
             part.add(statBytes(*entry.st), [&] { return entry.path(); }, inSum);
         }
         return FileWalker::Action::Descend;
-    });
+    };
+    const FileWalker::Result walked = FileWalker::walk(raw, options, visit);
     for (const WalkTotals &part : parts)
         walk.merge(part);
+    walk.complete = walked.complete;
     keepLargest(walk);
     return walk;
 }
@@ -225,16 +230,19 @@ struct Child
     std::optional<QDateTime> modified;
 };
 
-// Direct children, hidden ones included, as lstat sees them.
-std::vector<Child> children(const QString &folder)
+// Direct children, hidden ones included, as lstat sees them. `complete` turns false
+// when the folder could not be listed for lack of descriptors or memory.
+std::vector<Child> children(const QString &folder, bool &complete)
 {
     std::vector<Child> result;
     UniqueFd fd;
     ShortageWait wait;
     while (!(fd = UniqueFd(openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY))) && isShortage(errno) && wait.again()) {}
     if (!fd) {
-        if (isShortage(errno))
+        if (isShortage(errno)) {
             Log::walkIncomplete(folder);
+            complete = false;
+        }
         return result;
     }
     QByteArray prefix = bytesOf(folder);
@@ -256,7 +264,7 @@ WalkTotals walkOldDownloads(const QString &folder, const QDateTime &now)
     const QDateTime cutoff = now.addSecs(-oldDownloadsAge);
     WalkTotals walk;
     LinkedFiles linked; // the old items together are one measure
-    for (const Child &child : children(folder)) {
+    for (const Child &child : children(folder, walk.complete)) {
         if (child.modified && *child.modified < cutoff)
             walk.merge(walkPath(child.path, false, linked));
     }
@@ -377,7 +385,7 @@ private:
         for (const Rider &rider : m_riders)
             maxDepth = qMax(maxDepth, rider.depth);
 
-        FileWalker::walk(home, options, [&](int worker, const FileWalker::Entry &entry, quint32 &tags) {
+        const auto visit = [&](int worker, const FileWalker::Entry &entry, quint32 &tags) {
             const bool inOldDownloads = (entry.tags & inDownloads) && entry.depth == m_downloadsDepth + 1;
             if (m_trash.is(entry))
                 return FileWalker::Action::Skip;
@@ -409,11 +417,17 @@ private:
                     mine[size_t(m_oldIndex)].add(statBytes(st), [&] { return entry.path(); });
             }
             return FileWalker::Action::Descend;
-        });
+        };
+        const FileWalker::Result walked = FileWalker::walk(home, options, visit);
         for (const std::vector<WalkTotals> &part : parts)
             for (size_t i = 0; i < part.size(); ++i)
                 if (i == size_t(m_homeIndex) || (entryRides(int(i))))
                     m_walks[i].merge(part[i]);
+        // Where the walk left something out, none of the places it counted can tell
+        // whether that was theirs.
+        for (size_t i = 0; i < m_walks.size(); ++i)
+            if (i == size_t(m_homeIndex) || entryRides(int(i)))
+                m_walks[i].complete = m_walks[i].complete && walked.complete;
     }
 
     bool entryRides(int index) const
@@ -476,6 +490,7 @@ struct FileTally
 {
     qint64 sumBytes = 0;
     qint64 sumFiles = 0;
+    bool complete = true; // false when a child could not be read for lack of descriptors
     std::vector<RankedHit> largest; // at most maxLargeFiles
 
     template<typename PathFn>
@@ -511,23 +526,26 @@ struct stat statOf(const struct statx &sx)
 
 // `open()`, tried again while it fails for lack of descriptors or memory: a child
 // that could not be pinned would count as an empty file, and a folder not listed as
-// an empty one. Said in the activity log when the wait was given up.
+// an empty one. When the wait is given up, `complete` turns false and the activity
+// log says so.
 template<typename Open>
-int waitingForDescriptors(const QByteArray &folder, const Open &open)
+int waitingForDescriptors(const QByteArray &folder, const Open &open, bool &complete)
 {
     int fd = -1;
     ShortageWait wait;
     while ((fd = open()) < 0 && isShortage(errno) && wait.again()) {}
-    if (fd < 0 && isShortage(errno))
+    if (fd < 0 && isShortage(errno)) {
+        complete = false;
         Log::walkIncomplete(pathShown(folder));
+    }
     return fd;
 }
 
 // The same for reading a child's identity, which may pin it.
 bool waitingForDescriptors(const QByteArray &folder, const FolderIdentities &identities, const char *name,
-                           struct statx &sx, FileId &id)
+                           struct statx &sx, FileId &id, bool &complete)
 {
-    return waitingForDescriptors(folder, [&] { return identities.read(name, sx, id) ? 0 : -1; }) == 0;
+    return waitingForDescriptors(folder, [&] { return identities.read(name, sx, id) ? 0 : -1; }, complete) == 0;
 }
 
 // The drill-down into one folder. Each child is a measure of its own; the folder's
@@ -550,7 +568,8 @@ public:
         AnalyzeResult result;
         if (m_trash.holds(m_folder))
             return result;
-        const UniqueFd listing(waitingForDescriptors(m_folder, [&] { return openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+        const UniqueFd listing(waitingForDescriptors(
+            m_folder, [&] { return openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }, result.complete));
         if (!listing)
             return result;
         const std::optional<FileId> parent = folderId(listing.get());
@@ -562,6 +581,7 @@ public:
         std::mutex listingLock;
         std::mutex resultLock;
         bool ended = false;
+        bool listingFailed = false;
         qsizetype listed = 0;
         std::vector<qsizetype> folders; // places among the entries
         std::vector<qsizetype> trash;
@@ -580,6 +600,9 @@ public:
                 {
                     std::lock_guard lock(listingLock);
                     more = !ended && read.read(listing.get());
+                    // A listing cut short by an error leaves children uncounted.
+                    if (!more && !ended && read.error() != 0 && read.error() != ENOENT)
+                        listingFailed = true;
                     ended = !more;
                     if (more) {
                         first = listed;
@@ -590,6 +613,7 @@ public:
                     std::lock_guard lock(resultLock);
                     result.totalSize += tally.sumBytes;
                     result.totalFiles += tally.sumFiles;
+                    result.complete = result.complete && tally.complete;
                     hits.insert(hits.end(), tally.largest.begin(), tally.largest.end());
                     return;
                 }
@@ -608,6 +632,8 @@ public:
             }
         });
         crew.run();
+        if (listingFailed)
+            result.complete = false;
 
         std::vector<WalkTotals> walks(folders.size());
         AnalyzeEntry *entries = result.entries.data();
@@ -619,8 +645,10 @@ public:
             const WalkTotals &walk = walks[k];
             const qsizetype at = folders[k];
             entries[at].size = walk.bytes;
+            entries[at].complete = walk.complete;
             result.totalSize += walk.sumBytes;
             result.totalFiles += walk.sumFiles;
+            result.complete = result.complete && walk.complete;
             for (size_t rank = 0; rank < walk.largest.size(); ++rank)
                 hits.push_back({walk.largest[rank], listedAt[size_t(at)], qsizetype(rank)});
         }
@@ -687,8 +715,12 @@ private:
             const QByteArray name(n, d.length);
             struct statx sx;
             FileId id;
-            if (!waitingForDescriptors(m_folder, identities, n, sx, id)) {
-                out.add(AnalyzeEntry::child(prefix, name, 0, false, {}), Read::File, at);
+            bool counted = true;
+            if (!waitingForDescriptors(m_folder, identities, n, sx, id, counted)) {
+                AnalyzeEntry entry = AnalyzeEntry::child(prefix, name, 0, false, {});
+                entry.complete = counted;
+                tally.complete = tally.complete && counted;
+                out.add(std::move(entry), Read::File, at);
                 continue;
             }
             const struct stat st = statOf(sx);
@@ -833,7 +865,9 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     for (qsizetype i = 0; i < existing.size(); ++i) {
         const WalkTotals &walk = walks[size_t(i)];
         result.entries.append(AnalyzeEntry::place(existing[i].label, existing[i].path, walk.bytes));
+        result.entries.back().complete = walk.complete;
         result.totalFiles += walk.files;
+        result.complete = result.complete && walk.complete;
         hits.insert(hits.end(), walk.largest.begin(), walk.largest.end());
     }
     std::stable_sort(result.entries.begin(), result.entries.end(),

@@ -1,5 +1,7 @@
 #include "displaytext.h"
 
+#include "core/formatbytes.h"
+
 #include <QList>
 #include <QTextBoundaryFinder>
 
@@ -60,4 +62,14 @@ QString stoppedText(qint64 removed, qint64 leftAlone)
 {
     return QStringLiteral("Stopped. ") + countedNoun(removed, QStringLiteral("item")) + QStringLiteral(" already removed, ")
         + QString::number(leftAlone) + QStringLiteral(" left alone.");
+}
+
+QString partialMark(bool complete)
+{
+    return complete ? QString() : QStringLiteral("+");
+}
+
+QString bytesText(qint64 bytes, bool complete)
+{
+    return formatBytes(bytes) + partialMark(complete);
 }

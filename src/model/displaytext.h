@@ -13,5 +13,12 @@ QString countedNoun(qint64 count, const QString &noun);
 // For nouns whose plural is not the singular plus "s": "1 category", "2 categories".
 QString countedNoun(qint64 count, const QString &singular, const QString &plural);
 
+// A figure that a walk could not count whole (a folder it could not open for lack of
+// descriptors or memory, or could not read) is at least what it says: its number
+// carries this mark ("1.2 GB+", "48,210+ files"), empty for a whole figure.
+QString partialMark(bool complete);
+// formatBytes() with that mark.
+QString bytesText(qint64 bytes, bool complete);
+
 // The notice of a run stopped between items: "Stopped. 2 items already removed, 3 left alone."
 QString stoppedText(qint64 removed, qint64 leftAlone);

@@ -1,6 +1,7 @@
 #include "screens/analyzeentrylist.h"
 
 #include "core/formatbytes.h"
+#include "model/displaytext.h"
 #include "platform/pathtext.h"
 #include "screens/analyzerules.h"
 
@@ -42,7 +43,7 @@ QVariant AnalyzeEntryList::data(const QModelIndex &index, int role) const
     case ShareTextRole:
         return AnalyzeRules::shareText(entry.size, m_totalSize);
     case SizeTextRole:
-        return formatBytes(entry.size);
+        return bytesText(entry.size, entry.complete);
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #include "screens/analyzerules.h"
 
 #include "core/formatbytes.h"
+#include "model/displaytext.h"
 #include "platform/pathtext.h"
 #include "platform/platformwords.h"
 #include "screens/namecompare.h"
@@ -57,8 +58,8 @@ QString AnalyzeRules::statsText(const QString &analyzePath, const AnalyzeResult 
         return formatBytes(freeSpace) + QStringLiteral(" free");
     QLocale grouped = locale;
     grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return formatBytes(result.totalSize) + QStringLiteral(" · ") + grouped.toString(result.totalFiles)
-        + QStringLiteral(" files");
+    return bytesText(result.totalSize, result.complete) + QStringLiteral(" · ") + grouped.toString(result.totalFiles)
+        + partialMark(result.complete) + QStringLiteral(" files");
 }
 
 QList<AnalyzeEntry> AnalyzeRules::sortedEntries(const QList<AnalyzeEntry> &entries, const QString &sortKey)

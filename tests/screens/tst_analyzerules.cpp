@@ -1,6 +1,8 @@
+#include "screens/analyzeentrylist.h"
 #include "screens/analyzerules.h"
 #include "support/testhome.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -89,6 +91,11 @@ private slots:
         QCOMPARE(AnalyzeRules::statsText(QStringLiteral("/x"), result, 0, english), QStringLiteral("2.50 GB · 12,345 files"));
         result.totalFiles = 1;
         QCOMPARE(AnalyzeRules::statsText(QStringLiteral("/x"), result, 0, english), QStringLiteral("2.50 GB · 1 files"));
+        // A walk that could not count everything: both figures are at least what they say.
+        result.totalFiles = 12345;
+        result.complete = false;
+        QCOMPARE(AnalyzeRules::statsText(QStringLiteral("/x"), result, 0, english),
+                 QStringLiteral("2.50 GB+ · 12,345+ files"));
 
         QCOMPARE(AnalyzeRules::sortLabel({}), QStringLiteral("Largest first"));
         QCOMPARE(AnalyzeRules::sortLabel(QStringLiteral("Name")), QStringLiteral("Name"));
@@ -110,6 +117,21 @@ private slots:
         QFETCH(QStringList, expected);
         const QList<AnalyzeEntry> entries{entry("Banana", 300), entry("apple", 100), entry("cherry", 100), entry("date", 0)};
         QCOMPARE(names(AnalyzeRules::sortedEntries(entries, key)), expected);
+    }
+
+    // An entry the walk could not count whole shows its size as at least that much.
+    void aPartlyCountedEntryShowsAsAtLeastItsSize()
+    {
+        AnalyzeResult result;
+        result.entries = {entry(QStringLiteral("whole"), 3'000'000), entry(QStringLiteral("partly"), 1'200'000)};
+        result.entries[1].complete = false;
+        result.totalSize = 4'200'000;
+        AnalyzeEntryList list;
+        QAbstractItemModelTester tester(&list);
+        list.show(result, {});
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.data(list.index(0), AnalyzeEntryList::SizeTextRole).toString(), QStringLiteral("3.0 MB"));
+        QCOMPARE(list.data(list.index(1), AnalyzeEntryList::SizeTextRole).toString(), QStringLiteral("1.2 MB+"));
     }
 
     void barsAndShares()

@@ -1,0 +1,231 @@
+#include "core/log.h"
+#include "core/sizes.h"
+#include "core/storageanalysis.h"
+#include "platform/capturinglogsink.h"
+#include "support/filetree.h"
+#include "support/testhome.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tovik::test;
+
+namespace {
+
+// What one count came to: the figures and whether it says they are whole.
+struct Figures
+{
+    qint64 files = 0;
+    qint64 bytes = 0;
+    bool complete = true;
+    // Entries of an analysis whose size is short of the whole and not marked.
+    qint64 silentlyLow = 0;
+};
+
+using Count = std::function<Figures(const QByteArray &root)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Count)
+
+namespace {
+
+Figures measured(const QByteArray &root)
+{
+    const Measured m = measure(root);
+    return {m.items, m.bytes, m.complete, 0};
+}
+
+// The folder's totals; `whole` is the same analysis with descriptors to spare, to
+// hold each entry to.
+Figures analysed(const AnalyzeResult &result, const AnalyzeResult *whole)
+{
+    Figures figures{result.totalFiles, result.totalSize, result.complete, 0};
+    if (!whole)
+        return figures;
+    QHash<QString, qint64> sizes;
+    for (const AnalyzeEntry &entry : whole->entries)
+        sizes.insert(entry.name(), entry.size);
+    for (const AnalyzeEntry &entry : result.entries)
+        if (entry.complete && entry.size != sizes.value(entry.name(), -1))
+            ++figures.silentlyLow;
+    return figures;
+}
+
+void closeAllButStandard()
+{
+    if (::close_range(3, ~0u, 0) == 0)
+        return;
+    for (int fd = 3; fd < 65'536; ++fd)
+        ::close(fd);
+}
+
+} // namespace
+
+// The counts behind every figure, in a process whose descriptor limit is as tight as
+// `ulimit -n` makes it: each gives the whole figure, or says it is not whole. The
+// counts run in a child process, so that the test itself is never short.
+class TestDescriptorShortage : public QObject
+{
+    Q_OBJECT
+
+    QString m_root;
+
+    // Runs `count` on the tree twice in a child process that holds only the standard
+    // three descriptors: with descriptors to spare, then with at most `limit` in all.
+    // The child makes no thread before it starts: the test process walks nothing.
+    std::pair<Figures, Figures> inChild(int limit, const Count &count)
+    {
+        const QByteArray root = QFile::encodeName(m_root);
+        const QByteArray out = QFile::encodeName(m_root + ".figures");
+        QFile::remove(QFile::decodeName(out));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            setSizeSource(SizeSource::Logical);
+            CapturingLogSink sink;
+            Log::setSink(&sink);
+            closeAllButStandard();
+            for (int fd = 0; fd < 3; ++fd)
+                if (::fcntl(fd, F_GETFD) < 0)
+                    ::open("/dev/null", O_RDWR);
+            // First with descriptors to spare: the undefined-behaviour sanitizer checks
+            // the first call through each type with a pipe, which it cannot make at
+            // the limit.
+            static_cast<LogSink &>(sink).isEnabled(QString(), LogLevel::Error);
+            const Figures whole = count(root);
+            rlimit old;
+            ::getrlimit(RLIMIT_NOFILE, &old);
+            rlimit tight = old;
+            tight.rlim_cur = rlim_t(limit);
+            ::setrlimit(RLIMIT_NOFILE, &tight);
+            const Figures short_ = count(root);
+            ::setrlimit(RLIMIT_NOFILE, &old);
+            char line[256];
+            const int length = std::snprintf(line, sizeof line, "%lld %lld %d %lld %lld %lld %d %lld",
+                                             (long long)whole.files, (long long)whole.bytes, int(whole.complete),
+                                             (long long)whole.silentlyLow, (long long)short_.files,
+                                             (long long)short_.bytes, int(short_.complete),
+                                             (long long)short_.silentlyLow);
+            const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ::_exit(fd >= 0 && ::write(fd, line, size_t(length)) == length ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        QFile file(QFile::decodeName(out));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> v = file.readAll().split(' ');
+        if (v.size() != 8)
+            return {};
+        return {Figures{v[0].toLongLong(), v[1].toLongLong(), v[2] == "1", v[3].toLongLong()},
+                Figures{v[4].toLongLong(), v[5].toLongLong(), v[6] == "1", v[7].toLongLong()}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_root = freshHome() + QStringLiteral("/tree");
+        // Folders of a few levels beside one folder of several thousand files, which
+        // the walk reads with several workers at once.
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 5; ++j)
+                for (int k = 0; k < 4; ++k)
+                    writeSized(m_root + QStringLiteral("/a%1/b%2/c/f%3").arg(i).arg(j).arg(k), 10 + k);
+        makeDir(m_root + QStringLiteral("/wide"));
+        const QByteArray wide = QFile::encodeName(m_root + QStringLiteral("/wide"));
+        const int fd = ::open(wide.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        for (int i = 0; i < 5'000; ++i) {
+            const int file = ::openat(fd, QByteArray("f" + QByteArray::number(i)).constData(),
+                                      O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            QCOMPARE(::write(file, "12", 2), 2);
+            ::close(file);
+        }
+        ::close(fd);
+    }
+
+    void noTotalIsSilentlyLow_data()
+    {
+        QTest::addColumn<Count>("count");
+        QTest::addColumn<int>("limit");
+        const Count analysis = [](const QByteArray &root) {
+            const AnalyzeResult whole = AnalyzeScanner::scanFolder(QFile::decodeName(root));
+            return analysed(whole, nullptr);
+        };
+        const Count measureCount = measured;
+        for (const int limit : {8, 6, 4}) {
+            QTest::addRow("measure, ulimit -n %d", limit) << measureCount << limit;
+            QTest::addRow("folder analysis, ulimit -n %d", limit) << analysis << limit;
+        }
+    }
+
+    // The whole figure, or a figure that says it is not whole: never a small total
+    // given as if it were all there is.
+    void noTotalIsSilentlyLow()
+    {
+        QFETCH(Count, count);
+        QFETCH(int, limit);
+        const auto [whole, tight] = inChild(limit, count);
+        QVERIFY(whole.complete);
+        QCOMPARE(whole.files, 6 * 5 * 4 + 5'000);
+        QCOMPARE(whole.bytes, 6 * 5 * (10 + 11 + 12 + 13) + 5'000 * 2);
+        if (tight.complete) {
+            QCOMPARE(tight.files, whole.files);
+            QCOMPARE(tight.bytes, whole.bytes);
+        } else {
+            QVERIFY(tight.bytes <= whole.bytes);
+        }
+    }
+
+    // Each entry of an analysis is whole or marked, whatever the totals say.
+    void noEntryIsSilentlyLow()
+    {
+        // The entries are held to the same analysis made with descriptors to spare.
+        const auto [whole, tight] = inChild(6, [](const QByteArray &root) {
+            const QString path = QFile::decodeName(root);
+            const AnalyzeResult spare = [&] {
+                rlimit old;
+                ::getrlimit(RLIMIT_NOFILE, &old);
+                rlimit wide = old;
+                wide.rlim_cur = old.rlim_max;
+                ::setrlimit(RLIMIT_NOFILE, &wide);
+                AnalyzeResult result = AnalyzeScanner::scanFolder(path);
+                ::setrlimit(RLIMIT_NOFILE, &old);
+                return result;
+            }();
+            return analysed(AnalyzeScanner::scanFolder(path), &spare);
+        });
+        QCOMPARE(whole.silentlyLow, 0);
+        QCOMPARE(tight.silentlyLow, 0);
+    }
+
+    // With no descriptor to spare beyond the standard three, nothing can be counted,
+    // and every count says so.
+    void aCountWithNoDescriptorSaysItIsNotWhole_data()
+    {
+        QTest::addColumn<Count>("count");
+        QTest::addRow("measure") << Count(measured);
+        QTest::addRow("folder analysis") << Count([](const QByteArray &root) {
+            return analysed(AnalyzeScanner::scanFolder(QFile::decodeName(root)), nullptr);
+        });
+    }
+
+    void aCountWithNoDescriptorSaysItIsNotWhole()
+    {
+        QFETCH(Count, count);
+        const auto [whole, tight] = inChild(3, count);
+        QVERIFY(whole.complete);
+        QVERIFY(!tight.complete);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestDescriptorShortage)
+#include "tst_descriptorshortage.moc"
