@@ -74,9 +74,25 @@ UniqueFd FolderOpener::open(const WalkFolderPtr &folder, int rootFd)
     if (folder->isRoot())
         return noted(openat(rootFd, ".", folderFlags));
     const int base = nearFd(folder->parent, rootFd);
-    if (base < 0)
+    if (base >= 0) {
+        UniqueFd fd = noted(openat(base, folder->name.constData(), folderFlags));
+        if (fd || !m_starved)
+            return fd;
+    }
+    if (!m_starved)
         return {};
-    return noted(openat(base, folder->name.constData(), folderFlags));
+    // Short of descriptors, the parent and an anchor beside the walk's root are more
+    // than the process can hold: the folder is opened straight from its anchor (the
+    // root itself, for a folder below the root's own anchor), holding nothing else.
+    // The walk checks the folder opened to be the one listed, as for any other.
+    dropAll();
+    int anchor = rootFd;
+    if (!folder->anchor->isRoot()) {
+        anchor = anchorFd(folder, rootFd);
+        if (anchor < 0)
+            return {};
+    }
+    return noted(openBelow(anchor, relativeFor(*folder)));
 }
 
 void FolderOpener::keep(const WalkFolderPtr &folder, UniqueFd fd)

@@ -12,7 +12,8 @@
 // so. A folder is opened one name below its parent while the worker holds that; the
 // parent itself, when not held, from its anchor below a link-free path, never by a
 // path that grows with depth, and each folder reached so checked to be the folder
-// the walk listed. A worker holds at most four folders here: the one its subfolders
+// the walk listed. Short of descriptors, a folder is opened straight from its anchor,
+// so that a walk needs no more than its root and one folder beside it. A worker holds at most four folders here: the one its subfolders
 // open from, the two that one was before (coming back up to them needs no lookup),
 // and that folder's anchor.
 class FolderOpener
