@@ -148,17 +148,18 @@ QList<Project> scanProjects(const Clock &clock)
 {
     const QDateTime now = clock();
     const QList<QByteArray> found = discover();
-    std::vector<qint64> sizes(size_t(found.size()), 0);
-    parallelFor(found.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(found[i]).bytes; });
+    std::vector<Measured> sizes(size_t(found.size()));
+    parallelFor(found.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(found[i]); });
 
     QList<Project> projects;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const QByteArray &path = found[i];
-        if (sizes[size_t(i)] < 1'000'000 || safetyProblem(path))
+        const Measured &measured = sizes[size_t(i)];
+        if (measured.bytes < 1'000'000 || safetyProblem(path))
             continue;
         projects.append(Project{QUuid::createUuid(),
                                 ScannedPath(abbreviatingHome(path), FileOps().scanId(path).value_or(ScanId())),
-                                sizes[size_t(i)], ageInDays(now, modifiedAt(path))});
+                                measured.bytes, ageInDays(now, modifiedAt(path)), measured.complete});
     }
     std::stable_sort(projects.begin(), projects.end(), [](const Project &a, const Project &b) { return a.b > b.b; });
     return projects;

@@ -17,12 +17,14 @@ struct CatPath
     Q_PROPERTY(qint64 b MEMBER b)
     Q_PROPERTY(bool prot MEMBER prot)
     Q_PROPERTY(bool sudo MEMBER sudo)
+    Q_PROPERTY(bool complete MEMBER complete)
 public:
     QUuid id;
     ScannedPath found;  // the folder, home as "~", as the scan found it
     qint64 b = 0;       // bytes, as measure() counts them
     bool prot = false;  // its last component is one of protectedNames()
     bool sudo = false;
+    bool complete = true; // false when `b` is at least what the folder holds (see Measured)
 
     // The folder with the home folder written as "~".
     const QString &p() const { return found.shown(); }

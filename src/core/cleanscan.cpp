@@ -23,12 +23,12 @@
 namespace {
 
 // The row keeps the bytes read from the disk; its text only shows them.
-CatPath catPath(const QByteArray &fullPath, qint64 bytes)
+CatPath catPath(const QByteArray &fullPath, const Measured &measured)
 {
     const QByteArray name = fullPath.mid(fullPath.lastIndexOf('/') + 1);
     return CatPath{QUuid::createUuid(),
-                   ScannedPath(abbreviatingHome(fullPath), FileOps().scanId(fullPath).value_or(ScanId())), bytes,
-                   protectedNames().contains(pathShown(name)), false};
+                   ScannedPath(abbreviatingHome(fullPath), FileOps().scanId(fullPath).value_or(ScanId())),
+                   measured.bytes, protectedNames().contains(pathShown(name)), false, measured.complete};
 }
 
 // Children of a table folder, hidden ones left out, as the bytes the system uses.
@@ -111,15 +111,15 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
 
     QList<CatPath> paths;
     if (!listChildren) {
-        const qint64 bytes = measure(pathBytesOf(place)).bytes;
-        if (bytes >= minimumBytes && !safetyProblem(place))
-            paths.append(catPath(QFile::encodeName(place), bytes));
+        const Measured measured = measure(pathBytesOf(place));
+        if (measured.bytes >= minimumBytes && !safetyProblem(place))
+            paths.append(catPath(QFile::encodeName(place), measured));
     } else {
         const QList<QByteArray> children = visibleChildren(QFile::encodeName(place));
-        std::vector<qint64> sizes(size_t(children.size()), 0);
-        parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]).bytes; });
+        std::vector<Measured> sizes(size_t(children.size()));
+        parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]); });
         for (qsizetype i = 0; i < children.size(); ++i) {
-            if (sizes[size_t(i)] >= minimumBytes && offered(children[i]))
+            if (sizes[size_t(i)].bytes >= minimumBytes && offered(children[i]))
                 paths.append(catPath(children[i], sizes[size_t(i)]));
         }
     }

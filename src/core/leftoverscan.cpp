@@ -166,10 +166,12 @@ ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
         if (safetyProblem(path))
             continue;
         const Measured measured = measure(expandingTilde(path));
-        if (measured.items < 1 || (measured.bytes == 0 && !alwaysListed))
+        // A folder that could not be counted is listed, marked, rather than left out as empty.
+        if (measured.items < 1 || (measured.bytes == 0 && measured.complete && !alwaysListed))
             continue;
         row.n += measured.items;
         row.b += measured.bytes;
+        row.complete = row.complete && measured.complete;
         const ScannedPath item(abbreviatingHome(path), ops.scanId(expandingTilde(path)).value_or(ScanId()));
         if (row.found.bytes().isEmpty())
             row.found = item;

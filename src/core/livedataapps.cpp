@@ -25,7 +25,9 @@ QList<UninstallApp> enrichApps(const QList<UninstallApp> &apps)
     for (UninstallApp &app : out) {
         const QByteArray &path = app.found.bytes();
         app.version = appVersion(path);
-        app.bundleBytes = measure(path).bytes;
+        const Measured bundle = measure(path);
+        app.bundleBytes = bundle.bytes;
+        app.bundleBytesComplete = bundle.complete;
         app.found.setScanned(FileOps().scanId(path).value_or(ScanId()));
         // The file system's birth time stands in for the date the bundle was added;
         // read through the path's bytes, so a name that is not UTF-8 has its date too.

@@ -15,11 +15,13 @@ struct Project
     Q_PROPERTY(QString artifact READ artifact)
     Q_PROPERTY(qint64 b MEMBER b)
     Q_PROPERTY(int age MEMBER age)
+    Q_PROPERTY(bool complete MEMBER complete)
 public:
     QUuid id;
     ScannedPath found; // the artifact folder, home as "~", as the scan found it
     qint64 b = 0;
     int age = 0;      // whole days since the artifact folder was modified
+    bool complete = true; // false when `b` is at least what the folder holds (see Measured)
 
     // What selections and exclusions key on: the artifact folder, home as "~".
     const QString &key() const { return found.shown(); }

@@ -22,6 +22,7 @@ struct ResidueRow
     // of a launcher entry's files, or another folder of the same kind under another
     // spelling of the name.
     QList<ScannedPath> moreFound;
+    bool complete = true; // false when `n` and `b` are at least what the items hold (see Measured)
 
     // The full path, home as "~".
     const QString &p() const { return found.shown(); }

@@ -568,7 +568,7 @@ public:
         AnalyzeResult result;
         if (m_trash.holds(m_folder))
             return result;
-        const UniqueFd listing(waitingForDescriptors(
+        UniqueFd listing(waitingForDescriptors(
             m_folder, [&] { return openLong(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }, result.complete));
         if (!listing)
             return result;
@@ -634,6 +634,8 @@ public:
         crew.run();
         if (listingFailed)
             result.complete = false;
+        // The subfolders' walks need every descriptor the process can spare.
+        listing.reset();
 
         std::vector<WalkTotals> walks(folders.size());
         AnalyzeEntry *entries = result.entries.data();

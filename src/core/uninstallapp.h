@@ -40,6 +40,7 @@ public:
     std::optional<QString> version;
     std::optional<QDateTime> installedDate;
     std::optional<qint64> bundleBytes;
+    bool bundleBytesComplete = true; // false when `bundleBytes` is at least the bundle's (see Measured)
 
     // The path as shown, made of the bytes.
     const QString &path() const { return found.shown(); }

@@ -255,6 +255,8 @@ public:
     QList<Category> cleanCategories() const;
     QList<CatPath> selectedCategoryPaths() const;
     qint64 selectedCleanBytes() const;
+    // Whether the figure beside it is whole (see Measured::complete); so for each below.
+    bool selectedCleanComplete() const;
     QString cleanFootnote() const;
 
     void clickInstaller(const InstallerItem &item, const QList<InstallerItem> &order, bool shift);
@@ -275,6 +277,7 @@ public:
     QList<Project> visibleProjects() const;
     QList<Project> pickedProjects() const;
     qint64 pickedProjectBytes() const;
+    bool pickedProjectsComplete() const;
     bool allProjectsPicked() const;
     Q_INVOKABLE void setAllProjectsPicked(bool on);
 
@@ -295,12 +298,16 @@ public:
     Q_INVOKABLE void refreshAll();
     Q_INVOKABLE void rescanReclaimable();
     qint64 cleanTotals() const;
+    bool cleanTotalsComplete() const;
     QList<Project> purgeProjects() const;
     qint64 purgeBytes() const;
+    bool purgeBytesComplete() const;
     qint64 installerBytes() const;
     qint64 reclaimableBytes() const;
+    bool reclaimableComplete() const;
     QList<ReclaimRow> reclaimRows() const;
     qint64 cleanPurgeTotal() const;
+    bool cleanPurgeTotalComplete() const;
 
     // ---- notices, Trash and free-space monitor (appmodel_notices.cpp) ----
     // Appends the notice and removes it once its life is over (or earlier by the user).

@@ -151,6 +151,18 @@ qint64 AppModel::cleanTotals() const
     return sum;
 }
 
+bool AppModel::cleanTotalsComplete() const
+{
+    if (const QList<Category> *cats = loadedClean()) {
+        for (const Category &category : *cats) {
+            for (const CatPath &path : category.paths)
+                if (isRemovable(path) && !path.complete)
+                    return false;
+        }
+    }
+    return true;
+}
+
 QList<Project> AppModel::purgeProjects() const
 {
     QList<Project> kept;
@@ -168,6 +180,11 @@ qint64 AppModel::purgeBytes() const
     return sumBytes(purgeProjects());
 }
 
+bool AppModel::purgeBytesComplete() const
+{
+    return allComplete(purgeProjects());
+}
+
 qint64 AppModel::installerBytes() const
 {
     return sumBytes(m_installerList);
@@ -176,6 +193,11 @@ qint64 AppModel::installerBytes() const
 qint64 AppModel::reclaimableBytes() const
 {
     return cleanTotals() + purgeBytes() + installerBytes() + (trashUnreadable() ? 0 : trashBytes());
+}
+
+bool AppModel::reclaimableComplete() const
+{
+    return cleanTotalsComplete() && purgeBytesComplete();
 }
 
 QList<ReclaimRow> AppModel::reclaimRows() const
@@ -213,4 +235,21 @@ qint64 AppModel::cleanPurgeTotal() const
             sum += isExcludedKey(project.key()) ? project.b : 0;
     }
     return sum;
+}
+
+bool AppModel::cleanPurgeTotalComplete() const
+{
+    if (const QList<Category> *listed = listedCategories()) {
+        for (const Category &category : *listed) {
+            for (const CatPath &path : category.paths)
+                if (!isRemovable(path) && !path.complete)
+                    return false;
+        }
+    }
+    if (const QList<Project> *projects = loadedPurge()) {
+        for (const Project &project : *projects)
+            if (isExcludedKey(project.key()) && !project.complete)
+                return false;
+    }
+    return true;
 }

@@ -229,6 +229,11 @@ qint64 AppModel::selectedCleanBytes() const
     return sumBytes(selectedCategoryPaths());
 }
 
+bool AppModel::selectedCleanComplete() const
+{
+    return allComplete(selectedCategoryPaths());
+}
+
 QString AppModel::cleanFootnote() const
 {
     int skipped = 0;
@@ -379,6 +384,11 @@ QList<Project> AppModel::pickedProjects() const
 qint64 AppModel::pickedProjectBytes() const
 {
     return sumBytes(pickedProjects());
+}
+
+bool AppModel::pickedProjectsComplete() const
+{
+    return allComplete(pickedProjects());
 }
 
 bool AppModel::allProjectsPicked() const

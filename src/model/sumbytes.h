@@ -11,3 +11,17 @@ qint64 sumBytes(const QList<T> &items)
         sum += item.b;
     return sum;
 }
+
+// Whether every record's `b` is whole: false when a walk could not count all of one
+// (its `complete` field). A record without that field (an installer is one file) is
+// always whole.
+template <typename T>
+bool allComplete(const QList<T> &items)
+{
+    if constexpr (requires(const T &item) { item.complete; }) {
+        for (const T &item : items)
+            if (!item.complete)
+                return false;
+    }
+    return true;
+}

@@ -1,6 +1,6 @@
 #include "screens/cleanpage.h"
 
-#include "core/formatbytes.h"
+#include "model/displaytext.h"
 #include "core/livedata.h"
 #include "model/appmodel.h"
 #include "screens/cleanrowfigures.h"
@@ -25,6 +25,11 @@ qint64 CleanPage::selectedBytes() const
     return m_model ? m_model->selectedCleanBytes() : 0;
 }
 
+bool CleanPage::selectedComplete() const
+{
+    return !m_model || m_model->selectedCleanComplete();
+}
+
 bool CleanPage::allSelected() const
 {
     if (!m_model)
@@ -42,7 +47,7 @@ QString CleanPage::subtitle() const
 
 QString CleanPage::selectedSize() const
 {
-    return formatBytes(selectedBytes());
+    return bytesText(selectedBytes(), selectedComplete());
 }
 
 QString CleanPage::selectionCount() const

@@ -23,6 +23,7 @@ public:
     QStringList sortKeys() const override;
     QString confirmationKind() const override { return QStringLiteral("erase"); }
     qint64 selectedBytes() const override;
+    bool selectedComplete() const override;
     bool allSelected() const override;
     QString subtitle() const;
     QString selectedSize() const;

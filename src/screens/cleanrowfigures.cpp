@@ -1,6 +1,5 @@
 #include "screens/cleanrowfigures.h"
 
-#include "core/formatbytes.h"
 #include "core/pathsafety.h"
 #include "model/displaytext.h"
 #include "platform/pathtext.h"
@@ -23,7 +22,7 @@ CleanPathLine pathLine(const CatPath &path)
         line.state = QStringLiteral("Needs password");
         line.stateRole = QStringLiteral("label3");
     }
-    line.size = formatBytes(path.b);
+    line.size = bytesText(path.b, path.complete);
     return line;
 }
 
@@ -47,29 +46,34 @@ CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whi
     row.isLast = isLast;
     for (const CatPath &path : category.paths) {
         row.totalBytes += path.b;
-        if (isRemovablePath(path, whitelist))
+        row.totalComplete = row.totalComplete && path.complete;
+        if (isRemovablePath(path, whitelist)) {
             row.removableBytes += path.b;
+            row.removableComplete = row.removableComplete && path.complete;
+        } else {
+            row.protectedComplete = row.protectedComplete && path.complete;
+        }
     }
     row.protectedBytes = row.totalBytes - row.removableBytes;
     row.allProtected = row.totalBytes > 0 && row.removableBytes == 0;
 
     row.nameRole = selected ? QStringLiteral("label") : QStringLiteral("label2");
-    row.sizeText = formatBytes(row.removableBytes);
+    row.sizeText = bytesText(row.removableBytes, row.removableComplete);
     row.sizeRole = row.allProtected ? QStringLiteral("label3")
         : selected                  ? QStringLiteral("label")
                                     : QStringLiteral("label2");
     if (row.protectedBytes >= 1) {
         row.protectedText = row.allProtected
-            ? QStringLiteral("All ") + formatBytes(row.totalBytes) + QStringLiteral(" protected")
-            : formatBytes(row.protectedBytes) + QStringLiteral(" protected");
+            ? QStringLiteral("All ") + bytesText(row.totalBytes, row.totalComplete) + QStringLiteral(" protected")
+            : bytesText(row.protectedBytes, row.protectedComplete) + QStringLiteral(" protected");
     }
-    row.checkValue = selectionValue(row.allProtected, selected, row.removableBytes);
+    row.checkValue = selectionValue(row.allProtected, selected, row.removableBytes, row.removableComplete);
     row.checkHint = row.allProtected ? QString()
                                      : QStringLiteral("Include this category in the next clean");
     row.summaryLabel = category.name + QStringLiteral(", ") + category.desc + QStringLiteral(", ")
-        + formatBytes(row.removableBytes)
+        + bytesText(row.removableBytes, row.removableComplete)
         + (row.protectedBytes < 1 ? QStringLiteral(" removable")
-                                  : QStringLiteral(" removable, ") + formatBytes(row.protectedBytes)
+                                  : QStringLiteral(" removable, ") + bytesText(row.protectedBytes, row.protectedComplete)
                                         + QStringLiteral(" protected"));
     row.summaryHint = open ? QStringLiteral("Hides the list of paths")
                            : QStringLiteral("Shows the list of paths");

@@ -68,6 +68,10 @@ public:
     qint64 totalBytes = 0;
     qint64 removableBytes = 0;
     qint64 protectedBytes = 0;
+    // Whether each of the three figures above is whole (see Measured::complete).
+    bool totalComplete = true;
+    bool removableComplete = true;
+    bool protectedComplete = true;
     bool allProtected = false;
     bool isSelected = false;
     bool isOpen = false;

@@ -33,9 +33,11 @@ HomeSummary HomePage::summary() const
     s.cleanLoaded = live->clean().isLoaded();
     s.cleanCount = int(live->clean().value().size());
     s.cleanTotals = m_model->cleanTotals();
+    s.cleanComplete = m_model->cleanTotalsComplete();
     s.purgeLoaded = live->purge().isLoaded();
     s.purgeCount = int(live->purge().value().size());
     s.purgeBytes = m_model->purgeBytes();
+    s.purgeComplete = m_model->purgeBytesComplete();
     s.installerCount = int(m_model->installerList().size());
     s.installerBytes = m_model->installerBytes();
     s.installersLoading = m_model->installerState().isLoading();

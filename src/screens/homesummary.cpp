@@ -38,7 +38,8 @@ QString HomeSummary::heroTitle() const
 {
     if (isCounting())
         return QStringLiteral("Counting what you\ncan reclaim…");
-    return QStringLiteral("You can reclaim\n") + formatBytes(reclaimTotal()) + QStringLiteral(" today");
+    return QStringLiteral("You can reclaim\n") + bytesText(reclaimTotal(), cleanComplete && purgeComplete)
+        + QStringLiteral(" today");
 }
 
 QList<HomeCard> HomeSummary::cards() const
@@ -49,11 +50,11 @@ QList<HomeCard> HomeSummary::cards() const
              cleanLoaded ? countedNoun(cleanCount, QStringLiteral("category"), QStringLiteral("categories"))
                      + QStringLiteral(" of rebuildable files")
                          : QStringLiteral("Rebuildable caches and logs"),
-             cleanLoaded ? formatBytes(cleanTotals) : scanning, !cleanLoaded),
+             cleanLoaded ? bytesText(cleanTotals, cleanComplete) : scanning, !cleanLoaded),
         card(QStringLiteral("Purge"), QStringLiteral("purge"),
              purgeLoaded ? countedNoun(purgeCount, QStringLiteral("project build folder"))
                          : QStringLiteral("Project build artifacts"),
-             purge ? formatBytes(*purge) : scanning, !purge),
+             purge ? bytesText(*purge, purgeComplete) : scanning, !purge),
         card(QStringLiteral("Installers"), QStringLiteral("installer"),
              countedNoun(installerCount, QStringLiteral("disk image or package")),
              formatBytes(installerBytes), false),

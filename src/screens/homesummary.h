@@ -37,9 +37,11 @@ struct HomeSummary
     bool cleanLoaded = false;
     int cleanCount = 0;      // categories of the loaded clean scan
     qint64 cleanTotals = 0;  // removable clean bytes
+    bool cleanComplete = true; // whether cleanTotals is whole (see Measured::complete)
     bool purgeLoaded = false;
     int purgeCount = 0;      // every project, excluded ones included
     qint64 purgeBytes = 0;   // projects no exclusion entry covers
+    bool purgeComplete = true;
     int installerCount = 0;
     qint64 installerBytes = 0;
     bool installersLoading = false;

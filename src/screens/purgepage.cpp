@@ -24,6 +24,11 @@ qint64 PurgePage::selectedBytes() const
     return m_model ? m_model->pickedProjectBytes() : 0;
 }
 
+bool PurgePage::selectedComplete() const
+{
+    return !m_model || m_model->pickedProjectsComplete();
+}
+
 bool PurgePage::allSelected() const
 {
     return m_model && m_model->allProjectsPicked();

@@ -21,6 +21,7 @@ public:
     QStringList sortKeys() const override;
     QString confirmationKind() const override { return QStringLiteral("purge"); }
     qint64 selectedBytes() const override;
+    bool selectedComplete() const override;
     bool allSelected() const override;
     QString footnote() const;
     QString countLine() const;

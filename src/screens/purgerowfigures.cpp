@@ -1,6 +1,6 @@
 #include "screens/purgerowfigures.h"
 
-#include "core/formatbytes.h"
+#include "model/displaytext.h"
 #include "platform/pathtext.h"
 #include "screens/reclaimtexts.h"
 
@@ -12,12 +12,12 @@ PurgeRowFigures purgeRowFigures(const Project &project, bool picked, bool isProt
     row.title = shownName(project.p());
     row.detail = purgeDetailLine(project);
     row.detailRole = isRecent(project) ? QStringLiteral("amber") : QStringLiteral("label2");
-    row.size = formatBytes(project.b);
+    row.size = bytesText(project.b, project.complete);
     row.sizeRole = isProtected ? QStringLiteral("label3") : QStringLiteral("label");
     row.isProtected = isProtected;
     row.checkOn = picked && !isProtected;
     row.label = shownName(project.artifact()) + QStringLiteral(" in ") + row.title;
-    row.value = selectionValue(isProtected, picked, project.b);
+    row.value = selectionValue(isProtected, picked, project.b, project.complete);
     row.hint = isProtected ? QString() : QStringLiteral("Include this build folder in the next purge");
     row.isLast = isLast;
     return row;

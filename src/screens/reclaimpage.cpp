@@ -35,7 +35,7 @@ QString ReclaimPage::selectAllTitle() const
 
 QString ReclaimPage::actionTitle() const
 {
-    return ::actionTitle(verb(), selectedBytes());
+    return ::actionTitle(verb(), selectedBytes(), selectedComplete());
 }
 
 void ReclaimPage::chooseSort(const QString &key)

@@ -48,6 +48,8 @@ public:
     virtual QStringList sortKeys() const = 0;
     virtual QString confirmationKind() const = 0;
     virtual qint64 selectedBytes() const = 0;
+    // Whether selectedBytes() is whole (see Measured::complete).
+    virtual bool selectedComplete() const { return true; }
     virtual bool allSelected() const = 0;
     QString selectAllTitle() const;
     QString actionTitle() const;

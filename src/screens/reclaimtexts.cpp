@@ -5,9 +5,9 @@
 #include "platform/pathtext.h"
 #include "platform/platformwords.h"
 
-QString actionTitle(const QString &verb, qint64 selectedBytes)
+QString actionTitle(const QString &verb, qint64 selectedBytes, bool complete)
 {
-    return verb + u' ' + formatBytes(selectedBytes);
+    return verb + u' ' + bytesText(selectedBytes, complete);
 }
 
 QString selectAllTitle(bool allSelected)
@@ -15,12 +15,12 @@ QString selectAllTitle(bool allSelected)
     return allSelected ? QStringLiteral("Deselect all") : QStringLiteral("Select all");
 }
 
-QString selectionValue(bool isProtected, bool selected, qint64 bytes)
+QString selectionValue(bool isProtected, bool selected, qint64 bytes, bool complete)
 {
     if (isProtected)
         return QStringLiteral("Protected, cannot be selected");
     if (selected)
-        return QStringLiteral("Selected, ") + formatBytes(bytes) + QStringLiteral(" will be deleted");
+        return QStringLiteral("Selected, ") + bytesText(bytes, complete) + QStringLiteral(" will be deleted");
     return QStringLiteral("Not selected");
 }
 

@@ -10,14 +10,14 @@
 // otherwise, except the age lines, which say "days" for every count.
 
 // The footer's action button: the verb and the selected size ("Clean 0 bytes").
-QString actionTitle(const QString &verb, qint64 selectedBytes);
+QString actionTitle(const QString &verb, qint64 selectedBytes, bool complete = true);
 
 // The footer's link: "Deselect all" when everything selectable is selected.
 QString selectAllTitle(bool allSelected);
 
 // What a row's check box tells accessibility; the same words whether the run will move
 // to the Trash or delete for good.
-QString selectionValue(bool isProtected, bool selected, qint64 bytes);
+QString selectionValue(bool isProtected, bool selected, qint64 bytes, bool complete = true);
 // Qt's accessibility has no separate value and hint: both go into the description.
 QString accessibleDescription(const QString &value, const QString &hint);
 

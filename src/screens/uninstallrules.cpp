@@ -1,6 +1,6 @@
 #include "screens/uninstallrules.h"
 
-#include "core/formatbytes.h"
+#include "model/displaytext.h"
 #include "platform/pathtext.h"
 #include "screens/namecompare.h"
 
@@ -74,7 +74,7 @@ QString UninstallRules::secondLine(const UninstallApp &app)
 QString UninstallRules::sizeText(const UninstallApp &app)
 {
     if (app.bundleBytes)
-        return formatBytes(*app.bundleBytes);
+        return bytesText(*app.bundleBytes, app.bundleBytesComplete);
     if (app.size == QLatin1String("--"))
         return QStringLiteral("—");
     return shownName(app.size);
@@ -108,12 +108,14 @@ QString UninstallRules::summary(const QList<ResidueRow> &rows, bool loading)
         return QStringLiteral("Scanning this app’s files…");
     qint64 files = 0;
     qint64 bytes = 0;
+    bool complete = true;
     for (const ResidueRow &row : rows) {
         files += row.n;
         bytes += row.b;
+        complete = complete && row.complete;
     }
-    return QString::number(files) + QStringLiteral(" files in ") + QString::number(rows.size())
-        + QStringLiteral(" locations · ") + formatBytes(bytes) + QStringLiteral(" including leftovers");
+    return QString::number(files) + partialMark(complete) + QStringLiteral(" files in ") + QString::number(rows.size())
+        + QStringLiteral(" locations · ") + bytesText(bytes, complete) + QStringLiteral(" including leftovers");
 }
 
 QString UninstallRules::footerNote(bool keepInTrash)
@@ -130,7 +132,7 @@ QString UninstallRules::buttonTitle(qsizetype checked)
 
 QString UninstallRules::leftoverCountText(const ResidueRow &row)
 {
-    return QString::number(row.n) + QStringLiteral(" files");
+    return QString::number(row.n) + partialMark(row.complete) + QStringLiteral(" files");
 }
 
 QString UninstallRules::sharingTag(const ResidueRow &row)

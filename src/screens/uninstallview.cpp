@@ -1,8 +1,8 @@
 #include "screens/uninstallview.h"
 
-#include "core/formatbytes.h"
 #include "core/livedata.h"
 #include "model/appmodel.h"
+#include "model/displaytext.h"
 #include "platform/pathtext.h"
 #include "screens/reclaimtexts.h"
 #include "screens/uninstallrules.h"
@@ -219,7 +219,7 @@ QVariantList UninstallView::leftovers() const
             {QStringLiteral("id"), row.id.toString()},
             {QStringLiteral("loc"), row.loc},
             {QStringLiteral("countText"), UninstallRules::leftoverCountText(row)},
-            {QStringLiteral("sizeText"), formatBytes(row.b)},
+            {QStringLiteral("sizeText"), bytesText(row.b, row.complete)},
             {QStringLiteral("path"), shownName(row.p())},
             {QStringLiteral("morePaths"), shownNames(row.more())},
             {QStringLiteral("shared"), row.shared},

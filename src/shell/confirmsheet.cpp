@@ -3,6 +3,7 @@
 #include "core/formatbytes.h"
 #include "core/pathsafety.h"
 #include "model/displaytext.h"
+#include "model/sumbytes.h"
 #include "platform/pathtext.h"
 #include "platform/platformwords.h"
 #include "shelltext.h"
@@ -23,14 +24,14 @@ QString trashSentence(bool keep)
 }
 
 // One line of the card: the path shown as a name is, shortened in the middle.
-Row row(const QString &path, std::optional<qint64> bytes)
+Row row(const QString &path, std::optional<qint64> bytes, bool complete = true)
 {
-    return {middleTruncated(shownName(path)), bytes ? formatBytes(*bytes) : QString()};
+    return {middleTruncated(shownName(path)), bytes ? bytesText(*bytes, complete) : QString()};
 }
 
 Spec erase(const Inputs &in)
 {
-    const QString b = formatBytes(in.cleanBytes);
+    const QString b = bytesText(in.cleanBytes, allComplete(in.categoryPaths));
     Spec s;
     s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" to the Trash?")
                              : QStringLiteral("Delete ") + b + QStringLiteral(" permanently?");
@@ -40,7 +41,7 @@ Spec erase(const Inputs &in)
         + QStringLiteral(" Your ") + platformWords().machine
         + QStringLiteral(" rebuilds these caches on its own. Anything already in your Trash is left alone.");
     for (const CatPath &p : in.categoryPaths)
-        s.rows << row(p.p(), p.b);
+        s.rows << row(p.p(), p.b, p.complete);
     s.button = QStringLiteral("Clean");
     s.symbol = QStringLiteral("sparkles");
     return s;
@@ -48,7 +49,7 @@ Spec erase(const Inputs &in)
 
 Spec purge(const Inputs &in)
 {
-    const QString b = formatBytes(in.projectBytes);
+    const QString b = bytesText(in.projectBytes, allComplete(in.projects));
     Spec s;
     s.title = in.keepInTrash ? QStringLiteral("Move ") + b + QStringLiteral(" of build artifacts to the Trash?")
                              : QStringLiteral("Delete ") + b + QStringLiteral(" of build artifacts permanently?");
@@ -56,7 +57,7 @@ Spec purge(const Inputs &in)
         + QStringLiteral(". ") + trashSentence(in.keepInTrash)
         + QStringLiteral(" Your next build recreates them. Anything already in your Trash is left alone.");
     for (const Project &p : in.projects)
-        s.rows << row(p.key(), p.b);
+        s.rows << row(p.key(), p.b, p.complete);
     s.button = QStringLiteral("Purge");
     s.symbol = QStringLiteral("folder.badge.minus");
     return s;

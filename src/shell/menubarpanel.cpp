@@ -71,12 +71,14 @@ bool MenuBarPanel::totalsLoaded() const
 
 QString MenuBarPanel::reclaimableText() const
 {
-    return ShellRules::reclaimableText(totalsLoaded(), m_model ? m_model->reclaimableBytes() : 0);
+    return ShellRules::reclaimableText(totalsLoaded(), m_model ? m_model->reclaimableBytes() : 0,
+                                       !m_model || m_model->reclaimableComplete());
 }
 
 QString MenuBarPanel::protectedLine() const
 {
-    return ShellRules::protectedLine(totalsLoaded(), m_model ? m_model->cleanPurgeTotal() : 0);
+    return ShellRules::protectedLine(totalsLoaded(), m_model ? m_model->cleanPurgeTotal() : 0,
+                                     !m_model || m_model->cleanPurgeTotalComplete());
 }
 
 QVariantList MenuBarPanel::rows() const

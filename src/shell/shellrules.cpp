@@ -1,5 +1,6 @@
 #include "shellrules.h"
 
+#include "model/displaytext.h"
 #include "platform/platformwords.h"
 #include "shelltext.h"
 
@@ -66,16 +67,16 @@ QString ShellRules::freeOfText(qint64 volumeTotal)
     return QStringLiteral("free of ") + ShellText::bytes(volumeTotal);
 }
 
-QString ShellRules::reclaimableText(bool totalsLoaded, qint64 reclaimableBytes)
+QString ShellRules::reclaimableText(bool totalsLoaded, qint64 reclaimableBytes, bool complete)
 {
-    return totalsLoaded ? ShellText::bytes(reclaimableBytes) : QStringLiteral("Scanning…");
+    return totalsLoaded ? bytesText(reclaimableBytes, complete) : QStringLiteral("Scanning…");
 }
 
-QString ShellRules::protectedLine(bool totalsLoaded, qint64 cleanPurgeTotal)
+QString ShellRules::protectedLine(bool totalsLoaded, qint64 cleanPurgeTotal, bool complete)
 {
     if (!totalsLoaded || cleanPurgeTotal < 1)
         return {};
-    return ShellText::bytes(cleanPurgeTotal) + QStringLiteral(" protected, not included");
+    return bytesText(cleanPurgeTotal, complete) + QStringLiteral(" protected, not included");
 }
 
 bool ShellRules::rowEnabled(const ReclaimRow &row, RowState state)
@@ -109,9 +110,9 @@ QString ShellRules::rowHint(const ReclaimRow &row, RowState state)
 QString ShellRules::chip(const QString &screen, const ChipInputs &inputs)
 {
     if (screen == QLatin1String("clean"))
-        return inputs.cleanLoaded ? ShellText::bytes(inputs.cleanTotals) : QString();
+        return inputs.cleanLoaded ? bytesText(inputs.cleanTotals, inputs.cleanComplete) : QString();
     if (screen == QLatin1String("purge"))
-        return inputs.purgeLoaded ? ShellText::bytes(inputs.purgeBytes) : QString();
+        return inputs.purgeLoaded ? bytesText(inputs.purgeBytes, inputs.purgeComplete) : QString();
     if (screen == QLatin1String("installer"))
         return inputs.installerBytes > 0 ? ShellText::bytes(inputs.installerBytes) : QString();
     return {};

@@ -25,8 +25,9 @@ public:
     static QString volumeSummary(const QString &volumeName, qint64 freeSpace, qint64 volumeTotal);
     static QString freeOfText(qint64 volumeTotal);
     // The tray panel's total, and its line of what was left out (empty: no line).
-    static QString reclaimableText(bool totalsLoaded, qint64 reclaimableBytes);
-    static QString protectedLine(bool totalsLoaded, qint64 cleanPurgeTotal);
+    // `complete`: whether the figure is whole (see Measured::complete).
+    static QString reclaimableText(bool totalsLoaded, qint64 reclaimableBytes, bool complete = true);
+    static QString protectedLine(bool totalsLoaded, qint64 cleanPurgeTotal, bool complete = true);
 
     // One summary row of the tray panel. The Trash row empties the Trash (only with
     // something in it and no run under way); the others open their screen.
@@ -49,6 +50,8 @@ public:
         bool purgeLoaded = false;
         qint64 purgeBytes = 0;
         qint64 installerBytes = 0;
+        bool cleanComplete = true;
+        bool purgeComplete = true;
     };
     static QString chip(const QString &screen, const ChipInputs &inputs);
 };

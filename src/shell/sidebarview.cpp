@@ -23,7 +23,8 @@ QVariantMap SidebarView::chips() const
         return out;
     const LiveData *live = m_model->live();
     const ShellRules::ChipInputs inputs{live->clean().isLoaded(), m_model->cleanTotals(), live->purge().isLoaded(),
-                                        m_model->purgeBytes(), m_model->installerBytes()};
+                                        m_model->purgeBytes(), m_model->installerBytes(),
+                                        m_model->cleanTotalsComplete(), m_model->purgeBytesComplete()};
     for (const NavItem::Row &row : NavItem::rows()) {
         const QString chip = ShellRules::chip(row.id, inputs);
         if (!chip.isEmpty())

@@ -1,11 +1,11 @@
 #include "tovikapp.h"
 
-#include "core/formatbytes.h"
 #include "core/prefs.h"
 #include "core/updatecontroller.h"
 #include "desktoppalette.h"
 #include "imageproviders.h"
 #include "model/appmodel.h"
+#include "model/displaytext.h"
 #include "platform/desktopservices.h"
 #include "platform/inisettingsstore.h"
 #include "platform/memorysettingsstore.h"
@@ -170,7 +170,8 @@ void TovikApp::updateTrayLabel()
     if (!m_tray)
         return;
     const qint64 total = m_model->reclaimableBytes();
-    m_tray->setToolTip(total < 1 ? QStringLiteral("Tovik") : QStringLiteral("Tovik — ") + formatBytes(total));
+    m_tray->setToolTip(total < 1 ? QStringLiteral("Tovik")
+                                 : QStringLiteral("Tovik — ") + bytesText(total, m_model->reclaimableComplete()));
 }
 
 void TovikApp::toggleTrayPanel()

@@ -156,14 +156,20 @@ private slots:
     {
         QTest::addColumn<Count>("count");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("whole"); // whether the count must be whole at that limit
         const Count analysis = [](const QByteArray &root) {
-            const AnalyzeResult whole = AnalyzeScanner::scanFolder(QFile::decodeName(root));
-            return analysed(whole, nullptr);
+            return analysed(AnalyzeScanner::scanFolder(QFile::decodeName(root)), nullptr);
         };
         const Count measureCount = measured;
-        for (const int limit : {8, 6, 4}) {
-            QTest::addRow("measure, ulimit -n %d", limit) << measureCount << limit;
-            QTest::addRow("folder analysis, ulimit -n %d", limit) << analysis << limit;
+        // Beside the standard three, two descriptors are enough to count everything
+        // (the root, and a folder opened straight from it); with one, or none, nothing
+        // below the root can be opened, and the count says it is not whole.
+        // (An analysis with one descriptor to spare gives up on each subfolder in turn,
+        // a second each: it is left out here to keep the test short.)
+        for (const auto &[limit, whole] : {std::pair{8, true}, {6, true}, {5, true}, {4, false}, {3, false}}) {
+            QTest::addRow("measure, ulimit -n %d", limit) << measureCount << limit << whole;
+            if (limit != 4)
+                QTest::addRow("folder analysis, ulimit -n %d", limit) << analysis << limit << whole;
         }
     }
 
@@ -173,15 +179,17 @@ private slots:
     {
         QFETCH(Count, count);
         QFETCH(int, limit);
-        const auto [whole, tight] = inChild(limit, count);
-        QVERIFY(whole.complete);
-        QCOMPARE(whole.files, 6 * 5 * 4 + 5'000);
-        QCOMPARE(whole.bytes, 6 * 5 * (10 + 11 + 12 + 13) + 5'000 * 2);
-        if (tight.complete) {
-            QCOMPARE(tight.files, whole.files);
-            QCOMPARE(tight.bytes, whole.bytes);
+        QFETCH(bool, whole);
+        const auto [spare, tight] = inChild(limit, count);
+        QVERIFY(spare.complete);
+        QCOMPARE(spare.files, 6 * 5 * 4 + 5'000);
+        QCOMPARE(spare.bytes, 6 * 5 * (10 + 11 + 12 + 13) + 5'000 * 2);
+        QCOMPARE(tight.complete, whole);
+        if (whole) {
+            QCOMPARE(tight.files, spare.files);
+            QCOMPARE(tight.bytes, spare.bytes);
         } else {
-            QVERIFY(tight.bytes <= whole.bytes);
+            QVERIFY(tight.bytes < spare.bytes);
         }
     }
 
@@ -205,25 +213,6 @@ private slots:
         });
         QCOMPARE(whole.silentlyLow, 0);
         QCOMPARE(tight.silentlyLow, 0);
-    }
-
-    // With no descriptor to spare beyond the standard three, nothing can be counted,
-    // and every count says so.
-    void aCountWithNoDescriptorSaysItIsNotWhole_data()
-    {
-        QTest::addColumn<Count>("count");
-        QTest::addRow("measure") << Count(measured);
-        QTest::addRow("folder analysis") << Count([](const QByteArray &root) {
-            return analysed(AnalyzeScanner::scanFolder(QFile::decodeName(root)), nullptr);
-        });
-    }
-
-    void aCountWithNoDescriptorSaysItIsNotWhole()
-    {
-        QFETCH(Count, count);
-        const auto [whole, tight] = inChild(3, count);
-        QVERIFY(whole.complete);
-        QVERIFY(!tight.complete);
     }
 };
 

@@ -15,6 +15,13 @@ private:
     {
         return CatPath{QUuid::createUuid(), ScannedPath(pathBytesOf(p)), b, prot, sudo};
     }
+    // A path whose walk could not count everything.
+    static CatPath partly(const QString &p, qint64 b, bool prot = false)
+    {
+        CatPath path = TestCleanRowFigures::path(p, b, prot);
+        path.complete = false;
+        return path;
+    }
     static Category category(QList<CatPath> paths, bool sudo = false)
     {
         return Category{"Browser", "Browser", "Web caches", int(paths.size()), sudo, std::move(paths)};
@@ -59,6 +66,20 @@ private slots:
             << QList<CatPath>{path("~/a", 5000), path("~/b", 1, true)} << QStringList() << false << "5 KB"
             << "label2" << "1 bytes protected" << false << "Not selected"
             << "Browser, Web caches, 5 KB removable, 1 bytes protected";
+        // A figure with a path the walk could not count whole is at least what it says;
+        // the other figure of the row stays as it is.
+        QTest::addRow("a removable path counted in part")
+            << QList<CatPath>{partly("~/a", 2'000'000), path("~/b", 500'000, true)} << QStringList() << true
+            << "2.0 MB+" << "label" << "500 KB protected" << false << "Selected, 2.0 MB+ will be deleted"
+            << "Browser, Web caches, 2.0 MB+ removable, 500 KB protected";
+        QTest::addRow("a protected path counted in part")
+            << QList<CatPath>{path("~/a", 2'000'000), partly("~/b", 500'000, true)} << QStringList() << false
+            << "2.0 MB" << "label2" << "500 KB+ protected" << false << "Not selected"
+            << "Browser, Web caches, 2.0 MB removable, 500 KB+ protected";
+        QTest::addRow("all protected, one counted in part")
+            << QList<CatPath>{partly("~/a", 2'000'000, true), path("~/b", 1'000'000, true)} << QStringList()
+            << false << "0 bytes" << "label3" << "All 3.0 MB+ protected" << true << "Protected, cannot be selected"
+            << "Browser, Web caches, 0 bytes removable, 3.0 MB+ protected";
     }
     void split()
     {

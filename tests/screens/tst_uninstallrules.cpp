@@ -152,6 +152,12 @@ private slots:
                  QStringLiteral("1 files in 1 locations · 10 bytes including leftovers"));
         QCOMPARE(UninstallRules::summary({}, false), QStringLiteral("0 files in 0 locations · 0 bytes including leftovers"));
         QCOMPARE(UninstallRules::summary(rows, true), QStringLiteral("Scanning this app’s files…"));
+        // One place the walk could not count whole makes both sums at least what they say.
+        QList<ResidueRow> partly = rows;
+        partly[1].complete = false;
+        QCOMPARE(UninstallRules::summary(partly, false),
+                 QStringLiteral("125+ files in 3 locations · 1.20 GB+ including leftovers"));
+        QCOMPARE(UninstallRules::leftoverCountText(partly[1]), QStringLiteral("4+ files"));
 
         QCOMPARE(UninstallRules::buttonTitle(0), QStringLiteral("Uninstall 0 apps"));
         QCOMPARE(UninstallRules::buttonTitle(1), QStringLiteral("Uninstall 1 app"));
