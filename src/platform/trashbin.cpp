@@ -272,6 +272,19 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         *error = EPERM; // not the folder that was chosen: nothing goes in or comes out
         return std::nullopt;
     }
+    // The home Trash may be reached through a link, but it, its files/ and its info/ must
+    // be the user's: another user's folder there (one made first in a folder they may
+    // write, where the user's data folder was still to be made) would take the user's
+    // files, for that user to delete or swap.
+    const uid_t user = m_owner.value_or(::geteuid());
+    const auto isUsers = [user](int fd) {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+    };
+    if (!m_owner && !isUsers(trash.get())) {
+        *error = EPERM;
+        return std::nullopt;
+    }
     auto open = [&](const char *name) {
         int fd = m_ops->openAt(trash.get(), QByteArray(name), O_PATH | O_DIRECTORY | O_NOFOLLOW);
         if (fd < 0 && errno == ENOENT && create) {
@@ -290,6 +303,10 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     folders.info = open("info");
     if (!folders.info && create) {
         *error = errno;
+        return std::nullopt;
+    }
+    if (!isUsers(folders.files.get()) || (folders.info && !isUsers(folders.info.get()))) {
+        *error = EPERM;
         return std::nullopt;
     }
     // A file system mounted over files/ or info/ hides the Trash's own: nothing in it

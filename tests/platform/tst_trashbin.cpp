@@ -376,6 +376,43 @@ private slots:
         QVERIFY(!present(home("top/old.txt")));
     }
 
+    // The home Trash is where the data folder says, links and all; but a Trash folder,
+    // files/ or info/ of another user there (made first where the data folder was still
+    // to be made, in a folder that user may write) is not the user's Trash: nothing goes
+    // into it, and nothing in it is listed or deleted.
+    void aHomeTrashOfAnotherUserIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("theirs"); // relative to the Trash folder
+        QTest::addRow("the Trash folder") << ".";
+        QTest::addRow("its files/") << "files";
+        QTest::addRow("its info/") << "info";
+    }
+
+    void aHomeTrashOfAnotherUserIsNotUsed()
+    {
+        QFETCH(QString, theirs);
+        const QString location = home("shared/data/Trash");
+        for (const char *folder : {"files", "info"})
+            QVERIFY(QDir().mkpath(location + u'/' + QLatin1String(folder)));
+        writeFile(location + QStringLiteral("/files/planted"), "theirs");
+        writeFile(location + QStringLiteral("/info/planted.trashinfo"), "[Trash Info]\nPath=/elsewhere/planted\n");
+        if (!tovik::test::giveToAnotherUser(QDir::cleanPath(location + u'/' + theirs)))
+            QSKIP("this machine does not let a folder be given to another user");
+        const QStringList before = tovik::test::treeLines(location);
+        const TrashBin bin(QFile::encodeName(location));
+        writeFile(home("diary.txt"), "mine");
+
+        const TrashMove move = bin.moveToTrash(QFile::encodeName(home("diary.txt")));
+        QCOMPARE(move.status, TrashMove::Status::Failed);
+        QCOMPARE(move.error, FileResult{EPERM});
+        QCOMPARE(readFile(home("diary.txt")), QByteArray("mine"));
+        QVERIFY(!bin.available());
+        QVERIFY(!bin.list());
+        QCOMPARE(bin.erase(QFile::encodeName(location + QStringLiteral("/files/planted"))), FileResult{EPERM});
+        QCOMPARE(bin.removePhantomInfo(std::chrono::milliseconds(0)).removed, 0);
+        QCOMPARE(tovik::test::treeLines(location), before);
+    }
+
     // A file system mounted over files/ or info/ (after an emptying listed the Trash,
     // say) holds nothing that was put in this Trash: nothing in it is deleted, tidied,
     // listed or written, and the Trash's own entry is as it was once the mount goes.
