@@ -125,7 +125,6 @@ public:
     const std::optional<QString> &selectedAppID() const { return m_selectedAppID; }
     void setSelectedAppID(const std::optional<QString> &id);
     // The checked applications by id, with the anchor of a Shift-click.
-    Selection *appSelection() const { return m_checkedSel; }
     const QSet<QString> &checkedApps() const { return m_checkedSel->keys(); }
     void setCheckedApps(const QSet<QString> &ids);
     const std::optional<QString> &pickAnchor() const { return m_checkedSel->anchor(); }

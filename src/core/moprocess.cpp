@@ -77,7 +77,6 @@ void MoProcess::end()
 {
     if (m_done || m_process.state() == QProcess::NotRunning)
         return;
-    m_ended = true;
     m_process.terminate();
     if (!m_killTimer.isActive())
         m_killTimer.start(m_timings.terminateGrace);

@@ -39,8 +39,6 @@ public:
     void end();
 
     bool isRunning() const;
-    // Whether end() was called before the child exited.
-    bool wasEnded() const { return m_ended; }
 
     QByteArray readOutput();
     QString errorText() const;
@@ -60,6 +58,5 @@ private:
     QProcess m_process;
     QTimer m_killTimer;
     QByteArray m_errors;
-    bool m_ended = false;
     bool m_done = false;
 };

@@ -20,8 +20,6 @@ public:
     // Stops the stream: no sample or error follows, and it ends without an error.
     virtual void cancel();
 
-    bool isFinished() const { return m_finished; }
-
     // Used by the producer.
     void deliver(const StatusResult &sample);
     void finish(const std::optional<MoError> &error);

@@ -126,7 +126,6 @@ public:
     static QString sortKeyName(SortKey key);
     static std::optional<SortKey> sortKeyFromName(const QString &raw);
     static QStringList allSortKeyNames();
-    static QString projectKey(const Project &project) { return project.key(); }
 
     // ---- fields ----
     LiveData *live() const { return m_live; }

@@ -32,10 +32,8 @@ class UninstallView : public ModelView
     // Rebuilt only when the visible list itself changes, so that a check mark does
     // not rebuild every row.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
-    Q_PROPERTY(QStringList visibleIds READ visibleIds NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
 
-    Q_PROPERTY(bool residueLoading READ residueLoading NOTIFY leftoversChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY leftoversChanged)
     Q_PROPERTY(bool showEmptyMessage READ showEmptyMessage NOTIFY leftoversChanged)
     Q_PROPERTY(QVariantList leftovers READ leftovers NOTIFY leftoversChanged)
