@@ -36,6 +36,65 @@ class TestFileWalker : public QObject
     Q_OBJECT
 
     QString m_root;
+    // Trees that no test changes, made once at first use and kept for the run: making
+    // and removing them for every row cost more than the walks they serve.
+    QString m_shared;
+    QString m_wideTree;
+    QString m_deepTrees;
+    QString m_deepA;
+    QString m_chain;
+
+    QString wideTree()
+    {
+        if (m_wideTree.isEmpty()) {
+            m_wideTree = m_shared + QStringLiteral("/wide");
+            const QByteArray root = QFile::encodeName(m_wideTree);
+            if (::mkdir(root.constData(), 0755) != 0)
+                qFatal("cannot make %s", root.constData());
+            for (int i = 0; i < 40; ++i) {
+                const QByteArray sub = root + "/d" + QByteArray::number(i);
+                if (::mkdir(sub.constData(), 0755) != 0 || ::mkdir((sub + "/sub").constData(), 0755) != 0)
+                    qFatal("cannot make %s", sub.constData());
+                for (int j = 0; j < 20; ++j)
+                    writeSized(QFile::decodeName(sub + "/sub/f" + QByteArray::number(j)), 1);
+            }
+        }
+        return m_wideTree;
+    }
+
+    // Two chains of 300 and 200 folders with long names, a file in each.
+    QString deepTrees()
+    {
+        if (m_deepTrees.isEmpty()) {
+            m_deepTrees = m_shared + QStringLiteral("/deep");
+            const QString name(40, QLatin1Char('n'));
+            m_deepA = makeDeepTree(m_deepTrees + "/a", 300, name, 3);
+            makeDeepTree(m_deepTrees + "/b", 200, name, 3);
+        }
+        return m_deepTrees;
+    }
+
+    // Far deeper than the descriptors allowed and the longest path, with a side folder
+    // holding a file "g" at every one of its 300 levels.
+    QString chainWithSideFolders()
+    {
+        if (m_chain.isEmpty()) {
+            m_chain = m_shared + QStringLiteral("/chain");
+            const QByteArray name(40, 'n');
+            makeDir(m_chain);
+            int fd = ::open(QFile::encodeName(m_chain).constData(), O_RDONLY | O_DIRECTORY);
+            for (int level = 0; level < 300; ++level) {
+                if (mkdirat(fd, "side", 0755) != 0 || mkdirat(fd, name.constData(), 0755) != 0)
+                    qFatal("cannot make level %d of the chain", level);
+                ::close(::openat(fd, "side/g", O_CREAT | O_WRONLY, 0644));
+                const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+                ::close(fd);
+                fd = next;
+            }
+            ::close(fd);
+        }
+        return m_chain;
+    }
 
     QSet<QByteArray> walkedNames(const QString &root, int workers, const FileWalker::Visitor &also = {})
     {
@@ -54,6 +113,12 @@ class TestFileWalker : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_shared = QDir::homePath() + QStringLiteral("/shared");
+        makeDir(m_shared);
+    }
+
     void init()
     {
         m_root = freshHome() + QStringLiteral("/tree");
@@ -149,16 +214,13 @@ private slots:
     void visitorCanStopTheWalk()
     {
         QFETCH(int, workers);
-        for (int i = 0; i < 40; ++i) {
-            for (int j = 0; j < 20; ++j)
-                writeSized(m_root + QStringLiteral("/d%1/sub/f%2").arg(i).arg(j), 1);
-        }
+        const QString tree = wideTree();
         constexpr int stopAt = 30;
         std::atomic<int> visits{0};
         FileWalker::Options options;
         options.workers = workers;
         const FileWalker::Result result =
-            FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &, quint32 &) {
+            FileWalker::walk(QFile::encodeName(tree), options, [&](int, const FileWalker::Entry &, quint32 &) {
                 return ++visits >= stopAt ? FileWalker::Action::Stop : FileWalker::Action::Descend;
             });
         QVERIFY(result.opened && result.complete && !result.skipped);
@@ -250,8 +312,8 @@ private slots:
     {
         QFETCH(int, workers);
         const QString name(40, QLatin1Char('n'));
-        const QString deepA = makeDeepTree(m_root + "/a", 300, name, 3);
-        makeDeepTree(m_root + "/b", 200, name, 3);
+        const QString root = deepTrees();
+        const QString deepA = m_deepA;
         QVERIFY(QFile::encodeName(deepA).size() > 3 * PATH_MAX);
 
         // Every path exactly as it lies, across every anchor the walk took on the way.
@@ -265,10 +327,10 @@ private slots:
                 expected.insert(path + "/f");
             }
         }
-        QCOMPARE(walkedNames(m_root, workers), expected);
+        QCOMPARE(walkedNames(root, workers), expected);
         const Measured whole = [&] {
             DescriptorLimit limit(40 - openDescriptors()); // about 40 in all
-            return measure(QFile::encodeName(m_root));
+            return measure(QFile::encodeName(root));
         }();
         QCOMPARE(whole, (Measured{500, 1'500}));
         // A path past the limit is itself a place that can be measured.
@@ -574,21 +636,9 @@ private slots:
 
     void aChainWithSideFoldersPastTheLimitsIsWalkedWhole()
     {
-        // Far deeper than the descriptors allowed and the longest path; a side folder at
-        // every level sends the walk back up the chain, to folders it no longer holds.
-        const QByteArray name(40, 'n');
-        makeDir(m_root);
-        int fd = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY);
-        for (int level = 0; level < 300; ++level) {
-            QCOMPARE(mkdirat(fd, "side", 0755), 0);
-            ::close(::openat(fd, "side/g", O_CREAT | O_WRONLY, 0644));
-            QCOMPARE(mkdirat(fd, name.constData(), 0755), 0);
-            const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
-            ::close(fd);
-            fd = next;
-            QVERIFY(fd >= 0);
-        }
-        ::close(fd);
+        // A side folder at every level sends the walk back up the chain, to folders it
+        // no longer holds.
+        const QString chain = chainWithSideFolders();
         QFETCH(int, workers);
         std::atomic<int> files{0};
         FileWalker::Options options;
@@ -596,7 +646,7 @@ private slots:
         {
             // Room for about four workers' folders beside what the process holds.
             DescriptorLimit limit(16);
-            QVERIFY(FileWalker::walk(QFile::encodeName(m_root), options, [&](int, const FileWalker::Entry &e, quint32 &) {
+            QVERIFY(FileWalker::walk(QFile::encodeName(chain), options, [&](int, const FileWalker::Entry &e, quint32 &) {
                 if (e.type == FileWalker::Type::Regular && e.name == QByteArrayView("g"))
                     ++files;
                 return FileWalker::Action::Descend;

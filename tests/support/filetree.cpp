@@ -13,16 +13,24 @@ namespace tovik::test {
 
 void writeSized(const QString &path, qint64 bytes)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Fixtures write many files into folders that already exist: the folders are made
+    // only when the file cannot be.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT) {
+        QDir().mkpath(QFileInfo(path).path());
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (fd < 0)
         qFatal("cannot write %s", qPrintable(path));
-    const QByteArray chunk(64 * 1024, 'x');
+    const QByteArray chunk(int(qMin<qint64>(bytes, 64 * 1024)), 'x');
     while (bytes > 0) {
-        const qint64 n = qMin<qint64>(bytes, chunk.size());
-        file.write(chunk.constData(), n);
+        const ssize_t n = ::write(fd, chunk.constData(), size_t(qMin<qint64>(bytes, chunk.size())));
+        if (n <= 0)
+            qFatal("cannot write %s", qPrintable(path));
         bytes -= n;
     }
+    ::close(fd);
 }
 
 void makeDir(const QString &path)
