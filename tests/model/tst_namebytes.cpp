@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <fcntl.h>
@@ -258,8 +259,11 @@ private slots:
         // The list's own scan, as its screen starts it.
         QVERIFY(scanAsTheScreenDoes(*model, list, m_home + QStringLiteral("/Movies")));
 
+        QSignalSpy bulkChanged(model.get(), &AppModel::bulkChanged);
         remove(*model);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->bulk(), 30'000);
+        // By the progress record's own signal: a polling wait costs every row its step.
+        while (model->bulk())
+            QVERIFY(bulkChanged.wait(30'000));
         QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
 
         QVERIFY2(!presentAt(item), qPrintable(texts(*model).join(QStringLiteral(" | "))));
