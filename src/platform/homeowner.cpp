@@ -63,6 +63,16 @@ std::optional<QString> folderOfAnotherUser()
 
 std::optional<QString> folderOfAnotherUser(uid_t user)
 {
+    // Qt's own paths (icons, its runtime and cache folders) are taken from the variables
+    // as they stand, while ours have "." and ".." cleaned away; a ".." after another
+    // user's link leads wherever that link does. Root judges them as given too.
+    if (user == 0 && ::geteuid() == 0) {
+        for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const QByteArray value = qgetenv(variable);
+            if (!value.isEmpty() && !isOwnWay(value, user))
+                return pathShown(value);
+        }
+    }
     for (const QString &folder : {Places::home(), Places::preferences(), Places::logs(), Places::applicationSupport(),
                                   Places::caches()}) {
         // Judged as the bytes every later write is given for it.

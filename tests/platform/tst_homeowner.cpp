@@ -89,6 +89,13 @@ private slots:
             << QStringList{"dir A/home", "dir A/shared", "dir A/shared/st", "mode A/shared 0777"}
             << QStringList{"A/home", "A/home/.config", "A/shared/st", "A/home/.local/share", "A/home/.cache"}
             << "self" << 2;
+        // Written with "..", a folder of root's own is reached through whatever stands
+        // before it: here another user's link in a folder all may write.
+        QTest::addRow("root's data folder named through another user's link")
+            << QStringList{"dir A/home", "dir A/data", "dir A/shared", "mode A/shared 1777", "dir A/u U",
+                           "dir A/u/v U", "link A/shared/m A/u/v"}
+            << QStringList{"A/home", "A/home/.config", "A/home/.local/state", "A/shared/m/../../data", "A/home/.cache"}
+            << "self" << 3;
         QTest::addRow("a cache folder all may write")
             << QStringList{"dir A/home", "dir A/home/.cache", "mode A/home/.cache 1777"} << ownMissing << "self" << 4;
         // A user's home in a folder of homes that root owns, as every home is.
