@@ -25,28 +25,24 @@ bool isList(const QVariant &value)
 // to it. Anything at the name that is neither a plain file nor a folder, or a link to
 // such a thing, is not our settings: it is removed (a link, never where it leads), and
 // the settings start empty and make a file of their own there.
-const QString &readableAsSettings(const QString &path)
+QString readableAsSettings(int dirFd, const QByteArray &name, const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     struct stat st;
-    if (::stat(encoded.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        ::unlink(encoded.constData());
+    if (::fstatat(dirFd, name.constData(), &st, 0) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        ::unlinkat(dirFd, name.constData(), 0);
     return path;
 }
 
 } // namespace
-
-IniSettingsStore::IniSettingsStore(const QString &filePath)
-    : m_settings(readableAsSettings(filePath), QSettings::IniFormat)
-{
-}
 
 // QSettings takes a path only. The descriptor's own name in /proc leads to the folder it
 // holds, wherever that folder is now and whatever stands at its old path: every name
 // QSettings makes or replaces there (the file, its lock, its new copy) lands in it.
 IniSettingsStore::IniSettingsStore(UniqueFd folder, const QString &fileName)
     : m_folder(std::move(folder))
-    , m_settings(readableAsSettings(QStringLiteral("/proc/self/fd/%1/").arg(m_folder.get()) + fileName),
+    , m_fileName(QFile::encodeName(fileName))
+    , m_settings(readableAsSettings(m_folder.get(), m_fileName,
+                                    QStringLiteral("/proc/self/fd/%1/").arg(m_folder.get()) + fileName),
                  QSettings::IniFormat)
 {
 }
@@ -87,7 +83,7 @@ QVariant IniSettingsStore::value(const QString &key) const
 // is replaced by a file of ours instead.
 void IniSettingsStore::keepOwnFile()
 {
-    dropLinkAt(m_settings.fileName());
+    dropLinkAt(m_folder.get(), m_fileName);
 }
 
 void IniSettingsStore::setValue(const QString &key, const QVariant &value)

@@ -12,7 +12,6 @@
 class IniSettingsStore final : public SettingsStore
 {
 public:
-    explicit IniSettingsStore(const QString &filePath);
     // The file `fileName` in the open folder `folder`, which the store keeps: the file
     // is read, written and replaced through that descriptor, never by the folder's path.
     IniSettingsStore(UniqueFd folder, const QString &fileName);
@@ -36,5 +35,6 @@ private:
     void keepOwnFile();
 
     UniqueFd m_folder; // before the settings, which save as they go
+    QByteArray m_fileName; // the name's bytes, as QSettings opens it
     mutable QSettings m_settings;
 };

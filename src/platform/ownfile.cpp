@@ -2,8 +2,6 @@
 
 #include "platform/uniquefd.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -37,12 +35,11 @@ bool replaceOwnFile(int dirFd, const QByteArray &name, const QByteArray &data)
     return true;
 }
 
-void dropLinkAt(const QString &path)
+void dropLinkAt(int dirFd, const QByteArray &name)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     struct stat st;
-    if (::lstat(encoded.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(encoded.constData());
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        ::unlinkat(dirFd, name.constData(), 0);
 }
 
 int openPlainFileAt(int dirFd, const char *name, int flags, mode_t mode)

@@ -11,9 +11,9 @@
 // than written through. False when it could not be written; `name` is then as it was.
 bool replaceOwnFile(int dirFd, const QByteArray &name, const QByteArray &data);
 
-// Removes a symbolic link standing at `path` (the link, never its target), so that
-// whatever writes `path` next makes a file of its own there.
-void dropLinkAt(const QString &path);
+// Removes a symbolic link standing at `name` in the folder `dirFd` (the link, never its
+// target), so that whatever writes there next makes a file of its own.
+void dropLinkAt(int dirFd, const QByteArray &name);
 
 // Opens `name` (relative to `dirFd`, or AT_FDCWD) only if it is a plain file, or creates
 // one when `flags` hold O_CREAT and nothing is there; never through a link at the last

@@ -7,6 +7,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -16,6 +17,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The store over `file` as the application makes its own: the folder opened, the file
+// named in it.
+std::unique_ptr<IniSettingsStore> storeAt(const QString &file)
+{
+    const QFileInfo info(file);
+    UniqueFd folder(::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return std::make_unique<IniSettingsStore>(std::move(folder), info.fileName());
+}
+
+} // namespace
 
 class TestPrefs : public QObject
 {
@@ -134,14 +148,14 @@ private slots:
         QFETCH(QStringList, entries);
         const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
         {
-            IniSettingsStore store(file);
-            store.setValue(Prefs::whitelistKey, QStringLiteral("an older plain value"));
-            Prefs(store).setWhitelist(entries);
-            store.sync();
+            const auto store = storeAt(file);
+            store->setValue(Prefs::whitelistKey, QStringLiteral("an older plain value"));
+            Prefs(*store).setWhitelist(entries);
+            store->sync();
         }
-        IniSettingsStore reopened(file);
-        QVERIFY(reopened.contains(Prefs::whitelistKey));
-        QCOMPARE(Prefs(reopened).whitelist(), entries);
+        const auto reopened = storeAt(file);
+        QVERIFY(reopened->contains(Prefs::whitelistKey));
+        QCOMPARE(Prefs(*reopened).whitelist(), entries);
     }
 
     // Something at the settings file's name that is not a file (here a FIFO, which a
@@ -164,13 +178,13 @@ private slots:
             tovik::test::makeLink(QFile::decodeName(fifo), file);
 
         const bool finished = tovik::test::finishesBesideFifo(fifo, [&] {
-            IniSettingsStore store(file);
-            Prefs(store).setPollInterval(7);
-            store.sync();
+            const auto store = storeAt(file);
+            Prefs(*store).setPollInterval(7);
+            store->sync();
         });
         QVERIFY2(finished, "opening the settings waited on the FIFO");
-        IniSettingsStore reopened(file);
-        QCOMPARE(Prefs(reopened).pollInterval(), 7);
+        const auto reopened = storeAt(file);
+        QCOMPARE(Prefs(*reopened).pollInterval(), 7);
         struct stat st;
         QVERIFY(::lstat(fifo.constData(), &st) == 0 && S_ISFIFO(st.st_mode) == throughLink);
     }
@@ -185,40 +199,40 @@ private slots:
         const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
         tovik::test::makeLink(target, file);
         {
-            IniSettingsStore store(file);
-            Prefs(store).setPollInterval(7);
-            store.sync();
+            const auto store = storeAt(file);
+            Prefs(*store).setPollInterval(7);
+            store->sync();
         }
         QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
         QVERIFY(!QFileInfo(file).isSymLink());
-        IniSettingsStore reopened(file);
-        QCOMPARE(Prefs(reopened).pollInterval(), 7);
+        const auto reopened = storeAt(file);
+        QCOMPARE(Prefs(*reopened).pollInterval(), 7);
     }
 
     void scalarsSurviveTheIniFile()
     {
         const QString file = QDir::homePath() + QStringLiteral("/settings.conf");
         {
-            IniSettingsStore store(file);
-            Prefs prefs(store);
+            const auto store = storeAt(file);
+            Prefs prefs(*store);
             prefs.setWhitelist({QStringLiteral("/a"), QStringLiteral("/b")});
             prefs.setWhitelist({QStringLiteral("/c")}); // a shorter list leaves no stale entries
             prefs.setPollInterval(7);
             prefs.setKeepInTrash(false);
             prefs.setThemeMode(QStringLiteral("light"));
             prefs.setLastUpdateCheck(QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
-            store.sync();
+            store->sync();
         }
-        IniSettingsStore reopened(file);
-        const Prefs prefs(reopened);
+        const auto reopened = storeAt(file);
+        const Prefs prefs(*reopened);
         QCOMPARE(prefs.whitelist(), QStringList{QStringLiteral("/c")});
         QCOMPARE(prefs.pollInterval(), 7);
         QCOMPARE(prefs.keepInTrash(), false);
         QCOMPARE(prefs.requireTouchID(), true);
         QCOMPARE(prefs.themeMode(), QStringLiteral("light"));
         QCOMPARE(prefs.lastUpdateCheck(), 1'700'000'000.0);
-        reopened.remove(Prefs::whitelistKey);
-        QVERIFY(!reopened.contains(Prefs::whitelistKey));
+        reopened->remove(Prefs::whitelistKey);
+        QVERIFY(!reopened->contains(Prefs::whitelistKey));
     }
 
     // A value edited by hand, or kept as another type, reads the same from the INI file
@@ -255,16 +269,18 @@ private slots:
         QFETCH(QVariant, typed);
         QFETCH(QVariant, read);
 
-        const QString file = QDir::homePath() + QStringLiteral("/hand-edited.conf");
+        // A name of its own per row: QSettings keeps what it read of a file by the file's
+        // path, and the folder's descriptor, so its path, comes back the same each row.
+        const QString file = QDir::homePath() + QStringLiteral("/hand-edited %1.conf").arg(QTest::currentDataTag());
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[General]\n" + key.toUtf8() + '=' + iniText + '\n');
         ini.close();
-        IniSettingsStore fromFile(file);
+        const auto fromFile = storeAt(file);
         MemorySettingsStore inMemory;
         inMemory.setValue(key, typed);
 
-        for (SettingsStore *store : {static_cast<SettingsStore *>(&fromFile), static_cast<SettingsStore *>(&inMemory)}) {
+        for (SettingsStore *store : {static_cast<SettingsStore *>(fromFile.get()), static_cast<SettingsStore *>(&inMemory)}) {
             const Prefs prefs(*store);
             const QVariant value = key == Prefs::pollIntervalKey ? QVariant(prefs.pollInterval())
                 : key == Prefs::diskThresholdKey                 ? QVariant(prefs.diskThreshold())
@@ -272,7 +288,7 @@ private slots:
                 : key == Prefs::keepInTrashKey                   ? QVariant(prefs.keepInTrash())
                                                                  : QVariant(prefs.seenAccessIntro());
             QVERIFY2(value == read, qPrintable(QStringLiteral("%1 store read %2")
-                                                   .arg(store == &fromFile ? "INI" : "memory", value.toString())));
+                                                   .arg(store == fromFile.get() ? "INI" : "memory", value.toString())));
         }
     }
 
