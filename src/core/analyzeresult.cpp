@@ -2,11 +2,11 @@
 
 #include "platform/pathtext.h"
 
-AnalyzeEntry AnalyzeEntry::place(const QString &label, const QString &path, qint64 size)
+AnalyzeEntry AnalyzeEntry::place(const QString &label, const QByteArray &path, qint64 size)
 {
     AnalyzeEntry entry;
     entry.m_label = label;
-    entry.m_folder = pathBytesOf(path);
+    entry.m_folder = path;
     entry.size = size;
     entry.isDir = true;
     return entry;

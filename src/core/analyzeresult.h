@@ -22,7 +22,7 @@ struct AnalyzeEntry
 public:
     AnalyzeEntry() = default;
     // A place of the overview, shown by its label.
-    static AnalyzeEntry place(const QString &label, const QString &path, qint64 size);
+    static AnalyzeEntry place(const QString &label, const QByteArray &path, qint64 size);
     // A child of an analysed folder. `folder` ends with '/' and is best one shared
     // value for all the folder's children.
     static AnalyzeEntry child(const QByteArray &folder, const QByteArray &name, qint64 size, bool isDir,

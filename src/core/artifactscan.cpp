@@ -53,31 +53,29 @@ bool isArtifactFolder(QByteArrayView name)
 // variants of one name in byte order. Each is taken at its real place, once however
 // many names lead there, and only when that place passes the guard: a root linked
 // out of the home folder is not searched at all.
-QStringList rootPlaces()
+QList<QByteArray> rootPlaces()
 {
     const QString home = homePath();
-    QStringList entries;
+    const QByteArray homeBytes = pathBytesOf(home);
+    QList<QByteArray> entries;
     UniqueFd dir;
     ShortageWait wait;
-    while (!(dir = UniqueFd(::open(QFile::encodeName(home).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
+    while (!(dir = UniqueFd(::open(homeBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
            && isShortage(errno) && wait.again()) {}
     if (!dir && isShortage(errno))
         Log::walkIncomplete(home);
-    if (dir) {
-        for (const QByteArray &bytes : DirEntries::names(dir.get()))
-            if (const auto name = FileWalker::pathText(bytes))
-                entries.append(*name);
-    }
+    if (dir)
+        entries = DirEntries::names(dir.get());
     std::sort(entries.begin(), entries.end());
-    QStringList places;
+    QList<QByteArray> places;
     for (const QString &root : projectRoots()) {
-        for (const QString &entry : std::as_const(entries)) {
-            if (entry.compare(root, Qt::CaseInsensitive) != 0)
+        for (const QByteArray &entry : std::as_const(entries)) {
+            if (pathShown(entry).compare(root, Qt::CaseInsensitive) != 0)
                 continue;
-            const std::optional<QString> real = realPlace(home + QLatin1Char('/') + entry);
+            const std::optional<QByteArray> real = realPlace(homeBytes + '/' + entry);
             struct stat st;
-            if (!real || places.contains(*real) || safetyProblem(*real)
-                || stat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            if (!real || places.contains(*real) || safetyProblem(*real) || stat(real->constData(), &st) != 0
+                || !S_ISDIR(st.st_mode))
                 continue;
             places.append(*real);
         }
@@ -94,8 +92,8 @@ QList<QByteArray> discover()
     QSet<QPair<quint64, quint64>> seen;
     FileWalker::Options options;
     options.statFiles = false;
-    for (const QString &root : rootPlaces()) {
-        FileWalker::walk(pathBytesOf(root), options, [&](int, const FileWalker::Entry &entry, quint32 &) {
+    for (const QByteArray &root : rootPlaces()) {
+        FileWalker::walk(root, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
             if (isToolFolder(entry.name))
                 return FileWalker::Action::Skip;
             if (isArtifactFolder(entry.name)) {

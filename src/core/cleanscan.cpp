@@ -54,7 +54,8 @@ bool offered(const QByteArray &fullPath)
         return false;
     // Compared at their real places, where the scan finds them.
     const auto same = [&](const QString &place) {
-        return fullPath == QFile::encodeName(realPlace(place).value_or(place));
+        const QByteArray bytes = pathBytesOf(place);
+        return fullPath == realPlace(bytes).value_or(bytes);
     };
     if (same(logsDir()))
         return false;
@@ -101,21 +102,21 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
     // The table folder may be reached through links: it is then taken at its real
     // place, where a removal can reach what it offers, and only when the guard
     // accepts that place. What lies inside is never followed.
-    const std::optional<QString> real = realPlace(folder);
+    const std::optional<QByteArray> real = realPlace(pathBytesOf(folder));
     struct stat st;
-    if (!real || lstat(QFile::encodeName(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!real || lstat(real->constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
-    if (*real != QDir::cleanPath(folder) && safetyProblem(*real))
+    if (*real != pathBytesOf(QDir::cleanPath(folder)) && safetyProblem(*real))
         return std::nullopt;
-    const QString &place = *real;
+    const QByteArray &place = *real;
 
     QList<CatPath> paths;
     if (!listChildren) {
-        const Measured measured = measure(pathBytesOf(place));
+        const Measured measured = measure(place);
         if (measured.bytes >= minimumBytes && !safetyProblem(place))
-            paths.append(catPath(QFile::encodeName(place), measured));
+            paths.append(catPath(place, measured));
     } else {
-        const QList<QByteArray> children = visibleChildren(QFile::encodeName(place));
+        const QList<QByteArray> children = visibleChildren(place);
         std::vector<Measured> sizes(size_t(children.size()));
         parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]); });
         for (qsizetype i = 0; i < children.size(); ++i) {

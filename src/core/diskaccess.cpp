@@ -15,17 +15,17 @@ QList<DiskAccess::Location> DiskAccess::locations()
 {
     using Places::UserFolder;
     return {
-        {QStringLiteral("downloads"), QStringLiteral("Downloads"), pathShown(Places::userFolder(UserFolder::Downloads))},
-        {QStringLiteral("desktop"), QStringLiteral("Desktop"), pathShown(Places::userFolder(UserFolder::Desktop))},
-        {QStringLiteral("documents"), QStringLiteral("Documents"), pathShown(Places::userFolder(UserFolder::Documents))},
-        {QStringLiteral("icloud"), QStringLiteral("iCloud Drive"), Places::iCloudDrive()},
-        {QStringLiteral("trash"), QStringLiteral("Trash"), Places::trash()},
+        {QStringLiteral("downloads"), QStringLiteral("Downloads"), Places::userFolder(UserFolder::Downloads)},
+        {QStringLiteral("desktop"), QStringLiteral("Desktop"), Places::userFolder(UserFolder::Desktop)},
+        {QStringLiteral("documents"), QStringLiteral("Documents"), Places::userFolder(UserFolder::Documents)},
+        {QStringLiteral("icloud"), QStringLiteral("iCloud Drive"), pathBytesOf(Places::iCloudDrive())},
+        {QStringLiteral("trash"), QStringLiteral("Trash"), pathBytesOf(Places::trash())},
     };
 }
 
-bool DiskAccess::listable(const QString &path)
+bool DiskAccess::listable(const QByteArray &path)
 {
-    const UniqueFd dir(::open(pathBytesOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return false;
     DirEntries entries;
@@ -39,7 +39,7 @@ QList<DiskAccess::Location> DiskAccess::blockedLocations(const Lister &canList)
     QList<Location> blocked;
     for (const Location &location : locations()) {
         struct stat st;
-        if (stat(pathBytesOf(location.url).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (stat(location.url.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         if (!canList(location.url))
             blocked.append(location);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -12,17 +13,17 @@ struct DiskAccess
     {
         QString id;    // short lower-case key
         QString label; // shown to the user
-        QString url;   // absolute path of the folder
+        QByteArray url; // absolute path of the folder
 
         bool operator==(const Location &) const = default;
     };
 
     // Lists a folder's entries; false when the listing fails.
-    using Lister = std::function<bool(const QString &path)>;
+    using Lister = std::function<bool(const QByteArray &path)>;
 
     // The five locations, built from the current home folder.
     static QList<Location> locations();
     // Those that exist as folders but cannot be listed, in table order.
     static QList<Location> blockedLocations(const Lister &canList = listable);
-    static bool listable(const QString &path);
+    static bool listable(const QByteArray &path);
 };

@@ -20,10 +20,10 @@
 QList<InstallerScanner::Source> InstallerScanner::sources()
 {
     return {
-        {pathShown(Places::userFolder(Places::UserFolder::Downloads)), QStringLiteral("Downloads")},
-        {pathShown(Places::userFolder(Places::UserFolder::Desktop)), QStringLiteral("Desktop")},
-        {Places::homebrewDownloads(), QStringLiteral("Homebrew cache")},
-        {Places::iCloudDownloads(), QStringLiteral("iCloud Drive")},
+        {Places::userFolder(Places::UserFolder::Downloads), QStringLiteral("Downloads")},
+        {Places::userFolder(Places::UserFolder::Desktop), QStringLiteral("Desktop")},
+        {pathBytesOf(Places::homebrewDownloads()), QStringLiteral("Homebrew cache")},
+        {pathBytesOf(Places::iCloudDownloads()), QStringLiteral("iCloud Drive")},
     };
 }
 
@@ -44,13 +44,13 @@ QList<InstallerItem> InstallerScanner::scan(const Clock &clock)
 {
     const QDateTime now = clock();
     QList<InstallerItem> items;
-    QSet<QString> searched;
+    QSet<QByteArray> searched;
     for (const Source &source : sources()) {
         // The user folders may be set to one folder; its files are listed once.
         if (searched.contains(source.path))
             continue;
         searched.insert(source.path);
-        const QByteArray folder = pathBytesOf(source.path);
+        const QByteArray &folder = source.path;
         const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir)
             continue;

@@ -3,6 +3,7 @@
 #include "core/installeritem.h"
 #include "platform/clock.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,7 +13,7 @@ struct InstallerScanner
 {
     struct Source
     {
-        QString path;  // absolute
+        QByteArray path; // absolute
         QString label;
 
         bool operator==(const Source &) const = default;

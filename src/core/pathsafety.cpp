@@ -5,7 +5,6 @@
 #include "platform/places.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -37,33 +36,12 @@ bool hasControlCharacter(const QString &text)
 
 } // namespace
 
-QString expandingTilde(const QString &path)
-{
-    if (path == u'~')
-        return homePath();
-    if (path.startsWith(QStringLiteral("~/")))
-        return homePath() + path.mid(1);
-    return path;
-}
-
-QString standardizedPath(const QString &path)
-{
-    const QString expanded = expandingTilde(path);
-    return expanded.isEmpty() ? expanded : QDir::cleanPath(expanded);
-}
-
-// Judged as the bytes the system is given for the text.
-std::optional<QString> safetyProblem(const QString &path)
-{
-    return safetyProblem(QFile::encodeName(path));
-}
-
 QByteArray expandingTilde(const QByteArray &path)
 {
     if (path == "~")
-        return QFile::encodeName(homePath());
+        return pathBytesOf(homePath());
     if (path.startsWith("~/"))
-        return QFile::encodeName(homePath()) + path.mid(1);
+        return pathBytesOf(homePath()) + path.mid(1);
     return path;
 }
 
@@ -136,9 +114,28 @@ QSet<QString> protectedPaths()
     return paths;
 }
 
+QString expandedEntry(const QString &entry)
+{
+    if (entry == u'~')
+        return homePath();
+    if (entry.startsWith(QStringLiteral("~/")))
+        return homePath() + entry.mid(1);
+    return entry;
+}
+
+QString abbreviatedEntry(const QString &entry)
+{
+    const QString home = homePath();
+    if (entry == home)
+        return QStringLiteral("~");
+    if (entry.startsWith(home + u'/'))
+        return u'~' + entry.mid(home.size());
+    return entry;
+}
+
 bool exclusionCovers(const QString &entry, const QString &path)
 {
-    QString covered = expandingTilde(entry.trimmed());
+    QString covered = expandedEntry(entry.trimmed());
     if (covered.isEmpty() || covered == u'/')
         return false;
     if (covered.endsWith(u'/'))
@@ -146,9 +143,9 @@ bool exclusionCovers(const QString &entry, const QString &path)
     return path == covered || path.startsWith(covered + u'/');
 }
 
-bool isExcluded(const QString &path, const QStringList &entries)
+bool isExcluded(const QByteArray &path, const QStringList &entries)
 {
-    const QString expanded = storedPathText(expandingTilde(path));
+    const QString expanded = storedPathText(pathShown(expandingTilde(path)));
     if (expanded.isEmpty())
         return false;
     for (const QString &entry : entries) {
@@ -156,11 +153,6 @@ bool isExcluded(const QString &path, const QStringList &entries)
             return true;
     }
     return false;
-}
-
-bool isExcluded(const QByteArray &path, const QStringList &entries)
-{
-    return isExcluded(pathShown(expandingTilde(path)), entries);
 }
 
 const QSet<QString> &junkNames()
@@ -187,20 +179,10 @@ bool isSafeNameComponent(const QString &name)
 
 QByteArray abbreviatingHome(const QByteArray &path)
 {
-    const QByteArray home = QFile::encodeName(homePath());
+    const QByteArray home = pathBytesOf(homePath());
     if (path == home)
         return QByteArrayLiteral("~");
     if (path.startsWith(home + '/'))
         return '~' + path.mid(home.size());
-    return path;
-}
-
-QString abbreviatingHome(const QString &path)
-{
-    const QString home = homePath();
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + u'/'))
-        return u'~' + path.mid(home.size());
     return path;
 }

@@ -1,10 +1,9 @@
 #include "realplace.h"
 
-#include "core/filewalker.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdlib>
 
@@ -22,20 +21,19 @@ std::optional<QByteArray> resolved(const QByteArray &path)
 
 } // namespace
 
-std::optional<QString> realPlace(const QString &path)
+std::optional<QByteArray> realPlace(const QByteArray &path)
 {
-    if (!path.startsWith(QLatin1Char('/')))
+    if (!path.startsWith('/'))
         return std::nullopt;
-    const std::optional<QByteArray> real = resolved(QFile::encodeName(path));
+    const std::optional<QByteArray> real = resolved(path);
     if (!real)
         return std::nullopt;
-    const QString home = QDir::cleanPath(homePath());
-    QByteArray shown = *real;
-    if (const auto realHome = resolved(QFile::encodeName(home)); realHome && *realHome != "/") {
+    const QByteArray home = pathBytesOf(QDir::cleanPath(homePath()));
+    if (const auto realHome = resolved(home); realHome && *realHome != "/") {
         if (*real == *realHome)
-            shown = QFile::encodeName(home);
-        else if (real->startsWith(*realHome + '/'))
-            shown = QFile::encodeName(home) + real->mid(realHome->size());
+            return home;
+        if (real->startsWith(*realHome + '/'))
+            return home + real->mid(realHome->size());
     }
-    return FileWalker::pathText(shown);
+    return real;
 }

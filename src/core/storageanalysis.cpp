@@ -232,20 +232,20 @@ struct Child
 
 // Direct children, hidden ones included, as lstat sees them. `complete` turns false
 // when the folder could not be listed for lack of descriptors or memory.
-std::vector<Child> children(const QString &folder, bool &complete)
+std::vector<Child> children(const QByteArray &folder, bool &complete)
 {
     std::vector<Child> result;
     UniqueFd fd;
     ShortageWait wait;
-    while (!(fd = UniqueFd(openLong(bytesOf(folder), O_RDONLY | O_DIRECTORY))) && isShortage(errno) && wait.again()) {}
+    while (!(fd = UniqueFd(openLong(folder, O_RDONLY | O_DIRECTORY))) && isShortage(errno) && wait.again()) {}
     if (!fd) {
         if (isShortage(errno)) {
-            Log::walkIncomplete(folder);
+            Log::walkIncomplete(pathShown(folder));
             complete = false;
         }
         return result;
     }
-    QByteArray prefix = bytesOf(folder);
+    QByteArray prefix = folder;
     if (!prefix.endsWith('/'))
         prefix += '/';
     for (const QByteArray &name : DirEntries::names(fd.get())) {
@@ -259,7 +259,7 @@ std::vector<Child> children(const QString &folder, bool &complete)
     return result;
 }
 
-WalkTotals walkOldDownloads(const QString &folder, const QDateTime &now)
+WalkTotals walkOldDownloads(const QByteArray &folder, const QDateTime &now)
 {
     const QDateTime cutoff = now.addSecs(-oldDownloadsAge);
     WalkTotals walk;
@@ -297,7 +297,7 @@ public:
         const QByteArray realHome = realPath(home);
         std::vector<int> alone;
         for (int i = 0; i < m_places.size(); ++i) {
-            const QByteArray path = bytesOf(m_places[i].path);
+            const QByteArray &path = m_places[i].path;
             if (path == home)
                 m_homeIndex = i;
             else if (!realHome.isEmpty() && path.startsWith(home + '/')
@@ -358,7 +358,7 @@ private:
     {
         if (place.oldDownloads)
             return walkOldDownloads(place.path, m_cutoff.addSecs(oldDownloadsAge));
-        return walkPath(bytesOf(place.path), false);
+        return walkPath(place.path, false);
     }
 
     bool isOld(const FileWalker::Entry &entry, const struct stat *known) const
@@ -798,17 +798,17 @@ LargeFile largeFile(const Hit &hit)
 QList<AnalyzeScanner::Location> AnalyzeScanner::locations()
 {
     const Location places[] = {
-        {QStringLiteral("Home"), Places::home(), false},
-        {QStringLiteral("User Library"), Places::library(), false},
-        {QStringLiteral("Applications"), Places::systemApplications(), false},
-        {QStringLiteral("Xcode DerivedData"), Places::xcodeDerivedData(), false},
-        {QStringLiteral("Xcode Simulators"), Places::simulatorDevices(), false},
-        {QStringLiteral("System Library"), Places::systemLibrary(), false},
-        {QStringLiteral("Old Downloads (90d+)"), pathShown(Places::userFolder(Places::UserFolder::Downloads)), true},
-        {QStringLiteral("Gradle Cache"), Places::gradleHome(), false},
-        {QStringLiteral("JetBrains Cache"), Places::jetBrainsCache(), false},
-        {QStringLiteral("System Logs"), Places::applicationLogs(), false},
-        {QStringLiteral("Homebrew Cache"), Places::homebrewCache(), false},
+        {QStringLiteral("Home"), bytesOf(Places::home()), false},
+        {QStringLiteral("User Library"), bytesOf(Places::library()), false},
+        {QStringLiteral("Applications"), bytesOf(Places::systemApplications()), false},
+        {QStringLiteral("Xcode DerivedData"), bytesOf(Places::xcodeDerivedData()), false},
+        {QStringLiteral("Xcode Simulators"), bytesOf(Places::simulatorDevices()), false},
+        {QStringLiteral("System Library"), bytesOf(Places::systemLibrary()), false},
+        {QStringLiteral("Old Downloads (90d+)"), Places::userFolder(Places::UserFolder::Downloads), true},
+        {QStringLiteral("Gradle Cache"), bytesOf(Places::gradleHome()), false},
+        {QStringLiteral("JetBrains Cache"), bytesOf(Places::jetBrainsCache()), false},
+        {QStringLiteral("System Logs"), bytesOf(Places::applicationLogs()), false},
+        {QStringLiteral("Homebrew Cache"), bytesOf(Places::homebrewCache()), false},
     };
     // A place inside the home folder is counted by a tag bit of its own (its index)
     // during the one walk of it, below the bit that marks Downloads.
@@ -836,7 +836,7 @@ AnalyzeResult AnalyzeScanner::scanFolder(const QString &path, const FileWalker::
 AnalyzeScanner::Capacity AnalyzeScanner::volumeCapacity()
 {
     struct statvfs vfs;
-    if (statvfs(QFile::encodeName(homePath()).constData(), &vfs) != 0)
+    if (statvfs(bytesOf(homePath()).constData(), &vfs) != 0)
         return {};
     return {qint64(vfs.f_bavail) * qint64(vfs.f_frsize), qint64(vfs.f_blocks) * qint64(vfs.f_frsize)};
 }
@@ -848,10 +848,10 @@ AnalyzeScanner::Overview AnalyzeScanner::scanOverview(const Clock &clock)
     QList<Location> existing;
     std::vector<bool> offersFiles;
     for (Location location : locations()) {
-        const std::optional<QString> real = realPlace(location.path);
+        const std::optional<QByteArray> real = realPlace(location.path);
         if (!real)
             continue;
-        offersFiles.push_back(*real == QDir::cleanPath(location.path) || !safetyProblem(*real));
+        offersFiles.push_back(*real == standardizedPath(location.path) || !safetyProblem(*real));
         location.path = *real;
         existing.append(location);
     }

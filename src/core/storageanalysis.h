@@ -13,7 +13,7 @@ struct AnalyzeScanner
     struct Location
     {
         QString label;
-        QString path; // absolute
+        QByteArray path; // absolute
         bool oldDownloads = false; // only the items older than 90 days count
 
         bool operator==(const Location &) const = default;

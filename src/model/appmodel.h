@@ -282,7 +282,7 @@ public:
 
     bool isRemovable(const CatPath &path) const;
     bool isCleanable(const Category &category) const;
-    bool isExcludedKey(const QString &pathOrKey) const;
+    bool isExcludedItem(const ScannedPath &found) const;
 
     // ---- scans, totals, reclaim summaries (appmodel_scans.cpp) ----
     // The done callbacks run on the GUI thread once the result (if still current) is applied.

@@ -5,6 +5,7 @@
 #include "platform/asiderecords.h"
 #include "platform/boottimer.h"
 #include "platform/desktopservices.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
 #include "platform/poolwork.h"
@@ -181,5 +182,5 @@ void AppModel::reportAdministratorMoveLeftovers()
 
 void AppModel::showLogFolder()
 {
-    m_seams.desktop->openFolder(logsDir());
+    m_seams.desktop->openFolder(pathBytesOf(logsDir()));
 }

@@ -168,7 +168,7 @@ QList<Project> AppModel::purgeProjects() const
     QList<Project> kept;
     if (const QList<Project> *projects = loadedPurge()) {
         for (const Project &project : *projects) {
-            if (!isExcludedKey(project.key()))
+            if (!isExcludedItem(project.found))
                 kept.append(project);
         }
     }
@@ -232,7 +232,7 @@ qint64 AppModel::cleanPurgeTotal() const
     }
     if (const QList<Project> *projects = loadedPurge()) {
         for (const Project &project : *projects)
-            sum += isExcludedKey(project.key()) ? project.b : 0;
+            sum += isExcludedItem(project.found) ? project.b : 0;
     }
     return sum;
 }
@@ -248,7 +248,7 @@ bool AppModel::cleanPurgeTotalComplete() const
     }
     if (const QList<Project> *projects = loadedPurge()) {
         for (const Project &project : *projects)
-            if (isExcludedKey(project.key()) && !project.complete)
+            if (isExcludedItem(project.found) && !project.complete)
                 return false;
     }
     return true;

@@ -105,14 +105,14 @@ QHash<QString, QString> AppModel::pickAnchor() const
     return anchors;
 }
 
-bool AppModel::isExcludedKey(const QString &pathOrKey) const
+bool AppModel::isExcludedItem(const ScannedPath &found) const
 {
-    return isExcluded(pathOrKey, whitelist());
+    return isExcluded(found.bytes(), whitelist());
 }
 
 bool AppModel::isRemovable(const CatPath &path) const
 {
-    return !path.prot && !isExcludedKey(path.p());
+    return !path.prot && !isExcludedItem(path.found);
 }
 
 void AppModel::setSel(const QHash<QString, bool> &sel)
@@ -295,7 +295,7 @@ QList<InstallerItem> AppModel::pickedInstallers() const
 {
     QList<InstallerItem> picked;
     for (const InstallerItem &item : m_installerList) {
-        if (instPicked().contains(item.p()) && !isExcludedKey(item.p()))
+        if (instPicked().contains(item.p()) && !isExcludedItem(item.found))
             picked.append(item);
     }
     return picked;
@@ -365,7 +365,7 @@ QList<Project> AppModel::visibleProjects() const
 {
     QList<Project> visible;
     for (const Project &project : m_liveProjects.value_or(QList<Project>())) {
-        if (!isExcludedKey(project.key()))
+        if (!isExcludedItem(project.found))
             visible.append(project);
     }
     return visible;
@@ -375,7 +375,7 @@ QList<Project> AppModel::pickedProjects() const
 {
     QList<Project> picked;
     for (const Project &project : m_liveProjects.value_or(QList<Project>())) {
-        if (projPicked().contains(project.key()) && !isExcludedKey(project.key()))
+        if (projPicked().contains(project.key()) && !isExcludedItem(project.found))
             picked.append(project);
     }
     return picked;

@@ -3,18 +3,20 @@
 #include "core/crashlog.h"
 #include "core/pathsafety.h"
 #include "platform/desktopservices.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/systemappearance.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 // Whether anything is at the path, a dangling link included.
-bool itemExists(const QString &path)
+bool itemExists(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
 }
 } // namespace
 
@@ -91,13 +93,16 @@ void AppModel::go(const QString &screen)
     m_navigation->go(screen);
 }
 
+// The row's text stands for the bytes it was made of: the item is found, and shown, by
+// those bytes.
 void AppModel::revealInFinder(const QString &path)
 {
-    QString target = QDir::cleanPath(expandingTilde(path));
+    QByteArray target = standardizedPath(pathBytesOf(path));
     if (!itemExists(target)) {
         do {
-            target = QFileInfo(target).path();
-        } while (target != QLatin1String("/") && !itemExists(target));
+            const qsizetype slash = target.lastIndexOf('/');
+            target = slash > 0 ? target.left(slash) : QByteArrayLiteral("/");
+        } while (target != "/" && !itemExists(target));
     }
     m_seams.desktop->revealItem(target);
 }

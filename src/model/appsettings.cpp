@@ -1,6 +1,7 @@
 #include "model/appsettings.h"
 
 #include "core/pathsafety.h"
+#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/systemappearance.h"
 
@@ -205,7 +206,7 @@ namespace {
 // doubled and trailing slashes removed. Empty when it is not absolute.
 QString exclusionPath(const QString &draft)
 {
-    const QString expanded = expandingTilde(draft.trimmed());
+    const QString expanded = expandedEntry(draft.trimmed());
     if (!expanded.startsWith(QLatin1Char('/')))
         return {};
     return QDir::cleanPath(expanded);
@@ -221,7 +222,8 @@ std::optional<QString> AppSettings::exclusionProblem(const QString &draft, const
         return QStringLiteral("Enter a full path, starting with / or ~.");
     if (path == QDir::cleanPath(homePath()) || path == QLatin1String("/"))
         return QStringLiteral("That would exclude everything, switching Tovik off.");
-    if (isExcluded(path, existing))
+    if (std::any_of(existing.begin(), existing.end(),
+                    [&](const QString &entry) { return exclusionCovers(storedPathText(entry), path); }))
         return QStringLiteral("Already covered by an existing exclusion.");
     return std::nullopt;
 }
@@ -230,7 +232,7 @@ void AppSettings::addExclusion()
 {
     if (exclusionProblem(m_wlDraft, m_whitelist))
         return;
-    setWhitelist(m_whitelist + QStringList{abbreviatingHome(exclusionPath(m_wlDraft))});
+    setWhitelist(m_whitelist + QStringList{abbreviatedEntry(exclusionPath(m_wlDraft))});
     setWlDraft(QString());
 }
 

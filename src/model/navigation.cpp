@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "platform/desktopservices.h"
+#include "platform/pathtext.h"
 #include "platform/pools.h"
 #include "platform/poolwork.h"
 
@@ -57,7 +58,7 @@ QVariantList Navigation::blockedLocationsVariant() const
     for (const DiskAccess::Location &location : m_blockedLocations) {
         out.append(QVariantMap{{QStringLiteral("id"), location.id},
                                {QStringLiteral("label"), location.label},
-                               {QStringLiteral("url"), location.url}});
+                               {QStringLiteral("url"), pathShown(location.url)}});
     }
     return out;
 }
@@ -124,5 +125,5 @@ void Navigation::dismissAccessIntro(bool openSettings)
 
 void Navigation::openAccessSettings()
 {
-    m_desktop->openAccessSettings(m_blockedLocations.isEmpty() ? QString() : m_blockedLocations.first().url);
+    m_desktop->openAccessSettings(m_blockedLocations.isEmpty() ? QByteArray() : m_blockedLocations.first().url);
 }

@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QProcess>
 
 DesktopServices::DesktopServices(QObject *parent)
@@ -18,22 +17,28 @@ void DesktopServices::openUrl(const QUrl &url)
     QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
-void DesktopServices::revealItem(const QString &path)
+QUrl DesktopServices::fileUrl(const QByteArray &path)
+{
+    return QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(path, "/"), QUrl::StrictMode);
+}
+
+void DesktopServices::revealItem(const QByteArray &path)
 {
     if (callFileManager(QStringLiteral("ShowItems"), path))
         return;
     // Without a file manager on the bus, its folder is the nearest we can show.
-    openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const qsizetype slash = path.lastIndexOf('/');
+    openUrl(fileUrl(slash > 0 ? path.left(slash) : QByteArray("/")));
 }
 
-void DesktopServices::openFolder(const QString &path)
+void DesktopServices::openFolder(const QByteArray &path)
 {
     if (callFileManager(QStringLiteral("ShowFolders"), path))
         return;
-    openUrl(QUrl::fromLocalFile(path));
+    openUrl(fileUrl(path));
 }
 
-void DesktopServices::openAccessSettings(const QString &blockedFolder)
+void DesktopServices::openAccessSettings(const QByteArray &blockedFolder)
 {
 #if defined(Q_OS_MACOS)
     Q_UNUSED(blockedFolder);
@@ -50,7 +55,7 @@ void DesktopServices::setUrlOpener(std::function<bool(const QUrl &)> opener)
     m_opener = std::move(opener);
 }
 
-bool DesktopServices::callFileManager(const QString &method, const QString &path)
+bool DesktopServices::callFileManager(const QString &method, const QByteArray &path)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
@@ -63,7 +68,7 @@ bool DesktopServices::callFileManager(const QString &method, const QString &path
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), method);
-    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{fileUrl(path).toString(QUrl::FullyEncoded)} << QString();
     // Not awaited: the file manager may take its time to start, and the answer changes nothing.
     return bus.send(call);
 }

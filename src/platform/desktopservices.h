@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,19 +19,25 @@ public:
     explicit DesktopServices(QObject *parent = nullptr);
 
     virtual void openUrl(const QUrl &url);
-    // A file-manager window with the item selected in its folder.
-    virtual void revealItem(const QString &path);
+    // A file-manager window with the item selected in its folder. Paths are bytes: the
+    // file manager is given an address made of them, so a name that is not UTF-8 shows
+    // the file that has it.
+    virtual void revealItem(const QByteArray &path);
     // A file-manager window showing the folder's contents.
-    virtual void openFolder(const QString &path);
+    virtual void openFolder(const QByteArray &path);
     // Where the user lets Tovik read a folder it was kept out of. Here that is the
     // folder's own permissions, so the file manager shows it in its parent; nothing
     // for an empty path.
-    void openAccessSettings(const QString &blockedFolder);
+    void openAccessSettings(const QByteArray &blockedFolder);
 
     void setUrlOpener(std::function<bool(const QUrl &)> opener);
 
+    // The file address of a path's bytes, each byte outside the unreserved ones
+    // percent-encoded as it is, never decoded to text on the way.
+    static QUrl fileUrl(const QByteArray &path);
+
 private:
-    bool callFileManager(const QString &method, const QString &path);
+    bool callFileManager(const QString &method, const QByteArray &path);
 
     std::function<bool(const QUrl &)> m_opener;
 };

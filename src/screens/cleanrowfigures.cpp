@@ -30,7 +30,7 @@ CleanPathLine pathLine(const CatPath &path)
 
 bool isRemovablePath(const CatPath &path, const QStringList &whitelist)
 {
-    return !path.prot && !isExcluded(path.p(), whitelist);
+    return !path.prot && !isExcluded(path.found.bytes(), whitelist);
 }
 
 CleanRowFigures cleanRowFigures(const Category &category, const QStringList &whitelist,

@@ -76,6 +76,6 @@ void PurgePage::buildRows(QStringList &ids, QVariantList &rows, QStringList &ord
         ids.append(project.id.toString(QUuid::WithoutBraces));
         order.append(key);
         rows.append(QVariant::fromValue(purgeRowFigures(project, picked.contains(key),
-                                                        m_model->isExcludedKey(key), i == count - 1)));
+                                                        m_model->isExcludedItem(project.found), i == count - 1)));
     }
 }

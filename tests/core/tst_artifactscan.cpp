@@ -1,6 +1,7 @@
 #include "core/artifactscan.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/pathtext.h"
 #include "platform/longpath.h"
 #include "support/agedhome.h"
 #include "support/descriptorlimit.h"
@@ -179,7 +180,7 @@ private slots:
         ::close(file);
         ::close(fd);
         QCOMPARE(shown(scanProjects(fixedClock())),
-                 (QList<Shown>{{abbreviatingHome(deepest) + "/target", 1'000'000, 0}}));
+                 (QList<Shown>{{pathShown(abbreviatingHome(pathBytesOf(deepest))) + "/target", 1'000'000, 0}}));
     }
 
     void aLinkNamedLikeAnArtifactIsNotFollowed()

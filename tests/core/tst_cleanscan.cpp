@@ -1,6 +1,7 @@
 #include "core/cleanscan.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/pathtext.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 #include "platform/places.h"
@@ -29,7 +30,7 @@ QList<Shown> shown(const Category &category)
 // Where a place of the table is, as the scan shows it.
 QString shownAt(const QString &place, const QString &child = {})
 {
-    return abbreviatingHome(child.isEmpty() ? place : place + u'/' + child);
+    return pathShown(abbreviatingHome(pathBytesOf(child.isEmpty() ? place : place + u'/' + child)));
 }
 
 const Category *named(const QList<Category> &categories, const QString &name)

@@ -2,6 +2,8 @@
 #include "support/filetree.h"
 #include "support/testhome.h"
 
+#include <QFile>
+
 #include <QTest>
 
 using namespace tovik::test;
@@ -15,7 +17,7 @@ class TestDiskAccess : public QObject
     QStringList blockedIds(const QStringList &withheld)
     {
         QStringList ids;
-        const auto lister = [&](const QString &path) {
+        const auto lister = [&](const QByteArray &path) {
             for (const Location &l : DiskAccess::locations())
                 if (l.url == path && withheld.contains(l.id))
                     return false;
@@ -34,9 +36,9 @@ private slots:
     {
         const QList<Location> locations = DiskAccess::locations();
         QCOMPARE(locations.size(), 5);
-        QCOMPARE(locations[0], (Location{"downloads", "Downloads", m_home + "/Downloads"}));
+        QCOMPARE(locations[0], (Location{"downloads", "Downloads", QFile::encodeName(m_home + "/Downloads")}));
         QCOMPARE(locations[3].label, QStringLiteral("iCloud Drive"));
-        QCOMPARE(locations[4].url, m_home + "/.local/share/Trash");
+        QCOMPARE(locations[4].url, QFile::encodeName(m_home + "/.local/share/Trash"));
     }
 
     void reportsOnlyExistingFoldersThatCannotBeListed_data()

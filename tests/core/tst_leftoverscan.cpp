@@ -2,6 +2,7 @@
 #include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/sizes.h"
+#include "platform/pathtext.h"
 #include "core/uninstallapp.h"
 #include "support/appfixture.h"
 #include "support/filetree.h"
@@ -47,7 +48,7 @@ QString at(Kind kind, const UninstallApp &app)
 
 QString shownAt(Kind kind, const UninstallApp &app)
 {
-    return abbreviatingHome(at(kind, app));
+    return pathShown(abbreviatingHome(pathBytesOf(at(kind, app))));
 }
 
 // No program is installed any other way: only the applications listed count.

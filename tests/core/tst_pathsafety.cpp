@@ -96,7 +96,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, problem);
-        const std::optional<QString> answer = safetyProblem(withHome(path));
+        const std::optional<QString> answer = safetyProblem(pathBytesOf(withHome(path)));
         if (problem.isEmpty())
             QCOMPARE(answer, std::nullopt);
         else
@@ -105,7 +105,7 @@ private slots:
 
     void guardFollowsHomeAtEachCall()
     {
-        const QString path = m_home + QStringLiteral("/Library/Caches/x");
+        const QByteArray path = QFile::encodeName(m_home + QStringLiteral("/Library/Caches/x"));
         QCOMPARE(safetyProblem(path), std::nullopt);
         const QString otherHome = tovik::test::freshHome();
         QVERIFY(safetyProblem(path).has_value());
@@ -150,10 +150,10 @@ private slots:
         const QString container = QStringLiteral(" is a protected container");
         for (const QString &place : {elsewhere + QStringLiteral("/cache"), elsewhere + QStringLiteral("/data/Trash/files"),
                                      m_home + QStringLiteral("/Téléchargements")})
-            QCOMPARE(safetyProblem(place), std::optional<QString>(place + container));
+            QCOMPARE(safetyProblem(QFile::encodeName(place)), std::optional<QString>(place + container));
         const QString item = elsewhere + QStringLiteral("/data/Trash/files/x");
-        QCOMPARE(safetyProblem(item), std::optional<QString>(item + QStringLiteral(" is in the Trash")));
-        QCOMPARE(safetyProblem(m_home + QStringLiteral("/.local/share/Trash/files/x")), std::nullopt);
+        QCOMPARE(safetyProblem(QFile::encodeName(item)), std::optional<QString>(item + QStringLiteral(" is in the Trash")));
+        QCOMPARE(safetyProblem(QFile::encodeName(m_home + QStringLiteral("/.local/share/Trash/files/x"))), std::nullopt);
         m_home = tovik::test::freshHome();
     }
 
@@ -189,7 +189,12 @@ private slots:
         file.write(dirs);
         file.close();
 
-        QCOMPARE(safetyProblem(folder), std::optional<QString>(shownName(pathShown(folder)) + " is a protected container"));
+        // However a caller spells the folder: as read, from "~", untidied, or back from
+        // the text a row showed it by.
+        const QString refused = shownName(pathShown(folder)) + " is a protected container";
+        for (const QByteArray &spelling : {folder, "~" + folder.mid(home.size()), folder + '/',
+                                           home + "//." + folder.mid(home.size()), pathBytesOf(pathShown(folder))})
+            QCOMPARE(safetyProblem(spelling), std::optional<QString>(refused));
         QCOMPARE(safetyProblem(folder + "/setup.deb"), std::nullopt);
         if (!lookAlike.isEmpty())
             QCOMPARE(safetyProblem(lookAlike.replace(0, 1, home)), std::nullopt);
@@ -256,19 +261,20 @@ private slots:
         file.close();
 
         const QString path = QString(item).replace(0, 1, outside);
-        const std::optional<QString> problem = safetyProblem(path);
+        const std::optional<QString> problem = safetyProblem(QFile::encodeName(path));
         if (allowed)
             QCOMPARE(problem, std::nullopt);
         else
             QCOMPARE(problem, std::optional<QString>(path + QStringLiteral(" is outside the locations Tovik manages")));
         // The folder itself is never removed.
         const QString folder = path.left(path.lastIndexOf(u'/'));
-        QCOMPARE(safetyProblem(folder), std::optional<QString>(folder + QStringLiteral(" is a protected container")));
+        QCOMPARE(safetyProblem(QFile::encodeName(folder)),
+                 std::optional<QString>(folder + QStringLiteral(" is a protected container")));
     }
 
     void standardizedPathIsWhatTheGuardJudged()
     {
-        QCOMPARE(standardizedPath(QStringLiteral("~/Library//Caches/./x/")), m_home + QStringLiteral("/Library/Caches/x"));
+        QCOMPARE(standardizedPath("~/Library//Caches/./x/"), QFile::encodeName(m_home + QStringLiteral("/Library/Caches/x")));
     }
 
     void exclusion_data()
@@ -301,11 +307,11 @@ private slots:
     void isExcludedExpandsThePath()
     {
         const QStringList entries{QStringLiteral("/tmp/a"), m_home + QStringLiteral("/Projects")};
-        QVERIFY(isExcluded(QStringLiteral("~/Projects/x"), entries));
-        QVERIFY(isExcluded(QStringLiteral("/tmp/a"), entries));
-        QVERIFY(!isExcluded(QStringLiteral("/tmp/b"), entries));
-        QVERIFY(!isExcluded(QString(), {QStringLiteral("//")}));
-        QVERIFY(!isExcluded(QStringLiteral("/tmp/a"), {}));
+        QVERIFY(isExcluded("~/Projects/x", entries));
+        QVERIFY(isExcluded("/tmp/a", entries));
+        QVERIFY(!isExcluded("/tmp/b", entries));
+        QVERIFY(!isExcluded(QByteArray(), {QStringLiteral("//")}));
+        QVERIFY(!isExcluded("/tmp/a", {}));
     }
 
     void nameComponent_data()
@@ -349,7 +355,8 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, shown);
-        QCOMPARE(abbreviatingHome(withHome(path)), withHome(shown));
+        QCOMPARE(abbreviatingHome(pathBytesOf(withHome(path))), pathBytesOf(withHome(shown)));
+        QCOMPARE(abbreviatedEntry(withHome(path)), withHome(shown));
     }
 
     void tildeExpansion_data()
@@ -367,7 +374,8 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, expanded);
-        QCOMPARE(expandingTilde(path), withHome(expanded));
+        QCOMPARE(expandingTilde(pathBytesOf(path)), pathBytesOf(withHome(expanded)));
+        QCOMPARE(expandedEntry(path), withHome(expanded));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/pathsafety.h"
 #include "core/runmarker.h"
 #include "core/sizes.h"
+#include "platform/pathtext.h"
 #include "core/storageanalysis.h"
 #include "support/agedhome.h"
 #include "support/appfixture.h"
@@ -96,9 +97,9 @@ private slots:
     {
         const QString trash = at(".local/share/Trash");
         for (const QString &path : {trash, trash + "/files", trash + "/info"})
-            QCOMPARE(safetyProblem(path), std::optional<QString>(path + " is a protected container"));
+            QCOMPARE(safetyProblem(pathBytesOf(path)), std::optional<QString>(path + " is a protected container"));
         const QString item = trash + "/files/old_1.0_amd64.deb";
-        QCOMPARE(safetyProblem(item), std::optional<QString>(item + " is in the Trash"));
+        QCOMPARE(safetyProblem(pathBytesOf(item)), std::optional<QString>(item + " is in the Trash"));
 
         const AnalyzeResult overview = AnalyzeScanner::scanOverview(fixedClock()).result;
         for (const LargeFile &file : overview.largeFiles)

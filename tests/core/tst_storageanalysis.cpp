@@ -1,4 +1,5 @@
 #include "core/filewalker.h"
+#include "core/pathsafety.h"
 #include "core/sizes.h"
 #include "core/storageanalysis.h"
 #include "support/agedhome.h"
@@ -19,6 +20,7 @@
 
 #include <dirent.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,6 +314,38 @@ private slots:
         QCOMPARE(result.largeFiles[0].found.bytes(), folder + "/own\xe9");
         QVERIFY(result.largeFiles[0].found.scanned().item.inode != 0);
         QCOMPARE(result.totalSize, 3'000);
+    }
+
+    // Downloads as user-dirs.dirs names it, in Latin-1: the overview finds that folder by
+    // its bytes and counts what lies there, and the folder itself stays protected.
+    void downloadsNamedNotInUtf8IsFoundByItsBytes()
+    {
+        const QByteArray home = QFile::encodeName(m_home);
+        const QByteArray downloads = home + "/T\xe9l\xe9" "chargements";
+        writeFile(QFile::encodeName(Places::preferences()) + "/user-dirs.dirs",
+                  "XDG_DOWNLOAD_DIR=\"$HOME/T\xe9l\xe9" "chargements\"\n");
+        QVERIFY(::mkdir(downloads.constData(), 0755) == 0);
+        // Its look-alike, the name decoded and encoded anew, holds other files.
+        QVERIFY(::mkdir((home + "/T\xef\xbf\xbdl\xef\xbf\xbd" "chargements").constData(), 0755) == 0);
+        const auto aged = [](const QByteArray &path, qint64 bytes, qint64 daysAgo) {
+            writeFile(path, QByteArray(bytes, 'x'));
+            const timespec when = {fixedNow.addSecs(-daysAgo * day).toSecsSinceEpoch(), 0};
+            const timespec times[2] = {when, when};
+            QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+        };
+        aged(downloads + "/old\xe9.zip", 600'000, 91);
+        aged(downloads + "/new.zip", 500'000, 89);
+        aged(home + "/T\xef\xbf\xbdl\xef\xbf\xbd" "chargements/elsewhere.zip", 700'000, 200);
+
+        const AnalyzeResult result = AnalyzeScanner::scanOverview(fixedClock()).result;
+        const auto old = std::find_if(result.entries.begin(), result.entries.end(),
+                                      [](const AnalyzeEntry &e) { return e.name() == "Old Downloads (90d+)"; });
+        QVERIFY(old != result.entries.end());
+        QCOMPARE(old->pathBytes(), downloads);
+        QCOMPARE(old->size, 600'000);
+        QVERIFY(std::any_of(result.largeFiles.begin(), result.largeFiles.end(),
+                            [&](const LargeFile &f) { return f.found.bytes() == downloads + "/old\xe9.zip"; }));
+        QCOMPARE(safetyProblem(downloads), shownName(pathShown(downloads)) + " is a protected container");
     }
 
     void folderAnalysisListsChildrenLargestFirst()

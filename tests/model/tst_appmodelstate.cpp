@@ -229,7 +229,7 @@ private slots:
         if (seen)
             rig->store.values.insert(Prefs::seenAccessIntroKey, true);
         if (blocked)
-            rig->blocked = {{"downloads", "Downloads", home + "/Downloads"}};
+            rig->blocked = {{"downloads", "Downloads", QFile::encodeName(home + "/Downloads")}};
         auto model = makeModel();
         if (probes > 0)
             QTRY_COMPARE(rig->probes->load(), probes);
@@ -262,7 +262,7 @@ private slots:
         QFETCH(QStringList, revealed);
         rig->store.values.insert(Prefs::seenAccessIntroKey, true);
         for (const QString &name : blocked)
-            rig->blocked.append({name.toLower(), name, home + "/" + name});
+            rig->blocked.append({name.toLower(), name, QFile::encodeName(home + "/" + name)});
         auto model = makeModel();
         model->recheckAccess();
         QTRY_COMPARE(model->blockedLocations().size(), blocked.size());
@@ -276,7 +276,7 @@ private slots:
     void recheckAlwaysAppliesTheProbe()
     {
         rig->store.values.insert(Prefs::seenAccessIntroKey, true);
-        rig->blocked = {{"desktop", "Desktop", home + "/Desktop"}};
+        rig->blocked = {{"desktop", "Desktop", QFile::encodeName(home + "/Desktop")}};
         auto model = makeModel();
         model->recheckAccess();
         QTRY_COMPARE(model->blockedLocations().size(), 1);

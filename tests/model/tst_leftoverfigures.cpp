@@ -1,6 +1,7 @@
 #include "core/livedata.h"
 #include "model/appmodel.h"
 #include "core/pathsafety.h"
+#include "platform/pathtext.h"
 #include "platform/places.h"
 
 #include "support/appfixture.h"
@@ -64,7 +65,7 @@ class TestLeftoverFigures : public QObject, private RemovalModelFixture
     QList<Shown> withoutCaches() const
     {
         QList<Shown> rows = m_before;
-        rows.removeIf([this](const Shown &row) { return row.p == abbreviatingHome(m_cache); });
+        rows.removeIf([this](const Shown &row) { return row.p == pathShown(abbreviatingHome(pathBytesOf(m_cache))); });
         return rows;
     }
 

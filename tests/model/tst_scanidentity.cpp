@@ -140,7 +140,7 @@ private slots:
             folder = false;
             makeItem(path, folder, "disk image");
             const bool row = list == QLatin1String("installer row");
-            remove = [row, shown = abbreviatingHome(path)](AppModel &model) {
+            remove = [row, shown = pathShown(abbreviatingHome(pathBytesOf(path)))](AppModel &model) {
                 if (row) {
                     model.removeInstaller(shown);
                 } else {

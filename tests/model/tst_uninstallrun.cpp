@@ -1,6 +1,7 @@
 #include "core/leftoverscan.h"
 #include "core/otherinstalls.h"
 #include "core/log.h"
+#include "platform/pathtext.h"
 #include "core/pathsafety.h"
 #include "model/adminretry.h"
 #include "model/uninstallrun.h"
@@ -49,7 +50,7 @@ QList<ResidueRow> fixtureRows(const UninstallApp &app, const QList<UninstallApp>
     QList<ResidueRow> rows;
     for (const auto &[path, shared] : places) {
         if (QFileInfo::exists(path))
-            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, foundNow(abbreviatingHome(path)), shared, {}, {}});
+            rows.append(ResidueRow{QUuid::createUuid(), {}, 1, 1, foundNow(abbreviatingHome(pathBytesOf(path))), shared, {}, {}});
     }
     return rows;
 }

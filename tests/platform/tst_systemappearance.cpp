@@ -40,8 +40,8 @@ private slots:
         });
         desktop.openUrl(QUrl(QStringLiteral("https://example.org/a")));
         // No file manager on the bus: the item's folder is opened instead.
-        desktop.revealItem(QStringLiteral("/tmp/some/file.txt"));
-        desktop.openFolder(QStringLiteral("/tmp/logs"));
+        desktop.revealItem("/tmp/some/file.txt");
+        desktop.openFolder("/tmp/logs");
         QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/a")),
                                       QUrl::fromLocalFile(QStringLiteral("/tmp/some")),
                                       QUrl::fromLocalFile(QStringLiteral("/tmp/logs"))}));

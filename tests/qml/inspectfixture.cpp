@@ -30,7 +30,7 @@ QList<AnalyzeEntry> entriesFrom(const QVariantList &items)
     QList<AnalyzeEntry> out;
     for (const QVariant &item : items) {
         const QVariantMap map = item.toMap();
-        AnalyzeEntry entry = AnalyzeEntry::place(map.value("name").toString(), map.value("path").toString(),
+        AnalyzeEntry entry = AnalyzeEntry::place(map.value("name").toString(), pathBytesOf(map.value("path").toString()),
                                                  map.value("size").toLongLong());
         entry.isDir = map.value("isDir").toBool();
         out.append(entry);
@@ -217,7 +217,7 @@ void InspectFixture::setBlocked(const QStringList &labels)
     QList<DiskAccess::Location> &blocked = m_models.back()->rig().blocked;
     blocked.clear();
     for (const QString &label : labels)
-        blocked.append({label.toLower(), label, m_home + QLatin1Char('/') + label});
+        blocked.append({label.toLower(), label, QFile::encodeName(m_home + QLatin1Char('/') + label)});
     model()->probeAccess();
 }
 

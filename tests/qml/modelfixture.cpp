@@ -119,7 +119,7 @@ void ModelFixture::setBlocked(AppModel *model, const QStringList &labels)
         return;
     seeded->rig().blocked.clear();
     for (const QString &label : labels)
-        seeded->rig().blocked.append(DiskAccess::Location{label.toLower(), label, QStringLiteral("/tmp/") + label});
+        seeded->rig().blocked.append(DiskAccess::Location{label.toLower(), label, "/tmp/" + label.toUtf8()});
 }
 
 void ModelFixture::setBulk(AppModel *model, const QString &title, int total, int done)

@@ -6,6 +6,7 @@
 #include "core/project.h"
 #include "model/appmodelseams.h"
 #include "platform/desktopservices.h"
+#include "platform/pathtext.h"
 #include "platform/settingsstore.h"
 #include "platform/systemappearance.h"
 
@@ -37,11 +38,12 @@ class FakeDesktop : public DesktopServices
 {
 public:
     QList<QUrl> openedUrls;
+    // pathShown() of each path, which tells any two paths apart.
     QStringList revealed;
     QStringList openedFolders;
     void openUrl(const QUrl &url) override { openedUrls.append(url); }
-    void revealItem(const QString &path) override { revealed.append(path); }
-    void openFolder(const QString &path) override { openedFolders.append(path); }
+    void revealItem(const QByteArray &path) override { revealed.append(pathShown(path)); }
+    void openFolder(const QByteArray &path) override { openedFolders.append(pathShown(path)); }
 };
 
 // A settings store that keeps values in memory and counts every write by key.

@@ -9,7 +9,7 @@ namespace tovik::test {
 
 ScanId scannedNow(const QString &path)
 {
-    return FileOps().scanId(QFile::encodeName(expandingTilde(path))).value_or(ScanId());
+    return scannedNow(pathBytesOf(path));
 }
 
 ScanId scannedNow(const QByteArray &path)

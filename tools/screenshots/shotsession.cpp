@@ -220,7 +220,7 @@ bool ShotSession::shootProgress(const QString &theme)
     if (paths.size() < 3)
         return fail(QStringLiteral("fewer than three clean paths are selected"));
     model()->runs()->setBulk(BulkProgress{QStringLiteral("Removing caches"), int(paths.size()), 2,
-                                  middleTruncated(shownName(expandingTilde(paths[2].p())))});
+                                  middleTruncated(shownName(pathShown(expandingTilde(paths[2].found.bytes()))))});
     const auto progress = [this] { return findItem(rootView(), QStringLiteral("bulkProgress")); };
     // The bar grows to its share with a short animation.
     const auto barSettled = [&] {
