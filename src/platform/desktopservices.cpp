@@ -17,9 +17,20 @@ void DesktopServices::openUrl(const QUrl &url)
     QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
-QUrl DesktopServices::fileUrl(const QByteArray &path)
+QString DesktopServices::fileAddress(const QByteArray &path)
 {
-    return QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(path, "/"), QUrl::StrictMode);
+    return QString::fromLatin1("file://" + path.toPercentEncoding("/"));
+}
+
+// QUrl holds its path as text: an address of bytes that are not UTF-8 comes out of it
+// naming another file (U+FFFD), so such an address goes to xdg-open as it is.
+void DesktopServices::openAddress(const QString &address)
+{
+    const QUrl url = QUrl::fromEncoded(address.toLatin1(), QUrl::StrictMode);
+    if (url.toString(QUrl::FullyEncoded) == address)
+        openUrl(url);
+    else
+        QProcess::startDetached(QStringLiteral("xdg-open"), {address});
 }
 
 void DesktopServices::revealItem(const QByteArray &path)
@@ -28,14 +39,14 @@ void DesktopServices::revealItem(const QByteArray &path)
         return;
     // Without a file manager on the bus, its folder is the nearest we can show.
     const qsizetype slash = path.lastIndexOf('/');
-    openUrl(fileUrl(slash > 0 ? path.left(slash) : QByteArray("/")));
+    openAddress(fileAddress(slash > 0 ? path.left(slash) : QByteArrayLiteral("/")));
 }
 
 void DesktopServices::openFolder(const QByteArray &path)
 {
     if (callFileManager(QStringLiteral("ShowFolders"), path))
         return;
-    openUrl(fileUrl(path));
+    openAddress(fileAddress(path));
 }
 
 void DesktopServices::openAccessSettings(const QByteArray &blockedFolder)
@@ -68,7 +79,7 @@ bool DesktopServices::callFileManager(const QString &method, const QByteArray &p
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), method);
-    call << QStringList{fileUrl(path).toString(QUrl::FullyEncoded)} << QString();
+    call << QStringList{fileAddress(path)} << QString();
     // Not awaited: the file manager may take its time to start, and the answer changes nothing.
     return bus.send(call);
 }

@@ -32,12 +32,13 @@ public:
 
     void setUrlOpener(std::function<bool(const QUrl &)> opener);
 
-    // The file address of a path's bytes, each byte outside the unreserved ones
+    // The file address of a path's bytes, each byte but the unreserved ones and "/"
     // percent-encoded as it is, never decoded to text on the way.
-    static QUrl fileUrl(const QByteArray &path);
+    static QString fileAddress(const QByteArray &path);
 
 private:
     bool callFileManager(const QString &method, const QByteArray &path);
+    void openAddress(const QString &address);
 
     std::function<bool(const QUrl &)> m_opener;
 };

@@ -1,6 +1,7 @@
 #include "model/appmodel.h"
 
 #include "support/modelfakes.h"
+#include "support/sentinel.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -296,7 +297,12 @@ private slots:
         model->revealInFinder(QStringLiteral("~/a/b/f.dmg"));
         model->revealInFinder(QStringLiteral("~/a/b/gone/deeper.txt"));
         model->revealInFinder(QStringLiteral("/nonexistent-tovik/x"));
-        QCOMPARE(rig->desktop.revealed, (QStringList{home + "/a/b/f.dmg", home + "/a/b", "/"}));
+        // A row's text stands for its bytes: the file named in Latin-1 is the one shown,
+        // not its folder because its look-alike (U+FFFD) is missing.
+        const QByteArray latin1 = QFile::encodeName(home) + "/a/b/caf\xe9.dmg";
+        writeFile(latin1, "image");
+        model->revealInFinder(pathShown("~/a/b/caf\xe9.dmg"));
+        QCOMPARE(rig->desktop.revealed, (QStringList{home + "/a/b/f.dmg", home + "/a/b", "/", pathShown(latin1)}));
     }
 };
 

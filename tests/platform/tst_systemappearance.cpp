@@ -46,6 +46,26 @@ private slots:
                                       QUrl::fromLocalFile(QStringLiteral("/tmp/some")),
                                       QUrl::fromLocalFile(QStringLiteral("/tmp/logs"))}));
     }
+
+    // The file manager is given the path's own bytes: a name that is not UTF-8 is not
+    // turned into a look-alike holding U+FFFD.
+    void fileAddressKeepsEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("address");
+        QTest::addRow("plain") << QByteArray("/tmp/logs") << "file:///tmp/logs";
+        QTest::addRow("blank and percent") << QByteArray("/tmp/a b%") << "file:///tmp/a%20b%25";
+        QTest::addRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9") << "file:///tmp/caf%C3%A9";
+        QTest::addRow("Latin-1") << QByteArray("/tmp/T\xe9l\xe9") << "file:///tmp/T%E9l%E9";
+        QTest::addRow("replacement character") << QByteArray("/tmp/caf\xef\xbf\xbd") << "file:///tmp/caf%EF%BF%BD";
+    }
+
+    void fileAddressKeepsEveryByte()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, address);
+        QCOMPARE(DesktopServices::fileAddress(path), address);
+    }
 };
 
 TOVIK_TEST_GUILESS_MAIN(TestSystemAppearance)
