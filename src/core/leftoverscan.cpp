@@ -221,7 +221,7 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
         } else if (const Places::AppDataPlace place = Places::appData(*row.kind); place.namedByBundleId) {
             if (!idSafe)
                 continue;
-            if (const QByteArray path = QFile::encodeName(place.folder + u'/' + app.bundleID + place.suffix);
+            if (const QByteArray path = pathBytesOf(place.folder + u'/' + app.bundleID + place.suffix);
                 seen.first(path))
                 found.paths = {path};
             found.shared = byId != nullptr;

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace tovik::test;
 
 namespace {
@@ -93,6 +96,27 @@ private slots:
                      {words.leftoverCaches, 2, 5'000, shownAt(Kind::Caches, editor), std::nullopt},
                      {words.leftoverSupport, 1, 900, shownAt(Kind::Support, editor), std::nullopt},
                      {"Cookies", 1, 700, shownAt(Kind::Cookies, editor), std::nullopt},
+                 }));
+    }
+
+    // An id that is not UTF-8 travels as text from our tool; its file is the one its
+    // bytes name, never the look-alike that encoding the text anew would name.
+    void anIdNotInUtf8FindsItsOwnFile()
+    {
+        const QString bundle = m_home + "/Applications/Caf.app";
+        const UninstallApp app = appFixture("Caf", pathShown(QByteArray("org.caf\xe9")), bundle);
+        writeSized(bundle + "/Contents/MacOS/caf", 100);
+        const QByteArray real = pathBytesOf(at(Kind::Cookies, app));
+        writeSized(at(Kind::Cookies, app), 9'000); // the look-alike
+        QVERIFY(QFile::encodeName(at(Kind::Cookies, app)) != real);
+        const int fd = ::open(real.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, 3'000), 0);
+        ::close(fd);
+        QCOMPARE(shown(scan(app, {app})),
+                 (QList<Shown>{
+                     {"Cookies", 1, 3'000, shownAt(Kind::Cookies, app), std::nullopt},
+                     {"Application bundle", 1, 100, "~/Applications/Caf.app", std::nullopt},
                  }));
     }
 
