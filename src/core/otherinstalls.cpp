@@ -61,7 +61,8 @@ QString installationOf(const QString &appFolder)
     return QFileInfo(appFolder).path();
 }
 
-// Key files are small; a larger file is not one Flatpak wrote.
+// Key files are small: only the first 256 KiB of one is read, so that a huge file
+// cannot hold up the scan.
 QByteArray keyFile(const QString &path)
 {
     return readPlainFile(QFile::encodeName(path), 256 * 1024).value_or(QByteArray());
