@@ -63,7 +63,7 @@ QList<QByteArray> rootPlaces()
     while (!(dir = UniqueFd(::open(homeBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
            && isShortage(errno) && wait.again()) {}
     if (!dir && isShortage(errno))
-        Log::walkIncomplete(home);
+        Log::walkIncomplete(homeBytes);
     if (dir)
         entries = DirEntries::names(dir.get());
     std::sort(entries.begin(), entries.end());

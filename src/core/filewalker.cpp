@@ -481,7 +481,7 @@ FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &o
     ShortageWait wait;
     while (!(walk.rootFd = UniqueFd(openLong(rootPath, flags))) && isShortage(errno)) {
         if (!wait.again()) {
-            Log::walkIncomplete(QFile::decodeName(rootPath));
+            Log::walkIncomplete(rootPath);
             return {false, false};
         }
     }
@@ -511,7 +511,7 @@ FileWalker::Result FileWalker::walk(const QByteArray &rootPath, const Options &o
     walk.turn.release();
     const bool skipped = walk.skipped.load();
     if (walk.gaveUp.load()) {
-        Log::walkIncomplete(QFile::decodeName(rootPath));
+        Log::walkIncomplete(rootPath);
         return {true, false, skipped};
     }
     return {true, !walk.readFailed.load(), skipped};

@@ -5,7 +5,6 @@
 #include "platform/fileops.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
-#include "platform/pathtext.h"
 #include "platform/shortagewait.h"
 #include "platform/uniquefd.h"
 
@@ -87,7 +86,7 @@ int waitingForDescriptors(const QByteArray &folder, const Open &open, bool &comp
     while ((fd = open()) < 0 && isShortage(errno) && wait.again()) {}
     if (fd < 0 && isShortage(errno)) {
         complete = false;
-        Log::walkIncomplete(pathShown(folder));
+        Log::walkIncomplete(folder);
     }
     return fd;
 }

@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "platform/pathtext.h"
+
 #include <atomic>
 
 namespace {
@@ -33,6 +35,13 @@ QString n(qint64 value)
     return QString::number(value);
 }
 
+// A line of the log stays one line and reads in its own order whatever the name holds:
+// its controls, direction marks and stray bytes are written as escapes.
+QString shown(const QByteArray &path)
+{
+    return shownName(pathShown(path));
+}
+
 } // namespace
 
 const Log::Logger &Log::scan()
@@ -58,48 +67,48 @@ LogSink *Log::setSink(LogSink *sink)
     return currentSink().exchange(sink, std::memory_order_acq_rel);
 }
 
-void Log::refused(const QString &path, const QString &reason)
+void Log::refused(const QByteArray &path, const QString &reason)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("refused %1: %2").arg(path, reason); });
+    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("refused %1: %2").arg(shown(path), reason); });
 }
 
-void Log::failed(const QString &path, const QString &error)
+void Log::failed(const QByteArray &path, const QString &error)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("failed %1: %2").arg(path, error); });
+    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("failed %1: %2").arg(shown(path), error); });
 }
 
-void Log::purgeRefused(const QString &path, const QString &reason)
+void Log::purgeRefused(const QByteArray &path, const QString &reason)
 {
     emitLine(remove(), LogLevel::Fault,
-             [&] { return QStringLiteral("purge refused %1: %2").arg(path, reason); });
+             [&] { return QStringLiteral("purge refused %1: %2").arg(shown(path), reason); });
 }
 
-void Log::trashed(const QString &path, qint64 bytes)
+void Log::trashed(const QByteArray &path, qint64 bytes)
 {
     emitLine(remove(), LogLevel::Default,
-             [&] { return QStringLiteral("trashed %1 (%2 bytes)").arg(path, n(bytes)); });
+             [&] { return QStringLiteral("trashed %1 (%2 bytes)").arg(shown(path), n(bytes)); });
 }
 
-void Log::alreadyGone(const QString &path)
+void Log::alreadyGone(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Debug, [&] { return QStringLiteral("already gone ") + path; });
+    emitLine(remove(), LogLevel::Debug, [&] { return QStringLiteral("already gone ") + shown(path); });
 }
 
-void Log::changedSinceScan(const QString &path)
+void Log::changedSinceScan(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return path + QStringLiteral(" changed since the scan"); });
+    emitLine(remove(), LogLevel::Error, [&] { return shown(path) + QStringLiteral(" changed since the scan"); });
 }
 
-void Log::purgedFromTrash(const QString &path)
+void Log::purgedFromTrash(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + path; });
+    emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + shown(path); });
 }
 
-void Log::deletedInPlace(const QString &path, qint64 bytes, const QString &why)
+void Log::deletedInPlace(const QByteArray &path, qint64 bytes, const QString &why)
 {
     emitLine(remove(), LogLevel::Default, [&] {
         return QStringLiteral("deleted %1 (%2 bytes) where it was: the Trash could not take it (%3)")
-            .arg(path, n(bytes), why);
+            .arg(shown(path), n(bytes), why);
     });
 }
 
@@ -138,12 +147,12 @@ void Log::previousRunUnfinished(const QString &record)
              [&] { return QStringLiteral("previous run did not finish: ") + record; });
 }
 
-void Log::administratorMoveLeftover(const QString &folder)
+void Log::administratorMoveLeftover(const QByteArray &folder)
 {
     emitLine(remove(), LogLevel::Fault, [&] {
         return QStringLiteral("an administrator move did not finish: %1 may hold an item, which only an administrator "
                               "can open; the next administrator move puts it back where it came from")
-            .arg(folder);
+            .arg(shown(folder));
     });
 }
 
@@ -165,10 +174,10 @@ void Log::blockedByPrivacy(const QStringList &labels)
              [&] { return QStringLiteral("blocked by privacy settings: ") + labels.join(QStringLiteral(", ")); });
 }
 
-void Log::walkIncomplete(const QString &root)
+void Log::walkIncomplete(const QByteArray &root)
 {
     emitLine(scan(), LogLevel::Error, [&] {
-        return QStringLiteral("incomplete walk of %1: no descriptors or memory to open some folders").arg(root);
+        return QStringLiteral("incomplete walk of %1: no descriptors or memory to open some folders").arg(shown(root));
     });
 }
 

@@ -4,7 +4,6 @@
 #include "platform/direntries.h"
 #include "platform/longpath.h"
 #include "platform/parallelfor.h"
-#include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/shortagewait.h"
 #include "platform/uniquefd.h"
@@ -38,7 +37,7 @@ std::vector<Child> children(const QByteArray &folder, bool &complete)
     while (!(fd = UniqueFd(openLong(folder, O_RDONLY | O_DIRECTORY))) && isShortage(errno) && wait.again()) {}
     if (!fd) {
         if (isShortage(errno)) {
-            Log::walkIncomplete(pathShown(folder));
+            Log::walkIncomplete(folder);
             complete = false;
         }
         return result;

@@ -119,7 +119,8 @@ std::optional<QList<UninstallApp>> decodeUninstallList(const QByteArray &json, Q
         const std::initializer_list<const QString *> texts{&app.name,          &app.bundleID, &app.source,
                                                           &app.uninstallName, &row.path,     &app.size};
         if (!std::all_of(texts.begin(), texts.end(), [](const QString *text) { return standsForItsBytes(*text); })) {
-            Log::refused(row.path, QStringLiteral("the application list names it by bytes no file name has"));
+            Log::refused(pathBytesOf(row.path),
+                         QStringLiteral("the application list names it by bytes no file name has"));
             continue;
         }
         // The tool writes each byte of a name that is not UTF-8 as "\udcXX": the text

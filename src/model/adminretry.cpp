@@ -96,7 +96,7 @@ void AdminRetry::nextPath()
             continue;
         }
         if (const auto reason = m_steps.cannotMove(*source)) {
-            Log::refused(pathShown(*source), *reason);
+            Log::refused(*source, *reason);
             m_outcome.changed.append(*reason);
             continue;
         }

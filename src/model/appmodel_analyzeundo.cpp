@@ -31,7 +31,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
         return;
     }
     if (isExcluded(bytes, whitelist())) {
-        Log::refused(path, QStringLiteral("excluded in Settings"));
+        Log::refused(bytes, QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, name + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }
@@ -43,7 +43,7 @@ void AppModel::trashAnalyzeItem(const LargeFile &file)
     }
     const Trashes::Choice bin = m_seams.trash->trashFor(target);
     if (!bin.bin) {
-        Log::refused(path, bin.problem);
+        Log::refused(bytes, bin.problem);
         postToast(BannerKind::warning, QStringLiteral("Can't move that to the Trash: ") + bin.problem);
         return;
     }

@@ -176,7 +176,7 @@ void AppModel::reportAdministratorMoveLeftovers()
 {
     utilityPool()->start([trash = m_seams.trash] {
         for (const QString &folder : PrivilegedMover::leftovers(trash->home()))
-            Log::administratorMoveLeftover(folder);
+            Log::administratorMoveLeftover(pathBytesOf(folder));
     });
 }
 

@@ -104,7 +104,7 @@ void AppModel::removeInstaller(InstallerItem item)
     // An excluded item is never removed; a run of nothing would leave the click
     // unanswered, so say why here, as Analyze does.
     if (isExcluded(item.found.bytes(), whitelist())) {
-        Log::refused(item.p(), QStringLiteral("excluded in Settings"));
+        Log::refused(item.found.bytes(), QStringLiteral("excluded in Settings"));
         postToast(BannerKind::warning, shownName(item.name) + QStringLiteral(" is in your \"Never touch these\" list."));
         return;
     }

@@ -5,7 +5,6 @@
 #include "model/adminretry.h"
 #include "model/displaytext.h"
 #include "model/uninstallrun.h"
-#include "platform/pathtext.h"
 #include "platform/privilegedmover.h"
 #include "platform/trashes.h"
 
@@ -174,7 +173,7 @@ void AppModel::retryUninstallAsAdmin(const QList<UninstallApp> &apps)
             QString problem;
             if (mover.moveToTrash(source, scanned, &problem))
                 return true;
-            Log::failed(pathShown(source), problem);
+            Log::failed(source, problem);
             return false;
         };
     }

@@ -23,7 +23,7 @@ void BulkRun::start()
     const QStringList whitelist = m_steps.whitelist();
     for (const RemovalItem &item : std::as_const(m_items)) {
         if (isExcluded(item.path, whitelist))
-            Log::refused(pathShown(item.path), QStringLiteral("excluded in Settings"));
+            Log::refused(item.path, QStringLiteral("excluded in Settings"));
         else
             m_kept.append(item);
     }

@@ -43,22 +43,22 @@ bool trashCannotTake(int error)
 TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, qint64 bytes, const FileOps &ops,
                              const QString &why)
 {
-    const QString shown = pathShown(target);
     const InPlaceDeletion::Result removed = InPlaceDeletion::remove(ops, target, item.scanned);
+    const QString shown = shownName(pathShown(target));
     switch (removed.status) {
     case InPlaceDeletion::Status::Deleted:
-        Log::deletedInPlace(shown, bytes, why);
+        Log::deletedInPlace(target, bytes, why);
         return {TrashOutcome::deleted(bytes), std::nullopt};
     case InPlaceDeletion::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
     case InPlaceDeletion::Status::Refused: {
         const QString reason = shown + QStringLiteral(" is on a disk that other users can change, so it isn't deleted "
                                                       "where it is");
-        Log::refused(pathShown(item.path), reason);
+        Log::refused(item.path, reason);
         return {TrashOutcome::refused(reason), std::nullopt};
     }
     case InPlaceDeletion::Status::Absent:
-        Log::alreadyGone(pathShown(item.path));
+        Log::alreadyGone(item.path);
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
     case InPlaceDeletion::Status::Emptied:
     case InPlaceDeletion::Status::PartlyEmptied: {
@@ -66,14 +66,14 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
         const QString what = removed.status == InPlaceDeletion::Status::Emptied ? QStringLiteral("The content")
                                                                                  : QStringLiteral("Part of the content");
         const QString text = QStringLiteral("%1 of %2 was deleted to make room, but %2 itself could not be deleted: %3")
-                                 .arg(what, shownName(shown), removed.error.text());
-        Log::failed(shown, text);
+                                 .arg(what, shown, removed.error.text());
+        Log::failed(target, text);
         return {TrashOutcome::failed(text), std::nullopt};
     }
     case InPlaceDeletion::Status::Failed:
         break;
     }
-    Log::failed(shown, removed.error.text());
+    Log::failed(target, removed.error.text());
     return {TrashOutcome::failed(removed.error.text()), std::nullopt};
 }
 
@@ -81,30 +81,29 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
 
 QString reportChangedSinceScan(const QByteArray &path)
 {
-    const QString target = pathShown(standardizedPath(path));
+    const QByteArray target = standardizedPath(path);
     Log::changedSinceScan(target);
-    return shownName(target) + QStringLiteral(" changed since the scan");
+    return shownName(pathShown(target)) + QStringLiteral(" changed since the scan");
 }
 
 TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool deleteIfNotTaken)
 {
     const QByteArray &path = item.path;
-    const QString shown = pathShown(path);
     if (const auto reason = safetyProblem(path)) {
-        Log::refused(shown, *reason);
+        Log::refused(path, *reason);
         return {TrashOutcome::refused(*reason), std::nullopt};
     }
     const QByteArray target = standardizedPath(path);
-    const QString targetShown = pathShown(target);
     if (!existsAt(target)) {
-        Log::alreadyGone(shown);
+        Log::alreadyGone(path);
         return {TrashOutcome::alreadyAbsent(), std::nullopt};
     }
     // A mounted file system offered as an item is never moved nor emptied, whatever
     // the Trash setting: it is not a folder of the file system it is shown in.
     if (Mounts::isMountTop(target)) {
-        const QString reason = shownName(targetShown) + QStringLiteral(" is a mounted file system, which is never moved");
-        Log::refused(shown, reason);
+        const QString reason =
+            shownName(pathShown(target)) + QStringLiteral(" is a mounted file system, which is never moved");
+        Log::refused(path, reason);
         return {TrashOutcome::refused(reason), std::nullopt};
     }
     // On another file system than the home Trash an item goes to that file system's own
@@ -114,7 +113,7 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
     if (!bin.bin) {
         if (deleteIfNotTaken)
             return deleteWhereItIs(item, target, measure(target).bytes, trash.ops(), bin.problem);
-        Log::failed(targetShown, bin.problem);
+        Log::failed(target, bin.problem);
         return {TrashOutcome::failed(bin.problem), std::nullopt};
     }
     const qint64 bytes = measure(target).bytes;
@@ -123,7 +122,7 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
     case TrashMove::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};
     case TrashMove::Status::Moved:
-        Log::trashed(targetShown, bytes);
+        Log::trashed(target, bytes);
         return {TrashOutcome::moved(bytes), TrashLanding{move.landed, move.id}};
     case TrashMove::Status::Absent:
         break;
@@ -131,12 +130,12 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
         if (existsAt(target)) {
             if (deleteIfNotTaken && trashCannotTake(move.error.error))
                 return deleteWhereItIs(item, target, bytes, trash.ops(), move.error.text());
-            Log::failed(targetShown, move.error.text());
+            Log::failed(target, move.error.text());
             return {TrashOutcome::failed(move.error.text()), std::nullopt};
         }
         break;
     }
-    Log::alreadyGone(shown);
+    Log::alreadyGone(path);
     return {TrashOutcome::alreadyAbsent(), std::nullopt};
 }
 
@@ -147,7 +146,6 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &tra
         return result;
     for (const TrashLanding &item : landed) {
         const QString notInTrash = lastComponent(item.path) + QStringLiteral(" was not in the Trash");
-        const QString shown = pathShown(item.path);
         const std::optional<TrashBin> bin = trash.holding(item.path);
         if (!(bin ? *bin : trash.home()).available()) {
             Log::trashFolderMissing();
@@ -156,22 +154,22 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &tra
             return result;
         }
         if (!bin) {
-            Log::purgeRefused(shown, QStringLiteral("outside ") + pathShown(trash.home().filesDir()));
+            Log::purgeRefused(item.path, QStringLiteral("outside ") + shownName(pathShown(trash.home().filesDir())));
             result.problems.append(notInTrash);
             continue;
         }
         const FileResult erased = bin->erase(item.path, item.id);
         if (erased.ok()) {
-            Log::purgedFromTrash(shown);
+            Log::purgedFromTrash(item.path);
             ++result.purged;
         } else if (erased.error == ESTALE) {
             // Something else took the name since the move: it is not ours to delete.
-            Log::purgeRefused(shown, QStringLiteral("no longer the item that was moved there"));
+            Log::purgeRefused(item.path, QStringLiteral("no longer the item that was moved there"));
             result.problems.append(notInTrash);
         } else if (erased.error == ENOENT) {
-            Log::alreadyGone(shown); // its .trashinfo went with erase()
+            Log::alreadyGone(item.path); // its .trashinfo went with erase()
         } else {
-            Log::failed(shown, erased.text());
+            Log::failed(item.path, erased.text());
             result.problems.append(erased.text());
         }
     }
@@ -184,9 +182,9 @@ std::optional<QString> purgeTrashItem(const TrashEntry &entry, const Trashes &tr
     // and from the folder it was listed in only.
     const FileResult erased = trash.erase(entry);
     if (erased.ok()) {
-        Log::purgedFromTrash(pathShown(entry.path));
+        Log::purgedFromTrash(entry.path);
         return std::nullopt;
     }
-    Log::failed(pathShown(entry.path), erased.text());
+    Log::failed(entry.path, erased.text());
     return erased.text();
 }

@@ -6,9 +6,6 @@
 #include "platform/pools.h"
 #include "platform/poolwork.h"
 
-#include "platform/pathtext.h"
-
-
 #include <sys/stat.h>
 
 UninstallRun::UninstallRun(QList<UninstallApp> apps, QList<UninstallApp> others, Steps steps, QObject *parent)
@@ -57,7 +54,7 @@ QList<RemovalItem> UninstallRun::withoutExcluded(const QList<RemovalItem> &items
     QList<RemovalItem> kept;
     for (const RemovalItem &item : items) {
         if (isExcluded(item.path, whitelist))
-            Log::refused(pathShown(item.path), QStringLiteral("excluded in Settings"));
+            Log::refused(item.path, QStringLiteral("excluded in Settings"));
         else
             kept.append(item);
     }
