@@ -58,7 +58,12 @@ private slots:
         const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(original));
         QCOMPARE(move.status, TrashMove::Status::Moved);
         QCOMPARE(move.landed, TrashBin().filesDir() + "/naïve file.txt");
-        QCOMPARE(move.id, *before);
+        // The same item, as it now stands in the Trash (a rename moves the change time,
+        // which stands in for the generation where the file system gives none).
+        QVERIFY(before->sameAcrossRename(move.id));
+        const auto landed = FileOps().identify(QFile::encodeName(move.landed));
+        QVERIFY(landed);
+        QCOMPARE(move.id, *landed);
         QVERIFY(!present(original));
         QCOMPARE(readFile(move.landed), QByteArray("payload"));
         const QByteArray info = readFile(TrashBin().infoDir() + "/naïve file.txt.trashinfo");
