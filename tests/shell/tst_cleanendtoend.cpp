@@ -26,7 +26,8 @@ using namespace tovik::test;
 namespace {
 
 // Every entry under `root` with its type, size and content (or link target), leaving out
-// the Trash and the subtrees in `skipped`.
+// the Trash and the subtrees in `skipped`. A folder's own size follows its entries on
+// some file systems (tmpfs); the entries are listed themselves.
 QMap<QString, QByteArray> listing(const QString &root, const QStringList &skipped)
 {
     QMap<QString, QByteArray> out;
@@ -44,7 +45,9 @@ QMap<QString, QByteArray> listing(const QString &root, const QStringList &skippe
             out.insert(path.mid(root.size()), "unreadable");
             continue;
         }
-        QByteArray entry = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size));
+        QByteArray entry = QByteArray::number(st.st_mode, 8);
+        if (!S_ISDIR(st.st_mode))
+            entry += ' ' + QByteArray::number(qint64(st.st_size));
         if (S_ISLNK(st.st_mode)) {
             entry += " -> " + QFile::encodeName(QFile::symLinkTarget(path));
         } else if (S_ISREG(st.st_mode)) {
