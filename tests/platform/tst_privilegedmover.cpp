@@ -818,7 +818,10 @@ private slots:
             QCOMPARE(::lchown(path.constData(), 0, uid_t(-1)), 0);
         if (itemOwner == u"caller")
             QCOMPARE(::lchown(QFile::encodeName(source).constData(), 0, uid_t(-1)), 0);
-        QCOMPARE(runHelper(request.arguments()), status);
+        // Scanned again: where the file system gives no generation, the change time that
+        // stands in for it moved with the new owner, and the item would be a stranger.
+        QCOMPARE(runHelper(TrashMoveRequest{request.source, request.destination, scannedNow(source)}.arguments()),
+                 status);
         untouched();
     }
 
