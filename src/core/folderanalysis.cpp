@@ -91,8 +91,41 @@ int waitingForDescriptors(const QByteArray &folder, const Open &open, bool &comp
     return fd;
 }
 
+// A worker's way to the identities of the folder's children. Each worker looks its
+// children up from a descriptor of its own on the same folder: on one shared descriptor
+// every lookup counts a reference on the same open file, and the workers queue on that
+// count. Once a child's pin finds no descriptor free, the worker gives its own back and
+// goes on through the listing's: where the file system hands out no file handles (tmpfs,
+// items of other users) every child is pinned, and at a tight limit that one descriptor
+// is the difference between counting a child and giving it up.
+class WorkerIdentities
+{
+public:
+    explicit WorkerIdentities(int listingFd)
+        : m_listing(listingFd), m_own(::openat(listingFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          m_identities(m_own ? m_own.get() : listingFd)
+    {
+    }
+
+    bool read(const char *name, struct statx &sx, FileId &id)
+    {
+        if (m_identities.read(name, sx, id))
+            return true;
+        if (!m_own || !isShortage(errno))
+            return false;
+        m_own.reset();
+        m_identities = FolderIdentities(m_listing);
+        return m_identities.read(name, sx, id);
+    }
+
+private:
+    const int m_listing;
+    UniqueFd m_own;
+    FolderIdentities m_identities;
+};
+
 // The same for reading a child's identity, which may pin it.
-bool waitingForDescriptors(const QByteArray &folder, const FolderIdentities &identities, const char *name,
+bool waitingForDescriptors(const QByteArray &folder, WorkerIdentities &identities, const char *name,
                            struct statx &sx, FileId &id, bool &complete)
 {
     return waitingForDescriptors(folder, [&] { return identities.read(name, sx, id) ? 0 : -1; }, complete) == 0;
@@ -136,11 +169,7 @@ public:
         std::vector<qsizetype> folders; // places among the entries
         std::vector<qsizetype> trash;
         Crew crew(parallelWidth(), [&](int) {
-            // Each worker looks its children up from a descriptor of its own on the same
-            // folder: on one shared descriptor every lookup counts a reference on the
-            // same open file, and the workers queue on that count.
-            const UniqueFd own(::openat(listing.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-            const FolderIdentities identities(own ? own.get() : listing.get());
+            WorkerIdentities identities(listing.get());
             DirEntries read(listingRead);
             Read mine;
             FileTally tally;
@@ -253,7 +282,7 @@ private:
     // Every child of one read, whose first entry is `first` in the listing. One statx()
     // gives a child's kind, size and identity. A child that vanished since the listing
     // is a file of 0 bytes, as its walk alone would find it.
-    void measure(DirEntries &read, qsizetype first, const FolderIdentities &identities,
+    void measure(DirEntries &read, qsizetype first, WorkerIdentities &identities,
                  const std::optional<FileId> &parent, Read &out, FileTally &tally)
     {
         // A copy of the folder's path per read: the children of one read share it, and

@@ -4,11 +4,13 @@
 #include "platform/capturinglogsink.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QFile>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -78,12 +80,12 @@ class TestDescriptorShortage : public QObject
 
     QString m_root;
 
-    // Runs `count` on the tree twice in a child process that holds only the standard
+    // Runs `count` on `tree` twice in a child process that holds only the standard
     // three descriptors: with descriptors to spare, then with at most `limit` in all.
     // The child makes no thread before it starts: the test process walks nothing.
-    std::pair<Figures, Figures> inChild(int limit, const Count &count)
+    std::pair<Figures, Figures> inChild(const QString &tree, int limit, const Count &count)
     {
-        const QByteArray root = QFile::encodeName(m_root);
+        const QByteArray root = QFile::encodeName(tree);
         const QByteArray out = QFile::encodeName(m_root + ".figures");
         QFile::remove(QFile::decodeName(out));
         const pid_t child = ::fork();
@@ -129,18 +131,16 @@ class TestDescriptorShortage : public QObject
                 Figures{v[4].toLongLong(), v[5].toLongLong(), v[6] == "1", v[7].toLongLong()}};
     }
 
-private slots:
-    void initTestCase()
+    // Folders of a few levels beside one folder of several thousand files, which the
+    // walk reads with several workers at once.
+    static void makeTree(const QString &root)
     {
-        m_root = freshHome() + QStringLiteral("/tree");
-        // Folders of a few levels beside one folder of several thousand files, which
-        // the walk reads with several workers at once.
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 5; ++j)
                 for (int k = 0; k < 4; ++k)
-                    writeSized(m_root + QStringLiteral("/a%1/b%2/c/f%3").arg(i).arg(j).arg(k), 10 + k);
-        makeDir(m_root + QStringLiteral("/wide"));
-        const QByteArray wide = QFile::encodeName(m_root + QStringLiteral("/wide"));
+                    writeSized(root + QStringLiteral("/a%1/b%2/c/f%3").arg(i).arg(j).arg(k), 10 + k);
+        makeDir(root + QStringLiteral("/wide"));
+        const QByteArray wide = QFile::encodeName(root + QStringLiteral("/wide"));
         const int fd = ::open(wide.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(fd >= 0);
         for (int i = 0; i < 5'000; ++i) {
@@ -152,11 +152,19 @@ private slots:
         ::close(fd);
     }
 
+private slots:
+    void initTestCase()
+    {
+        m_root = freshHome() + QStringLiteral("/tree");
+        makeTree(m_root);
+    }
+
     void noTotalIsSilentlyLow_data()
     {
         QTest::addColumn<Count>("count");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("whole"); // whether the count must be whole at that limit
+        QTest::addColumn<bool>("onTmpfs"); // the tree on a tmpfs of its own, else beside the test's home
         const Count analysis = [](const QByteArray &root) {
             return analysed(AnalyzeScanner::scanFolder(QFile::decodeName(root)), nullptr);
         };
@@ -167,10 +175,12 @@ private slots:
         // (An analysis with one descriptor to spare gives up on each subfolder in turn,
         // a second each: it is left out here to keep the test short.)
         for (const auto &[limit, whole] : {std::pair{8, true}, {6, true}, {5, true}, {4, false}, {3, false}}) {
-            QTest::addRow("measure, ulimit -n %d", limit) << measureCount << limit << whole;
+            QTest::addRow("measure, ulimit -n %d", limit) << measureCount << limit << whole << false;
             if (limit != 4)
-                QTest::addRow("folder analysis, ulimit -n %d", limit) << analysis << limit << whole;
+                QTest::addRow("folder analysis, ulimit -n %d", limit) << analysis << limit << whole << false;
         }
+        // A tmpfs gives no file handles: every child is pinned, which takes a descriptor.
+        QTest::addRow("folder analysis on a tmpfs, ulimit -n 5") << analysis << 5 << true << true;
     }
 
     // The whole figure, or a figure that says it is not whole: never a small total
@@ -180,7 +190,20 @@ private slots:
         QFETCH(Count, count);
         QFETCH(int, limit);
         QFETCH(bool, whole);
-        const auto [spare, tight] = inChild(limit, count);
+        QFETCH(bool, onTmpfs);
+        QString root = m_root;
+        std::unique_ptr<TmpfsMount> disk;
+        if (onTmpfs) {
+            disk = std::make_unique<TmpfsMount>(m_root + QStringLiteral("-tmpfs"),
+                                                QByteArrayLiteral("size=64m,mode=0755"));
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            root = disk->path() + QStringLiteral("/tree");
+            makeTree(root);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const auto [spare, tight] = inChild(root, limit, count);
         QVERIFY(spare.complete);
         QCOMPARE(spare.files, 6 * 5 * 4 + 5'000);
         QCOMPARE(spare.bytes, 6 * 5 * (10 + 11 + 12 + 13) + 5'000 * 2);
@@ -197,7 +220,7 @@ private slots:
     void noEntryIsSilentlyLow()
     {
         // The entries are held to the same analysis made with descriptors to spare.
-        const auto [whole, tight] = inChild(6, [](const QByteArray &root) {
+        const auto [whole, tight] = inChild(m_root, 6, [](const QByteArray &root) {
             const QString path = QFile::decodeName(root);
             const AnalyzeResult spare = [&] {
                 rlimit old;
