@@ -116,9 +116,9 @@ class TestCrashLog : public QObject
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("-nocrashhandler"), QStringLiteral("crashChild")});
-        if (!child.waitForFinished(60'000)) {
+        if (!child.waitForFinished(tovik::test::patience)) {
             child.kill();
-            child.waitForFinished();
+            child.waitForFinished(tovik::test::patience);
         }
         return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput()};
     }

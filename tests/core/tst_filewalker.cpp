@@ -520,9 +520,9 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(tree + "/a0/b0/c/f").constData(), QFile::encodeName(tree + "/a1/twice").constData()), 0);
         QProcess du;
         du.start(QStringLiteral("du"), {QStringLiteral("-s"), QStringLiteral("-B1"), tree});
-        if (!du.waitForStarted())
+        if (!du.waitForStarted(tovik::test::patience))
             QSKIP("du is not installed here");
-        QVERIFY(du.waitForFinished(30'000));
+        QVERIFY(du.waitForFinished(tovik::test::patience));
         QCOMPARE(du.exitCode(), 0);
         bool ok = false;
         const qint64 duBytes = du.readAllStandardOutput().split('\t').first().toLongLong(&ok);

@@ -580,7 +580,7 @@ private slots:
         QVERIFY(FakeMo::alive(pid));
         live.releaseStatus();
         QVERIFY(!live.statusRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(pid), 10'000);
+        QTRY_VERIFY(!FakeMo::alive(pid));
         QVERIFY(live.status().has_value()); // the last sample stays
 
         live.releaseStatus();
@@ -599,7 +599,7 @@ private slots:
         QTRY_COMPARE(fake.pids().size(), 2);
         QCOMPARE(fake.argumentLines().last(), QStringLiteral("status --json --watch --interval 5s"));
         QCOMPARE(live.statusGen(), firstGen + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(fake.pids().first()), 10'000);
+        QTRY_VERIFY(!FakeMo::alive(fake.pids().first()));
 
         live.setPollInterval(5); // the same: no restart
         QCOMPARE(live.statusGen(), firstGen + 1);
@@ -727,7 +727,7 @@ private slots:
         QTRY_VERIFY(live->status().has_value());
         const int pid = fake.pids().first();
         delete live;
-        QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(pid), 10'000);
+        QTRY_VERIFY(!FakeMo::alive(pid));
     }
 };
 

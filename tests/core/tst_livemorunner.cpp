@@ -168,7 +168,7 @@ private slots:
         QTRY_COMPARE(fake.pids().size(), 1);
         QVERIFY(!result);
         *bootNow += std::chrono::seconds(61);
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10'000);
+        QTRY_VERIFY(result.has_value());
         QCOMPARE(result->error->kind, MoError::Kind::NonZeroExit);
         QCOMPARE(result->error->status, int(SIGTERM));
         QVERIFY(!FakeMo::alive(fake.pids().first()));
@@ -340,14 +340,14 @@ private slots:
         StatusStream *stream = runner.statusStream(1, &owner);
         QSignalSpy samples(stream, &StatusStream::sampleReceived);
         QSignalSpy finished(stream, &StatusStream::finished);
-        QVERIFY(samples.wait(10'000));
+        QVERIFY(samples.wait(tovik::test::patience));
         QCOMPARE(fake.pids().size(), 1);
         const int pid = fake.pids().first();
         QVERIFY(FakeMo::alive(pid));
         stream->cancel();
         QCOMPARE(finished.size(), 1);
         QVERIFY(!finished.first().first().value<std::optional<MoError>>().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(pid), 10'000);
+        QTRY_VERIFY(!FakeMo::alive(pid));
         QCOMPARE(finished.size(), 1);
     }
 
@@ -359,10 +359,10 @@ private slots:
         auto *owner = new QObject;
         StatusStream *stream = runner.statusStream(1, owner);
         QSignalSpy samples(stream, &StatusStream::sampleReceived);
-        QVERIFY(samples.wait(10'000));
+        QVERIFY(samples.wait(tovik::test::patience));
         const int pid = fake.pids().first();
         delete owner; // never blocks: the child is ended in the background
-        QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(pid), 10'000);
+        QTRY_VERIFY(!FakeMo::alive(pid));
     }
 
     void quittingEndsEveryChild()
@@ -375,7 +375,7 @@ private slots:
         QTRY_COMPARE(fake.pids().size(), 2);
         MoProcess::endAll();
         for (int pid : fake.pids())
-            QTRY_VERIFY_WITH_TIMEOUT(!FakeMo::alive(pid), 10'000);
+            QTRY_VERIFY(!FakeMo::alive(pid));
     }
 };
 

@@ -56,7 +56,7 @@ private:
         process.start(toolPath(), arguments);
         process.closeWriteChannel();
         Run result;
-        if (!process.waitForFinished(30'000))
+        if (!process.waitForFinished(tovik::test::patience))
             return result;
         result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         result.out = process.readAllStandardOutput();
@@ -171,7 +171,7 @@ private slots:
         process.closeWriteChannel();
         const QList<QByteArray> lines = readLines(process, samples);
         process.terminate();
-        QVERIFY(process.waitForFinished(20'000));
+        QVERIFY(process.waitForFinished(tovik::test::patience));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(lines.size(), samples);
         if (samples == 1)
@@ -223,7 +223,7 @@ private slots:
         process.start(toolPath(), {"status", "--json", "--watch", "--interval", "60s"});
         process.closeWriteChannel();
         ::close(output[1]);
-        QVERIFY(process.waitForStarted(10'000));
+        QVERIFY(process.waitForStarted(tovik::test::patience));
 
         QByteArray firstLine;
         QDeadlineTimer deadline(20'000);
@@ -243,7 +243,7 @@ private slots:
         if (terminate)
             process.terminate();
         ::close(output[0]);
-        QVERIFY(process.waitForFinished(20'000));
+        QVERIFY(process.waitForFinished(tovik::test::patience));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }

@@ -102,7 +102,7 @@ private slots:
             environment.insert(QString::fromLatin1(childVariable), m_area + QStringLiteral("/state"));
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("crashLogChild")});
-            QVERIFY(child.waitForFinished(60'000));
+            QVERIFY(child.waitForFinished(tovik::test::patience));
             QCOMPARE(child.exitCode(), 0);
         } else if (writer == u"run marker") {
             markRunStarted(QStringLiteral("clean"), 3);

@@ -227,7 +227,7 @@ private slots:
         QSignalSpy spy(&checker, &UpdateChecker::finished);
         QVERIFY(checker.check(server.url("/feed/update.json"), m_signer.publicKey(), currentBuild));
         QVERIFY(checker.isRunning());
-        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>(), expected.value<UpdateCheckResult>());
         QVERIFY(!checker.isRunning());
         QTest::qWait(50);
@@ -269,7 +269,7 @@ private slots:
         checker.setSslConfiguration(server.clientConfiguration());
         QSignalSpy spy(&checker, &UpdateChecker::finished);
         QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 120));
-        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         const auto result = spy.takeFirst().at(0).value<UpdateCheckResult>();
         if (verifies)
             QCOMPARE(result.kind(), UpdateCheckResult::Kind::Available);
@@ -305,7 +305,7 @@ private slots:
         QSignalSpy spy(&checker, &UpdateChecker::finished);
         QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 1));
         QVERIFY(!checker.check(server.url("/update.json"), m_signer.publicKey(), 1)); // one at a time
-        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         const auto result = spy.takeFirst().at(0).value<UpdateCheckResult>();
         QCOMPARE(result.kind(), UpdateCheckResult::Kind::Failed);
         QCOMPARE(result.message(), QStringLiteral("The request timed out."));
@@ -322,7 +322,7 @@ private slots:
         UpdateChecker checker; // the system's authorities do not know the test certificate
         QSignalSpy spy(&checker, &UpdateChecker::finished);
         QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 1));
-        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         const auto result = spy.takeFirst().at(0).value<UpdateCheckResult>();
         QCOMPARE(result.kind(), UpdateCheckResult::Kind::Failed);
         QVERIFY(result.message() != unverifiedText());
@@ -334,7 +334,7 @@ private slots:
         UpdateChecker checker;
         QSignalSpy spy(&checker, &UpdateChecker::finished);
         QVERIFY(checker.check(QUrl("http://127.0.0.1:9/update.json"), m_signer.publicKey(), 1));
-        QVERIFY(spy.wait(10'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>(),
                  UpdateCheckResult::failed(UpdateChecker::insecureFeedText()));
     }

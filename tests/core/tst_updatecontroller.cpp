@@ -169,7 +169,7 @@ private slots:
         QVERIFY(server.requests().isEmpty());
         QCOMPARE(Prefs(store).lastUpdateCheck(), runs ? nowSeconds : stamp.toDouble());
         if (runs)
-            QTRY_VERIFY_WITH_TIMEOUT(!controller->isChecking(), 30'000);
+            QTRY_VERIFY(!controller->isChecking());
     }
 
     void checkPublishesResultThenIdle()
@@ -192,7 +192,7 @@ private slots:
         controller->checkNow(); // starts nothing while the first runs
         QVERIFY(controller->isChecking());
         QCOMPARE(controller->lastResult(), UpdateCheckResult::upToDate()); // the old result until the new one
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isChecking(), 30'000);
+        QTRY_VERIFY(!controller->isChecking());
 
         QCOMPARE(order, (QStringList{"checking", "result", "idle"}));
         QCOMPARE(controller->lastResult().kind(), UpdateCheckResult::Kind::Available);
@@ -212,7 +212,7 @@ private slots:
         seams.openUrl = [&opened](const QUrl &) { opened = true; };
         auto controller = configured(nullptr, seams); // nothing listens on port 1
         controller->checkNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isChecking(), 30'000);
+        QTRY_VERIFY(!controller->isChecking());
         QCOMPARE(controller->lastResult().kind(), UpdateCheckResult::Kind::Failed);
         QVERIFY(!controller->lastResult().message().isEmpty());
         QCOMPARE(m_log.entries().last().level, LogLevel::Error);
@@ -228,7 +228,7 @@ private slots:
         UpdateController controller(m_resources.path());
         QVERIFY(controller.isConfigured());
         controller.checkNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isChecking(), 30'000);
+        QTRY_VERIFY(!controller.isChecking());
         const QString why = QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.");
         QCOMPARE(controller.lastResult(), UpdateCheckResult::failed(why));
         QCOMPARE(m_log.entries().last(),
@@ -247,7 +247,7 @@ private slots:
         auto controller = configured(&server, seams);
         QSignalSpy resultSpy(controller.get(), &UpdateController::lastResultChanged);
         controller->checkNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->isChecking(), 30'000);
+        QTRY_VERIFY(!controller->isChecking());
         QCOMPARE(controller->lastResult(), UpdateCheckResult::upToDate());
         QCOMPARE(resultSpy.count(), 0); // an equal result notifies nobody
         QCOMPARE(m_log.entries().last().line, QStringLiteral("update check: already current"));

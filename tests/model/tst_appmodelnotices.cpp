@@ -181,10 +181,10 @@ private slots:
         QVERIFY(model->didJustTrash());
 
         *slept = std::chrono::minutes(11); // past the notice's life, inside the quiet period
-        QTRY_COMPARE_WITH_TIMEOUT(model->toastModel()->count(), 0, 2000);
+        QTRY_COMPARE(model->toastModel()->count(), 0);
         QVERIFY(model->didJustTrash());
         *slept = std::chrono::minutes(13);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->didJustTrash(), 2000);
+        QTRY_VERIFY(!model->didJustTrash());
     }
 
     void ourOwnMovesStayQuiet()

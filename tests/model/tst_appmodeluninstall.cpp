@@ -197,8 +197,7 @@ private slots:
         QVERIFY(model->live()->checkedApps().isEmpty());
         QCOMPARE(model->live()->selectedAppID(), std::optional<QString>(m_apps.at(1).id()));
 
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 2 apps", {}}}),
-                                  30'000);
+        QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 2 apps", {}}}));
         QVERIFY(!QFileInfo::exists(m_apps.at(0).path()));
         QVERIFY(!QFileInfo::exists(m_apps.at(2).path()));
         QVERIFY(QFileInfo::exists(m_apps.at(1).path()));
@@ -214,7 +213,7 @@ private slots:
         model->startUninstall();
         QCOMPARE(model->live()->selectedAppID(), std::nullopt);
         QVERIFY(model->live()->residue().isIdle());
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model).size(), 1, 30'000);
+        QTRY_COMPARE(noticesOf(*model).size(), 1);
     }
 
     // An excluded bundle stays, is offered for the administrator retry, and the retry
@@ -232,12 +231,12 @@ private slots:
 
         const QList<Notice> offered{
             {BannerKind::warning, "Couldn't uninstall 1 app. It may need an administrator password.", "Authenticate…"}};
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), offered, 30'000);
+        QTRY_COMPARE(noticesOf(*model), offered);
         // It came back, at the end of the list.
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(0), m_apps.at(2), m_apps.at(1)}));
 
         model->runToastAction(authenticateNotice(*model));
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model).size(), 2, 30'000);
+        QTRY_COMPARE(noticesOf(*model).size(), 2);
         QCOMPARE(noticesOf(*model).last(),
                  (Notice{BannerKind::warning, "Still couldn't uninstall 1 app. The authentication may have been canceled.",
                          {}}));
@@ -259,15 +258,14 @@ private slots:
         model->startUninstall();
         QVERIFY(model->live()->apps().value().isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(
+        QTRY_COMPARE(
             noticesOf(*model),
             (QList<Notice>{{BannerKind::warning, "Couldn't uninstall 3 apps. It may need an administrator password.",
-                            "Authenticate…"}}),
-            30'000);
+                            "Authenticate…"}}));
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf(m_apps));
 
         model->runToastAction(authenticateNotice(*model));
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model).size(), 2, 30'000);
+        QTRY_COMPARE(noticesOf(*model).size(), 2);
         QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 3 apps", {}}));
         QVERIFY(model->live()->apps().value().isEmpty());
         for (const UninstallApp &app : m_apps)
@@ -301,23 +299,22 @@ private slots:
         check(*model, {alpha});
         model->startUninstall();
         // The watch has counted the bundle before its move's result is back.
-        QTRY_VERIFY_WITH_TIMEOUT(hold.landed->available() == 1 && model->trashCount() == 2, 30'000);
+        QTRY_VERIFY(hold.landed->available() == 1 && model->trashCount() == 2);
         hold.resume->release();
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}),
-                                  30'000);
-        QTRY_COMPARE_WITH_TIMEOUT(model->trashCount(), keepInTrash ? 4 : 1, 30'000);
+        QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}));
+        QTRY_COMPARE(model->trashCount(), keepInTrash ? 4 : 1);
         QVERIFY(!QFileInfo::exists(home(".cache/") + alpha.bundleID));
         QCOMPARE(newItemsNotices(*model), 0);
 
         // The run's last changes (the deletions from the Trash) may still be held for a
         // listing. A stranger's item arriving at the wake from a sleep merges with them
         // and counts as ours: let them be listed before the sleep ends the quiet period.
-        QTRY_VERIFY_WITH_TIMEOUT(!model->status()->trashListPending(), 30'000);
+        QTRY_VERIFY(!model->status()->trashListPending());
         *m_slept = std::chrono::minutes(13);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->didJustTrash(), 30'000);
+        QTRY_VERIFY(!model->didJustTrash());
         trashStrangers("later.txt");
         // The watch, the quiet period and a listing in the pool: slow on a loaded machine.
-        QTRY_COMPARE_WITH_TIMEOUT(newItemsNotices(*model), 1, 30'000);
+        QTRY_COMPARE(newItemsNotices(*model), 1);
     }
 
     // The same for the administrator retry, whose moves are ours too.
@@ -335,16 +332,16 @@ private slots:
         QTRY_COMPARE(model->trashCount(), 1);
         check(*model, {alpha});
         model->startUninstall();
-        QTRY_VERIFY_WITH_TIMEOUT(!authenticateNotice(*model).isEmpty(), 30'000);
+        QTRY_VERIFY(!authenticateNotice(*model).isEmpty());
 
         model->runToastAction(authenticateNotice(*model));
-        QTRY_VERIFY_WITH_TIMEOUT(hold.landed->available() == 1 && model->trashCount() == 2, 30'000);
+        QTRY_VERIFY(hold.landed->available() == 1 && model->trashCount() == 2);
         hold.resume->release();
-        QTRY_COMPARE_WITH_TIMEOUT(noticesOf(*model).size(), 2, 30'000);
+        QTRY_COMPARE(noticesOf(*model).size(), 2);
         QCOMPARE(noticesOf(*model).last(), (Notice{BannerKind::success, "Uninstalled 1 app", {}}));
         QCOMPARE(newItemsNotices(*model), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!model->status()->trashListPending(), 30'000);
+        QTRY_VERIFY(!model->status()->trashListPending());
         *m_slept = std::chrono::minutes(13);
         QTRY_VERIFY(!model->didJustTrash());
         trashStrangers("later.txt");
@@ -375,7 +372,7 @@ private slots:
         check(*model, {alpha, m_apps.at(1)});
         model->startUninstall();
         QVERIFY(model->anyRunActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
+        QTRY_VERIFY(!model->anyRunActive());
         QVERIFY(activeAtStop);
         QTRY_COMPARE(noticesOf(*model), (QList<Notice>{{BannerKind::success, "Uninstalled 1 app", {}}}));
         QVERIFY(!QFileInfo::exists(alpha.path()));
@@ -399,21 +396,20 @@ private slots:
         stubborn.setArguments({QStringLiteral("60")});
         stubborn.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
         stubborn.start();
-        QVERIFY(stubborn.waitForStarted());
+        QVERIFY(stubborn.waitForStarted(tovik::test::patience));
         m_ops->failOn(FaultyFileOps::Call::Rename, "Alpha.app", EBUSY);
 
         auto model = makeModel();
         check(*model, {m_apps.at(0), m_apps.at(1)});
         model->startUninstall();
-        QTRY_COMPARE_WITH_TIMEOUT(
+        QTRY_COMPARE(
             noticesOf(*model),
             (QList<Notice>{
                 {BannerKind::warning, "Couldn't quit 1 app to uninstall it. Quit it manually and try again.", {}},
-                {BannerKind::success, "Uninstalled 1 app", {}}}),
-            30'000);
+                {BannerKind::success, "Uninstalled 1 app", {}}}));
         QCOMPARE(idsOf(model->live()->apps().value()), idsOf({m_apps.at(2), m_apps.at(0)}));
         stubborn.kill();
-        stubborn.waitForFinished();
+        stubborn.waitForFinished(tovik::test::patience);
     }
 };
 

@@ -105,7 +105,7 @@ private slots:
             paths.append(itemPath(home, i));
         bool done = false;
         QVERIFY(model.runBulk("clean", "Removing caches", offeredNow(paths), 0, [&](const BulkResult &) { done = true; }));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY(done);
     }
 
     // A run that deletes for good, with no room in the Trash for the item: it is set
@@ -135,7 +135,7 @@ private slots:
         bool done = false;
         QVERIFY(model.runBulk("clean", "Removing caches", offeredNow({cacheApp(home) + "/item"}), 0,
                               [&](const BulkResult &) { done = true; }));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        QTRY_VERIFY(done);
     }
 
     // Killed while it deletes an item where it is, a run leaves the rest of the item in
@@ -164,7 +164,7 @@ private slots:
         env.insert(childHomeVar, home);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childDeletesInPlace")});
-        QVERIFY(child.waitForStarted(30000));
+        QVERIFY(child.waitForStarted(tovik::test::patience));
         QByteArray seen;
         while (!seen.contains("unlink ")) {
             QVERIFY2(child.state() == QProcess::Running || child.bytesAvailable() > 0, seen.constData());
@@ -172,7 +172,7 @@ private slots:
             seen += child.readAllStandardOutput();
         }
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(tovik::test::patience));
         QVERIFY(!QFileInfo::exists(app + "/item"));
         const QStringList aside = asideFolders(app);
         QCOMPARE(aside.size(), 1);
@@ -233,7 +233,7 @@ private slots:
         env.insert(childPauseVar, waits ? QString::fromLatin1(killAt) : QString());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
-        QVERIFY(child.waitForStarted(30000));
+        QVERIFY(child.waitForStarted(tovik::test::patience));
         QByteArray seen;
         while (!seen.contains(killAt + "\n")) {
             QVERIFY2(child.state() == QProcess::Running || child.bytesAvailable() > 0,
@@ -242,7 +242,7 @@ private slots:
             seen += child.readAllStandardOutput();
         }
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(tovik::test::patience));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         // Every item is in its place or in the Trash with a .trashinfo naming its place.
@@ -314,7 +314,7 @@ private slots:
         seams.timings.phantomInfoAge = std::chrono::milliseconds(3000);
         AppModel model(Prefs(rig.store), std::move(seams));
         QTRY_COMPARE(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo", "young.txt.trashinfo"}));
-        QTRY_COMPARE_WITH_TIMEOUT(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo"}), 10000);
+        QTRY_COMPARE(infoDir.entryList(QDir::Files, QDir::Name), QStringList({"kept.txt.trashinfo"}));
         QCOMPARE(trash.list()->size(), 1);
         QVERIFY(model.toasts().isEmpty());
     }

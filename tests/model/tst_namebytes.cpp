@@ -263,8 +263,8 @@ private slots:
         remove(*model);
         // By the progress record's own signal: a polling wait costs every row its step.
         while (model->bulk())
-            QVERIFY(bulkChanged.wait(30'000));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->anyRunActive(), 30'000);
+            QVERIFY(bulkChanged.wait(tovik::test::patience));
+        QTRY_VERIFY(!model->anyRunActive());
 
         QVERIFY2(!presentAt(item), qPrintable(texts(*model).join(QStringLiteral(" | "))));
         const QByteArray twinFile = presentAt(twin + "/blob")            ? twin + "/blob"

@@ -80,7 +80,7 @@ class TestOtherFileSystems : public QObject, private RemovalModelFixture
                                            });
         if (!started)
             return {};
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
+        [&] { QTRY_VERIFY(result.has_value()); }();
         return result.value_or(BulkResult());
     }
 

@@ -46,7 +46,7 @@ class TestRemovalRuns : public QObject, private RemovalModelFixture
                                      });
         if (!started)
             return {};
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
+        [&] { QTRY_VERIFY(result.has_value()); }();
         return result.value_or(BulkResult());
     }
     QList<Kind> kinds(const BulkResult &result) const
@@ -302,9 +302,9 @@ private slots:
         auto model = makeModel();
         std::optional<BulkResult> result;
         QVERIFY(model->runBulk("clean", "Removing caches", offeredNow({cache("a")}), 1, [&](const BulkResult &r) { result = r; }));
-        QTRY_VERIFY_WITH_TIMEOUT(landed->available() == 1 && model->trashCount() == 1, 30000);
+        QTRY_VERIFY(landed->available() == 1 && model->trashCount() == 1);
         resume->release();
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QTRY_VERIFY(result.has_value());
         QCOMPARE(kinds(*result), QList<Kind>{Kind::moved});
         QVERIFY(texts(*model).isEmpty());
     }

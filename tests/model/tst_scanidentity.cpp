@@ -78,7 +78,7 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
 
     static void waitUntilIdle(AppModel &model)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!model.anyRunActive(), 30'000);
+        QTRY_VERIFY(!model.anyRunActive());
     }
 
 private slots:
@@ -176,7 +176,7 @@ private slots:
         if (list != QLatin1String("uninstall leftover"))
             replace(path, folder, parent);
         remove(*model);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->bulk(), 30'000);
+        QTRY_VERIFY(!model->bulk());
         waitUntilIdle(*model);
 
         // The new item is untouched, and so is the scanned one where it was put aside.
@@ -233,7 +233,7 @@ private slots:
         std::optional<BulkResult> result;
         QVERIFY(model->runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), offered, 1,
                                [&result](const BulkResult &r) { result = r; }));
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30'000);
+        QTRY_VERIFY(result.has_value());
 
         QCOMPARE(result->outcomes,
                  QList<TrashOutcome>{TrashOutcome::changed(path + QStringLiteral(" changed since the scan"))});

@@ -53,7 +53,7 @@ class TestTrashCannotTake : public QObject, private RemovalModelFixture
                                            });
         if (!started)
             return {};
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000); }();
+        [&] { QTRY_VERIFY(result.has_value()); }();
         return result.value_or(BulkResult());
     }
     static QList<Kind> kinds(const BulkResult &result)

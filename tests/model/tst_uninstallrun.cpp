@@ -133,7 +133,7 @@ class TestUninstallRun : public QObject, private SentinelHome
         UninstallRun run(apps, others, std::move(s));
         QSignalSpy spy(&run, &UninstallRun::finished);
         run.start();
-        if (spy.isEmpty() && !spy.wait(30'000))
+        if (spy.isEmpty() && !spy.wait(tovik::test::patience))
             return {};
         return spy.first().first().value<UninstallRun::Outcome>();
     }
@@ -150,7 +150,7 @@ class TestUninstallRun : public QObject, private SentinelHome
         if (ignoreTerm)
             process.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
         process.start();
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(tovik::test::patience));
     }
 
 private slots:
@@ -314,7 +314,7 @@ private slots:
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
+        QTRY_COMPARE(spy.count(), 1); // may finish inside start()
         QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().stillFailed, QList<UninstallApp>{m_alpha});
         QVERIFY(prompted.isEmpty());
         QVERIFY(m_log.entries().contains(refused));
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(outcome.failed, failed ? QList<UninstallApp>{m_alpha} : QList<UninstallApp>{});
         QCOMPARE(outcome.notQuit, notQuit ? QList<UninstallApp>{m_alpha} : QList<UninstallApp>{});
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(tovik::test::patience);
     }
 
     // A stop is seen between applications only. One asked to quit is left whole; one
@@ -415,7 +415,7 @@ private slots:
         }
         QSignalSpy spy(&run, &UninstallRun::finished);
         run.start();
-        QVERIFY(!spy.isEmpty() || spy.wait(30'000));
+        QVERIFY(!spy.isEmpty() || spy.wait(tovik::test::patience));
         const auto outcome = spy.first().first().value<UninstallRun::Outcome>();
 
         QStringList names;
@@ -430,7 +430,7 @@ private slots:
         QVERIFY(QFileInfo::exists(m_beta.path() + QStringLiteral("/Contents/Info.plist")));
         QVERIFY(QFileInfo::exists(Places::applicationSupport() + "/Beta/state.json"));
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(tovik::test::patience);
     }
 
     // The retry, too, stops before its next item: here after the first prompt.
@@ -450,7 +450,7 @@ private slots:
         retryPtr = &retry;
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
-        QVERIFY(spy.wait(30'000));
+        QVERIFY(spy.wait(tovik::test::patience));
         QCOMPARE(prompted, QStringList{m_alpha.path()});
         QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
         QCOMPARE(spy.first().first().value<AdminRetry::Outcome>().leftAlone, QList<UninstallApp>{m_beta});
@@ -487,7 +487,7 @@ private slots:
                           &fixtureRows});
         QSignalSpy spy(&retry, &AdminRetry::finished);
         retry.start();
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30'000); // may finish inside start()
+        QTRY_COMPARE(spy.count(), 1); // may finish inside start()
         QVERIFY(spy.first().first().value<AdminRetry::Outcome>().stillFailed.isEmpty());
         QVERIFY(!QFileInfo::exists(hostile.path()));
         QCOMPARE(trashNames(bin), QStringList{name});

@@ -96,7 +96,7 @@ private slots:
         environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.start(copy, {QStringLiteral("foundFromACopy")});
-        QVERIFY(child.waitForFinished(30'000));
+        QVERIFY(child.waitForFinished(tovik::test::patience));
         const QByteArray output = child.readAllStandardOutput();
         const QByteArray expected = "resources=" + QFile::encodeName(installed ? resources : QString()) + "\nhelper="
             + QFile::encodeName(installed ? helper : QString()) + "\n";

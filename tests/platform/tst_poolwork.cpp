@@ -1,4 +1,5 @@
 #include "platform/poolwork.h"
+#include "support/patience.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -31,7 +32,7 @@ private slots:
             if (i % 500 == 0)
                 QCoreApplication::processEvents();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(arrived, count, 30'000);
+        QTRY_COMPARE(arrived, count);
         pool.waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(arrived, count);

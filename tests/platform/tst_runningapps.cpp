@@ -54,7 +54,7 @@ private slots:
         startSleeping(sibling, makeBundle(m_root.path(), "Fixture.app2"));
         QProcess outside;
         startSleeping(outside, QStringLiteral("/usr/bin/sleep"));
-        QVERIFY(inside.waitForStarted() && sibling.waitForStarted() && outside.waitForStarted());
+        QVERIFY(inside.waitForStarted(tovik::test::patience) && sibling.waitForStarted(tovik::test::patience) && outside.waitForStarted(tovik::test::patience));
 
         const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
@@ -64,7 +64,7 @@ private slots:
 
         for (QProcess *p : {&inside, &sibling, &outside}) {
             p->kill();
-            p->waitForFinished();
+            p->waitForFinished(tovik::test::patience);
         }
         QVERIFY(!RunningApps::isRunning(QFile::encodeName(app)));
     }
@@ -77,13 +77,13 @@ private slots:
         QVERIFY(QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcess process;
         startSleeping(process, app);
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(tovik::test::patience));
         const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().pid, int(process.processId()));
         QVERIFY(!RunningApps::isRunning(QFile::encodeName(m_root.filePath("Tool-1.0"))));
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(tovik::test::patience);
     }
 
     // The executable is compared by the bytes the kernel gives: two names that are not
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(QFile::setPermissions(start, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcess process;
         startSleeping(process, start);
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(tovik::test::patience));
         // The kernel names a running executable by where its file is now.
         QCOMPARE(::rename(QFile::encodeName(start).constData(), (folder + running).constData()), 0);
         if (replace) {
@@ -131,7 +131,7 @@ private slots:
         if (found)
             QCOMPARE(instances.first().pid, int(process.processId()));
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(tovik::test::patience);
         // QTemporaryDir cannot remove a name that is not UTF-8.
         ::unlink((folder + running).constData());
     }
@@ -141,13 +141,13 @@ private slots:
         const QString app = m_root.filePath("Polite.app");
         QProcess process;
         startSleeping(process, makeBundle(m_root.path(), "Polite.app"));
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(tovik::test::patience));
         const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QVERIFY(!RunningApps::hasExited(found.first()));
 
         QVERIFY(RunningApps::requestQuit(found.first()));
-        QTRY_VERIFY_WITH_TIMEOUT(RunningApps::hasExited(found.first()), 20'000);
+        QTRY_VERIFY(RunningApps::hasExited(found.first()));
         QTRY_COMPARE(process.state(), QProcess::NotRunning);
         QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal
     }
@@ -157,14 +157,14 @@ private slots:
         const QString app = m_root.filePath("Stubborn.app");
         QProcess process;
         startSleeping(process, makeBundle(m_root.path(), "Stubborn.app"), true);
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(tovik::test::patience));
         const QList<RunningApps::Instance> found = RunningApps::find(QFile::encodeName(app));
         QCOMPARE(found.size(), 1);
         QVERIFY(RunningApps::requestQuit(found.first()));
         QTest::qWait(300);
         QVERIFY(!RunningApps::hasExited(found.first()));
         process.kill();
-        QVERIFY(process.waitForFinished());
+        QVERIFY(process.waitForFinished(tovik::test::patience));
         QTRY_VERIFY(RunningApps::hasExited(found.first()));
     }
 };

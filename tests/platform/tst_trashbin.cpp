@@ -652,7 +652,7 @@ private slots:
 
         QProcess list;
         list.start("trash-list", {});
-        QVERIFY(list.waitForFinished(30000));
+        QVERIFY(list.waitForFinished(tovik::test::patience));
         QVERIFY2(list.readAllStandardOutput().contains(QFile::encodeName(home("notes/a b.txt"))),
                  "trash-list does not show the original path");
 
@@ -661,7 +661,7 @@ private slots:
         restore.start("trash-restore", {home("notes")});
         restore.write("0\n");
         restore.closeWriteChannel();
-        QVERIFY(restore.waitForFinished(30000));
+        QVERIFY(restore.waitForFinished(tovik::test::patience));
         QCOMPARE(readFile(home("notes/a b.txt")), QByteArray("words"));
         QVERIFY(infoFiles().isEmpty());
     }
@@ -676,7 +676,7 @@ private slots:
         for (const char *name : {"theirs/x.log", "theirs/x.log.dir"}) {
             QProcess put;
             put.start("trash-put", {home(name)});
-            QVERIFY(put.waitForFinished(30000));
+            QVERIFY(put.waitForFinished(tovik::test::patience));
             QCOMPARE(put.exitCode(), 0);
         }
         const auto entries = TrashBin().list();

@@ -572,7 +572,7 @@ private slots:
 
         QProcess list;
         list.start("trash-list", {});
-        QVERIFY(list.waitForFinished(30000));
+        QVERIFY(list.waitForFinished(tovik::test::patience));
         QVERIFY2(list.readAllStandardOutput().contains(item), "trash-list does not show the original path");
 
         QProcess restore;
@@ -580,7 +580,7 @@ private slots:
         restore.start("trash-restore", {home("code/notes")});
         restore.write("0\n");
         restore.closeWriteChannel();
-        QVERIFY(restore.waitForFinished(30000));
+        QVERIFY(restore.waitForFinished(tovik::test::patience));
         QCOMPARE(readFile(home("code/notes/a b.txt")), QByteArray("words"));
         QVERIFY(QDir(home("code/.Trash-") + uidText() + "/info").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }

@@ -1,11 +1,12 @@
 .pragma library
+.import "patience.js" as Patience
 
 // Opens a list screen's sort menu and picks the item of that key, as the user does.
 // `test` is the calling TestCase, whose mouse and waits this uses.
 function chooseSort(test, screen, key) {
     let menu = test.findChild(screen, "sortMenu")
     test.mouseClick(menu)
-    test.tryVerify(() => menu.menu.opened)
+    test.tryVerify(() => menu.menu.opened, Patience.guard)
     let item = null
     for (let i = 0; i < menu.menu.count; ++i) {
         if (menu.menu.itemAt(i).objectName === "sortItem:" + key)
@@ -13,5 +14,5 @@ function chooseSort(test, screen, key) {
     }
     test.verify(item, "no menu item " + key)
     test.mouseClick(item)
-    test.tryCompare(menu, "label", key)
+    test.tryCompare(menu, "label", key, Patience.guard)
 }

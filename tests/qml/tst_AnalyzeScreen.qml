@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -58,7 +59,7 @@ Item {
 
         // The list builds its rows when it is next laid out, not when the result lands.
         function find(name, parent) {
-            tryVerify(() => findChild(parent || screen, name), 5000, "no item named " + name)
+            tryVerify(() => findChild(parent || screen, name), Patience.guard, "no item named " + name)
             return findChild(parent || screen, name)
         }
 
@@ -75,10 +76,10 @@ Item {
 
         function openHome() {
             click(find("scanButton"))
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             click(find("entry:Home"))
             compare(crumbNames(), ["Computer", "~"])
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
         }
 
         function test_welcomeThenOverview() {
@@ -87,14 +88,14 @@ Item {
             compare(find("analyzeHeader").rescannable, false)
             click(find("scanButton"))
             compare(crumbNames(), ["Computer"])
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(!find("analyzeWelcome").visible)
             compare(find("crumb:Computer").color, screen.p.label)
             compare(find("statsText").text, "40.00 GB free")
             compare(find("analyzeHeader").rescannable, true)
             const home = find("entry:Home")
             compare(find("shareText", home).text, "75.0%")
-            tryCompare(find("barFill", home), "width", 120)
+            tryCompare(find("barFill", home), "width", 120, Patience.guard)
             compare(find("barFill", find("entry:Applications")).width, 40)
         }
 
@@ -111,7 +112,7 @@ Item {
         function test_barNarrowsBeforeTheName(data) {
             scene.width = data.width
             click(find("scanButton"))
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             const home = settled(find("entry:Home"))
             const apps = settled(find("entry:Applications"))
             for (const row of [home, apps]) {
@@ -136,13 +137,13 @@ Item {
             verify(!find("analyzeResult").visible)
             compare(find("analyzeHeader").rescannable, false)
             fx.holdScans(false)
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             fx.holdScans(true)
             screen.view.open(fx.home + "/apple")
             compare(find("statusText").text, "Scanning ~/apple… this can take a moment.")
             compare(crumbNames(), ["Computer", "~", "apple"])
             fx.holdScans(false)
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             compare(find("statsText").text, "250 bytes · 1 files")
             verify(find("emptyText").visible)
         }
@@ -156,7 +157,7 @@ Item {
             compare(find("shareText", find("entry:apple")).text, "25.0%")
             const menu = find("sortMenu")
             click(menu)
-            tryCompare(menu.menu, "opened", true)
+            tryCompare(menu.menu, "opened", true, Patience.guard)
             click(menu.menu.itemAt(2))
             compare(menu.label, "Name")
             compare(entryNames(), ["apple", "Banana", "cherry"])
@@ -167,14 +168,14 @@ Item {
             compare(crumbNames(), ["Computer", "~"])
             click(find("entry:apple"))
             compare(crumbNames(), ["Computer", "~", "apple"])
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             click(find("crumb:~"))
             compare(crumbNames(), ["Computer", "~"])
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             click(find("crumb:Computer"))
-            tryCompare(screen.view, "overview", true)
+            tryCompare(screen.view, "overview", true, Patience.guard)
             compare(crumbNames(), ["Computer"])
-            tryCompare(find("statsText"), "text", "40.00 GB free", 10000)
+            tryCompare(find("statsText"), "text", "40.00 GB free", Patience.guard)
         }
 
         // The entries are one Tab stop after the breadcrumb; the arrows move in them,
@@ -210,7 +211,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(crumbNames(), ["Computer", "~", "apple"])
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(fx.exists(path), "nothing went to the Trash on the way")
         }
 
@@ -254,7 +255,7 @@ Item {
             click(button)
             // The rows are made again for every change of the list.
             const row = () => find("largeFile:big.mov")
-            tryVerify(() => row().trashed, 10000)
+            tryVerify(() => row().trashed, Patience.guard)
             verify(!fx.exists(path))
             compare(fx.trashNames(), ["big.mov"])
             compare(find("trashButtonText", row()).text, "In the Trash")
@@ -265,25 +266,25 @@ Item {
             compare(fx.noticeTexts(), ["Moved 5 KB to the Trash"])
             // The file keeps its look across a rescan.
             screen.view.rescan()
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(row().trashed)
 
             verify(fx.runNoticeAction("Undo"))
-            tryVerify(() => fx.exists(path), 10000)
-            tryVerify(() => !row().trashed, 10000)
+            tryVerify(() => fx.exists(path), Patience.guard)
+            tryVerify(() => !row().trashed, Patience.guard)
             compare(fx.trashNames(), [])
             compare(find("trashButtonText", row()).text, "Move to Trash")
         }
 
         function test_blockedFoldersNotice() {
             fx.setBlocked(["Desktop", "Documents"])
-            tryCompare(fx.model.blockedLocations, "length", 2, 10000)
+            tryCompare(fx.model.blockedLocations, "length", 2, Patience.guard)
             // The welcome stands alone.
             const notice = find("accessNotice")
             verify(!notice.visible)
             click(find("scanButton"))
             verify(notice.visible)
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(notice.visible)
             compare(find("accessTitle", notice).text, "Desktop and Documents not searched")
             // Below the breadcrumb, above the result.

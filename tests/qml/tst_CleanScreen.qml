@@ -3,6 +3,7 @@ import QtTest
 import Tovik
 import TovikTest
 import "reclaimlists.js" as ReclaimLists
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -44,7 +45,7 @@ Item {
         function seedAndScan(categories) {
             ModelFixture.setCategories(model, categories)
             mouseClick(findChild(findChild(screen, "scanWelcome"), "scanButton"))
-            tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
             // Clicks go where the rows are drawn: let the column place them first.
             waitForItemPolished(findChild(screen, "rowColumn"))
         }
@@ -73,12 +74,12 @@ Item {
                     "Caches and build artifacts your computer rebuilds on its own. These go to the Trash, so you can put them back.")
             model.keepInTrash = false
             tryCompare(findChild(screen, "pageSubtitle"), "text",
-                       "Caches and build artifacts your computer rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.")
+                       "Caches and build artifacts your computer rebuilds on its own. Cleaning deletes them for good, so the space comes back straight away.", Patience.guard)
             ModelFixture.holdScans(model, true)
             mouseClick(findChild(welcome, "scanButton"))
-            tryVerify(() => findChild(screen, "scanWelcome").scanning)
+            tryVerify(() => findChild(screen, "scanWelcome").scanning, Patience.guard)
             ModelFixture.holdScans(model, false)
-            tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
         }
 
         function test_emptyList() {
@@ -100,9 +101,9 @@ Item {
                 { name: "Banana", paths: paths("~/b", 1, 2000) },
             ])
             // Rows take their places once the column has laid them out.
-            tryVerify(() => order().join() === "cherry,apple,Banana")
+            tryVerify(() => order().join() === "cherry,apple,Banana", Patience.guard)
             ReclaimLists.chooseSort(this, screen, "Name")
-            tryVerify(() => order().join() === "apple,Banana,cherry")
+            tryVerify(() => order().join() === "apple,Banana,cherry", Patience.guard)
         }
 
         function test_selectionAndFooter() {
@@ -111,7 +112,7 @@ Item {
                 { name: "Banana", paths: paths("~/b", 2, 1000, true) },
                 { name: "cherry", paths: paths("~/c", 1, 2000) },
             ])
-            tryVerify(() => row("cherry") !== null)
+            tryVerify(() => row("cherry") !== null, Patience.guard)
             compare(text("footnote"), "2 paths protected and skipped.")
             compare(text("selectionCount"), "0 of 3 categories selected")
             let guardedCheck = findChild(row("Banana"), "check")
@@ -121,17 +122,17 @@ Item {
             // Shift selects the displayed range, protected rows included.
             mouseClick(findChild(row("apple"), "check"))
             mouseClick(findChild(row("cherry"), "check"), 5, 5, Qt.LeftButton, Qt.ShiftModifier)
-            tryCompare(findChild(screen, "selectionCount"), "text", "3 of 3 categories selected")
+            tryCompare(findChild(screen, "selectionCount"), "text", "3 of 3 categories selected", Patience.guard)
             compare(text("selectedSize"), "6 KB")
             compare(findChild(screen, "actionPill").title, "Clean 6 KB")
             compare(findChild(screen, "selectAllLink").title, "Deselect all")
             mouseClick(findChild(screen, "actionPill"))
-            tryCompare(model, "sheet", "erase")
+            tryCompare(model, "sheet", "erase", Patience.guard)
 
             // "Deselect all" leaves the protected category selected.
             model.sheet = null
             mouseClick(findChild(screen, "selectAllLink"))
-            tryCompare(findChild(screen, "selectionCount"), "text", "1 of 3 categories selected")
+            tryCompare(findChild(screen, "selectionCount"), "text", "1 of 3 categories selected", Patience.guard)
             compare(findChild(screen, "actionPill").enabled, false)
         }
 
@@ -140,18 +141,18 @@ Item {
                 { name: "apple", desc: "Fruit caches", paths: paths("~/Library/Caches/apple-", 16, 1000) },
                 { name: "Banana", paths: paths("~/b", 1, 500) },
             ])
-            tryVerify(() => row("Banana") !== null)
+            tryVerify(() => row("Banana") !== null, Patience.guard)
             let apple = row("apple")
             verify(!findChild(apple, "pathList").visible)
             compare(String(findChild(apple, "headerRule").color), String(screen.p.sep2))
             compare(String(findChild(row("Banana"), "headerRule").color), String(Qt.rgba(0, 0, 0, 0)))
             mouseClick(findChild(apple, "summary"))
-            tryVerify(() => findChild(row("apple"), "pathList").visible)
+            tryVerify(() => findChild(row("apple"), "pathList").visible, Patience.guard)
             apple = row("apple")
             compare(findChild(apple, "moreLine").text, "+ 1 smaller path, also included")
             // Opening another row closes this one.
             mouseClick(findChild(row("Banana"), "summary"))
-            tryVerify(() => !findChild(row("apple"), "pathList").visible)
+            tryVerify(() => !findChild(row("apple"), "pathList").visible, Patience.guard)
             let banana = row("Banana")
             compare(String(findChild(banana, "headerRule").color), String(screen.p.sep2))
             compare(String(findChild(banana, "listRule").color), String(Qt.rgba(0, 0, 0, 0)))
@@ -161,14 +162,14 @@ Item {
             seedAndScan([{ name: "apple", paths: paths("~/a", 1, 4000) }])
             ModelFixture.setBulk(model, "Emptying the Trash", 3, 1)
             let page = findChild(screen, "collapsingPage")
-            tryCompare(page, "opacity", 0.5)
+            tryCompare(page, "opacity", 0.5, Patience.guard)
             verify(!page.enabled)
             verify(findChild(screen, "bulkProgress").visible)
             compare(findChild(screen, "progressTitle").text, "Emptying the Trash")
             mouseClick(findChild(screen, "progressStop"))
-            tryCompare(model, "cancelRequested", true)
+            tryCompare(model, "cancelRequested", true, Patience.guard)
             ModelFixture.clearBulk(model)
-            tryCompare(page, "opacity", 1)
+            tryCompare(page, "opacity", 1, Patience.guard)
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -36,7 +37,7 @@ Item {
                     paths.push({ p: "~/Library/Caches/c" + i, b: i === 0 ? 1000000000 : 200000000 })
                 ModelFixture.setCategories(model, [{ name: "Caches", paths: paths }])
                 model.rescanClean(true)
-                tryVerify(() => model.cleanCategories.length === 1, 10000)
+                tryVerify(() => model.cleanCategories.length === 1, Patience.guard)
                 model.setAllCategoriesSelected(true)
                 break
             }
@@ -46,7 +47,7 @@ Item {
                     projects.push({ p: "~/code/app" + i, artifact: "node_modules", b: 5000000, age: 2 })
                 ModelFixture.setProjects(model, projects)
                 model.rescanPurge(true)
-                tryVerify(() => model.visibleProjects.length === count, 10000)
+                tryVerify(() => model.visibleProjects.length === count, Patience.guard)
                 model.setAllProjectsPicked(true)
                 break
             }
@@ -61,12 +62,12 @@ Item {
             case "uninstall":
                 ModelFixture.setAppCount(model, count)
                 model.live.loadApps()
-                tryVerify(() => model.live.apps.state === "loaded", 10000)
+                tryVerify(() => model.live.apps.state === "loaded", Patience.guard)
                 model.live.setChecked(model.live.apps.value.map(app => app.id), true)
                 break
             case "emptytrash":
                 ModelFixture.setTrash(model, count, 1500)
-                tryCompare(model, "trashBytes", count * 1500, 10000)
+                tryCompare(model, "trashBytes", count * 1500, Patience.guard)
                 break
             }
         }
@@ -264,7 +265,7 @@ Item {
             let sheet = open("emptytrash", true)
             mouseClick(findChild(sheet, "confirmButton"))
             verify(model.sheet == null, "no card pending")
-            tryCompare(model, "trashCount", 0, 10000)
+            tryCompare(model, "trashCount", 0, Patience.guard)
         }
     }
 }

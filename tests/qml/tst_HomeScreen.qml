@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -49,7 +50,7 @@ Item {
             ModelFixture.setAppCount(model, 2)
             ModelFixture.holdScans(model, true)
             mouseClick(findChild(welcome, "scanButton"))
-            tryVerify(() => findChild(screen, "pageBranch") !== null)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
             compare(findChild(screen, "heroTitle").text, "Counting what you\ncan reclaim…")
             compare(cardText("clean", "cardSub"), "Rebuildable caches and logs")
             compare(cardText("clean", "cardSize"), "Scanning…")
@@ -60,11 +61,11 @@ Item {
             compare(String(findChild(card("installer"), "cardSize").color), String(screen.p.label))
 
             ModelFixture.holdScans(model, false)
-            tryCompare(findChild(screen, "heroTitle"), "text", "You can reclaim\n2.50 GB today", 5000)
+            tryCompare(findChild(screen, "heroTitle"), "text", "You can reclaim\n2.50 GB today", Patience.guard)
             compare(cardText("clean", "cardSub"), "1 category of rebuildable files")
             compare(cardText("purge", "cardSub"), "1 project build folder")
             // Each change of the model makes the cards anew: look the card up at every try.
-            tryVerify(() => cardText("uninstall", "cardSub") === "2 apps installed")
+            tryVerify(() => cardText("uninstall", "cardSub") === "2 apps installed", Patience.guard)
             compare(cardText("uninstall", "cardSize"), "—")
         }
 
@@ -78,28 +79,28 @@ Item {
         }
         function test_cardsNavigate(data) {
             model.rescanClean(false)
-            tryVerify(() => card(data.go) !== null)
+            tryVerify(() => card(data.go) !== null, Patience.guard)
             // The grid places its cards side by side once it has laid them out.
-            tryVerify(() => card("purge").x >= card("clean").x + card("clean").width)
+            tryVerify(() => card("purge").x >= card("clean").x + card("clean").width, Patience.guard)
             mouseClick(card(data.go))
             compare(model.screen, data.go)
         }
 
         function test_reviewClean() {
             model.rescanClean(false)
-            tryVerify(() => findChild(screen, "reviewCleanPill") !== null)
+            tryVerify(() => findChild(screen, "reviewCleanPill") !== null, Patience.guard)
             mouseClick(findChild(screen, "reviewCleanPill"))
             compare(model.screen, "clean")
         }
 
         function test_accessNoticeMovesTheGrid() {
             model.rescanClean(false)
-            tryVerify(() => findChild(screen, "cardGrid") !== null)
+            tryVerify(() => findChild(screen, "cardGrid") !== null, Patience.guard)
             let grid = findChild(screen, "cardGrid")
             compare(grid.topPadding, 48)
             ModelFixture.setBlocked(model, ["Desktop"])
             mouseClick(findChild(screen, "rescanPill"))
-            tryCompare(grid, "topPadding", 26)
+            tryCompare(grid, "topPadding", 26, Patience.guard)
             let notice = findChild(screen, "accessNotice")
             verify(notice.visible)
             compare(findChild(notice, "accessTitle").text, "Desktop not searched")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 // The Inspect and System screens as the application shows them: in the main window,
 // through the router, with data, and without a single QML warning.
@@ -48,32 +49,32 @@ Item {
         function test_eachScreenWithItsData() {
             const uninstall = screenOf("uninstall")
             uninstall.view.startLoad()
-            tryCompare(uninstall.view, "state", "loaded", 10000)
-            tryCompare(uninstall.view, "summary", "3 files in 1 locations · 4 KB including leftovers", 10000)
+            tryCompare(uninstall.view, "state", "loaded", Patience.guard)
+            tryCompare(uninstall.view, "summary", "3 files in 1 locations · 4 KB including leftovers", Patience.guard)
             uninstall.view.toggleLeftover("Caches")
             waitForRendering(uninstall)
 
             const analyze = screenOf("analyze")
             compare(analyze.home, fx.home)
             analyze.view.scan()
-            tryCompare(analyze.view, "state", "loaded", 10000)
+            tryCompare(analyze.view, "state", "loaded", Patience.guard)
             waitForRendering(analyze)
 
             const status = screenOf("status")
             compare(fx.statusRefs, 1)
             fx.deliverSample(20, 40)
-            tryCompare(status.view, "state", "loaded")
+            tryCompare(status.view, "state", "loaded", Patience.guard)
             waitForRendering(status)
 
             screenOf("settings")
             // Leaving the Status screen lets go of the stream once it has faded out.
-            tryCompare(fx, "statusRefs", 0)
+            tryCompare(fx, "statusRefs", 0, Patience.guard)
         }
 
         function test_comingBackKeepsWhatWasLoaded() {
             const analyze = screenOf("analyze")
             analyze.view.scan()
-            tryCompare(analyze.view, "state", "loaded", 10000)
+            tryCompare(analyze.view, "state", "loaded", Patience.guard)
             screenOf("uninstall")
             compare(screenOf("analyze").view.state, "loaded")
         }

@@ -3,6 +3,7 @@ import QtTest
 import Tovik
 import TovikTest
 import "reclaimlists.js" as ReclaimLists
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -69,11 +70,11 @@ Item {
             compare(welcome.title, "Scan for installers")
             verify(!welcome.scanning)
             ModelFixture.setInstallerState(model, "loading")
-            tryVerify(() => findChild(screen, "scanWelcome").scanning)
+            tryVerify(() => findChild(screen, "scanWelcome").scanning, Patience.guard)
             ModelFixture.setInstallerState(model, "failed")
-            tryVerify(() => !findChild(screen, "scanWelcome").scanning)
+            tryVerify(() => !findChild(screen, "scanWelcome").scanning, Patience.guard)
             seed()
-            tryVerify(() => findChild(screen, "pageBranch") !== null)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
             compare(findChild(screen, "sortMenu").label, "Largest first")
         }
 
@@ -82,7 +83,7 @@ Item {
             ModelFixture.setInstallerState(model, "idle")
             mouseClick(findChild(findChild(screen, "scanWelcome"), "scanButton"))
             // The model's scan answers the seeded (empty) list.
-            tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
         }
 
         function test_sorting_data() {
@@ -94,11 +95,11 @@ Item {
         }
         function test_sorting(data) {
             seed()
-            tryVerify(() => rowWindow() !== null && rowWindow().count === 4)
+            tryVerify(() => rowWindow() !== null && rowWindow().count === 4, Patience.guard)
             if (data.key.length > 0) {
                 ReclaimLists.chooseSort(this, screen, data.key)
             }
-            tryVerify(() => names().join(",") === data.order.join(","))
+            tryVerify(() => names().join(",") === data.order.join(","), Patience.guard)
             compare(names(), data.order)
         }
 
@@ -107,11 +108,11 @@ Item {
                 { name: "a.dmg", b: 5000 }, { name: "b.dmg", b: 4000 }, { name: "c.dmg", b: 3000 },
                 { name: "d.dmg", b: 2000 }, { name: "e.dmg", b: 1000 },
             ])
-            tryVerify(() => rowNamed("e.dmg") !== null)
+            tryVerify(() => rowNamed("e.dmg") !== null, Patience.guard)
             mouseClick(findChild(rowNamed("b.dmg"), "check"))
-            tryCompare(findChild(rowNamed("b.dmg"), "check"), "on", true)
+            tryCompare(findChild(rowNamed("b.dmg"), "check"), "on", true, Patience.guard)
             mouseClick(findChild(rowNamed("d.dmg"), "check"), 5, 5, Qt.LeftButton, Qt.ShiftModifier)
-            tryCompare(findChild(rowNamed("c.dmg"), "check"), "on", true)
+            tryCompare(findChild(rowNamed("c.dmg"), "check"), "on", true, Patience.guard)
             compare(findChild(rowNamed("d.dmg"), "check").on, true)
             compare(findChild(rowNamed("a.dmg"), "check").on, false)
             compare(findChild(rowNamed("e.dmg"), "check").on, false)
@@ -119,13 +120,13 @@ Item {
             compare(findChild(screen, "actionPill").title, "Remove 9 KB")
             // A plain click after the range only flips its own row.
             mouseClick(findChild(rowNamed("c.dmg"), "check"))
-            tryCompare(findChild(rowNamed("c.dmg"), "check"), "on", false)
+            tryCompare(findChild(rowNamed("c.dmg"), "check"), "on", false, Patience.guard)
             compare(findChild(rowNamed("b.dmg"), "check").on, true)
         }
 
         function test_footer() {
             ModelFixture.setInstallers(model, [])
-            tryVerify(() => findChild(screen, "actionPill") !== null)
+            tryVerify(() => findChild(screen, "actionPill") !== null, Patience.guard)
             let pill = findChild(screen, "actionPill")
             compare(pill.title, "Remove 0 bytes")
             verify(!pill.enabled)
@@ -135,23 +136,23 @@ Item {
             compare(link.title, "Select all")
 
             seed()
-            tryVerify(() => rowNamed("Zoom.pkg") !== null)
+            tryVerify(() => rowNamed("Zoom.pkg") !== null, Patience.guard)
             mouseClick(link)
-            tryCompare(link, "title", "Deselect all")
+            tryCompare(link, "title", "Deselect all", Patience.guard)
             compare(pill.title, "Remove 7.0 MB")
             verify(pill.enabled)
             compare(pill.opacity, 1)
             compare(text("countLine"), "4 files selected · 7.0 MB")
             mouseClick(pill)
-            tryCompare(model, "sheet", "installer")
+            tryCompare(model, "sheet", "installer", Patience.guard)
             mouseClick(link)
-            tryCompare(link, "title", "Select all")
+            tryCompare(link, "title", "Select all", Patience.guard)
             compare(pill.title, "Remove 0 bytes")
         }
 
         function test_literalNames() {
             ModelFixture.setInstallers(model, [{ name: "<b>x</b>.dmg", src: "<i>Downloads</i>", b: 1500000, age: 1 }])
-            tryVerify(() => rowNamed("<b>x</b>.dmg") !== null)
+            tryVerify(() => rowNamed("<b>x</b>.dmg") !== null, Patience.guard)
             let row = rowNamed("<b>x</b>.dmg")
             let name = findChild(row, "name")
             compare(name.text, "<b>x</b>.dmg")
@@ -173,7 +174,7 @@ Item {
         }
         function test_namesShowWhatTheyAre(data) {
             ModelFixture.setInstallers(model, [{ name: data.name, b: 1500000, age: 1 }])
-            tryVerify(() => rowNamed(data.shown) !== null)
+            tryVerify(() => rowNamed(data.shown) !== null, Patience.guard)
             let name = findChild(rowNamed(data.shown), "name")
             compare(name.text, data.shown)
             compare(name.effectiveHorizontalAlignment, Text.AlignLeft)
@@ -182,7 +183,7 @@ Item {
         function test_reveal() {
             seed()
             let file = ModelFixture.touch("~/Downloads/apple.dmg")
-            tryVerify(() => rowNamed("apple.dmg") !== null)
+            tryVerify(() => rowNamed("apple.dmg") !== null, Patience.guard)
             mouseClick(findChild(rowNamed("apple.dmg"), "reveal"))
             compare(ModelFixture.revealed(model), [file])
         }
@@ -191,12 +192,12 @@ Item {
         // "Remove" marked destructive (drawn in red); it removes that one installer.
         function test_contextMenu() {
             seed()
-            tryVerify(() => rowNamed("apple.dmg") !== null)
+            tryVerify(() => rowNamed("apple.dmg") !== null, Patience.guard)
             let row = rowNamed("apple.dmg")
             waitForRendering(row)
             mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
             let menu = findChild(row, "contextMenu")
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, Patience.guard)
             compare(findChild(menu.background, "contextMenuCard").color, Palettes.dark.sheet)
             verify(findChild(menu.background, "contextMenuShadow").visible)
             compare(menu.count, 3)
@@ -211,32 +212,32 @@ Item {
             compare(remove.tone, Palettes.dark.red)
             compare(findChild(remove, "itemSymbol").color, Palettes.dark.red)
             mouseClick(remove)
-            tryVerify(() => !menu.visible)
-            tryVerify(() => rowNamed("apple.dmg") === null)
+            tryVerify(() => !menu.visible, Patience.guard)
+            tryVerify(() => rowNamed("apple.dmg") === null, Patience.guard)
             verify(rowNamed("Zoom.pkg") !== null)
         }
 
         function test_lastRowHasNoRule() {
             seed()
-            tryVerify(() => rowWindow() !== null && rowWindow().itemAtIndex(3) !== null)
+            tryVerify(() => rowWindow() !== null && rowWindow().itemAtIndex(3) !== null, Patience.guard)
             compare(rowWindow().itemAtIndex(3).row.isLast, true)
             compare(rowWindow().itemAtIndex(0).row.isLast, false)
         }
 
         function test_runDimsThePage() {
             seed()
-            tryVerify(() => findChild(screen, "collapsingPage") !== null)
+            tryVerify(() => findChild(screen, "collapsingPage") !== null, Patience.guard)
             let page = findChild(screen, "collapsingPage")
             compare(page.opacity, 1)
             verify(page.enabled)
             ModelFixture.setBulk(model, "Removing installers", 4, 1)
-            tryCompare(page, "opacity", 0.5)
+            tryCompare(page, "opacity", 0.5, Patience.guard)
             verify(!page.enabled)
             let progress = findChild(screen, "bulkProgress")
             verify(progress.visible)
             verify(!findChild(screen, "actionPill").visible)
             ModelFixture.clearBulk(model)
-            tryCompare(page, "opacity", 1)
+            tryCompare(page, "opacity", 1, Patience.guard)
             verify(findChild(screen, "actionPill").visible)
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 // The main window from the keyboard alone: Tab and Shift+Tab through every screen in
 // reading order, Space and Return on what has the keyboard, and the confirmation card,
@@ -56,7 +57,7 @@ Item {
         }
         function settle() {
             const router = findChild(view, "screenRouter")
-            tryVerify(() => !router.fading && router.item !== null, 5000)
+            tryVerify(() => !router.fading && router.item !== null, Patience.guard)
         }
         function show(screen) {
             view.model.go(screen)
@@ -90,7 +91,7 @@ Item {
             ModelFixture.setInstallers(model, [{ name: "Tool.dmg", src: "Downloads", b: 1500000, age: 12 },
                                                { name: "Other.pkg", src: "Downloads", b: 1000000, age: 20 }])
             model.scanAll()
-            tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", 10000)
+            tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", Patience.guard)
         }
 
         // The Inspect screens read the tool and their own scanners: the window is made
@@ -115,20 +116,20 @@ Item {
         function loadUninstall() {
             const screen = screenItem()
             screen.view.startLoad()
-            tryCompare(screen.view, "state", "loaded", 10000)
-            tryVerify(() => screen.view.leftovers.length === 2, 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
+            tryVerify(() => screen.view.leftovers.length === 2, Patience.guard)
         }
         function loadAnalyze() {
             const screen = screenItem()
             screen.view.scan()
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             screen.view.open(fx.home)
-            tryCompare(screen.view, "state", "loaded", 10000)
-            tryVerify(() => screen.view.largeFiles.length === 1, 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
+            tryVerify(() => screen.view.largeFiles.length === 1, Patience.guard)
         }
         function loadStatus() {
             fx.deliverSample(20, 40)
-            tryCompare(screenItem().view, "state", "loaded", 10000)
+            tryCompare(screenItem().view, "state", "loaded", Patience.guard)
         }
 
         // Every screen in its usual states, from the keyboard: the stops after the
@@ -222,7 +223,7 @@ Item {
             show("clean")
             tabTo("scanButton")
             keyClick(Qt.Key_Space)
-            tryVerify(() => findChild(view, "pageBranch") !== null, 10000)
+            tryVerify(() => findChild(view, "pageBranch") !== null, Patience.guard)
             keyClick(Qt.Key_Tab)
             compare(focusName(), "headerRescan")
 
@@ -283,9 +284,9 @@ Item {
             tabTo("rowKeys")
             verify(!page().rows.rowAt(0).isOpen)
             keyClick(Qt.Key_Return)
-            tryVerify(() => page().rows.rowAt(0).isOpen)
+            tryVerify(() => page().rows.rowAt(0).isOpen, Patience.guard)
             keyClick(Qt.Key_Enter)
-            tryVerify(() => !page().rows.rowAt(0).isOpen)
+            tryVerify(() => !page().rows.rowAt(0).isOpen, Patience.guard)
 
             show("installer")
             const file = ModelFixture.touch("~/Downloads/Other.pkg")
@@ -299,9 +300,9 @@ Item {
             keyClick(Qt.Key_Menu)
             const menu = findChild(findChild(view, "installerRow:Other.pkg"), "contextMenu")
             verify(menu, "the row has its menu")
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, Patience.guard)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !menu.visible)
+            tryVerify(() => !menu.visible, Patience.guard)
             compare(focused(), keys)
         }
 
@@ -312,19 +313,19 @@ Item {
             show("purge")
             const pill = tabTo("sortMenu")
             keyClick(Qt.Key_Space)
-            tryVerify(() => pill.menu.opened)
+            tryVerify(() => pill.menu.opened, Patience.guard)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !pill.menu.visible)
+            tryVerify(() => !pill.menu.visible, Patience.guard)
             compare(focused(), pill)
             verify(pill.visualFocus)
             keyClick(Qt.Key_Return)
-            tryVerify(() => pill.menu.opened)
+            tryVerify(() => pill.menu.opened, Patience.guard)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
-            tryCompare(pill, "label", "Name")
-            tryVerify(() => !pill.menu.visible)
+            tryCompare(pill, "label", "Name", Patience.guard)
+            tryVerify(() => !pill.menu.visible, Patience.guard)
             compare(focused(), pill)
         }
 
@@ -342,7 +343,7 @@ Item {
             const sheet = findChild(view, "confirmSheet")
             const cancel = findChild(sheet, "confirmCancel")
             const confirm = findChild(sheet, "confirmButton")
-            tryCompare(sheet, "presence", 1)
+            tryCompare(sheet, "presence", 1, Patience.guard)
             compare(focused(), cancel)
             verify(cancel.visualFocus, "the ring shows where the keyboard is")
             for (let target of [cancel, confirm]) {
@@ -368,12 +369,12 @@ Item {
             compare(page().rows.count, 2)
             // Only Space on the focused confirm button removes.
             keyClick(Qt.Key_Return)
-            tryCompare(sheet, "presence", 1)
+            tryCompare(sheet, "presence", 1, Patience.guard)
             compare(focused(), cancel)
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Space)
             verify(model.sheet == null)
-            tryCompare(page().rows, "count", 1)
+            tryCompare(page().rows, "count", 1, Patience.guard)
             compare(page().rows.rowAt(0).name, "Other.pkg")
         }
 
@@ -384,7 +385,7 @@ Item {
             view.destroy()
             view = null
             ModelFixture.setTrash(model, 2, 1500)
-            tryCompare(model, "trashBytes", 3000, 10000)
+            tryCompare(model, "trashBytes", 3000, Patience.guard)
             const panel = createTemporaryObject(panelComponent, scene, { model: model })
             panel.forceActiveFocus()
             const rows = ["panelRescan", "reclaim_clean", "reclaim_purge", "reclaim_installer", "reclaim_trash",

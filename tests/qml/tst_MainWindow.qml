@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -51,7 +52,7 @@ Item {
         function test_router(data) {
             model.go(data.screen)
             let router = findChild(view, "screenRouter")
-            tryVerify(() => router.item !== null && router.item.objectName === data.shown, 10000)
+            tryVerify(() => router.item !== null && router.item.objectName === data.shown, Patience.guard)
             for (let item of NavItem.all)
                 compare(findChild(view, "nav_" + item.id).active, item.id === data.active, item.id)
         }
@@ -62,7 +63,7 @@ Item {
             let router = findChild(view, "screenRouter")
             compare(router.fadeIn.duration, 200)
             compare(router.fadeIn.easing.type, Easing.InOutQuad)
-            tryVerify(() => !router.fading)
+            tryVerify(() => !router.fading, Patience.guard)
             compare(router.item.objectName, "homeScreen")
             model.go("settings")
             verify(router.fading)
@@ -70,13 +71,13 @@ Item {
             verify(router.item.parent.opacity < 1)
             let leaving = findChild(view, "homeScreen")
             verify(leaving !== null && leaving.parent.opacity > 0, "the old screen fades out")
-            tryVerify(() => !router.fading, 2000)
+            tryVerify(() => !router.fading, Patience.guard)
             compare(router.item.parent.opacity, 1)
             verify(findChild(view, "homeScreen") === null, "the old screen is unloaded")
             // Going back while a fade runs brings the same screen back.
             model.go("clean")
             model.go("settings")
-            tryVerify(() => !router.fading, 2000)
+            tryVerify(() => !router.fading, Patience.guard)
             compare(router.item.objectName, "settingsScreen")
             verify(findChild(view, "cleanScreen") === null)
         }
@@ -95,11 +96,11 @@ Item {
             ModelFixture.setProjects(model, [{ p: "~/code/app", artifact: "target", b: 2500000, age: 1 }])
             model.rescanClean(true)
             model.rescanPurge(true)
-            tryVerify(() => model.live.clean.state === "loading" && model.live.purge.state === "loading", 10000)
+            tryVerify(() => model.live.clean.state === "loading" && model.live.purge.state === "loading", Patience.guard)
             verify(!chip("clean").visible)
             verify(!chip("purge").visible)
             ModelFixture.holdScans(model, false)
-            tryVerify(() => chip("clean").visible && chip("purge").visible, 10000)
+            tryVerify(() => chip("clean").visible && chip("purge").visible, Patience.guard)
             compare(chip("clean").text, "0 bytes")
             compare(chip("purge").text, "2.5 MB")
             verify(!chip("home").visible)
@@ -119,7 +120,7 @@ Item {
             let row = findChild(view, "emptyTrashRow")
             verify(!row.visible)
             ModelFixture.setTrash(model, 1, 1500)
-            tryCompare(model, "trashBytes", 1500, 10000)
+            tryCompare(model, "trashBytes", 1500, Patience.guard)
             verify(row.visible)
             compare(findChild(row, "emptyTrashBytes").text, "2 KB")
             mouseClick(row)
@@ -131,7 +132,7 @@ Item {
                     "1 item (2 KB) will be permanently deleted. This cannot be undone.")
             verify(!findChild(sheet, "confirmList").visible)
             ModelFixture.setTrash(model, 0, 0)
-            tryVerify(() => !row.visible, 10000)
+            tryVerify(() => !row.visible, Patience.guard)
         }
 
         // The card grows and fades in and out over 0.18 s; its dimming layer only fades,
@@ -149,7 +150,7 @@ Item {
             compare(scrim.width, view.width)
             compare(scrim.height, view.height)
             verify(layer.scale < 1 && layer.opacity < 1)
-            tryCompare(sheet, "presence", 1)
+            tryCompare(sheet, "presence", 1, Patience.guard)
             compare(layer.scale, 1)
             let title = findChild(sheet, "confirmTitle").text
             compare(title, "Empty the Trash?")
@@ -157,7 +158,7 @@ Item {
             verify(findChild(view, "confirmSheet") === sheet, "still there while it fades out")
             verify(!sheet.open)
             compare(findChild(sheet, "confirmTitle").text, title)
-            tryVerify(() => findChild(view, "confirmSheet") === null, 2000)
+            tryVerify(() => findChild(view, "confirmSheet") === null, Patience.guard)
         }
 
         function test_versionLinesWithoutTheTool() {
@@ -170,7 +171,7 @@ Item {
         function test_introLiesAboveTheCard() {
             model.sheet = "emptytrash"
             ModelFixture.offerAccessIntro(model, ["Desktop"])
-            tryVerify(() => findChild(view, "accessIntro") !== null, 10000)
+            tryVerify(() => findChild(view, "accessIntro") !== null, Patience.guard)
             let sheet = findChild(view, "confirmSheet")
             let intro = findChild(view, "accessIntro")
             verify(sheet !== null)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 // The real window at its smallest size and at its first size: every text that carries a
 // figure or an action stays whole (not elided, not cut by its box) and inside the window.
@@ -49,13 +50,13 @@ Item {
         function screenOf(window, id) {
             window.model.go(id)
             const router = findChild(window.contentItem, "screenRouter")
-            tryVerify(() => router.item && router.item.objectName === id + "Screen" && !router.fading, 5000)
+            tryVerify(() => router.item && router.item.objectName === id + "Screen" && !router.fading, Patience.guard)
             waitForRendering(router.item)
             return router.item
         }
 
         function find(parent, name) {
-            tryVerify(() => findChild(parent, name) !== null, 5000, "no item named " + name)
+            tryVerify(() => findChild(parent, name) !== null, Patience.guard, "no item named " + name)
             return findChild(parent, name)
         }
 
@@ -122,7 +123,7 @@ Item {
             const window = openWindow(model, data)
             const home = screenOf(window, "home")
             // The total shows once every scan has loaded.
-            tryVerify(() => find(home, "heroTitle").text.startsWith("You can reclaim"), 10000)
+            tryVerify(() => find(home, "heroTitle").text.startsWith("You can reclaim"), Patience.guard)
             model.setAllCategoriesSelected(true)
             model.setAllProjectsPicked(true)
             model.setAllInstallersPicked(true)
@@ -153,20 +154,20 @@ Item {
 
             const uninstall = screenOf(window, "uninstall")
             uninstall.view.startLoad()
-            tryCompare(uninstall.view, "state", "loaded", 10000)
+            tryCompare(uninstall.view, "state", "loaded", Patience.guard)
             uninstall.view.toggleAll()
             checkAllWhole(window, uninstall, ["countText", "selectedText", "uninstallButton/pillText"])
 
             const analyze = screenOf(window, "analyze")
             analyze.view.open(documents)
-            tryCompare(analyze.view, "state", "loaded", 10000)
+            tryCompare(analyze.view, "state", "loaded", Patience.guard)
             checkAllWhole(window, analyze, ["crumb:Computer/linkText", "crumb:~/linkText", "crumb:Documents/linkText",
                                             "statsText", "entry:Old Downloads (90d+)/entryName",
                                             "entry:Taxes 2025.pdf/entryName"])
 
             const status = screenOf(window, "status")
             fx.deliverSample(100, 48)
-            tryCompare(status.view, "state", "loaded")
+            tryCompare(status.view, "state", "loaded", Patience.guard)
             let names = []
             for (const tile of ["Health", "CPU", "Memory", "Free space"])
                 names = names.concat(["tile:" + tile + "/tileLabel", "tile:" + tile + "/tileValue",

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -49,7 +50,7 @@ Item {
         // The loads the panel starts when it opens have ended and the rows they rebuilt
         // are laid out.
         function settle() {
-            tryVerify(() => bothAre("loaded"), 10000)
+            tryVerify(() => bothAre("loaded"), Patience.guard)
             waitForItemPolished(findChild(panel, "reclaimRows").parent)
         }
         function compareColour(actual, expected, tag) {
@@ -64,9 +65,9 @@ Item {
             ModelFixture.setCategories(model, categories)
             ModelFixture.setProjects(model, projects)
             model.rescanReclaimable()
-            tryVerify(() => bothAre("loading"), 10000)
+            tryVerify(() => bothAre("loading"), Patience.guard)
             ModelFixture.holdScans(model, false)
-            tryVerify(() => bothAre("loaded"), 10000)
+            tryVerify(() => bothAre("loaded"), Patience.guard)
         }
 
         function test_volumeFigures_data() {
@@ -95,12 +96,12 @@ Item {
             ModelFixture.holdScans(model, true)
             ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
             model.rescanReclaimable()
-            tryVerify(() => bothAre("loading"), 10000)
+            tryVerify(() => bothAre("loading"), Patience.guard)
             compare(total.text, "Scanning…")
             compareColour(total.color, Palettes.dark.label3)
             verify(!findChild(panel, "protectedLine").visible)
             ModelFixture.holdScans(model, false)
-            tryCompare(total, "text", "3.0 MB", 10000)
+            tryCompare(total, "text", "3.0 MB", Patience.guard)
             compareColour(total.color, Palettes.dark.accent)
             // Nothing protected: no line under the total.
             verify(!findChild(panel, "protectedLine").visible)
@@ -133,7 +134,7 @@ Item {
             loadTotals(categories, projects)
             ModelFixture.setInstallers(model, installers)
             ModelFixture.setTrash(model, data.count, 10)
-            tryCompare(model, "trashBytes", data.count * 10, 10000)
+            tryCompare(model, "trashBytes", data.count * 10, Patience.guard)
             compare(findChild(row("clean"), "rowCount").text, data.caches)
             compare(findChild(row("purge"), "rowCount").text, data.purge)
             compare(findChild(row("installer"), "rowCount").text, data.installers)
@@ -167,7 +168,7 @@ Item {
 
         function test_trashRowOpensTheEmptyTrashCard() {
             ModelFixture.setTrash(model, 2, 2000)
-            tryCompare(model, "trashBytes", 4000, 10000)
+            tryCompare(model, "trashBytes", 4000, Patience.guard)
             settle()
             let trash = row("trash")
             verify(trash.enabled)
@@ -182,7 +183,7 @@ Item {
 
         function test_trashRowDisabledDuringARun() {
             ModelFixture.setTrash(model, 1, 2000)
-            tryCompare(model, "trashBytes", 2000, 10000)
+            tryCompare(model, "trashBytes", 2000, Patience.guard)
             settle()
             verify(row("trash").enabled)
             ModelFixture.setBulk(model, "Cleaning", 3, 0)
@@ -233,9 +234,9 @@ Item {
         // introduction, if it is up, stays for the user to answer.
         function test_accessNoticeOpensTheSettingsOnly() {
             ModelFixture.offerAccessIntro(model, ["Desktop", "Documents"])
-            tryVerify(() => model.showAccessIntro, 10000)
+            tryVerify(() => model.showAccessIntro, Patience.guard)
             let notice = findChild(panel, "accessOpenSettings")
-            tryVerify(() => notice.visible, 10000)
+            tryVerify(() => notice.visible, Patience.guard)
             waitForItemPolished(panel)
             mouseClick(notice)
             compare(ModelFixture.revealed(model), ["/tmp/Desktop"])
@@ -278,7 +279,7 @@ Item {
         }
 
         function test_onlyCtrlRIsBound() {
-            tryVerify(() => bothAre("loaded"), 10000) // the loads the panel starts when it opens
+            tryVerify(() => bothAre("loaded"), Patience.guard) // the loads the panel starts when it opens
             panel.forceActiveFocus()
             ModelFixture.holdScans(model, true)
             keyClick(Qt.Key_O, Qt.ControlModifier)
@@ -289,9 +290,9 @@ Item {
             compare(quits, 0)
             verify(bothAre("loaded"))
             keyClick(Qt.Key_R, Qt.ControlModifier)
-            tryVerify(() => bothAre("loading"), 10000)
+            tryVerify(() => bothAre("loading"), Patience.guard)
             ModelFixture.holdScans(model, false)
-            tryVerify(() => bothAre("loaded"), 10000)
+            tryVerify(() => bothAre("loaded"), Patience.guard)
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -50,7 +51,7 @@ Item {
         function withhold(labels) {
             ModelFixture.setBlocked(model, labels)
             model.recheckAccess()
-            tryVerify(() => model.blockedLocations.length === labels.length, 10000)
+            tryVerify(() => model.blockedLocations.length === labels.length, Patience.guard)
         }
 
         function test_introNamesTheWithheldFolders_data() {
@@ -93,7 +94,7 @@ Item {
         }
         function test_introButtons(data) {
             ModelFixture.offerAccessIntro(model, ["Desktop"])
-            tryVerify(() => model.showAccessIntro, 10000)
+            tryVerify(() => model.showAccessIntro, Patience.guard)
             let intro = createTemporaryObject(introComponent, scene, { model: model })
             verify(findChild(intro, "notNow").activeFocus)
             if (data.keys) {
@@ -165,7 +166,7 @@ Item {
             verify(toast.width <= 460)
             let shown = findChild(toast, "toastText")
             // Wrapping settles over a few layout passes; the card must end up holding every line.
-            tryVerify(() => shown.lineCount > 1 && toast.height >= shown.implicitHeight + 24, 5000)
+            tryVerify(() => shown.lineCount > 1 && toast.height >= shown.implicitHeight + 24, Patience.guard)
             verify(!shown.truncated)
         }
 
@@ -206,7 +207,7 @@ Item {
                 title: "Removing caches", done: data.done, total: data.total, current: data.current,
                 countText: data.count })
             let fill = findChild(view, "progressFill")
-            tryVerify(() => Math.abs(fill.width - fill.parent.width * data.fraction) < 0.5, 5000)
+            tryVerify(() => Math.abs(fill.width - fill.parent.width * data.fraction) < 0.5, Patience.guard)
             compare(findChild(view, "progressCount").text, data.count)
             compare(findChild(view, "progressCurrent").text, data.current.length > 0 ? data.current : " ")
             compare(view.Accessible.name, "Removing caches")

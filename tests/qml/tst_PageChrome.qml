@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tovik
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -111,7 +112,7 @@ Item {
             let backdrop = createTemporaryObject(backdropComponent, scene, { screen: data.screen })
             compare(backdrop.symbol, data.symbol)
             verify(backdrop.drift)
-            tryCompare(findChild(backdrop, "backdropSymbol"), "status", Image.Ready, 10000)
+            tryCompare(findChild(backdrop, "backdropSymbol"), "status", Image.Ready, Patience.guard)
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import Tovik
 import TovikTest
 import "reclaimlists.js" as ReclaimLists
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -38,7 +39,7 @@ Item {
         function seedAndScan(projects) {
             ModelFixture.setProjects(model, projects)
             mouseClick(findChild(findChild(screen, "scanWelcome"), "scanButton"))
-            tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
         }
         function rowWindow() {
             return findChild(screen, "rowWindow")
@@ -64,9 +65,9 @@ Item {
             ModelFixture.setProjects(model, [{ p: "~/dev/a", artifact: "build", b: 2000000, age: 1 }])
             ModelFixture.holdScans(model, true)
             mouseClick(findChild(welcome, "scanButton"))
-            tryVerify(() => findChild(screen, "scanWelcome").scanning)
+            tryVerify(() => findChild(screen, "scanWelcome").scanning, Patience.guard)
             ModelFixture.holdScans(model, false)
-            tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+            tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
             compare(findChild(screen, "sortMenu").label, "Largest first")
         }
 
@@ -99,7 +100,7 @@ Item {
             if (data.key.length > 0) {
                 ReclaimLists.chooseSort(this, screen, data.key)
             }
-            tryVerify(() => keys().join(",") === data.order.join(","))
+            tryVerify(() => keys().join(",") === data.order.join(","), Patience.guard)
             compare(keys(), data.order)
         }
 
@@ -111,7 +112,7 @@ Item {
                 { p: "~/x/c", artifact: "target", b: 2000000, age: 7 },
                 { p: "~/x/d", artifact: "dist", b: 1000000, age: 8 },
             ])
-            tryVerify(() => row("~/x/d/dist") !== null)
+            tryVerify(() => row("~/x/d/dist") !== null, Patience.guard)
             let recent = row("~/x/a/node_modules")
             compare(findChild(recent, "detail").text, "node_modules · modified 3 days ago")
             compare(String(findChild(recent, "detail").color), String(screen.p.amber))
@@ -125,7 +126,7 @@ Item {
 
             mouseClick(findChild(recent, "check"))
             mouseClick(findChild(row("~/x/c/target"), "check"), 5, 5, Qt.LeftButton, Qt.ShiftModifier)
-            tryCompare(findChild(screen, "countLine"), "text", "2 projects selected")
+            tryCompare(findChild(screen, "countLine"), "text", "2 projects selected", Patience.guard)
             verify(findChild(screen, "countLine").visible)
             compare(findChild(guarded, "check").on, false)
             compare(findChild(screen, "actionPill").title, "Purge 6.0 MB")
@@ -133,7 +134,7 @@ Item {
 
             let link = findChild(screen, "selectAllLink")
             mouseClick(link)
-            tryCompare(link, "title", "Deselect all")
+            tryCompare(link, "title", "Deselect all", Patience.guard)
             compare(findChild(screen, "countLine").text, "3 projects selected")
         }
 
@@ -142,22 +143,22 @@ Item {
             let note = findChild(screen, "footnote")
             compare(note.text, "Moved to the Trash, your next build will recreate them.")
             model.keepInTrash = false
-            tryCompare(note, "text", "Removed for good, your next build will recreate them.")
+            tryCompare(note, "text", "Removed for good, your next build will recreate them.", Patience.guard)
         }
 
         function test_runDimsAndStops() {
             seedAndScan([{ p: "~/x/a", artifact: "build", b: 2000000, age: 9 }])
             ModelFixture.setBulk(model, "Removing build artifacts", 2, 0)
             let page = findChild(screen, "collapsingPage")
-            tryCompare(page, "opacity", 0.5)
+            tryCompare(page, "opacity", 0.5, Patience.guard)
             verify(!page.enabled)
             // The bar of a run that has done nothing yet starts empty, not full.
-            tryVerify(() => findChild(screen, "bulkProgress") !== null)
+            tryVerify(() => findChild(screen, "bulkProgress") !== null, Patience.guard)
             compare(findChild(screen, "progressFill").width, 0)
             let stop = findChild(screen, "progressStop")
             verify(stop.visible)
             mouseClick(stop)
-            tryCompare(model, "cancelRequested", true)
+            tryCompare(model, "cancelRequested", true, Patience.guard)
             compare(model.bulk.title, "Stopping…")
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -81,7 +82,7 @@ Item {
             compare(quits, 0)
             compare(guard.state, QuitGuard.Waiting)
             ModelFixture.clearBulk(model)
-            tryCompare(guard, "state", QuitGuard.Quitting, 5000)
+            tryCompare(guard, "state", QuitGuard.Quitting, Patience.guard)
             compare(quits, 1)
         }
 
@@ -103,7 +104,7 @@ Item {
             let stop = findChild(alert, "quitStop")
             compare(keep.title, "Keep Going")
             compare(stop.title, "Stop and Quit")
-            tryCompare(alert, "presence", 1)
+            tryCompare(alert, "presence", 1, Patience.guard)
             waitForItemPolished(keep.parent)
             // The default button on the trailing side, as on the confirmation card.
             verify(keep.mapToItem(view, 0, 0).x > stop.mapToItem(view, 0, 0).x)
@@ -116,16 +117,16 @@ Item {
             keyClick(Qt.Key_Return)
             compare(guard.state, QuitGuard.Idle)
             verify(!model.cancelRequested)
-            tryVerify(() => findChild(view, "quitAlert") === null)
+            tryVerify(() => findChild(view, "quitAlert") === null, Patience.guard)
 
             guard.requestQuit()
             alert = findChild(view, "quitAlert")
-            tryCompare(alert, "presence", 1)
+            tryCompare(alert, "presence", 1, Patience.guard)
             mouseClick(findChild(alert, "quitStop"))
             compare(guard.state, QuitGuard.Waiting)
             verify(model.cancelRequested)
             ModelFixture.clearBulk(model)
-            tryCompare(guard, "state", QuitGuard.Quitting, 5000)
+            tryCompare(guard, "state", QuitGuard.Quitting, Patience.guard)
             compare(quits, 1)
         }
 
@@ -151,7 +152,7 @@ Item {
             compare(guard.state, QuitGuard.Idle)
             verify(!model.cancelRequested)
             compare(scene.Window.activeFocusItem, findChild(view, "nav_clean"), "the keyboard is back")
-            tryVerify(() => findChild(view, "quitAlert") === null)
+            tryVerify(() => findChild(view, "quitAlert") === null, Patience.guard)
 
             guard.requestQuit()
             alert = findChild(view, "quitAlert")
@@ -161,7 +162,7 @@ Item {
             compare(guard.state, QuitGuard.Waiting)
             verify(model.cancelRequested)
             ModelFixture.clearBulk(model)
-            tryCompare(guard, "state", QuitGuard.Quitting, 5000)
+            tryCompare(guard, "state", QuitGuard.Quitting, Patience.guard)
         }
 
         function test_answersOutsideTheQuestionDoNothing() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 // The Reclaim screens as the application shows them: in the main window, built by the
 // router, before and after their scans, in both palettes, without a single warning.
@@ -67,11 +68,11 @@ Item {
             window = createTemporaryObject(windowComponent, scene, { model: model })
             verify(window)
             window.show()
-            tryVerify(() => screenItem(data.objectName) !== null)
+            tryVerify(() => screenItem(data.objectName) !== null, Patience.guard)
             let screen = screenItem(data.objectName)
             compare(screen.p, data.theme === "light" ? Palettes.light : Palettes.dark)
             if (data.scanned)
-                tryVerify(() => findChild(screen, "pageBranch") !== null, 5000)
+                tryVerify(() => findChild(screen, "pageBranch") !== null, Patience.guard)
             else
                 verify(findChild(screen, "welcomeBranch") !== null)
             // A frame drawn with every binding settled.
@@ -82,7 +83,7 @@ Item {
             model.go("nowhere")
             window = createTemporaryObject(windowComponent, scene, { model: model })
             window.show()
-            tryVerify(() => screenItem("homeScreen") !== null)
+            tryVerify(() => screenItem("homeScreen") !== null, Patience.guard)
         }
     }
 }

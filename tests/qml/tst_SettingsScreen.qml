@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -182,13 +183,13 @@ Item {
             show(true)
             const button = find("updateButton")
             // The model's first check waits on the feed.
-            tryCompare(find("updateStatus"), "text", "Checking for updates…", 10000)
+            tryCompare(find("updateStatus"), "text", "Checking for updates…", Patience.guard)
             verify(button.visible)
             compare(button.title, "Checking…")
             verify(!button.enabled)
             compare(button.opacity, 0.45)
             fx.dropUpdateServer()
-            tryCompare(button, "title", "Check now", 20000)
+            tryCompare(button, "title", "Check now", Patience.guard)
             const failure = find("updateStatus").text
             verify(failure.length > 0 && failure !== "Checking for updates…", failure)
             verify(button.enabled)
@@ -196,7 +197,7 @@ Item {
             click(button)
             compare(find("updateStatus").text, "Checking for updates…")
             compare(button.title, "Checking…")
-            tryCompare(button, "title", "Check now", 20000)
+            tryCompare(button, "title", "Check now", Patience.guard)
         }
 
         // Here the settings live in Tovik's own file and the bundled mo reads none of them.

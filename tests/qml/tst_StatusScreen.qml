@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -65,7 +66,7 @@ Item {
             compare(fx.statusRefs, 1)
             compare(fx.streamsStarted, 2)
             screen.destroy()
-            tryCompare(fx, "statusRefs", 0)
+            tryCompare(fx, "statusRefs", 0, Patience.guard)
             compare(fx.model.live.statusRunning, false)
         }
 
@@ -75,7 +76,7 @@ Item {
             verify(!find(screen, "loaded").visible)
             fx.setFreeSpace(123400000000, 500000000000)
             fx.deliverSample(37.6, 48)
-            tryCompare(screen.view, "state", "loaded")
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(!find(screen, "waitingCard").visible)
             compare(screen.view.tiles.map(t => t.label), ["Health", "CPU", "Memory", "Free space"])
             compare(tileTexts(screen, "Health"), ["87", "/ 100", "Good"])
@@ -91,16 +92,16 @@ Item {
         function test_anErrorHidesTheSampleUntilARestart() {
             const screen = showScreen()
             fx.deliverSample(10, 20)
-            tryCompare(screen.view, "state", "loaded")
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             fx.failStream("mo exited with an error")
-            tryCompare(screen.view, "state", "failed")
+            tryCompare(screen.view, "state", "failed", Patience.guard)
             compare(find(screen, "errorText").text, "mo exited with an error")
             verify(find(screen, "errorCard").visible)
             verify(!find(screen, "loaded").visible)
             click(find(screen, "headerRescan"))
             compare(fx.streamsStarted, 2)
             // The last sample shows again until the new stream sends one.
-            tryCompare(screen.view, "state", "loaded")
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             verify(!find(screen, "errorCard").visible)
             compare(fx.statusRefs, 1)
         }
@@ -113,7 +114,7 @@ Item {
             const screen = showScreen()
             fx.deliverSample(100, 50)
             fx.deliverSample(100, 50)
-            tryCompare(screen.view, "state", "loaded")
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             const chart = find(screen, "chart")
             compare(chart.cpu, [100, 100])
             // The picture of the whole screen, read where the chart lies in it.
@@ -123,7 +124,7 @@ Item {
             }
             // 100 % lies at 40/44 of the height, 50 % at half of that. The page settles
             // over a frame or two, so the picture is taken until it shows the lines.
-            tryVerify(() => near(pixel(grabImage(screen), 13.6), screen.p.accent), 10000, "no CPU line at 100 %")
+            tryVerify(() => near(pixel(grabImage(screen), 13.6), screen.p.accent), Patience.guard, "no CPU line at 100 %")
             const image = grabImage(screen)
             verify(near(pixel(image, 81.8), screen.p.green), "no memory line at 50 %")
             verify(!near(pixel(image, 40), screen.p.accent))
@@ -151,7 +152,7 @@ Item {
                 fx.deliverSample(100, 50)
             compare(fx.noticeTexts().length, 1)
             first.destroy()
-            tryCompare(fx, "statusRefs", 0)
+            tryCompare(fx, "statusRefs", 0, Patience.guard)
             const second = showScreen()
             fx.deliverSample(100, 50)
             compare(fx.noticeTexts().length, 1)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tovik
 import TovikTest
+import "patience.js" as Patience
 
 Item {
     id: scene
@@ -70,9 +71,9 @@ Item {
 
         function loadList() {
             click(find("scanButton"))
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             // The model selects the largest application and scans its leftovers.
-            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", 10000)
+            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", Patience.guard)
         }
 
         function findAll(item, name) {
@@ -126,7 +127,7 @@ Item {
             compare(screen.view.state, "loading")
             verify(find("uninstallWelcome").scanning)
             compare(find("uninstallHeader").rescannable, false)
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             compare(find("selectedText").text, "· 1 selected")
             compare(find("appName").text, "Editor")
         }
@@ -139,12 +140,12 @@ Item {
             const input = find("searchInput")
             input.forceActiveFocus()
             typeText(" BROWSER ")
-            tryCompare(find("countText"), "text", "2 applications")
+            tryCompare(find("countText"), "text", "2 applications", Patience.guard)
             compare(fx.model.query.uninstall, " BROWSER ")
             compare(find("selectedText").text, "· 2 selected")
             // The selected application is hidden: the pane shows its placeholder, and
             // the selection itself stays.
-            tryVerify(() => findChild(screen, "selectPlaceholder") !== null)
+            tryVerify(() => findChild(screen, "selectPlaceholder") !== null, Patience.guard)
             verify(findChild(screen, "uninstallButton") === null)
             compare(find("selectAllLink").title, "Select all")
             click(find("selectAllLink"))
@@ -156,12 +157,12 @@ Item {
             input.forceActiveFocus()
             input.selectAll()
             typeText("zzz")
-            tryCompare(find("countText"), "text", "0 applications")
+            tryCompare(find("countText"), "text", "0 applications", Patience.guard)
             verify(!find("selectAllLink").visible)
             input.selectAll()
             keyClick(Qt.Key_Backspace)
-            tryCompare(find("countText"), "text", "4 applications")
-            tryCompare(find("appName"), "text", "Editor")
+            tryCompare(find("countText"), "text", "4 applications", Patience.guard)
+            tryCompare(find("appName"), "text", "Editor", Patience.guard)
         }
 
         function test_shiftClickChecksTheRange() {
@@ -214,8 +215,8 @@ Item {
             keyClick(Qt.Key_Home)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
-            tryCompare(find("appName"), "text", "Browser")
-            tryCompare(screen.view.leftovers, "length", 1, 10000)
+            tryCompare(find("appName"), "text", "Browser", Patience.guard)
+            tryCompare(screen.view.leftovers, "length", 1, Patience.guard)
             // The uninstall button now counts the checks and takes the keyboard.
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Tab)
@@ -238,7 +239,7 @@ Item {
             const menu = find("sortMenu")
             compare(menu.label, "Largest first")
             click(menu)
-            tryCompare(menu.menu, "opened", true)
+            tryCompare(menu.menu, "opened", true, Patience.guard)
             click(menu.menu.itemAt(1))
             compare(menu.label, "Name")
             compare(screen.view.rows.map(r => r.name), ["Browser", "browser tools", "Editor", "Mail"])
@@ -268,7 +269,7 @@ Item {
             // The open place follows its label to another application.
             click(find("leftoverButton", prefs))
             click(find("select", rowOf("Browser")))
-            tryCompare(find("summary"), "text", "2 files in 1 locations · 3 KB including leftovers", 10000)
+            tryCompare(find("summary"), "text", "2 files in 1 locations · 3 KB including leftovers", Patience.guard)
             const browserPrefs = find("leftoverRow:Preferences")
             verify(find("openPart", browserPrefs).visible)
             verify(!find("sharingNote", browserPrefs).visible)
@@ -291,12 +292,12 @@ Item {
                  shared: true, sharedWith: longName},
             ])
             click(find("scanButton"))
-            tryCompare(screen.view, "state", "loaded", 10000)
+            tryCompare(screen.view, "state", "loaded", Patience.guard)
             // The leftovers are scanned after the list loads; their rows come with them.
-            tryVerify(() => findChild(screen, "leftoverRow:Preferences"), 10000, "no leftover rows")
+            tryVerify(() => findChild(screen, "leftoverRow:Preferences"), Patience.guard, "no leftover rows")
             const row = find("leftoverRow:Preferences")
             const tag = find("sharingTag", row)
-            tryCompare(tag, "text", "shared with " + longName, 10000)
+            tryCompare(tag, "text", "shared with " + longName, Patience.guard)
             const button = settled(find("leftoverButton", row))
             verify(tag.visible)
             verify(tag.width >= 80, "the tag has " + tag.width)
@@ -319,9 +320,9 @@ Item {
             verify(!find("emptyMessage").visible)
             compare(screen.view.leftovers.length, 0)
             fx.holdScans(false)
-            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", 10000)
+            tryCompare(find("summary"), "text", "125 files in 3 locations · 1.20 GB including leftovers", Patience.guard)
             click(find("select", rowOf("Mail")))
-            tryCompare(find("summary"), "text", "0 files in 0 locations · 0 bytes including leftovers", 10000)
+            tryCompare(find("summary"), "text", "0 files in 0 locations · 0 bytes including leftovers", Patience.guard)
             verify(find("emptyMessage").visible)
         }
 
@@ -369,7 +370,7 @@ Item {
         function test_failedLoadShowsOnlyItsMessage() {
             fx.failApps("mo isn’t installed")
             click(find("scanButton"))
-            tryCompare(screen.view, "state", "failed", 10000)
+            tryCompare(screen.view, "state", "failed", Patience.guard)
             compare(find("failedText").text, "mo isn’t installed")
             compare(find("failedMark").color, screen.p.red)
             compare(find("uninstallHeader").rescannable, false)

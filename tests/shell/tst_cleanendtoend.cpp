@@ -183,7 +183,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
 
         click(itemIn(QStringLiteral("scanWelcome"), QStringLiteral("scanButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("cleanRow:npm cache")), 20000);
+        QTRY_VERIFY(item(QStringLiteral("cleanRow:npm cache")));
         QVERIFY(item(QStringLiteral("cleanRow:Application caches")));
         QVERIFY(item(QStringLiteral("cleanRow:Application logs")));
 
@@ -203,7 +203,7 @@ private slots:
         click(item(QStringLiteral("confirmButton")));
 
         // Both folders are in the Trash, each with the record of where it came from.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(caches) && !QFileInfo::exists(logs), 20000);
+        QTRY_VERIFY(!QFileInfo::exists(caches) && !QFileInfo::exists(logs));
         for (const QString &moved : {caches, logs}) {
             const QString name = QFileInfo(moved).fileName();
             QVERIFY2(QFileInfo(trash + "/files/" + name).isDir(), qPrintable(name));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 
         // The list is scanned again and the notice sums the run up.
-        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("cleanRow:Application caches")) && item(QStringLiteral("cleanRow:npm cache")), 20000);
+        QTRY_VERIFY(!item(QStringLiteral("cleanRow:Application caches")) && item(QStringLiteral("cleanRow:npm cache")));
         QVERIFY(!item(QStringLiteral("cleanRow:Application logs")));
         QTRY_COMPARE(read(QStringLiteral("toastText"), "text", QStringLiteral("toastStack")).toString(),
                      QStringLiteral("Moved 2.7 MB to the Trash"));

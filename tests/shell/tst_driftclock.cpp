@@ -147,7 +147,7 @@ void TestDriftClock::symbolIsBlurredAfterTheFirstFrame()
         Qt::DirectConnection);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE_WITH_TIMEOUT(symbol->property("status").toInt(), 1 /* Image.Ready */, 10000);
+    QTRY_COMPARE(symbol->property("status").toInt(), 1 /* Image.Ready */);
     QCOMPARE(sourceAtFirstFrame, QUrl());
     QVERIFY(symbol->property("source").toUrl().toString().startsWith(QLatin1String("image://symblur/externaldrive.fill/")));
 }

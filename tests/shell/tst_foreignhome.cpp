@@ -26,10 +26,10 @@ class TestForeignHome : public QObject
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
         tovik.setProcessEnvironment(environment);
         tovik.start(QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik")), QStringList());
-        const bool ended = tovik.waitForFinished(10'000);
+        const bool ended = tovik.waitForFinished(tovik::test::patience);
         if (!ended) {
             tovik.kill();
-            tovik.waitForFinished();
+            tovik.waitForFinished(tovik::test::patience);
         }
         QVERIFY2(ended, "Tovik started over folders that are not its user's");
         QCOMPARE(tovik.exitStatus(), QProcess::NormalExit);

@@ -96,7 +96,7 @@ void TestScreenshots::everyViewIsPictured()
     environment.insert(QStringLiteral("TOVIK_FIXTURE_SCALE"), QStringLiteral("0.05"));
     run.setProcessEnvironment(environment);
     run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), out.path()});
-    QVERIFY(run.waitForFinished(110'000));
+    QVERIFY(run.waitForFinished(tovik::test::patience));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     const QStringList printed = QString::fromLocal8Bit(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(run.exitCode(), 0);

@@ -26,7 +26,7 @@ public:
                      {QStringLiteral("--session"), QStringLiteral("--fork"), QStringLiteral("--print-address=1"),
                       QStringLiteral("--print-pid=1")});
         daemon.closeWriteChannel();
-        if (!daemon.waitForFinished(10'000) || daemon.exitCode() != 0)
+        if (!daemon.waitForFinished(tovik::test::patience) || daemon.exitCode() != 0)
             return;
         const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         if (lines.size() < 2)
@@ -77,9 +77,9 @@ private slots:
         QProcess second;
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik")), QStringList());
-        QVERIFY(second.waitForStarted(10'000));
+        QVERIFY(second.waitForStarted(tovik::test::patience));
         // The first answers only while this loop turns, so no blocking wait here.
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 10'000);
+        QTRY_COMPARE(second.state(), QProcess::NotRunning);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY(tovik.mainWindow()->isVisible());

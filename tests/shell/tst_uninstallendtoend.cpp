@@ -139,11 +139,11 @@ private slots:
         model.go(QStringLiteral("uninstall"));
         QTRY_VERIFY(item(window, "uninstallScreen"));
         click(window, item(window, "scanButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(item(window, "appRow:Beta"), 20'000);
+        QTRY_VERIFY(item(window, "appRow:Beta"));
         QCOMPARE(fake.argumentLines(), QStringList{"uninstall --list"});
 
         // The largest is selected and its leftovers scanned: the shared container is marked.
-        QTRY_VERIFY_WITH_TIMEOUT(item(window, "leftoverRow:Flatpak data"), 20'000);
+        QTRY_VERIFY(item(window, "leftoverRow:Flatpak data"));
         QQuickItem *tag = find(item(window, "leftoverRow:Flatpak data"), "sharingTag");
         QVERIFY(tag && tag->isVisible());
         QCOMPARE(tag->property("text").toString(), QStringLiteral("shared with Beta"));
@@ -166,7 +166,7 @@ private slots:
             }
             return texts;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(successes(), QStringList{"Uninstalled 1 app"}, 30'000);
+        QTRY_COMPARE(successes(), QStringList{"Uninstalled 1 app"});
         QTRY_VERIFY(!item(window, "appRow:Alpha"));
         QVERIFY(item(window, "appRow:Beta"));
 

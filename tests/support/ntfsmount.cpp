@@ -1,4 +1,5 @@
 #include "ntfsmount.h"
+#include "patience.h"
 
 #include "platform/mounts.h"
 
@@ -24,7 +25,7 @@ std::optional<QString> failureOf(const QString &program, const QStringList &argu
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, arguments);
     process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(tovik::test::patience) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "support/patience.h"
+
 #include <QtTest/qtest.h>
 
 #include <sys/types.h>

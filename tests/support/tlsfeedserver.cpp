@@ -1,4 +1,5 @@
 #include "tlsfeedserver.h"
+#include "patience.h"
 
 #include <QFile>
 #include <QProcess>
@@ -22,7 +23,7 @@ bool TlsFeedServer::start()
                    "-addext", "subjectAltName=IP:127.0.0.1",
                    "-keyout", keyPath, "-out", certPath});
     openssl.closeWriteChannel();
-    if (!openssl.waitForFinished(60'000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(tovik::test::patience) || openssl.exitCode() != 0) {
         qWarning("openssl could not make a certificate: %s", openssl.readAll().constData());
         return false;
     }

@@ -1,4 +1,5 @@
 #include "vfatmount.h"
+#include "patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ VfatMount::VfatMount(const QString &folder)
     QProcess mount;
     mount.start(QStringLiteral("mount"), {"-t", "vfat", "-o", options, image, m_path});
     mount.closeWriteChannel();
-    if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
+    if (!mount.waitForFinished(tovik::test::patience) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
         m_why = QStringLiteral("no FAT image can be mounted here (needs root, a loop device and the kernel's vfat): ")
                 + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
         return;

@@ -90,7 +90,7 @@ class TestInstalledAppImages : public QObject, private SentinelHome
         model.startUninstall();
         const QString done = chosen.size() == 1 ? QStringLiteral("Uninstalled 1 app")
                                                 : QStringLiteral("Uninstalled %1 apps").arg(chosen.size());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.toasts().isEmpty(), 30'000);
+        QTRY_VERIFY(!model.toasts().isEmpty());
         QCOMPARE(model.toasts().last().text, done);
     }
 

@@ -1,5 +1,6 @@
 #include "mo/processtable.h"
 #include "mo/sysfile.h"
+#include "support/patience.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -69,20 +70,20 @@ private slots:
         qint64 pids[2] = {};
         for (int i = 0; i < 2; ++i) {
             children[i].start(QStringLiteral("sleep"), {QStringLiteral("30")});
-            QVERIFY2(children[i].waitForStarted(), qPrintable(children[i].errorString()));
+            QVERIFY2(children[i].waitForStarted(tovik::test::patience), qPrintable(children[i].errorString()));
             pids[i] = children[i].processId();
         }
         const auto stop = qScopeGuard([&] {
             for (QProcess &child : children) {
                 child.kill();
-                child.waitForFinished();
+                child.waitForFinished(tovik::test::patience);
             }
         });
         ProcessTable table;
         table.update();
         if (endFirst) {
             children[0].kill();
-            QVERIFY(children[0].waitForFinished());
+            QVERIFY(children[0].waitForFinished(tovik::test::patience));
             table.update();
         }
         QCOMPARE(rowOf(table, ::getpid())[QStringLiteral("ppid")].toInteger(), qint64(::getppid()));
@@ -105,10 +106,10 @@ private slots:
     {
         QProcess busy;
         busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-        QVERIFY2(busy.waitForStarted(), qPrintable(busy.errorString()));
+        QVERIFY2(busy.waitForStarted(tovik::test::patience), qPrintable(busy.errorString()));
         const auto stop = qScopeGuard([&] {
             busy.kill();
-            busy.waitForFinished();
+            busy.waitForFinished(tovik::test::patience);
         });
         const qint64 pid = busy.processId();
         constexpr unsigned long long ticks = 50;
