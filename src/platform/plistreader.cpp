@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -182,7 +184,15 @@ std::optional<QVariant> PlistReader::readFile(const QByteArray &path)
     QFile file;
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd.get(), QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray content = file.read(maxFileBytes + 1);
+    // Read in steps rather than into one buffer of the cap's size: a list is a few
+    // kilobytes, and one is read for every application listed.
+    QByteArray content;
+    while (content.size() <= maxFileBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(64 * 1024, maxFileBytes + 1 - content.size()));
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
     if (content.size() > maxFileBytes)
         return std::nullopt;
     return parse(content);
