@@ -64,20 +64,24 @@ public:
 
     QImage requestImage(const QString &id, QSize *size, const QSize &) override
     {
-        const QStringList parts = id.split(QLatin1Char('/'));
-        const QString symbol = parts.value(0);
-        const QColor color = QColor::fromString(QLatin1Char('#') + parts.value(1));
-        const int side = parts.value(2).toInt();
-        const int blur = parts.value(3).toInt();
-        QImage image = ImageEffects::blurredSymbol(SymbolIcons::filePath(symbol),
-                                                   color.isValid() ? color : QColor(Qt::gray),
-                                                   side, blur);
+        QImage image = blurredSymbolImage(id);
         *size = image.size();
         return image;
     }
 };
 
 } // namespace
+
+QImage blurredSymbolImage(const QString &id)
+{
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const QString symbol = parts.value(0);
+    const QColor color = QColor::fromString(QLatin1Char('#') + parts.value(1));
+    const int side = parts.value(2).toInt();
+    const int blur = parts.value(3).toInt();
+    return ImageEffects::blurredSymbol(SymbolIcons::filePath(symbol), color.isValid() ? color : QColor(Qt::gray),
+                                       side, blur);
+}
 
 void installImageProviders(QQmlEngine &engine)
 {

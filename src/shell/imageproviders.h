@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
+
 class QQmlEngine;
+class QString;
 
 // Registers the image providers the views draw with:
 //   image://noise/<dark|light>               the shared 140 × 140 grain tile, as an
@@ -9,5 +12,9 @@ class QQmlEngine;
 //                                            are the card's length on an axis too short
 //                                            to stretch, else 0
 //   image://symblur/<symbol>/<aarrggbb>/<size>/<blur>   a blurred, tinted symbol
-// Every engine that loads the Tovik views calls this once.
+// Every engine that loads the Tovik views calls this once; an id the engine already
+// serves keeps its provider.
 void installImageProviders(QQmlEngine &engine);
+
+// The picture image://symblur/<id> stands for, blurred anew on each call.
+QImage blurredSymbolImage(const QString &id);
