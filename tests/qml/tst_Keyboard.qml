@@ -31,10 +31,17 @@ Item {
         property AppModel model
         property var view: null
 
+        // A test opens the window itself, once its model holds what the test needs and
+        // shows the screen it starts on: a window is most of what a test costs.
         function init() {
             failOnWarning(/.*/)
             model = ModelFixture.create()
-            view = createTemporaryObject(rootComponent, scene, { model: model })
+        }
+        function open(screen, over) {
+            const shown = over || model
+            shown.go(screen)
+            view = createTemporaryObject(rootComponent, scene, { model: shown })
+            settle()
         }
         function cleanup() {
             ModelFixture.setTrash(model, 0, 0)
@@ -95,8 +102,8 @@ Item {
         }
 
         // The Inspect screens read the tool and their own scanners: the window is made
-        // again over a model that answers what the test seeds.
-        function useInspectModel() {
+        // over a model that answers what the test seeds.
+        function seedInspect() {
             fx.reset()
             fx.setApps([{ name: "Editor", size: "1.5 GB", version: "2.4" }, { name: "Mail", size: "20 MB" }])
             fx.setResidue("Editor", [{ loc: "Caches", n: 3, b: 4000, p: "~/Library/Caches/Editor" },
@@ -107,8 +114,6 @@ Item {
                             { name: "notes.txt", path: fx.home + "/notes.txt", size: 100, isDir: false }], 9100)
             fx.setFolder(fx.home, [{ name: "Movies", path: fx.home + "/Movies", size: 5000, isDir: true }],
                          5000, 1, [{ name: "big.mov", path: big, size: 5000 }])
-            view.destroy()
-            view = createTemporaryObject(rootComponent, scene, { model: fx.model })
         }
         function screenItem() {
             return findChild(view, "screenRouter").item
@@ -166,10 +171,10 @@ Item {
         }
         function test_tabWalk(data) {
             if (data.inspect)
-                useInspectModel()
+                seedInspect()
             if (data.seed)
                 data.seed()
-            show(data.screen)
+            open(data.screen, data.inspect ? fx.model : null)
             if (data.load)
                 data.load()
             const forward = walk(false)
@@ -184,6 +189,7 @@ Item {
         // The sidebar's rows are a column of stops: Up and Down go from row to row and
         // stop at the ends; Space or Return shows the row's screen.
         function test_sidebarFromTheKeyboard() {
+            open("home")
             findChild(view, "nav_home").forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(findChild(view, "nav_home"), "focusRing").visible)
             keyClick(Qt.Key_Up)
@@ -220,7 +226,7 @@ Item {
         // Tab goes on into what took its place, not back to the top of the window.
         function test_tabGoesOnWhereAControlLeft() {
             ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
-            show("clean")
+            open("clean")
             tabTo("scanButton")
             keyClick(Qt.Key_Space)
             tryVerify(() => findChild(view, "pageBranch") !== null, Patience.guard)
@@ -249,7 +255,7 @@ Item {
         }
         function test_spaceTogglesTheCurrentRow(data) {
             seedAll()
-            show(data.screen)
+            open(data.screen)
             const keys = tabTo("rowKeys")
             const ring = findChild(keys, "listFocusRing")
             verify(ring.visible)
@@ -280,7 +286,7 @@ Item {
         // Installers shows the file in the file manager.
         function test_returnActivatesTheRow() {
             seedAll()
-            show("clean")
+            open("clean")
             tabTo("rowKeys")
             verify(!page().rows.rowAt(0).isOpen)
             keyClick(Qt.Key_Return)
@@ -310,7 +316,7 @@ Item {
         // gives the keyboard back to its pill when it closes.
         function test_sortMenuFromTheKeyboard() {
             seedAll()
-            show("purge")
+            open("purge")
             const pill = tabTo("sortMenu")
             keyClick(Qt.Key_Space)
             tryVerify(() => pill.menu.opened, Patience.guard)
@@ -334,7 +340,7 @@ Item {
         // Escape do nothing on either.
         function test_confirmationCardFromTheKeyboard() {
             seedAll()
-            show("installer")
+            open("installer")
             tabTo("rowKeys")
             keyClick(Qt.Key_Space)
             const pill = tabTo("actionPill")
@@ -382,8 +388,6 @@ Item {
         // rows in their order, past the ones that are off; Space on the Trash row asks
         // before anything is emptied.
         function test_trayPanelFromTheKeyboard() {
-            view.destroy()
-            view = null
             ModelFixture.setTrash(model, 2, 1500)
             tryCompare(model, "trashBytes", 3000, Patience.guard)
             const panel = createTemporaryObject(panelComponent, scene, { model: model })
