@@ -52,7 +52,9 @@ MoProcess::~MoProcess()
 {
     liveProcesses().remove(this);
     // Only reached with a running child when the application itself goes away:
-    // QProcess's destructor then kills and reaps it.
+    // QProcess's destructor then kills and reaps it, and reports the end. By then the
+    // kill timer and the error text are gone and nobody waits for the news.
+    m_process.disconnect(this);
 }
 
 std::optional<MoError> MoProcess::start(const QString &program, const QStringList &arguments)

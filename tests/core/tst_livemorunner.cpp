@@ -365,6 +365,19 @@ private slots:
         QTRY_VERIFY(!FakeMo::alive(pid));
     }
 
+    void aChildLeftAtTheEndIsReapedQuietly()
+    {
+        FakeMo fake;
+        auto *process = new MoProcess(quickTimings());
+        QSignalSpy exited(process, &MoProcess::exited);
+        QVERIFY(!process->start(FakeMo::tool(QStringLiteral("hang")), {QStringLiteral("x")}));
+        QTRY_COMPARE(fake.pids().size(), 1);
+        const int pid = fake.pids().first();
+        delete process; // as the application's end deletes its children
+        QVERIFY(!FakeMo::alive(pid));
+        QCOMPARE(exited.size(), 0);
+    }
+
     void quittingEndsEveryChild()
     {
         FakeMo fake;
