@@ -3,6 +3,7 @@
 #include "core/uninstallapp.h"
 #include "platform/paths.h"
 #include "platform/pathtext.h"
+#include "mo/arguments.h"
 #include "support/testhome.h"
 
 #include <QCoreApplication>
@@ -90,54 +91,77 @@ private slots:
         QVERIFY2(QFileInfo(toolPath()).isExecutable(), qPrintable(toolPath()));
     }
 
+    // Every refusal as the tool's own reading of its arguments gives it; the tool itself
+    // runs for a few, to show the line reaching standard error as it stands and the
+    // exit status.
     void badArgumentsGiveOneLineAndFail_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("mentions");
-        QTest::addRow("no command") << QStringList{} << "missing command";
-        QTest::addRow("unknown command") << QStringList{"clean"} << "\"clean\"";
-        QTest::addRow("uninstall without --list") << QStringList{"uninstall"} << "--list";
-        QTest::addRow("unknown uninstall option") << QStringList{"uninstall", "--list", "--all"} << "\"--all\"";
-        QTest::addRow("apps folder without value") << QStringList{"uninstall", "--list", "--user-apps"} << "--user-apps";
-        QTest::addRow("status without --json") << QStringList{"status", "--watch"} << "--json";
-        QTest::addRow("interval missing") << QStringList{"status", "--json", "--interval"} << "--interval";
-        QTest::addRow("interval zero") << QStringList{"status", "--json", "--interval", "0s"} << "\"0s\"";
-        QTest::addRow("interval negative") << QStringList{"status", "--json", "--interval", "-1s"} << "\"-1s\"";
-        QTest::addRow("interval in minutes") << QStringList{"status", "--json", "--interval", "5m"} << "\"5m\"";
-        QTest::addRow("interval beyond a day") << QStringList{"status", "--json", "--interval", "86401s"} << "86401";
+        QTest::addColumn<bool>("throughTool");
+        QTest::addRow("no command") << QStringList{} << "missing command" << true;
+        QTest::addRow("unknown command") << QStringList{"clean"} << "\"clean\"" << false;
+        QTest::addRow("uninstall without --list") << QStringList{"uninstall"} << "--list" << false;
+        QTest::addRow("unknown uninstall option") << QStringList{"uninstall", "--list", "--all"} << "\"--all\"" << false;
+        QTest::addRow("apps folder without value")
+            << QStringList{"uninstall", "--list", "--user-apps"} << "--user-apps" << false;
+        QTest::addRow("status without --json") << QStringList{"status", "--watch"} << "--json" << false;
+        QTest::addRow("interval missing") << QStringList{"status", "--json", "--interval"} << "--interval" << false;
+        QTest::addRow("interval zero") << QStringList{"status", "--json", "--interval", "0s"} << "\"0s\"" << false;
+        QTest::addRow("interval negative")
+            << QStringList{"status", "--json", "--interval", "-1s"} << "\"-1s\"" << false;
+        QTest::addRow("interval in minutes")
+            << QStringList{"status", "--json", "--interval", "5m"} << "\"5m\"" << false;
+        QTest::addRow("interval beyond a day")
+            << QStringList{"status", "--json", "--interval", "86401s"} << "86401" << false;
         QTest::addRow("line break in an argument")
-            << QStringList{"status", "--json", "--interval", "1\n2s"} << "\"1?2s\"";
+            << QStringList{"status", "--json", "--interval", "1\n2s"} << "\"1?2s\"" << true;
     }
 
     void badArgumentsGiveOneLineAndFail()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, mentions);
+        QFETCH(bool, throughTool);
+        const Command command = parseArguments(arguments);
+        const auto *error = std::get_if<ArgumentError>(&command);
+        QVERIFY(error);
+        const QByteArray line = error->message.toUtf8() + '\n';
+        QVERIFY2(line.startsWith("mo: "), line.constData());
+        QVERIFY2(line.count('\n') == 1, line.constData());
+        QVERIFY2(error->message.contains(mentions), line.constData());
+        if (!throughTool)
+            return;
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY(result.out.isEmpty());
-        QVERIFY2(result.err.startsWith("mo: "), result.err.constData());
-        QVERIFY2(result.err.endsWith('\n') && result.err.count('\n') == 1, result.err.constData());
-        QVERIFY2(QString::fromUtf8(result.err).contains(mentions), result.err.constData());
+        QCOMPARE(result.err, line);
     }
 
     void helpPrintsUsageAndSucceeds_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addRow("--help") << QStringList{"--help"};
-        QTest::addRow("-h") << QStringList{"-h"};
-        QTest::addRow("help") << QStringList{"help"};
+        QTest::addColumn<bool>("throughTool");
+        QTest::addRow("--help") << QStringList{"--help"} << true;
+        QTest::addRow("-h") << QStringList{"-h"} << false;
+        QTest::addRow("help") << QStringList{"help"} << false;
     }
 
     void helpPrintsUsageAndSucceeds()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, throughTool);
+        QVERIFY(std::holds_alternative<HelpCommand>(parseArguments(arguments)));
+        const QByteArray usage = usageText().toUtf8();
+        QVERIFY2(usage.startsWith("usage: mo uninstall --list"), usage.constData());
+        QVERIFY(usage.contains("mo status --json"));
+        QVERIFY(usage.endsWith('\n'));
+        if (!throughTool)
+            return;
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.err.isEmpty());
-        QVERIFY2(result.out.startsWith("usage: mo uninstall --list"), result.out.constData());
-        QVERIFY(result.out.contains("mo status --json"));
-        QVERIFY(result.out.endsWith('\n'));
+        QCOMPARE(result.out, usage);
     }
 
     // The tool is found where the application looks for its own copy, with its version.
