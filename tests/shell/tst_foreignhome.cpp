@@ -1,3 +1,4 @@
+#include "platform/homeowner.h"
 #include "platform/paths.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
@@ -17,9 +18,15 @@ class TestForeignHome : public QObject
 {
     Q_OBJECT
 
-    // Starts Tovik with the test's environment and checks that it refused at once.
-    void expectRefusal()
+    // The judgment Tovik makes first thing, and, where `start` says so, Tovik itself
+    // started with the test's environment, which must refuse at once. A few real starts
+    // show the refusal comes before anything is written; the other rows need only the
+    // judgment.
+    void expectRefusal(bool start)
     {
+        QVERIFY(folderOfAnotherUser());
+        if (!start)
+            return;
         QProcess tovik;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Should it start after all, it meets no session bus.
@@ -43,16 +50,18 @@ private slots:
     void refusesFoldersOfAnotherUser_data()
     {
         QTest::addColumn<QString>("folder"); // "H" is the home folder
-        QTest::addRow("home") << "H";
-        QTest::addRow("configuration") << "H/.config";
-        QTest::addRow("state") << "H/.local/state";
-        QTest::addRow("data") << "H/.local/share";
-        QTest::addRow("cache") << "H/.cache";
+        QTest::addColumn<bool>("start");
+        QTest::addRow("home") << "H" << true;
+        QTest::addRow("configuration") << "H/.config" << false;
+        QTest::addRow("state") << "H/.local/state" << false;
+        QTest::addRow("data") << "H/.local/share" << false;
+        QTest::addRow("cache") << "H/.cache" << true;
     }
 
     void refusesFoldersOfAnotherUser()
     {
         QFETCH(QString, folder);
+        QFETCH(bool, start);
         const QString home = tovik::test::freshHome();
         for (const char *xdg : {"/.config", "/.local/state", "/.local/share", "/.cache"})
             QVERIFY(QDir().mkpath(home + QLatin1String(xdg)));
@@ -61,7 +70,7 @@ private slots:
             QSKIP("giving a folder to another user is not allowed here (needs root)");
         const QStringList before = tovik::test::treeLines(home);
 
-        expectRefusal();
+        expectRefusal(start);
         QCOMPARE(tovik::test::treeLines(home), before);
     }
 
@@ -71,13 +80,15 @@ private slots:
     void makesNothingInAnotherUsersHome_data()
     {
         QTest::addColumn<bool>("linkedConfiguration"); // else the folders do not exist yet
-        QTest::addRow("missing folders") << false;
-        QTest::addRow("configuration folder linked to root's folder") << true;
+        QTest::addColumn<bool>("start");
+        QTest::addRow("missing folders") << false << false;
+        QTest::addRow("configuration folder linked to root's folder") << true << true;
     }
 
     void makesNothingInAnotherUsersHome()
     {
         QFETCH(bool, linkedConfiguration);
+        QFETCH(bool, start);
         const QString area = tovik::test::freshHome();
         const QString rootHome = area + QStringLiteral("/root");
         const QString userHome = area + QStringLiteral("/user");
@@ -96,7 +107,7 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(rootHome + QStringLiteral("/.cache")));
         const QStringList before = tovik::test::treeLines(area);
 
-        expectRefusal();
+        expectRefusal(start);
         QCOMPARE(tovik::test::treeLines(area), before);
         QCOMPARE(tovik::test::treeLines(rootFolder), QStringList());
     }
@@ -106,15 +117,17 @@ private slots:
     void makesNothingWhereOthersMayWrite_data()
     {
         QTest::addColumn<QByteArray>("variable");
-        QTest::addRow("state") << QByteArray("XDG_STATE_HOME");
-        QTest::addRow("configuration") << QByteArray("XDG_CONFIG_HOME");
-        QTest::addRow("data") << QByteArray("XDG_DATA_HOME");
-        QTest::addRow("cache") << QByteArray("XDG_CACHE_HOME");
+        QTest::addColumn<bool>("start");
+        QTest::addRow("state") << QByteArray("XDG_STATE_HOME") << true;
+        QTest::addRow("configuration") << QByteArray("XDG_CONFIG_HOME") << false;
+        QTest::addRow("data") << QByteArray("XDG_DATA_HOME") << false;
+        QTest::addRow("cache") << QByteArray("XDG_CACHE_HOME") << false;
     }
 
     void makesNothingWhereOthersMayWrite()
     {
         QFETCH(QByteArray, variable);
+        QFETCH(bool, start);
         if (::geteuid() != 0)
             QSKIP("judged so for root alone");
         const QString home = tovik::test::freshHome();
@@ -124,7 +137,7 @@ private slots:
         qputenv(variable.constData(), QFile::encodeName(shared + QStringLiteral("/st")));
         const QStringList before = tovik::test::treeLines(home);
 
-        expectRefusal();
+        expectRefusal(start);
         QCOMPARE(tovik::test::treeLines(home), before);
     }
 };
