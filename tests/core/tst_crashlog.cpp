@@ -4,27 +4,29 @@
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-// Every crash happens in a child: this binary started again with TOVIK_CRASH_CHILD
-// naming what to do, so the runner itself never crashes.
+// Every crash happens in a child, a fork of the runner, so that the runner itself never
+// crashes. The runner installs no handler of its own: each child starts without one.
 namespace {
-
-const char *const childVariable = "TOVIK_CRASH_CHILD";
-const char *const childHomeVariable = "TOVIK_CRASH_HOME";
 
 volatile int recursionLimit = INT_MAX;
 
@@ -102,42 +104,60 @@ class TestCrashLog : public QObject
 
     struct ChildResult
     {
-        QProcess::ExitStatus status;
-        int code; // the signal number after a crash
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1; // the signal number after a crash
         QByteArray output;
     };
 
     static ChildResult runCrashChild(const QString &mode)
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), mode);
-        environment.insert(QString::fromLatin1(childHomeVariable), QDir::homePath());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("-nocrashhandler"), QStringLiteral("crashChild")});
-        if (!child.waitForFinished(tovik::test::patience)) {
-            child.kill();
-            child.waitForFinished(tovik::test::patience);
+        int output[2];
+        if (::pipe2(output, O_CLOEXEC) != 0)
+            return {};
+        // Whatever the runner has yet to print must not come out of the child too.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        if (child < 0)
+            return {};
+        if (child == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            runChild(mode.toUtf8());
         }
-        return {child.exitStatus(), child.exitCode(), child.readAllStandardOutput()};
+        ::close(output[1]);
+        ChildResult result;
+        // A child that hangs (on a FIFO at the log's name, say) must fail the test, not stall it.
+        QDeadlineTimer deadline(tovik::test::patience);
+        while (true) {
+            pollfd readable = {output[0], POLLIN, 0};
+            const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
+            if (ready == 0) {
+                ::kill(child, SIGKILL);
+                break;
+            }
+            if (ready < 0 && errno == EINTR)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ready > 0 ? ::read(output[0], buffer, sizeof buffer) : -1;
+            if (n <= 0)
+                break;
+            result.output.append(buffer, n);
+        }
+        ::close(output[0]);
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child)
+            return result;
+        if (WIFSIGNALED(status))
+            result.code = WTERMSIG(status);
+        else if (WIFEXITED(status))
+            result = {QProcess::NormalExit, WEXITSTATUS(status), result.output};
+        return result;
     }
 
     static QByteArray crashLog() { return tovik::test::readFile(logsDir() + QStringLiteral("/crashes.log")); }
 
 private slots:
     void init() { tovik::test::freshHome(); }
-
-    // Not a test of its own: the body of every child this test starts.
-    void crashChild()
-    {
-        const QByteArray mode = qgetenv(childVariable);
-        if (mode.isEmpty())
-            QSKIP("runs only as a crash child");
-        qputenv("HOME", qgetenv(childHomeVariable));
-        qputenv("XDG_STATE_HOME", qgetenv(childHomeVariable) + "/.local/state");
-        runChild(mode);
-    }
 
     void records_data()
     {
