@@ -235,9 +235,12 @@ private slots:
             << inputs(QStringLiteral("uninstall"), true,
                       appFields({QDir::homePath() + QStringLiteral("/Applications/Tool\u202Egpj.AppImage")}))
             << QStringLiteral("~/Applications/Tool⟪U+202E⟫gpj.AppImage");
+        // Its whole path, shortened as any label of its length is: the test's home may lie
+        // deep in the temporary folder.
+        const QString beside = QDir::homePath() + QStringLiteral("2/Tool.AppImage");
         QTest::addRow("application beside the home")
-            << inputs(QStringLiteral("uninstall"), true, appFields({QDir::homePath() + QStringLiteral("2/Tool.AppImage")}))
-            << QDir::homePath() + QStringLiteral("2/Tool.AppImage");
+            << inputs(QStringLiteral("uninstall"), true, appFields({beside}))
+            << (beside.size() <= 58 ? beside : beside.left(24) + QStringLiteral("…") + beside.right(31));
     }
 
     void rowsShowWhatNamesAre()
