@@ -501,21 +501,6 @@ FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDi
                                                                                                      : fromErrno();
 }
 
-FileResult FileOps::renameNoReplace(const QByteArray &from, const QByteArray &to) const
-{
-    const auto source = splitPath(from);
-    const auto target = splitPath(to);
-    if (!source || !target)
-        return {EINVAL};
-    const UniqueFd fromFolder(openFolder(source->first));
-    if (!fromFolder)
-        return fromErrno();
-    const UniqueFd toFolder(openFolder(target->first));
-    if (!toFolder)
-        return fromErrno();
-    return renameAt(fromFolder.get(), source->second, toFolder.get(), target->second);
-}
-
 int FileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const
 {
     return ::openat(dirFd, name, flags, mode);

@@ -135,9 +135,6 @@ public:
     // still that one. Never crosses into another file system.
     FileResult remove(const QByteArray &path, std::optional<FileId> expected = std::nullopt) const;
 
-    // Renames without ever replacing what is at `to` (EEXIST instead).
-    FileResult renameNoReplace(const QByteArray &from, const QByteArray &to) const;
-
     // Descriptor-level forms, for callers that hold the folders open (the Trash).
     // openFolder gives an O_PATH descriptor (or -1 with errno set); with `followLinks`
     // the path is opened as the system resolves it (for configured places such as the

@@ -32,6 +32,26 @@ using tovik::test::TmpfsMount;
 using tovik::test::treeLines;
 using tovik::test::writeFile;
 
+namespace {
+// A rename by path as callers that hold the folders make one: each folder opened as
+// removals open it, then renameAt.
+FileResult renameByPath(const QByteArray &from, const QByteArray &to)
+{
+    const FileOps ops;
+    const auto source = FileOps::splitPath(from);
+    const auto target = FileOps::splitPath(to);
+    if (!source || !target)
+        return {EINVAL};
+    const UniqueFd fromFolder(ops.openFolder(source->first));
+    if (!fromFolder)
+        return {errno};
+    const UniqueFd toFolder(ops.openFolder(target->first));
+    if (!toFolder)
+        return {errno};
+    return ops.renameAt(fromFolder.get(), source->second, toFolder.get(), target->second);
+}
+} // namespace
+
 class TestFileOps : public QObject, private SentinelHome
 {
     Q_OBJECT
@@ -98,7 +118,7 @@ private slots:
         makeLink(m_sentinel->path(), home("linked"));
         writeFile(home("real/x"));
         QCOMPARE(FileOps().remove(QFile::encodeName(home(path))).error, error);
-        QCOMPARE(FileOps().renameNoReplace(QFile::encodeName(home(path)), QFile::encodeName(home("moved"))).error, error);
+        QCOMPARE(renameByPath(QFile::encodeName(home(path)), QFile::encodeName(home("moved"))).error, error);
         QVERIFY(!FileOps().identify(QFile::encodeName(home(path))));
         QVERIFY(present(home("linked")));
         QVERIFY(present(home("real/x")));
@@ -249,11 +269,11 @@ private slots:
     {
         writeFile(home("a"), "a");
         writeFile(home("b"), "b");
-        QCOMPARE(FileOps().renameNoReplace(QFile::encodeName(home("a")), QFile::encodeName(home("b"))).error, EEXIST);
+        QCOMPARE(renameByPath(QFile::encodeName(home("a")), QFile::encodeName(home("b"))).error, EEXIST);
         QFile b(home("b"));
         QVERIFY(b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), QByteArray("b"));
-        QVERIFY(FileOps().renameNoReplace(QFile::encodeName(home("a")), QFile::encodeName(home("c"))).ok());
+        QVERIFY(renameByPath(QFile::encodeName(home("a")), QFile::encodeName(home("c"))).ok());
         QVERIFY(!present(home("a")));
         QVERIFY(present(home("c")));
     }
