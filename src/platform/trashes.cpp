@@ -107,7 +107,7 @@ TrashBin Trashes::binAt(const QByteArray &location) const
     return TrashBin(location, m_home.sharedOps(), m_uid);
 }
 
-Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool create)
+Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid)
 {
     const UniqueFd top(::open(topdir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!top)
@@ -118,7 +118,7 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool c
         const UniqueFd shared(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (shared) {
             std::optional<MadeFolder> made;
-            if (create && !exists(shared.get(), uidName) && TrashBin::namesHeldFor(shared.get(), uid))
+            if (!exists(shared.get(), uidName) && TrashBin::namesHeldFor(shared.get(), uid))
                 made = makeFolder(shared.get(), uidName);
             const QByteArray location = base + "/.Trash/" + uidName;
             if (exists(shared.get(), uidName) && !unusable(shared.get(), uidName, location, uid))
@@ -132,8 +132,6 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid, bool c
     const QByteArray location = base + '/' + ownName;
     std::optional<MadeFolder> made;
     if (!exists(top.get(), ownName)) {
-        if (!create)
-            return {};
         if (!TrashBin::namesHeldFor(top.get(), uid))
             return {{}, shown(location) + QStringLiteral(" can be renamed by other users")};
         made = makeFolder(top.get(), ownName);
@@ -257,7 +255,7 @@ Trashes::Choice Trashes::trashFor(const QByteArray &path) const
     const auto mount = mountOf(path, *place);
     if (!mount)
         return {std::nullopt, noTrash + QStringLiteral("its top can't be found")};
-    const TopChoice choice = topTrash(mount->mountPoint, m_uid, true);
+    const TopChoice choice = topTrash(mount->mountPoint, m_uid);
     if (choice.location.isEmpty())
         return {std::nullopt, noTrash + choice.problem};
     return {binAt(choice.location), {}};

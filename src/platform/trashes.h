@@ -49,15 +49,19 @@ public:
 
     // The user's Trash folder at the top of a file system, per the freedesktop rules:
     // $topdir/.Trash/$uid when $topdir/.Trash is a folder (not a link) with the sticky
-    // bit, else $topdir/.Trash-$uid; each made with mode 0700 when missing and `create`
-    // is set, and used only while it is a folder of `uid`'s, not a link, that no one else
-    // may write to. None with the reason otherwise (an empty reason: none there yet).
+    // bit, else $topdir/.Trash-$uid; each made with mode 0700 when missing, and used only
+    // while it is a folder of `uid`'s, not a link, that no one else may write to. None
+    // with the reason otherwise.
+    //
+    // This and topTrashesAt() are what trashFor(), all() and holding() ask of each mount;
+    // they are public so that tests reach the rules at any folder, for any uid, without
+    // mounting a file system.
     struct TopChoice
     {
         QByteArray location;
         QString problem;
     };
-    static TopChoice topTrash(const QByteArray &topdir, uid_t uid, bool create);
+    static TopChoice topTrash(const QByteArray &topdir, uid_t uid);
     // The Trash folders at the top that may hold the user's items now, made of nothing.
     static QList<QByteArray> topTrashesAt(const QByteArray &topdir, uid_t uid);
 

@@ -204,7 +204,7 @@ private slots:
         }
         const QStringList before = treeLines(m_home);
 
-        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), m_uid, true);
+        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), m_uid);
         if (expected.isEmpty()) {
             QVERIFY(choice.location.isEmpty());
             QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
@@ -227,7 +227,7 @@ private slots:
         const QString top = home("disk");
         QDir().mkpath(top + "/.Trash-" + QString::number(stranger));
         QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash-" + QString::number(stranger)).constData(), 0700), 0);
-        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), stranger, true);
+        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), stranger);
         QVERIFY(choice.location.isEmpty());
         QVERIFY2(choice.problem.contains("belongs to another user"), qPrintable(choice.problem));
         QVERIFY(Trashes::topTrashesAt(QFile::encodeName(top), stranger).isEmpty());
@@ -236,7 +236,7 @@ private slots:
         QVERIFY(QDir().mkpath(top + "/.Trash/" + uidText()));
         QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash").constData(), 01777), 0);
         QCOMPARE(::chmod(QFile::encodeName(top + "/.Trash/" + uidText()).constData(), 0700), 0);
-        QCOMPARE(Trashes::topTrash(QFile::encodeName(top), m_uid, true).location,
+        QCOMPARE(Trashes::topTrash(QFile::encodeName(top), m_uid).location,
                  QFile::encodeName(top + "/.Trash/" + uidText()));
         QCOMPARE(Trashes::topTrashesAt(QFile::encodeName(top), m_uid),
                  QList<QByteArray>{QFile::encodeName(top + "/.Trash/" + uidText())});
@@ -246,9 +246,7 @@ private slots:
     {
         const QString top = home("disk");
         QDir().mkpath(top);
-        const Trashes::TopChoice choice = Trashes::topTrash(QFile::encodeName(top), m_uid, false);
-        QVERIFY(choice.location.isEmpty());
-        QVERIFY(choice.problem.isEmpty());
+        QVERIFY(Trashes::topTrashesAt(QFile::encodeName(top), m_uid).isEmpty());
         QVERIFY(QDir(top).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
