@@ -2,14 +2,13 @@
 
 #include "platform/mounts.h"
 #include "platform/paths.h"
-#include "platform/ownfile.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/direntries.h"
 #include "platform/uniquefd.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <ctime>
@@ -116,68 +115,6 @@ bool writeInfoFile(int fd, const QByteArray &data)
         written += n;
     }
     return ::fsync(fd) == 0;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The bytes a Path= value stands for. None for a broken escape, and for a NUL byte,
-// which no path can hold: cutting the path there would name another item.
-std::optional<QByteArray> percentDecoded(const QByteArray &value)
-{
-    QByteArray bytes;
-    bytes.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        char c = value.at(i);
-        if (c == '%') {
-            const int high = i + 2 < value.size() ? hexValue(value.at(i + 1)) : -1;
-            const int low = high >= 0 ? hexValue(value.at(i + 2)) : -1;
-            if (low < 0)
-                return std::nullopt;
-            c = char(high * 16 + low);
-            i += 2;
-        }
-        if (c == '\0')
-            return std::nullopt;
-        bytes.append(c);
-    }
-    return bytes;
-}
-
-// Reads Path and DeletionDate of the [Trash Info] group; a relative Path is relative
-// to the folder that holds the Trash.
-void readInfo(int infoFd, const QByteArray &infoName, const QByteArray &trashParent, TrashEntry &entry)
-{
-    const int fd = infoFd >= 0 ? openPlainFileAt(infoFd, infoName.constData(), O_RDONLY) : -1;
-    QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return;
-    }
-    bool inGroup = false;
-    for (const QByteArray &raw : file.read(64 * 1024).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            inGroup = line == "[Trash Info]";
-        } else if (inGroup && line.startsWith("Path=")) {
-            const auto path = percentDecoded(line.mid(5));
-            if (!path || path->isEmpty())
-                entry.originalPath.clear();
-            else
-                entry.originalPath = path->startsWith('/') ? *path : trashParent + '/' + *path;
-        } else if (inGroup && line.startsWith("DeletionDate=")) {
-            entry.deletionDate = QDateTime::fromString(QString::fromUtf8(line.mid(13)), Qt::ISODate);
-        }
-    }
 }
 
 } // namespace
@@ -519,16 +456,6 @@ std::optional<QList<TrashEntry>> TrashBin::list() const
         entries.append(entry);
     }
     return entries;
-}
-
-TrashEntry TrashBin::withInfo(TrashEntry entry) const
-{
-    int error = 0;
-    const auto folders = openFolders(false, &error);
-    if (folders && folders->info)
-        readInfo(folders->info.get(), entry.name + infoSuffixBytes, m_location.left(std::max<qsizetype>(m_location.lastIndexOf('/'), 1)),
-                 entry);
-    return entry;
 }
 
 std::optional<QByteArray> TrashBin::landedName(const QByteArray &landed) const

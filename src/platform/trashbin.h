@@ -2,7 +2,6 @@
 
 #include "platform/fileops.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -19,9 +18,6 @@ struct TrashEntry
 {
     QByteArray name;         // its name in files/
     QByteArray path;         // files/<name>, absolute
-    // Read only by TrashBin::withInfo(): a listing costs what the names cost.
-    QByteArray originalPath; // where it came from, per its .trashinfo; empty without a readable one
-    QDateTime deletionDate;  // as the .trashinfo states it (local time); invalid without one
     // The files/ folder list() found it in; erase(const TrashEntry &) deletes from no other.
     std::optional<FileId> listedIn;
 
@@ -108,8 +104,6 @@ public:
     // reads. An absent Trash is an empty one; none means the Trash exists but cannot be
     // read.
     std::optional<QList<TrashEntry>> list() const;
-    // The entry with what its .trashinfo says, for the few who use it.
-    TrashEntry withInfo(TrashEntry entry) const;
 
     // Whether `path` names an entry directly inside files/.
     bool holds(const QByteArray &path) const;

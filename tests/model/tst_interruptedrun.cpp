@@ -11,6 +11,7 @@
 #include "support/sentinel.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/trashinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -254,7 +255,7 @@ private slots:
             const QString original = itemPath(home, i);
             const bool inPlace = QFileInfo::exists(original + "/content");
             const auto landed = std::find_if(entries->cbegin(), entries->cend(),
-                                             [&](const TrashEntry &e) { return trash.withInfo(e).originalPath == QFile::encodeName(original); });
+                                             [&](const TrashEntry &e) { return tovik::test::recordedOrigin(trash, e) == QFile::encodeName(original); });
             QVERIFY2(inPlace != (landed != entries->cend()), qPrintable(original));
             if (landed != entries->cend()) {
                 ++inTrash;

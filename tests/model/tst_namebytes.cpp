@@ -12,6 +12,7 @@
 #include "support/removalmodelfixture.h"
 #include "support/scanned.h"
 #include "support/testhome.h"
+#include "support/trashinfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -279,7 +280,7 @@ private slots:
         // so do the administrator's.
         if (keepInTrash || list == QLatin1String("analyze") || list == QLatin1String("admin retry")) {
             const auto found = std::find_if(listed->cbegin(), listed->cend(),
-                                            [&](const TrashEntry &entry) { return trash.withInfo(entry).originalPath == item; });
+                                            [&](const TrashEntry &entry) { return tovik::test::recordedOrigin(trash, entry) == item; });
             QVERIFY2(found != listed->cend(), item.constData());
             QCOMPARE(found->name, lastComponent(item));
             const QByteArray info = readAt(encoded(trash.infoDir()) + '/' + found->name + ".trashinfo");

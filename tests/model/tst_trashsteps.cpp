@@ -11,6 +11,7 @@
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/trashinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ private slots:
         if (kind == Kind::moved) {
             QCOMPARE(attempt.landed->path, listed->first().path);
             QCOMPARE(trash.identify(attempt.landed->path), attempt.landed->id);
-            const QByteArray original = trash.withInfo(listed->first()).originalPath;
+            const QByteArray original = tovik::test::recordedOrigin(trash, listed->first());
             QCOMPARE(original, QString(path).replace("~", m_home));
             QVERIFY(logged(QStringLiteral("trashed %1 (%2 bytes)").arg(original).arg(attempt.outcome.bytes)));
         }

@@ -5,7 +5,9 @@
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/trashinfo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +24,7 @@
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
 using tovik::test::present;
+using tovik::test::recordedOrigin;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
 using tovik::test::TmpfsMount;
@@ -75,11 +78,10 @@ private slots:
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
         QCOMPARE(entries->first().path, QFile::encodeName(move.landed));
-        // The listing reads names only; what the .trashinfo says comes on request.
-        QVERIFY(entries->first().originalPath.isEmpty());
-        const TrashEntry described = TrashBin().withInfo(entries->first());
-        QCOMPARE(described.originalPath, QFile::encodeName(original));
-        QVERIFY(described.deletionDate.isValid());
+        QCOMPARE(recordedOrigin(TrashBin(), entries->first()), QFile::encodeName(original));
+        const qsizetype dateAt = info.indexOf("\nDeletionDate=") + 14;
+        QVERIFY(QDateTime::fromString(QString::fromUtf8(info.mid(dateAt, info.indexOf('\n', dateAt) - dateAt)), Qt::ISODate)
+                    .isValid());
     }
 
     void namesNeverReplaceOneAnother()
@@ -267,14 +269,14 @@ private slots:
     // The .trashinfo beside an item is read only when it is a plain file: a FIFO there,
     // or a link to one, would hold the listing (and the start, which lists the Trash) for
     // as long as nobody writes to it.
-    void listingReadsOnlyPlainInfoFiles_data()
+    void listingNeverWaitsOnAnInfoFile_data()
     {
         QTest::addColumn<bool>("throughLink");
         QTest::newRow("FIFO") << false;
         QTest::newRow("link to a FIFO") << true;
     }
 
-    void listingReadsOnlyPlainInfoFiles()
+    void listingNeverWaitsOnAnInfoFile()
     {
         QFETCH(bool, throughLink);
         writeFile(TrashBin().filesDir() + "/item", "payload");
@@ -286,17 +288,11 @@ private slots:
             makeLink(fifo, info);
 
         std::optional<QList<TrashEntry>> entries;
-        TrashEntry described;
-        const bool finished = tovik::test::finishesBesideFifo(QFile::encodeName(fifo), [&] {
-            entries = TrashBin().list();
-            if (entries && entries->size() == 1)
-                described = TrashBin().withInfo(entries->first());
-        });
-        QVERIFY2(finished, "reading the .trashinfo waited on the FIFO");
+        const bool finished = tovik::test::finishesBesideFifo(QFile::encodeName(fifo), [&] { entries = TrashBin().list(); });
+        QVERIFY2(finished, "listing waited on the FIFO");
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
-        QCOMPARE(described.name, QByteArray("item"));
-        QVERIFY(described.originalPath.isEmpty());
+        QCOMPARE(entries->first().name, QByteArray("item"));
         QCOMPARE(readFile(TrashBin().filesDir() + "/item"), QByteArray("payload"));
     }
 
@@ -482,7 +478,7 @@ private slots:
 
     // Names are the folder's bytes, never text: an item whose name is not UTF-8 (as
     // another client may put there) is listed under that name, deleted for good, and
-    // put back at the very bytes its .trashinfo names.
+    // put back to a path that is not UTF-8 either.
     void aNameThatIsNotUtf8IsListedDeletedAndPutBack()
     {
         const TrashBin trash;
@@ -502,49 +498,18 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(entries[i].name, names[i]);
             QCOMPARE(entries[i].path, files + names[i]);
-            QCOMPARE(trash.withInfo(entries[i]).originalPath, docs + names[i]);
         }
 
         QVERIFY(trash.erase(entries[0].path).ok());
         const auto id = trash.identify(entries[1].path);
         QVERIFY(id);
-        QVERIFY(trash.putBack(entries[1].path, *id, trash.withInfo(entries[1]).originalPath).ok());
+        QVERIFY(trash.putBack(entries[1].path, *id, docs + names[1]).ok());
         struct stat st;
         QCOMPARE(::lstat((docs + names[1]).constData(), &st), 0);
         QCOMPARE(st.st_size, names[1].size());
         QCOMPARE(::lstat((docs + names[0]).constData(), &st), -1);
         QVERIFY(trash.list().value_or(QList<TrashEntry>{TrashEntry{}}).isEmpty());
         QVERIFY(infoFiles().isEmpty());
-    }
-
-    // Path= is percent-decoded to bytes; an escape that is broken or stands for a NUL
-    // makes the entry's origin unknown, never a shorter or altered path.
-    void readsTheOriginalPathAsBytes_data()
-    {
-        QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QByteArray>("expected"); // relative to the folder holding the Trash unless absolute
-        QTest::addRow("plain") << QByteArray("/data/report.txt") << QByteArray("/data/report.txt");
-        QTest::addRow("escaped UTF-8") << QByteArray("/data/na%C3%AFve%20file") << QByteArray("/data/na\xc3\xafve file");
-        QTest::addRow("escaped, not UTF-8") << QByteArray("/data/caf%e9") << QByteArray("/data/caf\xe9");
-        QTest::addRow("raw, not UTF-8") << QByteArray("/data/caf\xe9") << QByteArray("/data/caf\xe9");
-        QTest::addRow("relative") << QByteArray("data/x") << QByteArray("data/x");
-        QTest::addRow("an escaped NUL") << QByteArray("/data/a%00/b") << QByteArray();
-        QTest::addRow("a broken escape") << QByteArray("/data/a%zzb") << QByteArray();
-        QTest::addRow("a cut escape") << QByteArray("/data/a%4") << QByteArray();
-    }
-
-    void readsTheOriginalPathAsBytes()
-    {
-        QFETCH(QByteArray, value);
-        QFETCH(QByteArray, expected);
-        const TrashBin trash;
-        writeFile(trash.filesDir() + "/item");
-        writeFile(trash.infoDir() + "/item.trashinfo", "[Trash Info]\nPath=" + value + "\n");
-        if (!expected.isEmpty() && !expected.startsWith('/'))
-            expected.prepend(QFile::encodeName(QFileInfo(trash.location()).path()) + '/');
-        const auto entries = trash.list();
-        QVERIFY(entries && entries->size() == 1);
-        QCOMPARE(trash.withInfo(entries->first()).originalPath, expected);
     }
 
     // Another client empties our item and a stranger's item of the same name lands:
@@ -684,7 +649,7 @@ private slots:
         QCOMPARE(entries->size(), 2);
         QStringList originals;
         for (const TrashEntry &entry : *entries) {
-            originals << QFile::decodeName(TrashBin().withInfo(entry).originalPath);
+            originals << QFile::decodeName(recordedOrigin(TrashBin(), entry));
             QVERIFY(TrashBin().erase(entry.path).ok());
         }
         originals.sort();

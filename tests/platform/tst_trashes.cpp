@@ -3,6 +3,7 @@
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
+#include "support/trashinfo.h"
 #include "support/vfatmount.h"
 
 #include <QDir>
@@ -289,7 +290,7 @@ private slots:
         QVERIFY(entries);
         QCOMPARE(entries->size(), 1);
         QCOMPARE(entries->first().path, move.landed);
-        QCOMPARE(trashes.holding(move.landed)->withInfo(entries->first()).originalPath, item); // read on request only
+        QCOMPARE(tovik::test::recordedOrigin(*trashes.holding(move.landed), entries->first()), item);
         QCOMPARE(trashes.holding(move.landed)->location(), location);
         QVERIFY(trashes.watchedFolders().contains(location + "/files"));
         QCOMPARE(trashes.identify(move.landed), move.id);
@@ -515,7 +516,7 @@ private slots:
         QCOMPARE(entries->size(), 1);
         QCOMPARE(entries->first().path, move.landed);
         QCOMPARE(trashes.holding(move.landed)->location(), location);
-        QCOMPARE(trashes.holding(move.landed)->withInfo(entries->first()).originalPath, item);
+        QCOMPARE(tovik::test::recordedOrigin(*trashes.holding(move.landed), entries->first()), item);
         QVERIFY(trashes.watchedFolders().contains(location + "/files"));
         QCOMPARE(trashes.identify(move.landed), move.id);
         QCOMPARE(trashes.putBack(move.landed, move.id, item), FileResult{});
