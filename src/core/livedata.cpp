@@ -45,7 +45,6 @@ LiveData::LiveData(Seams seams, QObject *parent)
     connect(m_checkedSel, &Selection::keysChanged, this, &LiveData::checkedAppsChanged);
     const MoBinary binary = seams.binary.value_or(MoBinary::current());
     m_runner = seams.runner ? seams.runner : std::make_shared<LiveMoRunner>(binary);
-    m_moSource = binary.source;
     m_moSourceLabel = sourceLabel(binary);
     m_moAvailable = binary.source != MoBinary::Source::NotFound;
     m_moVersion = seams.moVersion ? *seams.moVersion : detectToolVersion(binary, resourcesDir());

@@ -41,14 +41,12 @@ class LiveData : public QObject
 
     Q_PROPERTY(bool moAvailable READ moAvailable CONSTANT)
     Q_PROPERTY(QVariant moVersion READ moVersionVariant CONSTANT)
-    Q_PROPERTY(QString moSource READ moSource CONSTANT)
     Q_PROPERTY(QString moSourceLabel READ moSourceLabel CONSTANT)
 
     Q_PROPERTY(QVariant status READ statusVariant NOTIFY statusChanged)
     Q_PROPERTY(QVariant statusError READ statusErrorVariant NOTIFY statusErrorChanged)
     Q_PROPERTY(QList<double> cpuSeries READ cpuSeries NOTIFY cpuSeriesChanged)
     Q_PROPERTY(QList<double> memSeries READ memSeries NOTIFY memSeriesChanged)
-    Q_PROPERTY(bool statusRunning READ statusRunning NOTIFY statusTaskChanged)
     Q_PROPERTY(int statusRefs READ statusRefs WRITE setStatusRefs NOTIFY statusRefsChanged)
     Q_PROPERTY(int pollInterval READ pollInterval WRITE setPollInterval NOTIFY pollIntervalChanged)
 
@@ -92,7 +90,6 @@ public:
     MoRunner &runner() const { return *m_runner; }
     bool moAvailable() const { return m_moAvailable; }
     const std::optional<QString> &moVersion() const { return m_moVersion; }
-    QString moSource() const { return sourceName(m_moSource); }
     const QString &moSourceLabel() const { return m_moSourceLabel; }
 
     // The status stream.
@@ -101,7 +98,6 @@ public:
     const QList<double> &cpuSeries() const { return m_cpuSeries; }
     const QList<double> &memSeries() const { return m_memSeries; }
     StatusStream *statusTask() const { return m_statusTask; }
-    bool statusRunning() const { return m_statusTask != nullptr; }
     quint64 statusGen() const { return m_statusGen; }
     int statusRefs() const { return m_statusRefs; }
     void setStatusRefs(int refs);
@@ -224,7 +220,6 @@ private:
     std::shared_ptr<MoRunner> m_runner;
     Scanners m_scanners;
     bool m_moAvailable = false;
-    MoBinary::Source m_moSource = MoBinary::Source::NotFound;
     QString m_moSourceLabel = sourceLabel(MoBinary{});
     std::optional<QString> m_moVersion;
 

@@ -39,19 +39,6 @@ const QStringList &MoBinary::packageManagerPaths()
     return paths;
 }
 
-QString sourceName(MoBinary::Source source)
-{
-    switch (source) {
-    case MoBinary::Source::AppBundle:
-        return QStringLiteral("appBundle");
-    case MoBinary::Source::Homebrew:
-        return QStringLiteral("homebrew");
-    case MoBinary::Source::NotFound:
-        break;
-    }
-    return QStringLiteral("notFound");
-}
-
 QString sourceLabel(const MoBinary &binary)
 {
     switch (binary.source) {

@@ -26,9 +26,6 @@ struct MoBinary
     bool operator==(const MoBinary &) const = default;
 };
 
-// "appBundle", "homebrew" or "notFound", as the views name the source.
-QString sourceName(MoBinary::Source source);
-
 // Where the tool was found, in the words of the sidebar and Settings: "Bundled",
 // "Not found", or for a copy outside Tovik where it lies.
 QString sourceLabel(const MoBinary &binary);

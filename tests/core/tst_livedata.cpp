@@ -151,7 +151,6 @@ private slots:
     {
         LiveData live(fakeSeams(std::make_shared<FakeRunner>()));
         QVERIFY(live.moAvailable());
-        QCOMPARE(live.moSource(), QStringLiteral("homebrew"));
         QCOMPARE(live.moSourceLabel(), QStringLiteral("Homebrew"));
         QCOMPARE(live.property("moVersion").toString(), QStringLiteral("1.2"));
 
@@ -160,6 +159,7 @@ private slots:
         missing.moVersion.reset();
         LiveData none(missing);
         QVERIFY(!none.moAvailable());
+        QCOMPARE(none.moSourceLabel(), QStringLiteral("Not found"));
         QVERIFY(none.property("moVersion").isNull());
     }
 
@@ -576,10 +576,10 @@ private slots:
         QCOMPARE(fake.argumentLines(), QStringList{"status --json --watch --interval 1s"});
 
         live.releaseStatus();
-        QVERIFY(live.statusRunning());
+        QVERIFY(live.statusTask());
         QVERIFY(FakeMo::alive(pid));
         live.releaseStatus();
-        QVERIFY(!live.statusRunning());
+        QVERIFY(!live.statusTask());
         QTRY_VERIFY(!FakeMo::alive(pid));
         QVERIFY(live.status().has_value()); // the last sample stays
 
@@ -608,7 +608,7 @@ private slots:
         live.setPollInterval(7); // nobody holds it: nothing starts
         QTest::qWait(100);
         QCOMPARE(fake.pids().size(), 2);
-        QVERIFY(!live.statusRunning());
+        QVERIFY(!live.statusTask());
         live.holdStatus();
         QTRY_COMPARE(fake.pids().size(), 3);
         QCOMPARE(fake.argumentLines().last(), QStringLiteral("status --json --watch --interval 7s"));
@@ -625,7 +625,7 @@ private slots:
         live.startStatus();
         live.startStatus(); // one stream at a time
         QCOMPARE(runner->streams.size(), 1);
-        QVERIFY(live.property("statusRunning").toBool());
+        QVERIFY(live.statusTask());
     }
 
     void seriesKeepTheNewestSixty()
@@ -672,8 +672,8 @@ private slots:
         fake.setExit(exitStatus);
         LiveData live(toolSeams(QStringLiteral("print")));
         live.holdStatus();
-        QVERIFY(live.statusRunning());
-        QTRY_VERIFY(!live.statusRunning());
+        QVERIFY(live.statusTask());
+        QTRY_VERIFY(!live.statusTask());
         QCOMPARE(live.statusError().value_or(QStringLiteral("-")), error);
         QCOMPARE(live.status().has_value(), hasSample);
         QCOMPARE(live.statusRefs(), 1); // an end by itself does not restart
@@ -686,7 +686,7 @@ private slots:
         live.holdStatus();
         runner->streams.at(0)->finish(MoError::binaryNotFound("/opt/homebrew/bin/mo"));
         QCOMPARE(*live.statusError(), QStringLiteral("mo isn\u2019t installed"));
-        QVERIFY(!live.statusRunning());
+        QVERIFY(!live.statusTask());
         QCOMPARE(live.property("statusError").toString(), QStringLiteral("mo isn\u2019t installed"));
 
         live.restartStatus();

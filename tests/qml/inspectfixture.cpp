@@ -127,6 +127,11 @@ int InspectFixture::streamsStarted() const
     return m_seeds ? m_seeds->streamsStarted() : 0;
 }
 
+bool InspectFixture::streamRunning() const
+{
+    return model() && model()->live()->statusTask();
+}
+
 void InspectFixture::setApps(const QVariantList &apps)
 {
     QList<UninstallApp> list;

@@ -28,6 +28,7 @@ class InspectFixture : public QObject
     Q_PROPERTY(QString home READ home NOTIFY modelChanged)
     Q_PROPERTY(int statusRefs READ statusRefs NOTIFY statusRefsChanged)
     Q_PROPERTY(int streamsStarted READ streamsStarted NOTIFY statusRefsChanged)
+    Q_PROPERTY(bool streamRunning READ streamRunning NOTIFY statusRefsChanged)
 
 public:
     explicit InspectFixture(QObject *parent = nullptr);
@@ -37,6 +38,8 @@ public:
     QString home() const { return m_home; }
     int statusRefs() const;
     int streamsStarted() const;
+    // Whether the model's status stream runs now (LiveData::statusTask()).
+    bool streamRunning() const;
 
     // A new home and a new model with nothing loaded. With an update feed, the feed's
     // server accepts the model's first check and leaves it waiting until

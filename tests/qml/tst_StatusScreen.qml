@@ -61,13 +61,13 @@ Item {
             compare(fx.streamsStarted, 1)
             screen.visible = false
             compare(fx.statusRefs, 0)
-            compare(fx.model.live.statusRunning, false)
+            compare(fx.streamRunning, false)
             screen.visible = true
             compare(fx.statusRefs, 1)
             compare(fx.streamsStarted, 2)
             screen.destroy()
             tryCompare(fx, "statusRefs", 0, Patience.guard)
-            compare(fx.model.live.statusRunning, false)
+            compare(fx.streamRunning, false)
         }
 
         function test_tilesFromARecordedSample() {
