@@ -94,6 +94,12 @@ bool gotAnAnswer(const QNetworkReply *reply)
     }
 }
 
+// Why a feed configured with an address other than https (with a host) is not checked.
+QString insecureFeedText()
+{
+    return QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.");
+}
+
 } // namespace
 
 UpdateCheckResult UpdateCheckResult::available(const UpdateManifest &manifest)
@@ -135,11 +141,6 @@ QString UpdateChecker::Failure::text() const
         break;
     }
     return QStringLiteral("The update information could not be verified.");
-}
-
-QString UpdateChecker::insecureFeedText()
-{
-    return QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.");
 }
 
 UpdateChecker::UpdateChecker(const Timings &timings, QObject *parent)

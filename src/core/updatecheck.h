@@ -98,12 +98,11 @@ public:
                                                         const QString &signature,
                                                         const QString &publicKey);
     static bool isTrustedDownloadURL(const QString &text);
-    // Why a feed configured with an address other than https (with a host) is not checked.
-    static QString insecureFeedText();
     // A bundle version read as a build number: text holding an optional sign and
     // digits within 64 bits; anything else is 0.
     static qint64 currentBuild(const QVariant &bundleVersion);
-    // The manifest's address with ".sig" added to its last path component.
+    // The manifest's address with ".sig" added to its last path component, where
+    // check() fetches the signature; public so that its table test needs no server.
     static QUrl signatureURL(const QUrl &manifestURL);
 
     // Bodies are a few hundred bytes; a larger one is cut off and fails verification.

@@ -5,6 +5,13 @@
 
 #include <cmath>
 
+namespace {
+QString toolVersionText(const std::optional<QString> &moVersion)
+{
+    return moVersion ? shownName(*moVersion) : QStringLiteral("an unknown version");
+}
+} // namespace
+
 QString SettingsRules::trashExplanation(bool keepInTrash)
 {
     return keepInTrash ? QStringLiteral("Clean, Purge, Installers and Uninstall put things in the Trash, where you can "
@@ -70,11 +77,6 @@ UpdateButton SettingsRules::updateButton(bool checking, const UpdateCheckResult 
     if (last.kind() == UpdateCheckResult::Kind::Available)
         return {QStringLiteral("Download"), true, true};
     return {checking ? QStringLiteral("Checking…") : QStringLiteral("Check now"), false, !checking};
-}
-
-QString SettingsRules::toolVersionText(const std::optional<QString> &moVersion)
-{
-    return moVersion ? shownName(*moVersion) : QStringLiteral("an unknown version");
 }
 
 QString SettingsRules::toolNotice(const std::optional<QString> &moVersion)

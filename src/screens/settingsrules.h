@@ -37,7 +37,6 @@ public:
     static QString updateStatusText(bool configured, bool checking, const UpdateCheckResult &last);
     static UpdateButton updateButton(bool checking, const UpdateCheckResult &last);
 
-    static QString toolVersionText(const std::optional<QString> &moVersion);
     static QString toolNotice(const std::optional<QString> &moVersion);
     static QString toolSourceNotice(const std::optional<QString> &moVersion);
     // sourceLabel is where the tool was found, as LiveData words it.

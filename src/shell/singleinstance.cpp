@@ -10,6 +10,12 @@ namespace {
 
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 
+// "/org/tovik/Tovik" for "org.tovik.Tovik".
+QString objectPath(const QString &appId)
+{
+    return u'/' + QString(appId).replace(u'.', u'/');
+}
+
 // The part of the freedesktop application interface a running Tovik answers.
 class ApplicationAdaptor : public QDBusAbstractAdaptor
 {
@@ -44,11 +50,6 @@ SingleInstance::~SingleInstance()
         return;
     m_bus.unregisterObject(objectPath(m_appId));
     m_bus.unregisterService(m_appId);
-}
-
-QString SingleInstance::objectPath(const QString &appId)
-{
-    return u'/' + QString(appId).replace(u'.', u'/');
 }
 
 SingleInstance::Role SingleInstance::start()

@@ -26,9 +26,6 @@ public:
     // An owner that ended meanwhile leaves the name free, and the claim is made again.
     Role start();
 
-    // "/org/tovik/Tovik" for "org.tovik.Tovik".
-    static QString objectPath(const QString &appId);
-
     static constexpr int kCallTimeoutMs = 5000;
 
 signals:

@@ -336,7 +336,7 @@ private slots:
         QVERIFY(checker.check(QUrl("http://127.0.0.1:9/update.json"), m_signer.publicKey(), 1));
         QVERIFY(spy.wait(tovik::test::patience));
         QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>(),
-                 UpdateCheckResult::failed(UpdateChecker::insecureFeedText()));
+                 UpdateCheckResult::failed(QStringLiteral("The configured update feed is not HTTPS, so Tovik will not check it.")));
     }
 };
 
