@@ -43,7 +43,8 @@ public:
     QByteArray readOutput();
     QString errorText() const;
 
-    // Ends every child still running; the application calls it when it quits.
+    // Ends every child still running. The first MoProcess hooks it to the
+    // application's aboutToQuit; public so that a test, which never quits, calls it.
     static void endAll();
 
 signals:

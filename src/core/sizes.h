@@ -65,8 +65,9 @@ qint64 fileBytes(const QByteArray &path);
 // with at least 1 item; a walk that could not count everything says so (`complete`).
 Measured measure(const QByteArray &path);
 
-// The bytes a stat record stands for: its allocated size. Tests switch to the
-// logical size so that a threshold can be met to the byte, whatever the block size.
+// The bytes a stat record stands for: its allocated size. setSizeSource() is a seam
+// for tests alone, never called by the application: with the logical size a test
+// meets a threshold to the byte, whatever the file system's block size.
 enum class SizeSource { Allocated, Logical };
 void setSizeSource(SizeSource source);
 qint64 statBytes(const struct stat &st);
