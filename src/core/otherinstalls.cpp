@@ -146,8 +146,12 @@ OtherInstalls::OtherInstalls(const InstallPlaces &places)
 std::optional<QString> OtherInstalls::executable(const QString &folded) const
 {
     for (const Program &program : m_programs) {
+        // Every name a leftover goes by is looked up among all the system's programs:
+        // the name is compared before the file is looked at.
+        if (program.folded != folded)
+            continue;
         const QFileInfo info(program.path);
-        if (program.folded == folded && info.isFile() && info.isExecutable())
+        if (info.isFile() && info.isExecutable())
             return program.file + QStringLiteral(" (") + program.path + u')';
     }
     return std::nullopt;
