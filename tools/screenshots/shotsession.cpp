@@ -380,7 +380,9 @@ bool ShotSession::save(QQuickWindow *window, const QString &name)
     if (isBlank(image))
         return fail(QStringLiteral("%1 came out blank").arg(name));
     const QString path = QDir(m_outDir).filePath(name + QStringLiteral(".png"));
-    if (!image.save(path))
+    // zlib's quickest level (Qt's PNG writer takes a quality of 85 for it): a third of
+    // the default level's time, for files a few per cent larger.
+    if (!image.save(path, "PNG", 85))
         return fail(QStringLiteral("could not write %1").arg(path));
     std::printf("%s\n", qPrintable(path));
     std::fflush(stdout);

@@ -59,11 +59,14 @@ bool isBlank(const QImage &image)
 {
     if (image.isNull())
         return true;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb first = argb.pixel(0, 0);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+    // Pixels are compared in the grab's own format when it has one word per pixel:
+    // whether they are all alike does not depend on the format, and a copy of a whole
+    // window costs more than the comparison.
+    const QImage pixels = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = reinterpret_cast<const QRgb *>(pixels.constScanLine(0))[0];
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
             if (line[x] != first)
                 return false;
         }
