@@ -1,0 +1,37 @@
+import QtQuick
+import QtTest
+import Tovik
+import TovikTest
+import "patience.js" as Patience
+
+// The Reclaim screens of the real window at its smallest size and at its first size: every
+// text that carries a figure or an action stays whole and inside the window. The other
+// screens are in tst_MainWindowSizesInspect.qml.
+MainWindowSizesCase {
+    id: scene
+    name: "MainWindowSizesReclaim"
+
+    function test_reclaimScreens_data() {
+        return sizes()
+    }
+    function test_reclaimScreens(data) {
+        const model = reclaimModel()
+        const window = openWindow(model, data)
+        const home = screenOf(window, "home")
+        // The total shows once every scan has loaded.
+        tryVerify(() => find(home, "heroTitle").text.startsWith("You can reclaim"), Patience.guard)
+        model.setAllCategoriesSelected(true)
+        model.setAllProjectsPicked(true)
+        model.setAllInstallersPicked(true)
+        const footer = ["actionPill/pillText", "selectAllLink/linkText"]
+        let names = []
+        for (const card of ["clean", "purge", "installer", "uninstall"])
+            names = names.concat(["homeCard:" + card + "/cardName", "homeCard:" + card + "/cardSub",
+                                  "homeCard:" + card + "/cardSize"])
+        checkAllWhole(window, home, names)
+        checkAllWhole(window, screenOf(window, "clean"),
+                      footer.concat(["footnote", "selectedSize", "selectionCount"]))
+        checkAllWhole(window, screenOf(window, "purge"), footer.concat(["footnote", "countLine"]))
+        checkAllWhole(window, screenOf(window, "installer"), footer.concat(["countLine"]))
+    }
+}
