@@ -4,415 +4,239 @@ import Tovik
 import TovikTest
 import "patience.js" as Patience
 
-// The main window from the keyboard alone: Tab and Shift+Tab through every screen in
-// reading order, Space and Return on what has the keyboard, and the confirmation card,
-// which binds no key to its buttons.
-Item {
+// The main window from the keyboard alone: the sidebar, Space and Return on what has the
+// keyboard, the sort menu, the tray panel and the confirmation card, which binds no key to
+// its buttons. Tab through every screen is in tst_KeyboardTabWalk*.qml.
+KeyboardCase {
     id: scene
-    width: 1220
-    height: 812
+    name: "Keyboard"
 
-    InspectFixture {
-        id: fx
+    // The sidebar's rows are a column of stops: Up and Down go from row to row and
+    // stop at the ends; Space or Return shows the row's screen.
+    function test_sidebarFromTheKeyboard() {
+        open("home")
+        findChild(view, "nav_home").forceActiveFocus(Qt.TabFocusReason)
+        verify(findChild(findChild(view, "nav_home"), "focusRing").visible)
+        keyClick(Qt.Key_Up)
+        compare(focusName(), "nav_home")
+        const names = []
+        for (let i = 0; i < 8; ++i) {
+            keyClick(Qt.Key_Down)
+            names.push(focusName())
+        }
+        compare(names, ["nav_clean", "nav_purge", "nav_installer", "nav_uninstall", "nav_analyze",
+                        "nav_status", "nav_settings", "nav_settings"])
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Space)
+        compare(model.screen, "status")
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Return)
+        compare(model.screen, "analyze")
+        compare(focusName(), "nav_analyze")
     }
-    Component {
-        id: rootComponent
-        TovikRootView { anchors.fill: parent }
+
+    // Tabs from the sidebar's last row to the stop of that name.
+    function tabTo(name) {
+        findChild(view, "nav_settings").forceActiveFocus(Qt.TabFocusReason)
+        for (let i = 0; i < 40 && focusName() !== name; ++i)
+            keyClick(Qt.Key_Tab)
+        compare(focusName(), name)
+        return focused()
     }
-    Component {
-        id: panelComponent
-        MenuBarView {}
+    function page() {
+        return findChild(view, "screenRouter").item.page
     }
 
-    TestCase {
-        name: "Keyboard"
-        when: windowShown
+    // When the control that had the keyboard goes away with its screen or branch,
+    // Tab goes on into what took its place, not back to the top of the window.
+    function test_tabGoesOnWhereAControlLeft() {
+        ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
+        open("clean")
+        tabTo("scanButton")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => findChild(view, "pageBranch") !== null, Patience.guard)
+        keyClick(Qt.Key_Tab)
+        compare(focusName(), "headerRescan")
 
-        property AppModel model
-        property var view: null
+        show("home")
+        tabTo("homeCard:purge")
+        keyClick(Qt.Key_Return)
+        compare(model.screen, "purge")
+        settle()
+        keyClick(Qt.Key_Tab)
+        compare(focusName(), "scanButton")
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(focusName(), "nav_settings")
+    }
 
-        // A test opens the window itself, once its model holds what the test needs and
-        // shows the screen it starts on: a window is most of what a test costs.
-        function init() {
-            failOnWarning(/.*/)
-            model = ModelFixture.create()
-        }
-        function open(screen, over) {
-            const shown = over || model
-            shown.go(screen)
-            view = createTemporaryObject(rootComponent, scene, { model: shown })
-            settle()
-        }
-        function cleanup() {
-            ModelFixture.setTrash(model, 0, 0)
-            if (view)
-                view.destroy()
-            view = null
-            ModelFixture.reset()
-        }
-
-        function focused() {
-            return scene.Window.activeFocusItem
-        }
-        // What has the keyboard, by the name a test looks it up by.
-        function focusName() {
-            const item = focused()
-            if (!item)
-                return "none"
-            // The slider inside a titled slider goes by its title's row.
-            return item.objectName === "slider" ? item.parent.objectName : item.objectName
-        }
-        function settle() {
-            const router = findChild(view, "screenRouter")
-            tryVerify(() => !router.fading && router.item !== null, Patience.guard)
-        }
-        function show(screen) {
-            view.model.go(screen)
-            settle()
-        }
-        // From the sidebar's last row (or, backwards, its first), Tab through the screen
-        // until the keyboard is back in the sidebar; the names of the stops on the way.
-        function walk(backwards) {
-            findChild(view, backwards ? "nav_home" : "nav_settings").forceActiveFocus(Qt.TabFocusReason)
-            let stops = []
-            for (let i = 0; i < 40; ++i) {
-                if (backwards)
-                    keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-                else
-                    keyClick(Qt.Key_Tab)
-                const name = focusName()
-                if (name.startsWith("nav_"))
-                    return { stops: stops, landed: name }
-                stops.push(name)
-            }
-            return { stops: stops, landed: "never" }
-        }
-
-        function seedAll() {
-            ModelFixture.setCategories(model, [
-                { name: "Caches", desc: "App caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] },
-                { name: "Keys", desc: "Kept", paths: [{ p: "~/Library/Keychains/k", b: 2000000, prot: true }] },
-                { name: "Logs", desc: "Old logs", paths: [{ p: "~/Library/Logs/l", b: 1500000 }] }])
-            ModelFixture.setProjects(model, [{ p: "~/dev/a", artifact: "node_modules", b: 4000000, age: 30 },
-                                             { p: "~/dev/b", artifact: "target", b: 2000000, age: 40 }])
-            ModelFixture.setInstallers(model, [{ name: "Tool.dmg", src: "Downloads", b: 1500000, age: 12 },
-                                               { name: "Other.pkg", src: "Downloads", b: 1000000, age: 20 }])
-            model.scanAll()
-            tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", Patience.guard)
-        }
-
-        // The Inspect screens read the tool and their own scanners: the window is made
-        // over a model that answers what the test seeds.
-        function seedInspect() {
-            fx.reset()
-            fx.setApps([{ name: "Editor", size: "1.5 GB", version: "2.4" }, { name: "Mail", size: "20 MB" }])
-            fx.setResidue("Editor", [{ loc: "Caches", n: 3, b: 4000, p: "~/Library/Caches/Editor" },
-                                     { loc: "Logs", n: 1, b: 500, p: "~/Library/Logs/Editor" }])
-            const big = fx.home + "/big.mov"
-            fx.makeFile(big, 5000)
-            fx.setOverview([{ name: "Home", path: fx.home, size: 9000, isDir: true },
-                            { name: "notes.txt", path: fx.home + "/notes.txt", size: 100, isDir: false }], 9100)
-            fx.setFolder(fx.home, [{ name: "Movies", path: fx.home + "/Movies", size: 5000, isDir: true }],
-                         5000, 1, [{ name: "big.mov", path: big, size: 5000 }])
-        }
-        function screenItem() {
-            return findChild(view, "screenRouter").item
-        }
-        function loadUninstall() {
-            const screen = screenItem()
-            screen.view.startLoad()
-            tryCompare(screen.view, "state", "loaded", Patience.guard)
-            tryVerify(() => screen.view.leftovers.length === 2, Patience.guard)
-        }
-        function loadAnalyze() {
-            const screen = screenItem()
-            screen.view.scan()
-            tryCompare(screen.view, "state", "loaded", Patience.guard)
-            screen.view.open(fx.home)
-            tryCompare(screen.view, "state", "loaded", Patience.guard)
-            tryVerify(() => screen.view.largeFiles.length === 1, Patience.guard)
-        }
-        function loadStatus() {
-            fx.deliverSample(20, 40)
-            tryCompare(screenItem().view, "state", "loaded", Patience.guard)
-        }
-
-        // Every screen in its usual states, from the keyboard: the stops after the
-        // sidebar in reading order (header, its menu, rows, footer, cards). Disabled
-        // controls are no stops: the action pill waits for a selection, Uninstall's
-        // button for a checked application.
-        function test_tabWalk_data() {
-            return [
-                { tag: "home before a scan", screen: "home", stops: ["scanButton"] },
-                { tag: "home", screen: "home", seed: seedAll,
-                  stops: ["headerRescan", "rescanPill", "reviewCleanPill", "homeCard:clean", "homeCard:purge",
-                          "homeCard:installer", "homeCard:uninstall"] },
-                { tag: "clean before a scan", screen: "clean", stops: ["scanButton"] },
-                { tag: "clean", screen: "clean", seed: seedAll,
-                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "purge", screen: "purge", seed: seedAll,
-                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "installers", screen: "installer", seed: seedAll,
-                  stops: ["headerRescan", "sortMenu", "rowKeys", "selectAllLink"] },
-                { tag: "uninstall before a scan", screen: "uninstall", inspect: true, stops: ["scanButton"] },
-                { tag: "uninstall", screen: "uninstall", inspect: true, load: loadUninstall,
-                  stops: ["headerRescan", "searchInput", "sortMenu", "selectAllLink", "appKeys",
-                          "leftoverButton", "leftoverButton"] },
-                { tag: "analyze before a scan", screen: "analyze", inspect: true, stops: ["scanButton"] },
-                { tag: "analyze", screen: "analyze", inspect: true, load: loadAnalyze,
-                  stops: ["headerRescan", "sortMenu", "crumb:Computer", "crumb:~", "entryKeys", "trashButton"] },
-                { tag: "status", screen: "status", stops: ["headerRescan"] },
-                { tag: "status with figures", screen: "status", inspect: true, load: loadStatus,
-                  stops: ["headerRescan"] },
-                { tag: "settings", screen: "settings",
-                  stops: ["themePicker", "trashSwitch", "exclusionField", "pollSlider", "thresholdSlider",
-                          "touchIDRow", "viewSource", "license"] },
-            ]
-        }
-        function test_tabWalk(data) {
-            if (data.inspect)
-                seedInspect()
-            if (data.seed)
-                data.seed()
-            open(data.screen, data.inspect ? fx.model : null)
-            if (data.load)
-                data.load()
-            const forward = walk(false)
-            compare(forward.stops, data.stops)
-            // Past the screen's last control, Tab goes round to the top of the sidebar.
-            compare(forward.landed, "nav_home")
-            const back = walk(true)
-            compare(back.stops, data.stops.slice().reverse())
-            compare(back.landed, "nav_settings")
-        }
-
-        // The sidebar's rows are a column of stops: Up and Down go from row to row and
-        // stop at the ends; Space or Return shows the row's screen.
-        function test_sidebarFromTheKeyboard() {
-            open("home")
-            findChild(view, "nav_home").forceActiveFocus(Qt.TabFocusReason)
-            verify(findChild(findChild(view, "nav_home"), "focusRing").visible)
-            keyClick(Qt.Key_Up)
-            compare(focusName(), "nav_home")
-            const names = []
-            for (let i = 0; i < 8; ++i) {
-                keyClick(Qt.Key_Down)
-                names.push(focusName())
-            }
-            compare(names, ["nav_clean", "nav_purge", "nav_installer", "nav_uninstall", "nav_analyze",
-                            "nav_status", "nav_settings", "nav_settings"])
-            keyClick(Qt.Key_Up)
+    // The list is one stop whose current row the arrows move; Space does what a
+    // click on that row's check box does, and nothing where the box takes no click.
+    function test_spaceTogglesTheCurrentRow_data() {
+        return [
+            { tag: "clean", screen: "clean", state: "isSelected", protectedAt: 1 },
+            { tag: "purge", screen: "purge", state: "checkOn", protectedAt: -1 },
+            { tag: "installers", screen: "installer", state: "checkOn", protectedAt: -1 },
+        ]
+    }
+    function test_spaceTogglesTheCurrentRow(data) {
+        seedAll()
+        open(data.screen)
+        const keys = tabTo("rowKeys")
+        const ring = findChild(keys, "listFocusRing")
+        verify(ring.visible)
+        const rows = page().rows
+        const stateAt = i => rows.rowAt(i)[data.state]
+        for (let i = 0; i < rows.count; ++i) {
+            compare(keys.currentIndex, i)
+            const before = stateAt(i)
             keyClick(Qt.Key_Space)
-            compare(model.screen, "status")
-            keyClick(Qt.Key_Up)
-            keyClick(Qt.Key_Return)
-            compare(model.screen, "analyze")
-            compare(focusName(), "nav_analyze")
-        }
-
-        // Tabs from the sidebar's last row to the stop of that name.
-        function tabTo(name) {
-            findChild(view, "nav_settings").forceActiveFocus(Qt.TabFocusReason)
-            for (let i = 0; i < 40 && focusName() !== name; ++i)
-                keyClick(Qt.Key_Tab)
-            compare(focusName(), name)
-            return focused()
-        }
-        function page() {
-            return findChild(view, "screenRouter").item.page
-        }
-
-        // When the control that had the keyboard goes away with its screen or branch,
-        // Tab goes on into what took its place, not back to the top of the window.
-        function test_tabGoesOnWhereAControlLeft() {
-            ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
-            open("clean")
-            tabTo("scanButton")
-            keyClick(Qt.Key_Space)
-            tryVerify(() => findChild(view, "pageBranch") !== null, Patience.guard)
-            keyClick(Qt.Key_Tab)
-            compare(focusName(), "headerRescan")
-
-            show("home")
-            tabTo("homeCard:purge")
-            keyClick(Qt.Key_Return)
-            compare(model.screen, "purge")
-            settle()
-            keyClick(Qt.Key_Tab)
-            compare(focusName(), "scanButton")
-            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            compare(focusName(), "nav_settings")
-        }
-
-        // The list is one stop whose current row the arrows move; Space does what a
-        // click on that row's check box does, and nothing where the box takes no click.
-        function test_spaceTogglesTheCurrentRow_data() {
-            return [
-                { tag: "clean", screen: "clean", state: "isSelected", protectedAt: 1 },
-                { tag: "purge", screen: "purge", state: "checkOn", protectedAt: -1 },
-                { tag: "installers", screen: "installer", state: "checkOn", protectedAt: -1 },
-            ]
-        }
-        function test_spaceTogglesTheCurrentRow(data) {
-            seedAll()
-            open(data.screen)
-            const keys = tabTo("rowKeys")
-            const ring = findChild(keys, "listFocusRing")
-            verify(ring.visible)
-            const rows = page().rows
-            const stateAt = i => rows.rowAt(i)[data.state]
-            for (let i = 0; i < rows.count; ++i) {
-                compare(keys.currentIndex, i)
-                const before = stateAt(i)
-                keyClick(Qt.Key_Space)
-                compare(stateAt(i), i === data.protectedAt ? before : !before, "row " + i)
-                keyClick(Qt.Key_Down)
-            }
-            compare(keys.currentIndex, rows.count - 1, "Down stops at the last row")
-            keyClick(Qt.Key_Home)
-            compare(keys.currentIndex, 0)
-            keyClick(Qt.Key_Up)
-            compare(keys.currentIndex, 0, "Up stops at the first row")
-            keyClick(Qt.Key_End)
-            compare(keys.currentIndex, rows.count - 1)
-            // The ring follows the current row.
-            fuzzyCompare(ring.parent.y, keys.currentRect.y, 0.5)
-            keyClick(Qt.Key_Tab)
-            compare(focusName(), "selectAllLink")
-            verify(!ring.visible)
-        }
-
-        // Return does what the row's own button does: Clean opens the category,
-        // Installers shows the file in the file manager.
-        function test_returnActivatesTheRow() {
-            seedAll()
-            open("clean")
-            tabTo("rowKeys")
-            verify(!page().rows.rowAt(0).isOpen)
-            keyClick(Qt.Key_Return)
-            tryVerify(() => page().rows.rowAt(0).isOpen, Patience.guard)
-            keyClick(Qt.Key_Enter)
-            tryVerify(() => !page().rows.rowAt(0).isOpen, Patience.guard)
-
-            show("installer")
-            const file = ModelFixture.touch("~/Downloads/Other.pkg")
-            const keys = tabTo("rowKeys")
+            compare(stateAt(i), i === data.protectedAt ? before : !before, "row " + i)
             keyClick(Qt.Key_Down)
-            compare(page().rows.rowAt(1).name, "Other.pkg")
-            keyClick(Qt.Key_Return)
-            compare(ModelFixture.revealed(model), [file])
-            // The menu key opens the row's menu; Escape closes it and the list has the
-            // keyboard again.
-            keyClick(Qt.Key_Menu)
-            const menu = findChild(findChild(view, "installerRow:Other.pkg"), "contextMenu")
-            verify(menu, "the row has its menu")
-            tryVerify(() => menu.opened, Patience.guard)
-            keyClick(Qt.Key_Escape)
-            tryVerify(() => !menu.visible, Patience.guard)
-            compare(focused(), keys)
         }
+        compare(keys.currentIndex, rows.count - 1, "Down stops at the last row")
+        keyClick(Qt.Key_Home)
+        compare(keys.currentIndex, 0)
+        keyClick(Qt.Key_Up)
+        compare(keys.currentIndex, 0, "Up stops at the first row")
+        keyClick(Qt.Key_End)
+        compare(keys.currentIndex, rows.count - 1)
+        // The ring follows the current row.
+        fuzzyCompare(ring.parent.y, keys.currentRect.y, 0.5)
+        keyClick(Qt.Key_Tab)
+        compare(focusName(), "selectAllLink")
+        verify(!ring.visible)
+    }
 
-        // The sort menu opens from the keyboard, picks with the arrows and Return, and
-        // gives the keyboard back to its pill when it closes.
-        function test_sortMenuFromTheKeyboard() {
-            seedAll()
-            open("purge")
-            const pill = tabTo("sortMenu")
-            keyClick(Qt.Key_Space)
-            tryVerify(() => pill.menu.opened, Patience.guard)
-            keyClick(Qt.Key_Escape)
-            tryVerify(() => !pill.menu.visible, Patience.guard)
-            compare(focused(), pill)
-            verify(pill.visualFocus)
-            keyClick(Qt.Key_Return)
-            tryVerify(() => pill.menu.opened, Patience.guard)
-            keyClick(Qt.Key_Down)
-            keyClick(Qt.Key_Down)
-            keyClick(Qt.Key_Down)
-            keyClick(Qt.Key_Return)
-            tryCompare(pill, "label", "Name", Patience.guard)
-            tryVerify(() => !pill.menu.visible, Patience.guard)
-            compare(focused(), pill)
-        }
+    // Return does what the row's own button does: Clean opens the category,
+    // Installers shows the file in the file manager.
+    function test_returnActivatesTheRow() {
+        seedAll()
+        open("clean")
+        tabTo("rowKeys")
+        verify(!page().rows.rowAt(0).isOpen)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => page().rows.rowAt(0).isOpen, Patience.guard)
+        keyClick(Qt.Key_Enter)
+        tryVerify(() => !page().rows.rowAt(0).isOpen, Patience.guard)
 
-        // Nothing is removed by a key that was not pressed on a focused button: the card
-        // takes the keyboard on Cancel, keeps Tab between its two buttons, and Return and
-        // Escape do nothing on either.
-        function test_confirmationCardFromTheKeyboard() {
-            seedAll()
-            open("installer")
-            tabTo("rowKeys")
-            keyClick(Qt.Key_Space)
-            const pill = tabTo("actionPill")
-            keyClick(Qt.Key_Space)
+        show("installer")
+        const file = ModelFixture.touch("~/Downloads/Other.pkg")
+        const keys = tabTo("rowKeys")
+        keyClick(Qt.Key_Down)
+        compare(page().rows.rowAt(1).name, "Other.pkg")
+        keyClick(Qt.Key_Return)
+        compare(ModelFixture.revealed(model), [file])
+        // The menu key opens the row's menu; Escape closes it and the list has the
+        // keyboard again.
+        keyClick(Qt.Key_Menu)
+        const menu = findChild(findChild(view, "installerRow:Other.pkg"), "contextMenu")
+        verify(menu, "the row has its menu")
+        tryVerify(() => menu.opened, Patience.guard)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !menu.visible, Patience.guard)
+        compare(focused(), keys)
+    }
+
+    // The sort menu opens from the keyboard, picks with the arrows and Return, and
+    // gives the keyboard back to its pill when it closes.
+    function test_sortMenuFromTheKeyboard() {
+        seedAll()
+        open("purge")
+        const pill = tabTo("sortMenu")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => pill.menu.opened, Patience.guard)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !pill.menu.visible, Patience.guard)
+        compare(focused(), pill)
+        verify(pill.visualFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => pill.menu.opened, Patience.guard)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryCompare(pill, "label", "Name", Patience.guard)
+        tryVerify(() => !pill.menu.visible, Patience.guard)
+        compare(focused(), pill)
+    }
+
+    // Nothing is removed by a key that was not pressed on a focused button: the card
+    // takes the keyboard on Cancel, keeps Tab between its two buttons, and Return and
+    // Escape do nothing on either.
+    function test_confirmationCardFromTheKeyboard() {
+        seedAll()
+        open("installer")
+        tabTo("rowKeys")
+        keyClick(Qt.Key_Space)
+        const pill = tabTo("actionPill")
+        keyClick(Qt.Key_Space)
+        compare(model.sheet, "installer")
+        const sheet = findChild(view, "confirmSheet")
+        const cancel = findChild(sheet, "confirmCancel")
+        const confirm = findChild(sheet, "confirmButton")
+        tryCompare(sheet, "presence", 1, Patience.guard)
+        compare(focused(), cancel)
+        verify(cancel.visualFocus, "the ring shows where the keyboard is")
+        for (let target of [cancel, confirm]) {
+            compare(focused(), target)
+            for (let key of [Qt.Key_Return, Qt.Key_Enter, Qt.Key_Escape])
+                keyClick(key)
             compare(model.sheet, "installer")
-            const sheet = findChild(view, "confirmSheet")
-            const cancel = findChild(sheet, "confirmCancel")
-            const confirm = findChild(sheet, "confirmButton")
-            tryCompare(sheet, "presence", 1, Patience.guard)
-            compare(focused(), cancel)
-            verify(cancel.visualFocus, "the ring shows where the keyboard is")
-            for (let target of [cancel, confirm]) {
-                compare(focused(), target)
-                for (let key of [Qt.Key_Return, Qt.Key_Enter, Qt.Key_Escape])
-                    keyClick(key)
-                compare(model.sheet, "installer")
-                keyClick(Qt.Key_Tab)
-            }
-            compare(focused(), cancel, "Tab stays on the card")
-            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            compare(focused(), confirm)
-            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            compare(focused(), cancel)
-            verify(model.bulk == null, "no run")
-            compare(ModelFixture.revealed(model), [])
-            // Space on Cancel closes the card; the keyboard is back on the pill.
-            keyClick(Qt.Key_Space)
-            verify(model.sheet == null)
-            compare(focused(), pill)
-            verify(pill.visualFocus)
-            verify(model.bulk == null, "no run")
-            compare(page().rows.count, 2)
-            // Only Space on the focused confirm button removes.
-            keyClick(Qt.Key_Return)
-            tryCompare(sheet, "presence", 1, Patience.guard)
-            compare(focused(), cancel)
             keyClick(Qt.Key_Tab)
-            keyClick(Qt.Key_Space)
-            verify(model.sheet == null)
-            tryCompare(page().rows, "count", 1, Patience.guard)
-            compare(page().rows.rowAt(0).name, "Other.pkg")
         }
+        compare(focused(), cancel, "Tab stays on the card")
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(focused(), confirm)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(focused(), cancel)
+        verify(model.bulk == null, "no run")
+        compare(ModelFixture.revealed(model), [])
+        // Space on Cancel closes the card; the keyboard is back on the pill.
+        keyClick(Qt.Key_Space)
+        verify(model.sheet == null)
+        compare(focused(), pill)
+        verify(pill.visualFocus)
+        verify(model.bulk == null, "no run")
+        compare(page().rows.count, 2)
+        // Only Space on the focused confirm button removes.
+        keyClick(Qt.Key_Return)
+        tryCompare(sheet, "presence", 1, Patience.guard)
+        compare(focused(), cancel)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Space)
+        verify(model.sheet == null)
+        tryCompare(page().rows, "count", 1, Patience.guard)
+        compare(page().rows.rowAt(0).name, "Other.pkg")
+    }
 
-        // The tray panel is its window's whole content: Tab and Shift+Tab go round its
-        // rows in their order, past the ones that are off; Space on the Trash row asks
-        // before anything is emptied.
-        function test_trayPanelFromTheKeyboard() {
-            ModelFixture.setTrash(model, 2, 1500)
-            tryCompare(model, "trashBytes", 3000, Patience.guard)
-            const panel = createTemporaryObject(panelComponent, scene, { model: model })
-            panel.forceActiveFocus()
-            const rows = ["panelRescan", "reclaim_clean", "reclaim_purge", "reclaim_installer", "reclaim_trash",
-                          "menu_Open Tovik", "menu_Status", "menu_Settings", "menu_Quit Tovik"]
-            const forward = []
-            for (let i = 0; i <= rows.length; ++i) {
-                keyClick(Qt.Key_Tab)
-                forward.push(focusName())
-            }
-            compare(forward, rows.concat([rows[0]]))
-            verify(findChild(focused(), "focusRing").visible)
-            const back = []
-            for (let i = 0; i <= rows.length; ++i) {
-                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-                back.push(focusName())
-            }
-            compare(back, rows.slice().reverse().concat([rows[rows.length - 1]]))
-            for (let i = 0; i < 4; ++i)
-                keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-            compare(focusName(), "reclaim_trash")
-            keyClick(Qt.Key_Space)
-            compare(model.sheet, "emptytrash")
-            compare(model.trashCount, 2)
+    // The tray panel is its window's whole content: Tab and Shift+Tab go round its
+    // rows in their order, past the ones that are off; Space on the Trash row asks
+    // before anything is emptied.
+    function test_trayPanelFromTheKeyboard() {
+        ModelFixture.setTrash(model, 2, 1500)
+        tryCompare(model, "trashBytes", 3000, Patience.guard)
+        const panel = createTemporaryObject(panelComponent, scene, { model: model })
+        panel.forceActiveFocus()
+        const rows = ["panelRescan", "reclaim_clean", "reclaim_purge", "reclaim_installer", "reclaim_trash",
+                      "menu_Open Tovik", "menu_Status", "menu_Settings", "menu_Quit Tovik"]
+        const forward = []
+        for (let i = 0; i <= rows.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            forward.push(focusName())
         }
+        compare(forward, rows.concat([rows[0]]))
+        verify(findChild(focused(), "focusRing").visible)
+        const back = []
+        for (let i = 0; i <= rows.length; ++i) {
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            back.push(focusName())
+        }
+        compare(back, rows.slice().reverse().concat([rows[rows.length - 1]]))
+        for (let i = 0; i < 4; ++i)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(focusName(), "reclaim_trash")
+        keyClick(Qt.Key_Space)
+        compare(model.sheet, "emptytrash")
+        compare(model.trashCount, 2)
     }
 }
