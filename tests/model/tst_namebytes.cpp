@@ -1,8 +1,10 @@
 #include "model/appmodel.h"
 
 #include "core/installerscan.h"
+#include "core/leftoverscan.h"
 #include "core/livedata.h"
 #include "core/log.h"
+#include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
@@ -54,9 +56,13 @@ void writeAt(const QByteArray &path, const QByteArray &content)
 QByteArray readAt(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    QByteArray content(2'000'000, '\0');
+    }
+    QByteArray content(qsizetype(st.st_size), Qt::Uninitialized);
     const ssize_t n = ::read(fd, content.data(), size_t(content.size()));
     ::close(fd);
     return content.left(qMax<ssize_t>(n, 0));
@@ -100,6 +106,11 @@ class TestNameBytes : public QObject, private RemovalModelFixture
             seams.entryBytes = nullptr;
         seams.privilegedMove = [](const QByteArray &source, const ScanId &scanned) {
             return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
+        };
+        // The leftovers scan of the home alone: the machine's own programs and launchers
+        // play no part here, and reading them for every row costs more than the removal.
+        seams.residueRows = [](const UninstallApp &app, const QList<UninstallApp> &among) {
+            return residueRowsIn(app, among, InstallPlaces());
         };
         if (!m_leftover.isEmpty()) {
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {

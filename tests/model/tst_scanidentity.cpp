@@ -1,8 +1,10 @@
 #include "model/appmodel.h"
 
 #include "core/installerscan.h"
+#include "core/leftoverscan.h"
 #include "core/livedata.h"
 #include "core/log.h"
+#include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
@@ -38,6 +40,11 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
         seams.installerScan = [] { return InstallerScanner::scan(); };
         seams.privilegedMove = [](const QByteArray &source, const ScanId &scanned) {
             return PrivilegedMover(TrashBin(), supportDir() + QStringLiteral("/fake-pkexec")).moveToTrash(source, scanned);
+        };
+        // The leftovers scan of the home alone: the machine's own programs and launchers
+        // play no part here, and reading them for every row costs more than the removal.
+        seams.residueRows = [](const UninstallApp &app, const QList<UninstallApp> &among) {
+            return residueRowsIn(app, among, InstallPlaces());
         };
         if (!m_leftover.isEmpty()) {
             seams.residueRows = [this](const UninstallApp &app, const QList<UninstallApp> &) {
