@@ -150,30 +150,15 @@ class TestNameBytes : public QObject, private RemovalModelFixture
         return enrichApps(*apps).first();
     }
 
-private slots:
-    void initTestCase() { Log::setSink(&m_log); }
-    void cleanupTestCase() { Log::setSink(nullptr); }
-    void init()
-    {
-        resetFixture();
-        m_leftover.clear();
-        m_ownTrashSize = false;
-    }
-    void cleanup() { QVERIFY(m_sentinel->intact()); }
-
-    void removedByItsOwnBytes_data()
+    // Rows for each list (and whether the name is the item's folder's) with the Trash on
+    // and off, and the two names a list's text could be taken for.
+    static void addRemovalRows(const QList<std::pair<const char *, bool>> &cases)
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("inParent"); // the name is the item's folder's, not the item's
         QTest::addColumn<bool>("keepInTrash");
         QTest::addColumn<QByteArray>("itemName");
         QTest::addColumn<QByteArray>("twinName");
-        const QList<std::pair<const char *, bool>> cases{
-            {"clean", false},         {"purge", true},         {"installers", false},
-            {"installer row", false}, {"analyze", false},      {"analyze", true},
-            {"uninstall leftover", false}, {"uninstall leftover", true}, {"uninstall app", false},
-            {"uninstall app", true},  {"admin retry", false},  {"admin retry", true},
-        };
         for (const auto &[list, inParent] : cases) {
             for (bool keep : {true, false}) {
                 QTest::addRow("%s, %s, Trash %s", list, inParent ? "folder's name" : "item's name", keep ? "on" : "off")
@@ -185,7 +170,9 @@ private slots:
         }
     }
 
-    void removedByItsOwnBytes()
+    // Removes the list's item as its screen does and checks that the item went by its
+    // own bytes and that the twin stayed.
+    void removeAndCheck()
     {
         QFETCH(QString, list);
         QFETCH(bool, inParent);
@@ -306,6 +293,36 @@ private slots:
             QVERIFY(QDir(trash.infoDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         }
     }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        resetFixture();
+        m_leftover.clear();
+        m_ownTrashSize = false;
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    void removedByItsOwnBytes_data()
+    {
+        addRemovalRows({{"clean", false}, {"purge", true}, {"installers", false}, {"installer row", false},
+                        {"analyze", false}, {"analyze", true}});
+    }
+    void removedByItsOwnBytes() { removeAndCheck(); }
+
+    // The same for what an uninstall removes: the application and its leftovers.
+    void uninstallRemovesByItsOwnBytes_data()
+    {
+        addRemovalRows({{"uninstall leftover", false}, {"uninstall leftover", true}, {"uninstall app", false},
+                        {"uninstall app", true}});
+    }
+    void uninstallRemovesByItsOwnBytes() { removeAndCheck(); }
+
+    // And for the application retried with administrator rights, through the helper.
+    void adminRetryRemovesByItsOwnBytes_data() { addRemovalRows({{"admin retry", false}, {"admin retry", true}}); }
+    void adminRetryRemovesByItsOwnBytes() { removeAndCheck(); }
 
     // Put back from Analyze under the bytes it came from, never under the text's.
     void analyzeUndoPutsBackUnderTheOriginalBytes_data()
