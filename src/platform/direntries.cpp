@@ -55,13 +55,18 @@ bool DirEntries::dotIs(quint64 ino) const
 
 QList<QByteArray> DirEntries::names(int fd)
 {
+    DirEntries entries;
+    return entries.allNames(fd);
+}
+
+QList<QByteArray> DirEntries::allNames(int fd)
+{
     QList<QByteArray> names;
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return names;
-    DirEntries entries;
     Entry entry;
-    while (entries.read(fd)) {
-        while (entries.next(entry)) {
+    while (read(fd)) {
+        while (next(entry)) {
             const QByteArrayView name(entry.name, entry.length);
             if (name != "." && name != "..")
                 names.append(name.toByteArray());

@@ -41,6 +41,8 @@ public:
     // Every name of the folder `fd` (opened for reading, not O_PATH) from its first
     // entry, "." and ".." left out; what a failed read cuts short is left out too.
     static QList<QByteArray> names(int fd);
+    // The same through this reader's buffer, for one that lists folder after folder.
+    QList<QByteArray> allNames(int fd);
 
 private:
     std::unique_ptr<char[]> m_buffer;

@@ -357,12 +357,12 @@ FileResult FileOps::removeEntry(int dirFd, const QByteArray &name, const struct 
 namespace {
 
 // The entries of an open folder, "." and ".." left out.
-FileResult listNames(int folderFd, QList<QByteArray> &names)
+FileResult listNames(DirEntries &reader, int folderFd, QList<QByteArray> &names)
 {
     // A descriptor that cannot be read (O_PATH) says so here.
     if (::lseek(folderFd, 0, SEEK_SET) != 0)
         return fromErrno();
-    names.append(DirEntries::names(folderFd));
+    names.append(reader.allNames(folderFd));
     return {};
 }
 
@@ -391,6 +391,8 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
         FileResult first;
     };
     std::vector<Level> levels;
+    // Each folder is listed whole before the next: one buffer serves the whole removal.
+    DirEntries reader;
     {
         Level top;
         top.fd = folderFd;
@@ -398,7 +400,7 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
         if (::fstat(folderFd, &st) != 0)
             return fromErrno();
         top.id = idOf(st);
-        if (const FileResult listed = listNames(folderFd, top.names); !listed.ok())
+        if (const FileResult listed = listNames(reader, folderFd, top.names); !listed.ok())
             return listed;
         levels.push_back(std::move(top));
     }
@@ -440,7 +442,7 @@ FileResult FileOps::emptyFolder(int folderFd, quint64 device) const
             below.fd = sub.get();
             below.id = idOf(st);
             below.name = name;
-            if (const FileResult listed = listNames(sub.get(), below.names); !listed.ok()) {
+            if (const FileResult listed = listNames(reader, sub.get(), below.names); !listed.ok()) {
                 note(level, listed);
                 continue;
             }
