@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(line, QString(expected).replace(u'@', written));
         for (const QChar c : line)
             QVERIFY2(!c.isSurrogate() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
-                     qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, u'0')));
+                     qPrintable(QStringLiteral("U+%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'))));
     }
 
     void disabledLevelsWriteNothing()

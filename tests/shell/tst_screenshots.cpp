@@ -96,9 +96,17 @@ void TestScreenshots::everyViewIsPictured()
     environment.insert(QStringLiteral("TOVIK_FIXTURE_SCALE"), QStringLiteral("0.05"));
     run.setProcessEnvironment(environment);
     run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), out.path()});
-    QVERIFY(run.waitForFinished(tovik::test::patience));
+    // The harness prints a line for each picture it wrote: each must come within the guard,
+    // however long a busy machine takes for all of them.
+    QByteArray output;
+    while (run.state() != QProcess::NotRunning) {
+        const bool more = run.waitForReadyRead(tovik::test::patience);
+        output += run.readAllStandardOutput();
+        QVERIFY2(more || run.state() == QProcess::NotRunning, "no picture came within the guard");
+    }
+    output += run.readAllStandardOutput();
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-    const QStringList printed = QString::fromLocal8Bit(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList printed = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(run.exitCode(), 0);
 
     const QStringList expected = expectedPictures();
