@@ -8,6 +8,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using tovik::test::openDescriptors;
@@ -35,14 +38,22 @@ private slots:
             QCOMPARE(hits[size_t(i)].load(), 1);
     }
 
+    // However busy the machine, the pool's threads cannot take every index: each holds
+    // its first until the caller has run one, so the caller finds one left to run.
     void callerTakesPart()
     {
         QThread *caller = QThread::currentThread();
-        std::atomic<bool> ranOnCaller{false};
-        parallelFor(64, [&](qsizetype) {
-            if (QThread::currentThread() == caller)
+        std::mutex mutex;
+        std::condition_variable ran;
+        bool ranOnCaller = false;
+        parallelFor(qsizetype(parallelWidth()) * 2, [&](qsizetype) {
+            std::unique_lock lock(mutex);
+            if (QThread::currentThread() == caller) {
                 ranOnCaller = true;
-            QThread::usleep(200);
+                ran.notify_all();
+            } else {
+                ran.wait_for(lock, std::chrono::milliseconds(tovik::test::patience), [&] { return ranOnCaller; });
+            }
         });
         QVERIFY(ranOnCaller);
     }
