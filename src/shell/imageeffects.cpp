@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ImageEffects {
@@ -69,18 +70,23 @@ namespace {
 void boxPass(std::vector<int> &line, std::vector<int> &scratch, int radius)
 {
     const int n = int(line.size());
-    const int window = 2 * radius + 1;
-    long sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += (i >= 0 && i < n) ? line[i] : 0;
+    const std::uint64_t window = 2 * std::uint64_t(radius) + 1;
+    // The mean is taken by a multiply rather than a division, which is most of a pass's
+    // time: with the reciprocal rounded up, the quotient is exact for every sum below
+    // 2^32 / window, and a window of bytes sums to at most 255 × window.
+    const bool exact = 255 * window * window < (std::uint64_t(1) << 32);
+    const std::uint64_t reciprocal = ((std::uint64_t(1) << 32) + window - 1) / window;
+    const int *in = line.data();
+    int *out = scratch.data();
+    std::uint64_t sum = 0;
+    for (int i = 0; i <= radius && i < n; ++i)
+        sum += std::uint64_t(in[i]);
     for (int i = 0; i < n; ++i) {
-        scratch[i] = int(sum / window);
-        const int out = i - radius;
-        const int in = i + radius + 1;
-        if (out >= 0)
-            sum -= line[out];
-        if (in < n)
-            sum += line[in];
+        out[i] = exact ? int((sum * reciprocal) >> 32) : int(sum / window);
+        if (i >= radius)
+            sum -= std::uint64_t(in[i - radius]);
+        if (i + radius + 1 < n)
+            sum += std::uint64_t(in[i + radius + 1]);
     }
     line.swap(scratch);
 }
@@ -97,28 +103,33 @@ void blur(QImage &image, double sigma)
     const int radius = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 0.25) - 0.5)));
     const int w = image.width();
     const int h = image.height();
+    // The pixels are reached through one pointer: scanLine() checks for sharing on every
+    // call, which over a column's pixels cost more than the blur.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     std::vector<int> line, scratch;
     for (int channel = 0; channel < 4; ++channel) {
         line.resize(w);
         scratch.resize(w);
         for (int y = 0; y < h; ++y) {
-            uchar *row = image.scanLine(y);
+            uchar *row = bits + y * stride + channel;
             for (int x = 0; x < w; ++x)
-                line[x] = row[4 * x + channel];
+                line[x] = row[4 * x];
             for (int pass = 0; pass < 3; ++pass)
                 boxPass(line, scratch, radius);
             for (int x = 0; x < w; ++x)
-                row[4 * x + channel] = uchar(line[x]);
+                row[4 * x] = uchar(line[x]);
         }
         line.resize(h);
         scratch.resize(h);
         for (int x = 0; x < w; ++x) {
+            uchar *column = bits + 4 * x + channel;
             for (int y = 0; y < h; ++y)
-                line[y] = image.constScanLine(y)[4 * x + channel];
+                line[y] = column[y * stride];
             for (int pass = 0; pass < 3; ++pass)
                 boxPass(line, scratch, radius);
             for (int y = 0; y < h; ++y)
-                image.scanLine(y)[4 * x + channel] = uchar(line[y]);
+                column[y * stride] = uchar(line[y]);
         }
     }
 }
