@@ -4,6 +4,9 @@
 #include "palette.h"
 #include "symbolicons.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 
@@ -57,6 +60,18 @@ public:
     }
 };
 
+QImage blurredSymbolImage(const QString &id)
+{
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const QString symbol = parts.value(0);
+    const QColor color = QColor::fromString(QLatin1Char('#') + parts.value(1));
+    const int side = parts.value(2).toInt();
+    const int blur = parts.value(3).toInt();
+    return ImageEffects::blurredSymbol(SymbolIcons::filePath(symbol), color.isValid() ? color : QColor(Qt::gray),
+                                       side, blur);
+}
+
+// Blurs anew on each request: the image cache holds what the shown screen uses.
 class SymbolBlurProvider : public QQuickImageProvider
 {
 public:
@@ -70,18 +85,28 @@ public:
     }
 };
 
-} // namespace
-
-QImage blurredSymbolImage(const QString &id)
+// Blurs each symbol and colour once and keeps it for the life of the engine.
+class KeptSymbolBlurProvider : public QQuickImageProvider
 {
-    const QStringList parts = id.split(QLatin1Char('/'));
-    const QString symbol = parts.value(0);
-    const QColor color = QColor::fromString(QLatin1Char('#') + parts.value(1));
-    const int side = parts.value(2).toInt();
-    const int blur = parts.value(3).toInt();
-    return ImageEffects::blurredSymbol(SymbolIcons::filePath(symbol), color.isValid() ? color : QColor(Qt::gray),
-                                       side, blur);
-}
+public:
+    KeptSymbolBlurProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    {
+        QMutexLocker lock(&m_mutex);
+        auto kept = m_images.constFind(id);
+        if (kept == m_images.cend())
+            kept = m_images.insert(id, blurredSymbolImage(id));
+        *size = kept->size();
+        return *kept;
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QImage> m_images;
+};
+
+} // namespace
 
 void installImageProviders(QQmlEngine &engine)
 {
@@ -91,4 +116,10 @@ void installImageProviders(QQmlEngine &engine)
         engine.addImageProvider(QStringLiteral("shadow"), new ShadowProvider);
     if (!engine.imageProvider(QStringLiteral("symblur")))
         engine.addImageProvider(QStringLiteral("symblur"), new SymbolBlurProvider);
+}
+
+void keepBlurredSymbols(QQmlEngine &engine)
+{
+    engine.removeImageProvider(QStringLiteral("symblur"));
+    engine.addImageProvider(QStringLiteral("symblur"), new KeptSymbolBlurProvider);
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QImage>
-
 class QQmlEngine;
-class QString;
 
 // Registers the image providers the views draw with:
 //   image://noise/<dark|light>               the shared 140 × 140 grain tile, as an
@@ -16,5 +13,8 @@ class QString;
 // serves keeps its provider.
 void installImageProviders(QQmlEngine &engine);
 
-// The picture image://symblur/<id> stands for, blurred anew on each call.
-QImage blurredSymbolImage(const QString &id);
+// For programs that show the screens over and over in one run (the screenshot harness,
+// the view tests): image://symblur keeps every picture it makes rather than blurring it
+// anew each time a screen comes back, where the application keeps only what is shown.
+// Call it after installImageProviders().
+void keepBlurredSymbols(QQmlEngine &engine);

@@ -11,10 +11,15 @@ MainWindowSizesCase {
     id: scene
     name: "MainWindowSizesInspect"
 
-    function test_inspectScreens_data() {
-        return sizes()
+    // One function a size, so that the suite can run the two side by side.
+    function test_smallestWindow() {
+        checkInspectScreens(sizes()[0])
     }
-    function test_inspectScreens(data) {
+    function test_firstSize() {
+        checkInspectScreens(sizes()[1])
+    }
+
+    function checkInspectScreens(data) {
         fx.reset()
         fx.setApps([{name: "Editor", size: "1.5 GB"}, {name: "Mail", size: "20 MB"}, {name: "Browser", size: "300 MB"}])
         const documents = fx.home + "/Documents"

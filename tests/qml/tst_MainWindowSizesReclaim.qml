@@ -11,10 +11,15 @@ MainWindowSizesCase {
     id: scene
     name: "MainWindowSizesReclaim"
 
-    function test_reclaimScreens_data() {
-        return sizes()
+    // One function a size, so that the suite can run the two side by side.
+    function test_smallestWindow() {
+        checkReclaimScreens(sizes()[0])
     }
-    function test_reclaimScreens(data) {
+    function test_firstSize() {
+        checkReclaimScreens(sizes()[1])
+    }
+
+    function checkReclaimScreens(data) {
         const model = reclaimModel()
         const window = openWindow(model, data)
         const home = screenOf(window, "home")

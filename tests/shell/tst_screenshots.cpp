@@ -2,6 +2,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,31 +12,57 @@
 
 // Runs the screenshot harness the way a developer does, in one scheme to stay quick,
 // and checks that every screen and overlay came out as a picture with something on it.
+// The pictures are taken in groups, each by a run of the harness of its own, so that the
+// groups can run side by side; one test function a group.
 class TestScreenshots : public QObject
 {
     Q_OBJECT
 
 private slots:
     void docsNameEveryPicture();
-    void everyViewIsPictured();
+    void reclaimEmpty() { checkGroup(u"reclaimEmpty"); }
+    void reclaimLoaded() { checkGroup(u"reclaimLoaded"); }
+    void inspectScreens() { checkGroup(u"inspectScreens"); }
+    void smallReclaim() { checkGroup(u"smallReclaim"); }
+    void smallInspect() { checkGroup(u"smallInspect"); }
+    void cards() { checkGroup(u"cards"); }
+    void menus() { checkGroup(u"menus"); }
+    void noticeAndNarrow() { checkGroup(u"noticeAndNarrow"); }
+
+private:
+    void checkGroup(QStringView group);
 };
 
 namespace {
 
-QStringList expectedPictures()
+const QStringList reclaim{QStringLiteral("home"), QStringLiteral("clean"), QStringLiteral("purge"),
+                          QStringLiteral("installers")};
+const QStringList inspect{QStringLiteral("uninstall"), QStringLiteral("analyze"), QStringLiteral("status"),
+                          QStringLiteral("settings")};
+
+QStringList suffixed(const QStringList &stems, const QString &suffix)
 {
     QStringList names;
-    for (const char *screen : {"home", "clean", "purge", "installers"}) {
-        names << QLatin1String(screen) + QStringLiteral("-empty-dark");
-        names << QLatin1String(screen) + QStringLiteral("-loaded-dark");
-    }
-    for (const char *screen : {"home", "clean", "purge", "installers", "uninstall", "analyze", "status", "settings"})
-        names << QLatin1String(screen) + QStringLiteral("-small-dark");
-    for (const char *view : {"uninstall", "analyze", "status", "settings", "confirm", "access-intro", "progress",
-                             "quit-alert", "context-menu", "menubar", "notice", "uninstall-narrow",
-                             "analyze-narrow"})
-        names << QLatin1String(view) + QStringLiteral("-dark");
+    for (const QString &stem : stems)
+        names << stem + suffix;
     return names;
+}
+
+// Each test function's pictures, named as the harness takes them (without the scheme).
+const QHash<QString, QStringList> &groups()
+{
+    static const QHash<QString, QStringList> table{
+        {QStringLiteral("reclaimEmpty"), suffixed(reclaim, QStringLiteral("-empty"))},
+        {QStringLiteral("reclaimLoaded"), suffixed(reclaim, QStringLiteral("-loaded"))},
+        {QStringLiteral("inspectScreens"), inspect},
+        {QStringLiteral("smallReclaim"), suffixed(reclaim, QStringLiteral("-small"))},
+        {QStringLiteral("smallInspect"), suffixed(inspect, QStringLiteral("-small"))},
+        {QStringLiteral("cards"), {QStringLiteral("confirm"), QStringLiteral("access-intro"), QStringLiteral("progress")}},
+        {QStringLiteral("menus"), {QStringLiteral("quit-alert"), QStringLiteral("context-menu"), QStringLiteral("menubar")}},
+        {QStringLiteral("noticeAndNarrow"),
+         {QStringLiteral("notice"), QStringLiteral("uninstall-narrow"), QStringLiteral("analyze-narrow")}},
+    };
+    return table;
 }
 
 // The pictures the Screenshots section of the suite's notes promises for each scheme.
@@ -70,19 +97,23 @@ int colourCount(const QImage &image, int limit)
 
 } // namespace
 
+// The notes promise every picture, and the groups take each of them once.
 void TestScreenshots::docsNameEveryPicture()
 {
     QStringList promised = documentedPictures();
-    QStringList written = expectedPictures();
-    for (QString &name : written)
-        name.chop(QStringLiteral("-dark").size());
+    QStringList taken;
+    for (const QStringList &pictures : groups())
+        taken += pictures;
     promised.sort();
-    written.sort();
-    QCOMPARE(promised, written);
+    taken.sort();
+    QCOMPARE(taken, promised);
 }
 
-void TestScreenshots::everyViewIsPictured()
+// Runs the harness for the group's pictures alone.
+void TestScreenshots::checkGroup(QStringView group)
 {
+    const QStringList pictures = groups().value(group.toString());
+    QVERIFY2(!pictures.isEmpty(), qPrintable(group.toString()));
     const QString harness = QDir(resourcesDir()).filePath(QStringLiteral("../../bin/tovik-screenshots"));
     QVERIFY2(QFileInfo(harness).isExecutable(), qPrintable(harness));
     QTemporaryDir out;
@@ -95,7 +126,8 @@ void TestScreenshots::everyViewIsPictured()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOVIK_FIXTURE_SCALE"), QStringLiteral("0.05"));
     run.setProcessEnvironment(environment);
-    run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), out.path()});
+    run.start(harness, {QStringLiteral("--theme"), QStringLiteral("dark"), QStringLiteral("--only"),
+                        pictures.join(QLatin1Char(',')), out.path()});
     // The harness prints a line for each picture it wrote: each must come within the guard,
     // however long a busy machine takes for all of them.
     QByteArray output;
@@ -109,7 +141,7 @@ void TestScreenshots::everyViewIsPictured()
     const QStringList printed = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(run.exitCode(), 0);
 
-    const QStringList expected = expectedPictures();
+    const QStringList expected = suffixed(pictures, QStringLiteral("-dark"));
     QCOMPARE(printed.size(), expected.size());
     for (const QString &name : expected) {
         const QString path = out.filePath(name + QStringLiteral(".png"));

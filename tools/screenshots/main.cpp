@@ -1,19 +1,23 @@
-// tovik-screenshots [--theme dark|light] OUTDIR: pictures of every screen and overlay
-// of the application (in both schemes, or in the one named), running over a fixture
-// home folder made for the run.
+// tovik-screenshots [--theme dark|light] [--only PICTURE,...] OUTDIR: pictures of every
+// screen and overlay of the application (in both schemes, or in the one named; all of
+// them, or those named), running over a fixture home folder made for the run.
 // tovik-screenshots --first-frame | --bare-window: the start-up measurements.
 
 #include "core/diskaccess.h"
 #include "firstframe.h"
 #include "fixturehome.h"
+#include "shell/imageproviders.h"
 #include "shell/tovikapp.h"
 #include "shotsession.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -76,12 +80,13 @@ AppModelSeams harnessSeams(std::atomic_bool &accessWithheld)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tovik-screenshots [--theme dark|light] OUTDIR\n"
+    std::fprintf(stderr, "usage: tovik-screenshots [--theme dark|light] [--only PICTURE,...] OUTDIR\n"
                          "       tovik-screenshots --first-frame | --bare-window\n");
     return 2;
 }
 
-int shoot(int argc, char *argv[], const QString &outDir, const QStringList &themes, const QString &home)
+int shoot(int argc, char *argv[], const QString &outDir, const QStringList &themes, const QStringList &only,
+          const QString &home)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovik"));
@@ -92,8 +97,11 @@ int shoot(int argc, char *argv[], const QString &outDir, const QStringList &them
         std::fprintf(stderr, "tovik-screenshots: the main window did not load\n");
         return 1;
     }
+    // Each screen comes back in every picture group: its backdrop is blurred once.
+    if (QQmlEngine *engine = qmlEngine(tovik.mainWindow()))
+        keepBlurredSymbols(*engine);
     std::fprintf(stderr, "tovik-screenshots: home folder %s\n", qPrintable(home));
-    const bool ok = ShotSession(tovik, outDir, themes, accessWithheld).run();
+    const bool ok = ShotSession(tovik, outDir, themes, only, accessWithheld).run();
     if (qmlWarnings > 0)
         std::fprintf(stderr, "tovik-screenshots: %d QML warnings (above)\n", qmlWarnings);
     return ok ? 0 : 1;
@@ -107,16 +115,29 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QStringList themes{QStringLiteral("dark"), QStringLiteral("light")};
-    if (args.size() == 3 && args[0] == QLatin1String("--theme") && themes.contains(args[1])) {
-        themes = {args[1]};
+    QStringList only;
+    bool optioned = false;
+    // Each option once, with its value, before the folder.
+    while (args.size() >= 3) {
+        if (args[0] == QLatin1String("--theme") && themes.size() == 2 && themes.contains(args[1])) {
+            themes = {args[1]};
+        } else if (args[0] == QLatin1String("--only") && only.isEmpty()) {
+            only = args[1].split(QLatin1Char(','));
+            const QStringList known = ShotSession::pictures();
+            if (!std::all_of(only.begin(), only.end(), [&](const QString &name) { return known.contains(name); }))
+                return usage();
+        } else {
+            break;
+        }
         args = args.mid(2);
+        optioned = true;
     }
     if (args.size() != 1)
         return usage();
     const QString arg = args[0];
     if (arg.startsWith(QLatin1String("-")) && arg != QLatin1String("--first-frame") && arg != QLatin1String("--bare-window"))
         return usage();
-    if (arg.startsWith(QLatin1String("-")) && themes.size() == 1)
+    if (arg.startsWith(QLatin1String("-")) && optioned)
         return usage();
 
     useHeadlessDefaults(arg.startsWith(QLatin1String("-")));
@@ -139,5 +160,5 @@ int main(int argc, char *argv[])
     }
     if (!buildFixtureHome(home.path(), home.path() + QStringLiteral("/.local/share/Trash")))
         return 1;
-    return shoot(argc, argv, outDir, themes, home.path());
+    return shoot(argc, argv, outDir, themes, only, home.path());
 }

@@ -29,10 +29,16 @@ const QStringList inspectScreens{QStringLiteral("uninstall"), QStringLiteral("an
 constexpr int loaderLoading = 2;
 constexpr int loaderError = 3;
 
-QString pictureName(const QString &screen, const QString &state, const QString &theme)
+const QStringList overlays{QStringLiteral("confirm"),      QStringLiteral("access-intro"), QStringLiteral("progress"),
+                           QStringLiteral("quit-alert"),   QStringLiteral("context-menu"), QStringLiteral("menubar"),
+                           QStringLiteral("notice"),       QStringLiteral("uninstall-narrow"),
+                           QStringLiteral("analyze-narrow")};
+
+// The picture of a screen in a state, without its scheme.
+QString pictureStem(const QString &screen, const QString &state)
 {
     const QString stem = screen == QLatin1String("installer") ? QStringLiteral("installers") : screen;
-    return state.isEmpty() ? stem + QLatin1Char('-') + theme : stem + QLatin1Char('-') + state + QLatin1Char('-') + theme;
+    return state.isEmpty() ? stem : stem + QLatin1Char('-') + state;
 }
 
 template <typename T>
@@ -57,12 +63,39 @@ bool toastsSettled(QQuickItem *stack)
 
 } // namespace
 
-ShotSession::ShotSession(TovikApp &app, QString outDir, QStringList themes, std::atomic_bool &accessWithheld)
+QStringList ShotSession::pictures()
+{
+    QStringList names;
+    for (const QString &state : {QStringLiteral("empty"), QStringLiteral("loaded")}) {
+        for (const QString &screen : reclaimScreens)
+            names << pictureStem(screen, state);
+    }
+    for (const QString &screen : inspectScreens)
+        names << pictureStem(screen, QString());
+    for (const QString &screen : reclaimScreens + inspectScreens)
+        names << pictureStem(screen, QStringLiteral("small"));
+    return names + overlays;
+}
+
+ShotSession::ShotSession(TovikApp &app, QString outDir, QStringList themes, QStringList only,
+                         std::atomic_bool &accessWithheld)
     : m_app(app)
     , m_outDir(std::move(outDir))
     , m_themes(std::move(themes))
+    , m_only(std::move(only))
     , m_accessWithheld(accessWithheld)
 {
+}
+
+bool ShotSession::wanted(const QString &picture) const
+{
+    return m_only.isEmpty() || m_only.contains(picture);
+}
+
+bool ShotSession::wantsAny(const QStringList &screens, const QString &state) const
+{
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QString &screen) { return wanted(pictureStem(screen, state)); });
 }
 
 AppModel *ShotSession::model() const
@@ -84,11 +117,24 @@ bool ShotSession::run()
     QObject::disconnect(counting);
     if (!shown || !rootView())
         return fail(QStringLiteral("the main window did not show"));
-
-    for (const QString &theme : std::as_const(m_themes)) {
-        if (setTheme(theme))
-            shootScreens(reclaimScreens, QStringLiteral("empty"), theme);
+    // A picture waits for the screens' cross-fade to end; without one it shows the same.
+    if (QQuickItem *router = findItem(rootView(), QStringLiteral("screenRouter"))) {
+        if (auto *fade = router->property("fadeIn").value<QObject *>())
+            fade->setProperty("duration", 0);
     }
+
+    if (wantsAny(reclaimScreens, QStringLiteral("empty"))) {
+        for (const QString &theme : std::as_const(m_themes)) {
+            if (setTheme(theme))
+                shootScreens(reclaimScreens, QStringLiteral("empty"), theme);
+        }
+    }
+    // Every other picture shows what the scans found.
+    const QStringList all = pictures();
+    if (std::none_of(all.begin(), all.end(), [this](const QString &name) {
+            return !name.endsWith(QLatin1String("-empty")) && wanted(name);
+        }))
+        return m_failures == 0;
     if (!loadEverything())
         fail(QStringLiteral("the scans did not all load; the loaded pictures show what there is"));
     for (const QString &theme : std::as_const(m_themes)) {
@@ -109,8 +155,9 @@ bool ShotSession::run()
 void ShotSession::shootScreens(const QStringList &screens, const QString &state, const QString &theme)
 {
     for (const QString &screen : screens) {
-        if (showScreen(screen) && waitForScreenData(screen))
-            save(m_app.mainWindow(), pictureName(screen, state, theme));
+        const QString picture = pictureStem(screen, state);
+        if (wanted(picture) && showScreen(screen) && waitForScreenData(screen))
+            save(m_app.mainWindow(), picture + QLatin1Char('-') + theme);
     }
 }
 
@@ -168,14 +215,22 @@ bool ShotSession::loadEverything()
 
 void ShotSession::shootOverlays(const QString &theme)
 {
-    shootConfirmation(theme);
-    shootAccessIntro(theme);
-    shootProgress(theme);
-    shootQuitAlert(theme);
-    shootContextMenu(theme);
-    shootMenuBar(theme);
-    shootNotice(theme);
-    shootNarrow(theme);
+    if (wanted(QStringLiteral("confirm")))
+        shootConfirmation(theme);
+    if (wanted(QStringLiteral("access-intro")))
+        shootAccessIntro(theme);
+    if (wanted(QStringLiteral("progress")))
+        shootProgress(theme);
+    if (wanted(QStringLiteral("quit-alert")))
+        shootQuitAlert(theme);
+    if (wanted(QStringLiteral("context-menu")))
+        shootContextMenu(theme);
+    if (wanted(QStringLiteral("menubar")))
+        shootMenuBar(theme);
+    if (wanted(QStringLiteral("notice")))
+        shootNotice(theme);
+    if (wanted(QStringLiteral("uninstall-narrow")) || wanted(QStringLiteral("analyze-narrow")))
+        shootNarrow(theme);
 }
 
 bool ShotSession::shootConfirmation(const QString &theme)
@@ -401,11 +456,15 @@ bool ShotSession::fail(const QString &what)
 // that the breadcrumb ends in a name, and goes back to the overview after.
 bool ShotSession::shootSmall(const QString &theme)
 {
+    if (!wantsAny(reclaimScreens + inspectScreens, QStringLiteral("small")))
+        return true;
     QQuickWindow *window = m_app.mainWindow();
     const QSize size = window->size();
     window->resize(window->minimumSize());
     const auto restore = qScopeGuard([&] { window->resize(size); });
     shootScreens(reclaimScreens, QStringLiteral("small"), theme);
+    if (!wantsAny(inspectScreens, QStringLiteral("small")))
+        return true;
 
     LiveData *live = model()->live();
     const auto analyzed = [this, live](const QString &path, const QString &what) {
@@ -429,8 +488,14 @@ bool ShotSession::shootNarrow(const QString &theme)
     const QSize size = window->size();
     window->resize(window->minimumSize());
     const auto restore = qScopeGuard([&] { window->resize(size); });
-    LiveData *live = model()->live();
+    const bool tag = !wanted(QStringLiteral("uninstall-narrow")) || shootSharingTag(theme);
+    const bool crumb = !wanted(QStringLiteral("analyze-narrow")) || shootLongCrumb(theme);
+    return tag && crumb;
+}
 
+bool ShotSession::shootSharingTag(const QString &theme)
+{
+    LiveData *live = model()->live();
     // Showing the screen loads the selected application's leftovers afresh, so the
     // sharing is set on what it loaded.
     if (!showScreen(QStringLiteral("uninstall"))
@@ -442,15 +507,18 @@ bool ShotSession::shootNarrow(const QString &theme)
     rows.last().sharedWith = QStringLiteral("Pixelmate Photo Editor, Community Edition "
                                             "(/usr/share/applications/org.pixelmate.PixelmatePhotoEditor.desktop)");
     live->setResidue(Loadable<QList<ResidueRow>>::loaded(rows));
-    const bool tag = waitUntil([this] { return imagesSettled(m_app.mainWindow()->contentItem()); },
-                               QStringLiteral("the shared leftover row"))
-        && save(window, QStringLiteral("uninstall-narrow-") + theme);
+    return waitUntil([this] { return imagesSettled(m_app.mainWindow()->contentItem()); },
+                     QStringLiteral("the shared leftover row"))
+        && save(m_app.mainWindow(), QStringLiteral("uninstall-narrow-") + theme);
+}
 
+bool ShotSession::shootLongCrumb(const QString &theme)
+{
+    LiveData *live = model()->live();
     const QString folder = QDir::homePath() + QStringLiteral("/Documents/Thesis/Field recordings and transcripts from "
                                                              "the coastal interviews, second season (unedited)");
     live->analyze(QVariant(folder));
     const bool analyzed = waitUntil([&] { return live->analyzePath() == folder && live->analyzeResult().isLoaded(); },
                                     QStringLiteral("the long-named folder's analysis"));
-    const bool crumb = analyzed && showScreen(QStringLiteral("analyze")) && save(window, QStringLiteral("analyze-narrow-") + theme);
-    return tag && crumb;
+    return analyzed && showScreen(QStringLiteral("analyze")) && save(m_app.mainWindow(), QStringLiteral("analyze-narrow-") + theme);
 }

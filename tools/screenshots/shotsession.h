@@ -16,9 +16,13 @@ class TovikApp;
 class ShotSession
 {
 public:
+    // Every picture's name without its scheme ("home-empty", "confirm"), in the order taken.
+    static QStringList pictures();
+
     // accessWithheld is what the model's access probe reports while the access
-    // introduction is being pictured; themes are "dark" and/or "light", in order.
-    ShotSession(TovikApp &app, QString outDir, QStringList themes, std::atomic_bool &accessWithheld);
+    // introduction is being pictured; themes are "dark" and/or "light", in order;
+    // only names the pictures to take (from pictures()), all of them when empty.
+    ShotSession(TovikApp &app, QString outDir, QStringList themes, QStringList only, std::atomic_bool &accessWithheld);
 
     // False when any view failed to load or any picture could not be made.
     bool run();
@@ -35,8 +39,12 @@ private:
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
     bool shootNarrow(const QString &theme);
+    bool shootSharingTag(const QString &theme);
+    bool shootLongCrumb(const QString &theme);
     bool shootSmall(const QString &theme);
 
+    bool wanted(const QString &picture) const;
+    bool wantsAny(const QStringList &screens, const QString &state) const;
     bool setTheme(const QString &theme);
     bool showScreen(const QString &screen);
     bool waitForScreenData(const QString &screen);
@@ -49,6 +57,7 @@ private:
     TovikApp &m_app;
     QString m_outDir;
     QStringList m_themes;
+    QStringList m_only;
     std::atomic_bool &m_accessWithheld;
     int m_failures = 0;
 };
