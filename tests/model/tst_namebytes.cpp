@@ -307,10 +307,13 @@ private slots:
 
     void removedByItsOwnBytes_data()
     {
-        addRemovalRows({{"clean", false}, {"purge", true}, {"installers", false}, {"installer row", false},
-                        {"analyze", false}, {"analyze", true}});
+        addRemovalRows({{"clean", false}, {"purge", true}, {"installers", false}, {"installer row", false}});
     }
     void removedByItsOwnBytes() { removeAndCheck(); }
+
+    // The same for what Analyze moves.
+    void analyzeRemovesByItsOwnBytes_data() { addRemovalRows({{"analyze", false}, {"analyze", true}}); }
+    void analyzeRemovesByItsOwnBytes() { removeAndCheck(); }
 
     // The same for what an uninstall removes: the application and its leftovers.
     void uninstallRemovesByItsOwnBytes_data()

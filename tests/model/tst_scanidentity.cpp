@@ -88,24 +88,12 @@ class TestScanIdentity : public QObject, private RemovalModelFixture
         QTRY_VERIFY(!model.anyRunActive());
     }
 
-private slots:
-    void initTestCase() { Log::setSink(&m_log); }
-    void cleanupTestCase() { Log::setSink(nullptr); }
-    void init()
-    {
-        resetFixture();
-        m_leftover.clear();
-        m_afterLeftoverScan = [] {};
-    }
-    void cleanup() { QVERIFY(m_sentinel->intact()); }
-
-    void replacedAfterTheScanIsLeftAlone_data()
+    static void addReplacedRows(std::initializer_list<const char *> lists)
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("parent"); // the item's folder is replaced, not the item
         QTest::addColumn<bool>("keepInTrash");
-        for (const char *list : {"clean", "purge", "installers", "installer row", "uninstall app", "uninstall leftover",
-                                 "analyze", "admin retry"}) {
+        for (const char *list : lists) {
             for (bool parent : {false, true}) {
                 for (bool keep : {true, false}) {
                     QTest::addRow("%s, %s, Trash %s", list, parent ? "folder replaced" : "item replaced",
@@ -116,7 +104,9 @@ private slots:
         }
     }
 
-    void replacedAfterTheScanIsLeftAlone()
+    // Scans the list's item, replaces it (or its folder) after the scan, removes the
+    // list's pick as its screen does, and checks that what was not scanned stayed.
+    void replaceAndCheck()
     {
         QFETCH(QString, list);
         QFETCH(bool, parent);
@@ -201,6 +191,27 @@ private slots:
         QVERIFY2(std::any_of(notices.cbegin(), notices.cend(), [&](const QString &text) { return text.contains(changed); }),
                  qPrintable(notices.join(QStringLiteral(" | "))));
     }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init()
+    {
+        resetFixture();
+        m_leftover.clear();
+        m_afterLeftoverScan = [] {};
+    }
+    void cleanup() { QVERIFY(m_sentinel->intact()); }
+
+    // The Reclaim lists, and below the Inspect ones: two functions, so that the suite
+    // can run them side by side.
+    void replacedAfterTheScanIsLeftAlone_data() { addReplacedRows({"clean", "purge", "installers", "installer row"}); }
+    void replacedAfterTheScanIsLeftAlone() { replaceAndCheck(); }
+    void replacedAfterTheInspectScanIsLeftAlone_data()
+    {
+        addReplacedRows({"uninstall app", "uninstall leftover", "analyze", "admin retry"});
+    }
+    void replacedAfterTheInspectScanIsLeftAlone() { replaceAndCheck(); }
 
     // Another item takes the name in the instant between the last look and the rename, so
     // it lands in the Trash. It is not ours: it goes back where it was when that place is

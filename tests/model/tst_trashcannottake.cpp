@@ -139,33 +139,20 @@ class TestTrashCannotTake : public QObject, private RemovalModelFixture
         return paths;
     }
 
-private slots:
-    void initTestCase() { Log::setSink(&m_log); }
-    void cleanupTestCase() { Log::setSink(nullptr); }
-    void init() { resetFixture(); }
-    void cleanup()
-    {
-        QVERIFY(m_sentinel->intact());
-        m_elsewhere.reset();
-        if (m_mounted)
-            QCOMPARE(::umount2(QFile::encodeName(m_home).constData(), MNT_DETACH), 0);
-        m_mounted = false;
-    }
-
-    void deletedWhereTheyAreOnlyWithTheTrashOff_data()
+    static void addCauseRows(std::initializer_list<std::pair<const char *, const char *>> causes)
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<bool>("keepInTrash");
         for (const bool keep : {false, true}) {
             const char *setting = keep ? "Trash on" : "Trash off";
-            QTest::addRow("disk full, %s", setting) << "full" << keep;
-            QTest::addRow("inodes used up, %s", setting) << "inodes" << keep;
-            QTest::addRow("no room for the .trashinfo, %s", setting) << "injected" << keep;
-            QTest::addRow("unwritable Trash, %s", setting) << "unwritable" << keep;
-            QTest::addRow("no Trash to use on another file system, %s", setting) << "elsewhere" << keep;
+            for (const auto &[tag, cause] : causes)
+                QTest::addRow("%s, %s", tag, setting) << QString::fromLatin1(cause) << keep;
         }
     }
-    void deletedWhereTheyAreOnlyWithTheTrashOff()
+
+    // Offers three items the Trash cannot take for the row's cause: they are deleted where
+    // they are with the Trash off, and left, each reported, with it on.
+    void removeWhereTheTrashCannotTake()
     {
         QFETCH(QString, cause);
         QFETCH(bool, keepInTrash);
@@ -235,6 +222,32 @@ private slots:
         QCOMPARE(readFile(cache("app/neighbour")), QByteArray("stays"));
         QVERIFY(TrashBin().list().value_or(QList<TrashEntry>()).isEmpty());
     }
+
+private slots:
+    void initTestCase() { Log::setSink(&m_log); }
+    void cleanupTestCase() { Log::setSink(nullptr); }
+    void init() { resetFixture(); }
+    void cleanup()
+    {
+        QVERIFY(m_sentinel->intact());
+        m_elsewhere.reset();
+        if (m_mounted)
+            QCOMPARE(::umount2(QFile::encodeName(m_home).constData(), MNT_DETACH), 0);
+        m_mounted = false;
+    }
+
+    // A file system out of room or of inodes, made for the row; below, a Trash that
+    // refuses them for another cause. Two functions, so that the suite can run them side
+    // by side.
+    void deletedWhereTheyAreOnlyWithTheTrashOff_data() { addCauseRows({{"disk full", "full"}, {"inodes used up", "inodes"}}); }
+    void deletedWhereTheyAreOnlyWithTheTrashOff() { removeWhereTheTrashCannotTake(); }
+    void aRefusingTrashDeletesOnlyWithTheTrashOff_data()
+    {
+        addCauseRows({{"no room for the .trashinfo", "injected"},
+                      {"unwritable Trash", "unwritable"},
+                      {"no Trash to use on another file system", "elsewhere"}});
+    }
+    void aRefusingTrashDeletesOnlyWithTheTrashOff() { removeWhereTheTrashCannotTake(); }
 
     // Another item takes the name after the scan: it is not deleted, and the run says so.
     void anotherItemAtTheNameIsLeftAndReported()

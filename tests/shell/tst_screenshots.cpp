@@ -22,12 +22,15 @@ private slots:
     void docsNameEveryPicture();
     void reclaimEmpty() { checkGroup(u"reclaimEmpty"); }
     void reclaimLoaded() { checkGroup(u"reclaimLoaded"); }
-    void inspectScreens() { checkGroup(u"inspectScreens"); }
+    void inspectLists() { checkGroup(u"inspectLists"); }
+    void inspectLive() { checkGroup(u"inspectLive"); }
     void smallReclaim() { checkGroup(u"smallReclaim"); }
-    void smallInspect() { checkGroup(u"smallInspect"); }
+    void smallLists() { checkGroup(u"smallLists"); }
+    void smallLive() { checkGroup(u"smallLive"); }
     void cards() { checkGroup(u"cards"); }
     void menus() { checkGroup(u"menus"); }
-    void noticeAndNarrow() { checkGroup(u"noticeAndNarrow"); }
+    void notice() { checkGroup(u"notice"); }
+    void narrow() { checkGroup(u"narrow"); }
 
 private:
     void checkGroup(QStringView group);
@@ -37,8 +40,8 @@ namespace {
 
 const QStringList reclaim{QStringLiteral("home"), QStringLiteral("clean"), QStringLiteral("purge"),
                           QStringLiteral("installers")};
-const QStringList inspect{QStringLiteral("uninstall"), QStringLiteral("analyze"), QStringLiteral("status"),
-                          QStringLiteral("settings")};
+const QStringList lists{QStringLiteral("uninstall"), QStringLiteral("analyze")};
+const QStringList live{QStringLiteral("status"), QStringLiteral("settings")};
 
 QStringList suffixed(const QStringList &stems, const QString &suffix)
 {
@@ -54,13 +57,15 @@ const QHash<QString, QStringList> &groups()
     static const QHash<QString, QStringList> table{
         {QStringLiteral("reclaimEmpty"), suffixed(reclaim, QStringLiteral("-empty"))},
         {QStringLiteral("reclaimLoaded"), suffixed(reclaim, QStringLiteral("-loaded"))},
-        {QStringLiteral("inspectScreens"), inspect},
+        {QStringLiteral("inspectLists"), lists},
+        {QStringLiteral("inspectLive"), live},
         {QStringLiteral("smallReclaim"), suffixed(reclaim, QStringLiteral("-small"))},
-        {QStringLiteral("smallInspect"), suffixed(inspect, QStringLiteral("-small"))},
+        {QStringLiteral("smallLists"), suffixed(lists, QStringLiteral("-small"))},
+        {QStringLiteral("smallLive"), suffixed(live, QStringLiteral("-small"))},
         {QStringLiteral("cards"), {QStringLiteral("confirm"), QStringLiteral("access-intro"), QStringLiteral("progress")}},
         {QStringLiteral("menus"), {QStringLiteral("quit-alert"), QStringLiteral("context-menu"), QStringLiteral("menubar")}},
-        {QStringLiteral("noticeAndNarrow"),
-         {QStringLiteral("notice"), QStringLiteral("uninstall-narrow"), QStringLiteral("analyze-narrow")}},
+        {QStringLiteral("notice"), {QStringLiteral("notice")}},
+        {QStringLiteral("narrow"), {QStringLiteral("uninstall-narrow"), QStringLiteral("analyze-narrow")}},
     };
     return table;
 }
