@@ -97,7 +97,7 @@ int shoot(int argc, char *argv[], const QString &outDir, const QStringList &them
         std::fprintf(stderr, "tovik-screenshots: the main window did not load\n");
         return 1;
     }
-    // Each screen comes back in every picture group: its backdrop is blurred once.
+    // The screens come back again and again in a run: each backdrop is blurred once.
     if (QQmlEngine *engine = qmlEngine(tovik.mainWindow()))
         keepBlurredSymbols(*engine);
     std::fprintf(stderr, "tovik-screenshots: home folder %s\n", qPrintable(home));
