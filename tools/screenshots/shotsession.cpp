@@ -29,11 +29,6 @@ const QStringList inspectScreens{QStringLiteral("uninstall"), QStringLiteral("an
 constexpr int loaderLoading = 2;
 constexpr int loaderError = 3;
 
-const QStringList overlays{QStringLiteral("confirm"),      QStringLiteral("access-intro"), QStringLiteral("progress"),
-                           QStringLiteral("quit-alert"),   QStringLiteral("context-menu"), QStringLiteral("menubar"),
-                           QStringLiteral("notice"),       QStringLiteral("uninstall-narrow"),
-                           QStringLiteral("analyze-narrow")};
-
 // The picture of a screen in a state, without its scheme.
 QString pictureStem(const QString &screen, const QString &state)
 {
@@ -63,6 +58,19 @@ bool toastsSettled(QQuickItem *stack)
 
 } // namespace
 
+// In the order taken.
+const ShotSession::Overlay ShotSession::overlays[] = {
+    {"confirm", &ShotSession::shootConfirmation, false},
+    {"access-intro", &ShotSession::shootAccessIntro, false},
+    {"progress", &ShotSession::shootProgress, false},
+    {"quit-alert", &ShotSession::shootQuitAlert, false},
+    {"context-menu", &ShotSession::shootContextMenu, false},
+    {"menubar", &ShotSession::shootMenuBar, false},
+    {"notice", &ShotSession::shootNotice, false},
+    {"uninstall-narrow", &ShotSession::shootSharingTag, true},
+    {"analyze-narrow", &ShotSession::shootLongCrumb, true},
+};
+
 QStringList ShotSession::pictures()
 {
     QStringList names;
@@ -74,7 +82,9 @@ QStringList ShotSession::pictures()
         names << pictureStem(screen, QString());
     for (const QString &screen : reclaimScreens + inspectScreens)
         names << pictureStem(screen, QStringLiteral("small"));
-    return names + overlays;
+    for (const Overlay &overlay : overlays)
+        names << QLatin1String(overlay.picture);
+    return names;
 }
 
 ShotSession::ShotSession(TovikApp &app, QString outDir, QStringList themes, QStringList only,
@@ -144,7 +154,7 @@ bool ShotSession::run()
         shootScreens(inspectScreens, QString(), theme);
         shootSmall(theme);
     }
-    // The notice comes last: it removes an installer for real (inside the fixture home).
+    // The overlays come last: the notice removes an installer for real (inside the fixture home).
     for (const QString &theme : std::as_const(m_themes)) {
         if (setTheme(theme))
             shootOverlays(theme);
@@ -215,22 +225,16 @@ bool ShotSession::loadEverything()
 
 void ShotSession::shootOverlays(const QString &theme)
 {
-    if (wanted(QStringLiteral("confirm")))
-        shootConfirmation(theme);
-    if (wanted(QStringLiteral("access-intro")))
-        shootAccessIntro(theme);
-    if (wanted(QStringLiteral("progress")))
-        shootProgress(theme);
-    if (wanted(QStringLiteral("quit-alert")))
-        shootQuitAlert(theme);
-    if (wanted(QStringLiteral("context-menu")))
-        shootContextMenu(theme);
-    if (wanted(QStringLiteral("menubar")))
-        shootMenuBar(theme);
-    if (wanted(QStringLiteral("notice")))
-        shootNotice(theme);
-    if (wanted(QStringLiteral("uninstall-narrow")) || wanted(QStringLiteral("analyze-narrow")))
-        shootNarrow(theme);
+    QQuickWindow *window = m_app.mainWindow();
+    const QSize size = window->size();
+    for (const Overlay &overlay : overlays) {
+        if (!wanted(QLatin1String(overlay.picture)))
+            continue;
+        // The narrowest window with the longest texts a user meets.
+        window->resize(overlay.narrowest ? window->minimumSize() : size);
+        (this->*overlay.shoot)(theme);
+    }
+    window->resize(size);
 }
 
 bool ShotSession::shootConfirmation(const QString &theme)
@@ -479,20 +483,8 @@ bool ShotSession::shootSmall(const QString &theme)
     return analyzed(QStringLiteral(""), QStringLiteral("the overview's analysis"));
 }
 
-// The narrowest window with the longest texts a user meets: a sharing tag that names
-// another installation by its entry's path, and a folder whose long name fills the
-// breadcrumb. Every count, size, chevron, menu and column must stay in view.
-bool ShotSession::shootNarrow(const QString &theme)
-{
-    QQuickWindow *window = m_app.mainWindow();
-    const QSize size = window->size();
-    window->resize(window->minimumSize());
-    const auto restore = qScopeGuard([&] { window->resize(size); });
-    const bool tag = !wanted(QStringLiteral("uninstall-narrow")) || shootSharingTag(theme);
-    const bool crumb = !wanted(QStringLiteral("analyze-narrow")) || shootLongCrumb(theme);
-    return tag && crumb;
-}
-
+// At the narrowest window, a sharing tag that names another installation by its
+// entry's path: every count, size, chevron, menu and column must stay in view.
 bool ShotSession::shootSharingTag(const QString &theme)
 {
     LiveData *live = model()->live();
@@ -512,6 +504,7 @@ bool ShotSession::shootSharingTag(const QString &theme)
         && save(m_app.mainWindow(), QStringLiteral("uninstall-narrow-") + theme);
 }
 
+// At the narrowest window, a folder whose long name fills the breadcrumb.
 bool ShotSession::shootLongCrumb(const QString &theme)
 {
     LiveData *live = model()->live();

@@ -28,6 +28,15 @@ public:
     bool run();
 
 private:
+    // An overlay's picture, and whether it is taken at the narrowest window.
+    struct Overlay
+    {
+        const char *picture;
+        bool (ShotSession::*shoot)(const QString &theme);
+        bool narrowest;
+    };
+    static const Overlay overlays[];
+
     void shootScreens(const QStringList &screens, const QString &state, const QString &theme);
     bool loadEverything();
     void shootOverlays(const QString &theme);
@@ -38,7 +47,6 @@ private:
     bool shootContextMenu(const QString &theme);
     bool shootMenuBar(const QString &theme);
     bool shootNotice(const QString &theme);
-    bool shootNarrow(const QString &theme);
     bool shootSharingTag(const QString &theme);
     bool shootLongCrumb(const QString &theme);
     bool shootSmall(const QString &theme);
