@@ -2,6 +2,7 @@
 
 #include "platform/pathtext.h"
 
+#include <QList>
 
 #include <fcntl.h>
 #include <sys/stat.h>

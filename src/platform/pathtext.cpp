@@ -266,3 +266,8 @@ QString shownName(QStringView text)
         return QChar(firstStrongIsolate) + shown + QChar(popDirectionalIsolate);
     return shown;
 }
+
+QString shownPath(const QByteArray &bytes)
+{
+    return shownName(pathShown(bytes));
+}

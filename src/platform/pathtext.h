@@ -44,3 +44,5 @@ QString storedPathText(const QString &text);
 //   (U+2068 … U+2069): it reads in its own direction, and cannot reorder the sentence
 //   or the row it stands in; the paragraph takes the direction of what is around it.
 QString shownName(QStringView text);
+// A path's bytes as a sentence shows them: shownName() of pathShown().
+QString shownPath(const QByteArray &bytes);
