@@ -160,8 +160,8 @@ private slots:
             busy.waitForFinished(tovik::test::patience);
         });
         const qint64 pid = busy.processId();
-        constexpr unsigned long long between = 25;
-        constexpr unsigned long long stallTicks = 100;
+        constexpr unsigned long long between = 15;
+        constexpr unsigned long long stallTicks = 50;
         bool stallNext = false;
         bool burned = true;
         ProcessTable table(monotonicSeconds, [&](int read) {

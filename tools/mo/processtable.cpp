@@ -43,6 +43,17 @@ QString commandLine(int pid, const std::string &name)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The stat of the process `name`, through its kept-open file when it has one.
+ssize_t readStat(int proc, const char *name, int statFile, char *buffer, std::size_t size)
+{
+    if (statFile >= 0)
+        return ::pread(statFile, buffer, size, 0);
+    char relative[300];
+    std::snprintf(relative, sizeof relative, "%s/stat", name);
+    const std::string text = readSmallFileAt(proc, relative, size);
+    return ssize_t(text.copy(buffer, size));
+}
+
 } // namespace
 
 ProcessTable::~ProcessTable()
@@ -155,14 +166,7 @@ std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const c
     char buffer[4096];
     ssize_t length = -1;
     const ReadingTime readAt = timedReading(m_clock, [&] {
-        if (now.statFile >= 0) {
-            length = ::pread(now.statFile, buffer, sizeof buffer, 0);
-        } else {
-            char relative[300];
-            std::snprintf(relative, sizeof relative, "%s/stat", name);
-            const std::string text = readSmallFileAt(proc, relative, sizeof buffer);
-            length = ssize_t(text.copy(buffer, sizeof buffer));
-        }
+        length = readStat(proc, name, now.statFile, buffer, sizeof buffer);
         if (m_afterRead)
             m_afterRead(pid);
     });
