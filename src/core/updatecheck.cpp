@@ -84,7 +84,7 @@ bool gotAnAnswer(const QNetworkReply *reply)
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return true;
-    case QNetworkReply::OperationCanceledError: // our transfer timeout, also mid-body
+    case QNetworkReply::OperationCanceledError: // our transfer timeout or deadline, also mid-body
     case QNetworkReply::TimeoutError:
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
@@ -146,6 +146,11 @@ QString UpdateChecker::Failure::text() const
 UpdateChecker::UpdateChecker(const Timings &timings, QObject *parent)
     : QObject(parent), m_timings(timings), m_network(new QNetworkAccessManager(this))
 {
+    // The transfer timeout only ends a request that goes silent; a server that sends a
+    // byte now and then would hold the check, and with it every later one, for ever.
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::CoarseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, &UpdateChecker::deadlinePassed);
 }
 
 void UpdateChecker::setSslConfiguration(const QSslConfiguration &configuration)
@@ -215,6 +220,7 @@ bool UpdateChecker::check(const QUrl &manifestURL, const QString &publicKey, qin
         }, Qt::QueuedConnection);
         return true;
     }
+    m_deadline.start(m_timings.updateCheckDeadline);
     fetch(manifestURL, Stage::Manifest);
     return true;
 }
@@ -251,13 +257,12 @@ void UpdateChecker::replyFinished()
     reply->deleteLater();
 
     if (m_oversized) {
-        // What arrived is a cut-off body, and a cut-off body is never what was signed.
-        finish(UpdateCheckResult::failed(Failure{}.text()));
+        finish(oversized());
         return;
     }
     if (!gotAnAnswer(reply)) {
-        // Qt 6.4 reports its own transfer timeout as a cancelled operation; nothing
-        // else cancels these requests, so say what happened.
+        // Qt 6.4 reports its own transfer timeout as a cancelled operation; the only
+        // other cancel is the check's deadline, a timeout too.
         const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError;
         finish(UpdateCheckResult::failed(timedOut ? QStringLiteral("The request timed out.")
                                                   : reply->errorString()));
@@ -265,7 +270,7 @@ void UpdateChecker::replyFinished()
     }
     const QByteArray body = reply->read(maxBodyBytes + 1);
     if (body.size() > maxBodyBytes) {
-        finish(UpdateCheckResult::failed(Failure{}.text()));
+        finish(oversized());
         return;
     }
     if (m_stage == Stage::Manifest) {
@@ -274,6 +279,21 @@ void UpdateChecker::replyFinished()
         return;
     }
     finish(judge(body));
+}
+
+void UpdateChecker::deadlinePassed()
+{
+    // Ends the request under way; its reply finishes as cancelled, reported as a timeout.
+    if (m_reply)
+        m_reply->abort();
+}
+
+// What was not read whole is neither parsed nor verified: a manifest that big is no
+// update information Tovik can read, and a signature that big is no signature.
+UpdateCheckResult UpdateChecker::oversized() const
+{
+    const auto kind = m_stage == Stage::Manifest ? Failure::Kind::MalformedManifest : Failure::Kind::BadSignature;
+    return UpdateCheckResult::failed(Failure{kind, {}}.text());
 }
 
 UpdateCheckResult UpdateChecker::judge(const QByteArray &signatureBody) const
@@ -289,6 +309,7 @@ UpdateCheckResult UpdateChecker::judge(const QByteArray &signatureBody) const
 
 void UpdateChecker::finish(const UpdateCheckResult &result)
 {
+    m_deadline.stop();
     m_manifest.clear();
     m_running = false;
     emit finished(result);

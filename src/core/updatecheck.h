@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -105,7 +106,8 @@ public:
     // check() fetches the signature; public so that its table test needs no server.
     static QUrl signatureURL(const QUrl &manifestURL);
 
-    // Bodies are a few hundred bytes; a larger one is cut off and fails verification.
+    // Bodies are a few hundred bytes; a larger one is cut off: a manifest as unreadable,
+    // a signature as one that fails verification.
     static constexpr qint64 maxBodyBytes = 256 * 1024;
 
 signals:
@@ -116,6 +118,8 @@ private:
 
     void fetch(const QUrl &url, Stage stage);
     void replyFinished();
+    void deadlinePassed();
+    UpdateCheckResult oversized() const;
     void finish(const UpdateCheckResult &result);
     UpdateCheckResult judge(const QByteArray &signatureBody) const;
 
@@ -123,6 +127,7 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     std::optional<QSslConfiguration> m_ssl;
     QNetworkReply *m_reply = nullptr;
+    QTimer m_deadline; // of the whole check, both requests
     bool m_running = false;
     Stage m_stage = Stage::Manifest;
     bool m_oversized = false;

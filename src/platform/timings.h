@@ -20,7 +20,8 @@ struct Timings
     ms phantomInfoAge{60'000};      // a .trashinfo without its item is tidied once this old
     ms appQuitPoll{150};            // an application asked to quit is looked at this often...
     int appQuitPolls = 20;          // ...at most this many times
-    ms networkTimeout{60'000};      // one update request may stay silent this long
+    ms networkTimeout{60'000};      // one update request may stay silent this long...
+    ms updateCheckDeadline{60'000}; // ...and a whole update check, a dripping server too, ends after this
     std::chrono::seconds updateCheckInterval{86'400}; // automatic update checks at most this often
 
     bool operator==(const Timings &) const = default;

@@ -203,8 +203,10 @@ private slots:
         QTest::addRow("http download") << untrusted << body(m_signer.sign(untrusted)) << qint64(120)
                                        << result(UpdateCheckResult::failed(
                                               Failure{Failure::Kind::UntrustedURL, {}}.text()));
-        QTest::addRow("oversized manifest") << oversized << body(m_signer.sign(oversized)) << qint64(120)
-                                            << unverified;
+        // Signed, but more than Tovik reads: not what the key failed to verify.
+        QTest::addRow("oversized manifest")
+            << oversized << body(m_signer.sign(oversized)) << qint64(120)
+            << result(UpdateCheckResult::failed(Failure{Failure::Kind::MalformedManifest, {}}.text()));
         QTest::addRow("oversized signature without a length")
             << newer << TlsFeedServer::Response{"200 OK", QByteArray(4 * UpdateChecker::maxBodyBytes, 'A'), false, false}
             << qint64(120) << unverified;
@@ -310,6 +312,45 @@ private slots:
         QCOMPARE(result.kind(), UpdateCheckResult::Kind::Failed);
         QCOMPARE(result.message(), QStringLiteral("The request timed out."));
         QCOMPARE(server.requests(), requested);
+    }
+
+    // A server that sends a byte now and then is never silent for the idle timeout;
+    // the whole check still ends at its deadline, and the next check runs.
+    void drippingServerEndsAtTheDeadline_data()
+    {
+        QTest::addColumn<QString>("drippingPath");
+        QTest::addRow("manifest") << "/update.json";
+        QTest::addRow("signature") << "/update.json.sig";
+    }
+
+    void drippingServerEndsAtTheDeadline()
+    {
+        QFETCH(QString, drippingPath);
+        TlsFeedServer server;
+        QVERIFY(server.start());
+        const QByteArray manifest = FeedSigner::manifest(121);
+        server.serve("/update.json", manifest);
+        server.serve("/update.json.sig", m_signer.sign(manifest));
+        server.serve(drippingPath, TlsFeedServer::Response{"200 OK", QByteArray(100'000, ' '), false, true, 20});
+
+        Timings timings;
+        timings.networkTimeout = std::chrono::minutes(10); // only the deadline can end it
+        timings.updateCheckDeadline = std::chrono::milliseconds(1000);
+        UpdateChecker checker(timings);
+        checker.setSslConfiguration(server.clientConfiguration());
+        QSignalSpy spy(&checker, &UpdateChecker::finished);
+        QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 1));
+        QVERIFY(spy.wait(tovik::test::patience));
+        QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>(),
+                 UpdateCheckResult::failed(QStringLiteral("The request timed out.")));
+        // The deadline covers both requests; a slow machine may reach it in the first.
+        const QStringList both{"/update.json", "/update.json.sig"};
+        QVERIFY(!server.requests().isEmpty() && both.mid(0, server.requests().size()) == server.requests());
+
+        server.serve(drippingPath, drippingPath.endsWith(u".sig") ? m_signer.sign(manifest) : manifest);
+        QVERIFY(checker.check(server.url("/update.json"), m_signer.publicKey(), 1));
+        QVERIFY(spy.wait(tovik::test::patience));
+        QCOMPARE(spy.takeFirst().at(0).value<UpdateCheckResult>().kind(), UpdateCheckResult::Kind::Available);
     }
 
     void untrustedCertificateFails()

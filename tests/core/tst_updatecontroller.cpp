@@ -221,6 +221,32 @@ private slots:
         QVERIFY(!opened);
     }
 
+    // "Check for Updates…" is not held by a server that drips its answer: the check
+    // ends at its deadline with a message, and the next one runs.
+    void drippingServerLeavesCheckingAvailable()
+    {
+        TlsFeedServer server;
+        QVERIFY(server.start());
+        server.serve("/update.json", TlsFeedServer::Response{"200 OK", QByteArray(100'000, ' '), false, true, 20});
+        UpdateController::Seams seams;
+        seams.currentBuild = 120;
+        seams.timings.networkTimeout = std::chrono::minutes(10); // only the deadline can end it
+        seams.timings.updateCheckDeadline = std::chrono::milliseconds(500);
+        auto controller = configured(&server, seams);
+
+        controller->checkNow();
+        QVERIFY(controller->isChecking());
+        QTRY_VERIFY(!controller->isChecking());
+        QCOMPARE(controller->lastResult(), UpdateCheckResult::failed(QStringLiteral("The request timed out.")));
+        QCOMPARE(m_log.entries().last().line, QStringLiteral("update check failed: The request timed out."));
+
+        serveManifest(server, 121);
+        controller->checkNow();
+        QVERIFY(controller->isChecking());
+        QTRY_VERIFY(!controller->isChecking());
+        QCOMPARE(controller->lastResult().kind(), UpdateCheckResult::Kind::Available);
+    }
+
     // The refusal names what is wrong: the feed Tovik was set up with, not an update.
     void plainHttpFeedIsRefusedAsSuch()
     {

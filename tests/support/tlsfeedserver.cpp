@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 TlsFeedServer::TlsFeedServer(QObject *parent) : QObject(parent)
 {
@@ -92,6 +93,27 @@ void TlsFeedServer::answer(QSslSocket *socket)
                       "Connection: close\r\n";
     if (response.withLength)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (response.dripMs > 0) {
+        socket->write(head + "\r\n");
+        drip(socket, response.body, response.dripMs);
+        return;
+    }
     socket->write(head + "\r\n" + response.body);
     socket->disconnectFromHost();
+}
+
+// Sends `body` a byte at a time, each `everyMs` after the one before: a server that
+// is never silent long enough for an idle timeout, and never done.
+void TlsFeedServer::drip(QSslSocket *socket, const QByteArray &body, int everyMs)
+{
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+        if (sent == body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(sent++, 1));
+    });
+    timer->start(everyMs);
 }

@@ -24,6 +24,7 @@ public:
         QByteArray body;
         bool silent = false;        // accept the request and never answer
         bool withLength = true;     // send Content-Length (else the close ends the body)
+        int dripMs = 0;             // when above 0, the body goes out one byte this often
     };
 
     explicit TlsFeedServer(QObject *parent = nullptr);
@@ -40,6 +41,7 @@ public:
 private:
     void accept();
     void answer(QSslSocket *socket);
+    static void drip(QSslSocket *socket, const QByteArray &body, int everyMs);
 
     QTemporaryDir m_dir;
     QSslServer m_server;

@@ -145,6 +145,53 @@ private slots:
         const double atLeast = 100.0 * double(ticks) / ticksPerSecond / (monotonicSeconds() - stallEnded);
         QVERIFY2(after >= atLeast - 5, qPrintable(QStringLiteral("%1 %, least %2 %").arg(after).arg(atLeast)));
     }
+
+    // Held right after the busy process's stat was read and before the clock was (a
+    // stop or preemption at the read's exit): that reading shows the share before it,
+    // and the next is measured from the last settled reading, over the time the ticks
+    // can have run in, never above one core.
+    void shareThroughAStallAfterItsRead()
+    {
+        QProcess busy;
+        busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY2(busy.waitForStarted(tovik::test::patience), qPrintable(busy.errorString()));
+        const auto stop = qScopeGuard([&] {
+            busy.kill();
+            busy.waitForFinished(tovik::test::patience);
+        });
+        const qint64 pid = busy.processId();
+        constexpr unsigned long long between = 15;
+        constexpr unsigned long long stallTicks = 50;
+        bool stallNext = false;
+        bool burned = true;
+        ProcessTable table(monotonicSeconds, [&](int read) {
+            if (read == pid && std::exchange(stallNext, false))
+                burned = burn(pid, stallTicks);
+        });
+        auto shareOf = [&] { return rowOf(table, pid)[QStringLiteral("cpu")].toDouble(); };
+
+        table.update();
+        QVERIFY(burn(pid, between));
+        const double settledStart = monotonicSeconds();
+        table.update();
+        const double settled = shareOf();
+        QVERIFY2(settled > 0 && settled <= 105, qPrintable(QStringLiteral("%1 % before the stall").arg(settled)));
+
+        QVERIFY(burn(pid, between));
+        stallNext = true;
+        table.update();
+        QVERIFY(burned);
+        QCOMPARE(shareOf(), settled);
+
+        QVERIFY(burn(pid, between));
+        table.update();
+        const double after = shareOf();
+        QVERIFY2(after <= 105, qPrintable(QStringLiteral("%1 % over the reading after the stall").arg(after)));
+        const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+        const double least =
+            100.0 * double(2 * between + stallTicks) / ticksPerSecond / (monotonicSeconds() - settledStart);
+        QVERIFY2(after >= least - 5, qPrintable(QStringLiteral("%1 %, least %2 %").arg(after).arg(least)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProcessTable)

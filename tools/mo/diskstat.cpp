@@ -107,30 +107,38 @@ QJsonArray DiskStat::disks()
     return out;
 }
 
+CounterSource DiskStat::systemSource()
+{
+    // Whole physical disks only: partitions would count the same bytes twice, and
+    // loop, zram and device-mapper devices have no "device" link.
+    return CounterSource{[] { return readSmallFile("/proc/diskstats"); }, [](const std::string &name) {
+                             return ::access(("/sys/block/" + name + "/device").c_str(), F_OK) == 0;
+                         }};
+}
+
 void DiskStat::update(const ReadingClock &clock)
 {
+    std::string stats;
+    const ReadingTime readAt = timedReading(clock, [&] { stats = m_source.read(); });
+    // When in a stalled reading's span the counters were read is unknown: the rates
+    // stay as in the previous sample, and the next settled reading is compared with
+    // the last settled one.
+    if (!readAt.settled())
+        return;
     unsigned long long read = 0;
     unsigned long long written = 0;
-    const std::string stats = readSmallFile("/proc/diskstats");
-    const double readAt = clock();
-    const double elapsedSeconds = readAt - m_readAt;
     forEachLine(stats, [&](std::string_view line) {
         const std::vector<std::string_view> fields = splitFields(line);
-        if (fields.size() < 10)
-            return;
-        // Whole physical disks only: partitions would count the same bytes twice, and
-        // loop, zram and device-mapper devices have no "device" link.
-        const std::string name(fields[2]);
-        if (::access(("/sys/block/" + name + "/device").c_str(), F_OK) != 0)
+        if (fields.size() < 10 || !m_source.counts(std::string(fields[2])))
             return;
         read += toUnsigned(fields[5]);
         written += toUnsigned(fields[9]);
     });
-    if (m_haveCounters && elapsedSeconds > 0) {
-        m_readRate = read >= m_readSectors ? double(read - m_readSectors) * sectorBytes / 1e6 / elapsedSeconds : 0;
-        m_writeRate = written >= m_writtenSectors
-            ? double(written - m_writtenSectors) * sectorBytes / 1e6 / elapsedSeconds
-            : 0;
+    const double seconds = m_haveCounters ? rateSeconds(m_readAt, readAt) : 0.0;
+    if (seconds > 0) {
+        m_readRate = read >= m_readSectors ? double(read - m_readSectors) * sectorBytes / 1e6 / seconds : 0;
+        m_writeRate =
+            written >= m_writtenSectors ? double(written - m_writtenSectors) * sectorBytes / 1e6 / seconds : 0;
     }
     m_readSectors = read;
     m_writtenSectors = written;

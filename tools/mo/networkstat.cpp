@@ -61,46 +61,76 @@ QJsonArray toArray(const std::deque<double> &values)
 
 } // namespace
 
+CounterSource NetworkStat::systemSource()
+{
+    return CounterSource{[] { return readSmallFile("/proc/net/dev"); },
+                         [](const std::string &name) { return name != "lo" && isUp(name); }};
+}
+
 void NetworkStat::update(const ReadingClock &clock)
 {
+    std::string table;
+    const ReadingTime readAt = timedReading(clock, [&] { table = m_source.read(); });
+    if (!readAt.settled()) {
+        // When in its span the counters were read is unknown: the figures stay as in
+        // the previous sample, and the next settled reading is compared with the last
+        // settled one.
+        if (!m_sentHistory.empty())
+            remember(Rates{m_receivedHistory.back(), m_sentHistory.back()});
+        return;
+    }
+    const std::map<std::string, Counters> counters = parse(table);
+    record(counters, m_primed ? rateSeconds(m_readAt, readAt) : 0.0);
+    m_counters = counters;
+    m_readAt = readAt;
+    m_primed = true;
+}
+
+std::map<std::string, NetworkStat::Counters> NetworkStat::parse(const std::string &table) const
+{
     std::map<std::string, Counters> counters;
-    const std::string dev = readSmallFile("/proc/net/dev");
-    const double readAt = clock();
-    const double elapsedSeconds = readAt - m_readAt;
-    forEachLine(dev, [&](std::string_view line) {
+    forEachLine(table, [&](std::string_view line) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             return; // the two heading lines
         const std::string name(trimmedView(line.substr(0, colon)));
         const std::vector<std::string_view> fields = splitFields(line.substr(colon + 1));
-        if (name == "lo" || fields.size() < 9 || !isUp(name))
+        if (fields.size() < 9 || !m_source.counts(name))
             return;
         counters[name] = Counters{toUnsigned(fields[0]), toUnsigned(fields[8])};
     });
+    return counters;
+}
+
+// The rates since the last settled reading, `seconds` ago (0 for the first reading,
+// which has nothing to compare with).
+void NetworkStat::record(const std::map<std::string, Counters> &counters, double seconds)
+{
     m_rates.clear();
     Rates sum;
     for (const auto &[name, now] : counters) {
         const auto before = m_counters.find(name);
         Rates rates;
         if (before != m_counters.end()) {
-            rates.received = rate(before->second.received, now.received, elapsedSeconds);
-            rates.sent = rate(before->second.sent, now.sent, elapsedSeconds);
+            rates.received = rate(before->second.received, now.received, seconds);
+            rates.sent = rate(before->second.sent, now.sent, seconds);
         }
         sum.received += rates.received;
         sum.sent += rates.sent;
         m_rates.emplace(name, rates);
     }
-    if (m_primed) { // the first reading has nothing to compare with
-        m_receivedHistory.push_back(sum.received);
-        m_sentHistory.push_back(sum.sent);
-    }
+    if (m_primed)
+        remember(sum);
+}
+
+void NetworkStat::remember(const Rates &sum)
+{
+    m_receivedHistory.push_back(sum.received);
+    m_sentHistory.push_back(sum.sent);
     while (m_receivedHistory.size() > historyLength)
         m_receivedHistory.pop_front();
     while (m_sentHistory.size() > historyLength)
         m_sentHistory.pop_front();
-    m_counters = std::move(counters);
-    m_readAt = readAt;
-    m_primed = true;
 }
 
 QJsonArray NetworkStat::interfaces()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "countersource.h"
 #include "readingclock.h"
 
 #include <QJsonArray>
@@ -8,13 +9,20 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 
 // Receive and send rates of the network interfaces that are up, between two readings
 // of /proc/net/dev, and the history of the summed rates.
 class NetworkStat
 {
 public:
-    // Reads the counters and the clock right after them.
+    // The interfaces of /proc/net/dev that are up, loopback left out.
+    static CounterSource systemSource();
+
+    explicit NetworkStat(CounterSource source = systemSource()) : m_source(std::move(source)) {}
+
+    // Reads the counters with the clock on both sides. A reading stalled inside leaves
+    // every rate as it was and is not compared with later.
     void update(const ReadingClock &clock);
 
     QJsonArray interfaces();
@@ -32,12 +40,17 @@ private:
         double sent = 0;
     };
 
-    std::map<std::string, Counters> m_counters;
+    std::map<std::string, Counters> parse(const std::string &table) const;
+    void record(const std::map<std::string, Counters> &counters, double seconds);
+    void remember(const Rates &sum);
+
+    CounterSource m_source;
+    std::map<std::string, Counters> m_counters; // of the last settled reading
     std::map<std::string, Rates> m_rates; // in name order
     std::deque<double> m_receivedHistory;
     std::deque<double> m_sentHistory;
-    double m_readAt = 0;
-    bool m_primed = false;
+    ReadingTime m_readAt;
+    bool m_primed = false; // a settled reading to compare with
     std::map<std::string, QString> m_addresses; // interface name to address
     int m_addressAge = 0;
 };

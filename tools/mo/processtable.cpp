@@ -43,6 +43,17 @@ QString commandLine(int pid, const std::string &name)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The stat of the process `name`, through its kept-open file when it has one.
+ssize_t readStat(int proc, const char *name, int statFile, char *buffer, std::size_t size)
+{
+    if (statFile >= 0)
+        return ::pread(statFile, buffer, size, 0);
+    char relative[300];
+    std::snprintf(relative, sizeof relative, "%s/stat", name);
+    const std::string text = readSmallFileAt(proc, relative, size);
+    return ssize_t(text.copy(buffer, size));
+}
+
 } // namespace
 
 ProcessTable::~ProcessTable()
@@ -62,7 +73,8 @@ int ProcessTable::openStat(int procFolder, const char *pid, std::size_t openFile
     return ::openat(procFolder, relative, O_RDONLY | O_CLOEXEC);
 }
 
-std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view stat, Seen &now) const
+std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view stat, const ReadingTime &readAt,
+                                                            Seen &now) const
 {
     // "pid (name) state ppid ...": the name may hold blanks and brackets itself.
     const std::size_t open = stat.find('(');
@@ -77,18 +89,38 @@ std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view st
     process.ppid = int(toSigned(fields[1]));
     process.name = std::string(stat.substr(open + 1, close - open - 1));
     process.residentPages = toSigned(fields[21]);
-    now.ticks = toUnsigned(fields[11]) + toUnsigned(fields[12]);
     now.startTime = toUnsigned(fields[19]);
+    const unsigned long long ticks = toUnsigned(fields[11]) + toUnsigned(fields[12]);
     const auto before = m_seen.find(process.pid);
-    const bool known = before != m_seen.end() && before->second.startTime == now.startTime
-        && before->second.ticks <= now.ticks;
-    process.ticks = known ? now.ticks - before->second.ticks : now.ticks;
-    // A process new since the previous reading used its ticks after that reading began.
-    if (known)
-        process.seconds = now.readAt - before->second.readAt;
-    else if (m_previousStart)
-        process.seconds = now.readAt - *m_previousStart;
+    if (before != m_seen.end() && before->second.startTime == now.startTime && before->second.ticks <= ticks) {
+        now.ticks = before->second.ticks;
+        now.readAt = before->second.readAt;
+        now.measured = before->second.measured;
+        now.cpuPercent = before->second.cpuPercent;
+    } else if (m_previousStart) {
+        // New since the previous reading began: every tick it has was used after that.
+        now.readAt = ReadingTime{*m_previousStart, *m_previousStart};
+        now.measured = true;
+    }
+    measure(ticks, readAt, now);
+    process.cpuPercent = now.cpuPercent;
     return process;
+}
+
+// The share since the last settled reading, and this reading as the next one's start.
+// A reading stalled inside keeps the share last shown and the start it had.
+void ProcessTable::measure(unsigned long long ticks, const ReadingTime &readAt, Seen &now) const
+{
+    static const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
+    if (!readAt.settled())
+        return;
+    if (now.measured) {
+        const double seconds = rateSeconds(now.readAt, readAt);
+        now.cpuPercent = seconds > 0 ? 100.0 * double(ticks - now.ticks) / ticksPerSecond / seconds : 0.0;
+    }
+    now.ticks = ticks;
+    now.readAt = readAt;
+    now.measured = true;
 }
 
 void ProcessTable::update()
@@ -133,18 +165,14 @@ std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const c
         now.statFile = openStat(proc, name, seen.size());
     char buffer[4096];
     ssize_t length = -1;
-    if (now.statFile >= 0) {
-        length = ::pread(now.statFile, buffer, sizeof buffer, 0);
-    } else {
-        char relative[300];
-        std::snprintf(relative, sizeof relative, "%s/stat", name);
-        const std::string text = readSmallFileAt(proc, relative, sizeof buffer);
-        length = ssize_t(text.copy(buffer, sizeof buffer));
-    }
-    now.readAt = m_clock();
+    const ReadingTime readAt = timedReading(m_clock, [&] {
+        length = readStat(proc, name, now.statFile, buffer, sizeof buffer);
+        if (m_afterRead)
+            m_afterRead(pid);
+    });
     std::optional<Process> process;
     if (length > 0)
-        process = parseStat(std::string_view(buffer, std::size_t(length)), now);
+        process = parseStat(std::string_view(buffer, std::size_t(length)), readAt, now);
     if (!process) {
         if (now.statFile >= 0)
             ::close(now.statFile);
@@ -152,12 +180,6 @@ std::optional<ProcessTable::Process> ProcessTable::readProcess(int proc, const c
     }
     seen.emplace(pid, now);
     return process;
-}
-
-double ProcessTable::Process::cpuPercent() const
-{
-    static const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
-    return seconds > 0 ? 100.0 * double(ticks) / ticksPerSecond / seconds : 0.0;
 }
 
 QJsonArray ProcessTable::top(int limit, long long memoryTotal) const
@@ -168,8 +190,8 @@ QJsonArray ProcessTable::top(int limit, long long memoryTotal) const
         order.push_back(&process);
     const std::size_t count = std::min(order.size(), std::size_t(qMax(limit, 0)));
     std::partial_sort(order.begin(), order.begin() + count, order.end(), [](const Process *a, const Process *b) {
-        const double aCpu = a->cpuPercent();
-        const double bCpu = b->cpuPercent();
+        const double aCpu = a->cpuPercent;
+        const double bCpu = b->cpuPercent;
         if (aCpu != bCpu)
             return aCpu > bCpu;
         return a->residentPages > b->residentPages;
@@ -178,7 +200,7 @@ QJsonArray ProcessTable::top(int limit, long long memoryTotal) const
     QJsonArray out;
     for (std::size_t i = 0; i < count; ++i) {
         const Process &p = *order[i];
-        const double cpu = p.cpuPercent();
+        const double cpu = p.cpuPercent;
         const long long bytes = p.residentPages * pageSize;
         const double memory = memoryTotal > 0 ? 100.0 * double(bytes) / double(memoryTotal) : 0.0;
         out.append(QJsonObject{

@@ -3,19 +3,26 @@
 #include "readingclock.h"
 
 #include <QJsonArray>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The processes in /proc, with the CPU time each used since the previous reading.
-// Each process's stat is read with the time of its own reading, so that its share of a
-// core is measured over exactly the time its ticks were counted in.
+// Each process's stat is read with the clock on both sides, so that its share of a
+// core is measured over exactly the time its ticks can have been counted in.
 class ProcessTable
 {
 public:
-    explicit ProcessTable(ReadingClock clock = monotonicSeconds) : m_clock(std::move(clock)) {}
+    // `afterRead` is called between reading a process's stat and reading the clock
+    // after it: a seam that lets a test stall the table where a preemption would.
+    explicit ProcessTable(ReadingClock clock = monotonicSeconds, std::function<void(int pid)> afterRead = {})
+        : m_clock(std::move(clock)), m_afterRead(std::move(afterRead))
+    {
+    }
     ~ProcessTable();
     ProcessTable(const ProcessTable &) = delete;
     ProcessTable &operator=(const ProcessTable &) = delete;
@@ -32,25 +39,28 @@ private:
         int pid = 0;
         int ppid = 0;
         std::string name;
-        unsigned long long ticks = 0;      // CPU time used since the previous reading
-        double seconds = 0;                // the time between that reading and this one
+        double cpuPercent = 0; // of one core
         long long residentPages = 0;
-
-        double cpuPercent() const;
     };
     struct Seen
     {
         unsigned long long startTime = 0; // tells a reused process id from the old one
+        // The last settled reading, which the next share is measured from: its ticks
+        // and times, or none yet.
         unsigned long long ticks = 0;
-        double readAt = 0;
-        int statFile = -1; // /proc/<pid>/stat kept open, or -1
+        ReadingTime readAt;
+        bool measured = false;
+        double cpuPercent = 0; // the share last shown, kept over a stalled reading
+        int statFile = -1;     // /proc/<pid>/stat kept open, or -1
     };
 
     static int openStat(int procFolder, const char *pid, std::size_t openFiles);
     std::optional<Process> readProcess(int proc, const char *name, std::unordered_map<int, Seen> &seen);
-    std::optional<Process> parseStat(std::string_view stat, Seen &now) const;
+    std::optional<Process> parseStat(std::string_view stat, const ReadingTime &readAt, Seen &now) const;
+    void measure(unsigned long long ticks, const ReadingTime &readAt, Seen &now) const;
 
     ReadingClock m_clock;
+    std::function<void(int pid)> m_afterRead;
     std::vector<Process> m_processes;
     std::unordered_map<int, Seen> m_seen;
     std::optional<double> m_previousStart; // when the previous reading began, if any
