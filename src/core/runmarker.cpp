@@ -5,6 +5,7 @@
 #include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "platform/pathtext.h"
+#include "platform/runrecords.h"
 #include "platform/uniquefd.h"
 
 #include <QDateTime>
@@ -47,14 +48,28 @@ void markRunStarted(const QString &kind, qint64 count)
     const QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u'\t' + kind + u'\t'
         + QString::number(count) + QStringLiteral(" paths\tpid ") + QString::number(qint64(getpid()))
         + u'\n';
-    if (const UniqueFd folder = logFolder(true))
-        replaceOwnFile(folder.get(), markerName, line.toUtf8());
+    const UniqueFd folder = logFolder(true);
+    if (!folder)
+        return;
+    // Begun before the marker: every record the run writes is on it while the marker says
+    // the run is under way.
+    RunRecords::start(folder.get());
+    replaceOwnFile(folder.get(), markerName, line.toUtf8());
 }
 
 void markRunFinished()
 {
-    if (const UniqueFd folder = logFolder(false))
+    RunRecords::stop();
+    if (const UniqueFd folder = logFolder(false)) {
         ::unlinkat(folder.get(), markerName.constData(), 0);
+        RunRecords::remove(folder.get());
+    }
+}
+
+QList<OwnRecord> takeInterruptedRecords()
+{
+    const UniqueFd folder = logFolder(false);
+    return folder ? RunRecords::take(folder.get()) : QList<OwnRecord>();
 }
 
 void tidyMarkerLeftovers()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/runrecords.h"
+
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -12,8 +15,13 @@
 // earlier marker.
 void markRunStarted(const QString &kind, qint64 count);
 
-// Removes the marker; nothing happens when there is none.
+// Removes the marker and the list of the run's Trash records; nothing happens when
+// there is none.
 void markRunFinished();
+
+// The Trash records an interrupted run noted (RunRecords), its list removed; read at
+// the start, before the marker is cleared.
+QList<OwnRecord> takeInterruptedRecords();
 
 // Removes what a write of the marker cut short leaves beside it: plain files named
 // like its temporary copies, and nothing else (no link, no folder, no other name).

@@ -21,6 +21,7 @@
 #include "model/runs.h"
 #include "model/toast.h"
 #include "model/toastmodel.h"
+#include "platform/runrecords.h"
 
 #include <QHash>
 #include <QList>
@@ -479,4 +480,6 @@ private:
     bool m_cleanListed = false; // liveCats holds LiveData's last completed clean list
     std::optional<QList<Project>> m_liveProjects;
     QHash<QUuid, AnalyzeUndoRecord> m_analyzeUndos;
+    // The Trash records an interrupted run of ours left, until the first tidy takes them.
+    QList<OwnRecord> m_interruptedRecords;
 };

@@ -16,6 +16,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <utility>
+
 QUuid AppModel::postToast(BannerKind kind, const QString &text, std::optional<QString> actionTitle,
                           std::function<void()> action)
 {
@@ -124,6 +126,9 @@ void AppModel::checkInterruptedRun()
             postLogWarning(QStringLiteral("A deletion that was cut short couldn't be finished: %1")
                                .arg(left.kept.join(QStringLiteral("; "))));
     });
+    // Taken whether or not the marker is there: the list is the run's own either way,
+    // and each record on it is tidied only while it is still the file that was written.
+    m_interruptedRecords = takeInterruptedRecords();
     const std::optional<QString> record = readInterruptedRun();
     if (!record)
         return;
@@ -152,17 +157,19 @@ void AppModel::postLogWarning(const QString &text)
 // A move killed between an item's .trashinfo and its rename (ours, whichever operation
 // made it, or another client's) leaves an entry without an item, which other clients
 // list as an item that cannot be put back. Those old enough to belong to no move under
-// way go at every start, and again once the youngest one left is that old. While one of
-// our runs is under way the tidy waits: a privileged move keeps its reserved entry
-// through the password prompt, however long that takes.
+// way go at every start, and again once the youngest one left is that old; those our own
+// interrupted run wrote go at once, in every Trash it wrote to. While one of our runs is
+// under way the tidy waits: a privileged move keeps its reserved entry through the
+// password prompt, however long that takes.
 void AppModel::tidyPhantomInfo()
 {
     if (anyRunActive()) {
         QTimer::singleShot(m_seams.timings.phantomInfoAge, this, &AppModel::tidyPhantomInfo);
         return;
     }
-    runInPool(utilityPool(), this, [trash = m_seams.trash, age = m_seams.timings.phantomInfoAge] {
-        return trash->removePhantomInfo(age);
+    runInPool(utilityPool(), this, [trash = m_seams.trash, age = m_seams.timings.phantomInfoAge,
+                                    own = std::exchange(m_interruptedRecords, {})] {
+        return trash->removePhantomInfo(age, own);
     }, [this](const TrashBin::PhantomTidy &tidy) {
         if (tidy.nextDue)
             QTimer::singleShot(*tidy.nextDue, this, &AppModel::tidyPhantomInfo);

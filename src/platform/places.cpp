@@ -366,4 +366,14 @@ QStringList managedRoots()
     return roots;
 }
 
+QString systemTemporary()
+{
+    return QStringLiteral("/tmp");
+}
+
+QString rootRuntime()
+{
+    return QStringLiteral("/run/user/0");
+}
+
 } // namespace Places

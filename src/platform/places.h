@@ -119,4 +119,10 @@ QStringList protectedContainers();
 // user's own and neither is nor holds a protected place.
 QStringList managedRoots();
 
+// Root's own folders for a start as root: the system's temporary folder (what Qt and
+// most libraries take without $TMPDIR) and root's runtime folder where the login
+// manager makes one ($XDG_RUNTIME_DIR of a root session).
+QString systemTemporary();
+QString rootRuntime();
+
 } // namespace Places

@@ -4,11 +4,13 @@
 #include "platform/paths.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
+#include "platform/runrecords.h"
 #include "platform/direntries.h"
 #include "platform/uniquefd.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 
 #include <algorithm>
 #include <ctime>
@@ -408,6 +410,10 @@ std::optional<QByteArray> TrashBin::reserveName(const Folders &folders, const QB
         }
         const bool written = writeInfoFile(infoFd.get(), info);
         const int writeError = errno;
+        // Noted before the item moves: a kill from here on leaves a record the next
+        // start knows for the run's own.
+        if (const std::optional<FileId> id = written ? FileOps::identifyFd(infoFd.get()) : std::nullopt)
+            RunRecords::note(m_location, infoName, *id);
         infoFd.reset();
         if (!written) {
             m_ops->removeAt(folders.info.get(), infoName);
@@ -565,8 +571,16 @@ bool TrashBin::namesHeldFor(int folderFd, uid_t uid)
     return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
-TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minAge) const
+TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minAge,
+                                                  const QList<OwnRecord> &own) const
 {
+    // The records an interrupted run of ours wrote in this Trash, each while it is still
+    // the very file written then.
+    QHash<QByteArray, FileId> ours;
+    for (const OwnRecord &record : own) {
+        if (record.trash == m_location)
+            ours.insert(record.infoName, record.id);
+    }
     PhantomTidy tidy;
     int error = 0;
     const auto folders = openFolders(false, &error);
@@ -594,7 +608,9 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
         if (::fstatat(folders->files.get(), itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
             continue;
         const qint64 age = nanoseconds(now) - nanoseconds(info.st_mtim);
-        if (age < minAgeNs) {
+        const auto recorded = ours.constFind(infoName);
+        const bool isOurs = recorded != ours.cend() && m_ops->identifyAt(folders->info.get(), infoName) == *recorded;
+        if (age < minAgeNs && !isOurs) {
             // One dated in the future is left to a later start, not waited for.
             if (age >= 0)
                 longestWait = std::max(longestWait, minAgeNs - age);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fileops.h"
+#include "platform/runrecords.h"
 
 #include <QList>
 #include <QString>
@@ -126,7 +127,8 @@ public:
     // link there is an item), as a move killed between its two steps leaves them. Only
     // regular files named "<name>.trashinfo", and only those at least `minAge` old: a
     // younger one may belong to a move another client has under way, which also writes
-    // the info first. Touches nothing when files/ cannot be opened.
+    // the info first. Those of `own` in this Trash (an interrupted run's, still the files
+    // it wrote) go whatever their age. Touches nothing when files/ cannot be opened.
     struct PhantomTidy
     {
         int removed = 0;
@@ -136,7 +138,8 @@ public:
         bool operator==(const PhantomTidy &) const = default;
     };
     static constexpr std::chrono::milliseconds phantomMinAge{60'000};
-    PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = phantomMinAge) const;
+    PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = phantomMinAge,
+                                  const QList<OwnRecord> &own = {}) const;
 
     // Whether the entries of the open folder `folderFd` keep their names for `uid`:
     // nobody but `uid` and root may rename or remove them. Whoever else may (the

@@ -355,11 +355,11 @@ std::optional<QList<TrashEntry>> Trashes::list() const
     return entries;
 }
 
-TrashBin::PhantomTidy Trashes::removePhantomInfo(std::chrono::milliseconds minAge) const
+TrashBin::PhantomTidy Trashes::removePhantomInfo(std::chrono::milliseconds minAge, const QList<OwnRecord> &own) const
 {
     TrashBin::PhantomTidy tidy;
     for (const TrashBin &bin : all()) {
-        const TrashBin::PhantomTidy one = bin.removePhantomInfo(minAge);
+        const TrashBin::PhantomTidy one = bin.removePhantomInfo(minAge, own);
         tidy.removed += one.removed;
         if (one.nextDue && (!tidy.nextDue || *one.nextDue < *tidy.nextDue))
             tidy.nextDue = one.nextDue;

@@ -86,8 +86,11 @@ public:
     // The entries of every Trash of all(). None when the home Trash cannot be read;
     // another one that cannot be read is left out.
     std::optional<QList<TrashEntry>> list() const;
-    // TrashBin's tidy in each Trash of all(): the sum removed, the soonest next due.
-    TrashBin::PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = TrashBin::phantomMinAge) const;
+    // TrashBin's tidy in each Trash of all(): the sum removed, the soonest next due. A
+    // Trash that `own` names but all() no longer holds (its disk gone, or no longer the
+    // user's) is not opened for it.
+    TrashBin::PhantomTidy removePhantomInfo(std::chrono::milliseconds minAge = TrashBin::phantomMinAge,
+                                            const QList<OwnRecord> &own = {}) const;
 
 private:
     QList<MountEntry> mounts() const;

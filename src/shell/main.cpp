@@ -2,12 +2,14 @@
 #include "tovikapp.h"
 
 #include "platform/homeowner.h"
+#include "platform/rootenvironment.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(TovikPlugin)
 
@@ -16,6 +18,11 @@ int main(int argc, char *argv[])
     // Before anything is written: as root over a user's home, every file we write there
     // (settings, run marker, crash log) would be root's, written through whatever that
     // user has put in its place.
+    // Before Qt reads its folders: as root, Qt makes and follows them with root's rights.
+    if (const std::optional<QString> problem = settleRootEnvironment()) {
+        std::fprintf(stderr, "Tovik cannot start as root: %s.\n", qPrintable(*problem));
+        return 1;
+    }
     if (folderOfAnotherUser()) {
         std::fputs("Tovik runs as the owner of its home folder and asks for administrator rights itself when an "
                    "item needs them.\n",

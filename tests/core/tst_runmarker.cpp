@@ -56,8 +56,9 @@ private slots:
         QCOMPARE(line.count(u'\n'), 0);
         QCOMPARE(line.split(u'\t').value(1), QStringLiteral("empty trash"));
         QCOMPARE(line.split(u'\t').value(2), QStringLiteral("3 paths"));
-        // No temporary file is left beside the marker.
-        QCOMPARE(QDir(logsDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("in-progress.txt")});
+        // No temporary file is left beside the marker and the run's list of records.
+        QCOMPARE(QDir(logsDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({QStringLiteral("in-progress.records"), QStringLiteral("in-progress.txt")}));
     }
 
     void finishedRunLeavesNoMarker()
@@ -67,6 +68,30 @@ private slots:
         markRunFinished();
         QVERIFY(!QFile::exists(markerPath()));
         QCOMPARE(readInterruptedRun(), std::nullopt);
+        QCOMPARE(QDir(logsDir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The Trash records a run notes come back whole at the next start, names as the
+    // bytes they were; a line a kill cut short is passed over, and the list is read once.
+    void aRunsRecordsReadBackOnce()
+    {
+        const FileId first{1, 2, 3, 4, 0};
+        const FileId second{5, 6, 0, 0, 7};
+        RunRecords::note("/before/any/run", "x.trashinfo", first); // no run: not kept
+        markRunStarted(QStringLiteral("clean"), 2);
+        RunRecords::note("/home/u/.local/share/Trash", "a\tb\n\xff %41.trashinfo", first);
+        RunRecords::note("/media/d i\tsk/.Trash-0", "c.trashinfo", second);
+        QFile list(logsDir() + QStringLiteral("/in-progress.records"));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("/media/disk/.Trash-0\tcut.trashinfo\t1 2"); // the kill came mid-line
+        list.close();
+        const QList<OwnRecord> expected{{"/home/u/.local/share/Trash", "a\tb\n\xff %41.trashinfo", first},
+                                        {"/media/d i\tsk/.Trash-0", "c.trashinfo", second}};
+        QCOMPARE(takeInterruptedRecords(), expected);
+        QCOMPARE(takeInterruptedRecords(), QList<OwnRecord>());
+        markRunFinished();
+        RunRecords::note("/after/the/run", "y.trashinfo", first);
+        QCOMPARE(takeInterruptedRecords(), QList<OwnRecord>());
     }
 
     void readsTrimmedContent_data()
@@ -113,9 +138,14 @@ private slots:
         tovik::test::writeFile(target, "theirs");
         QVERIFY(QDir().mkpath(logsDir()));
         tovik::test::makeLink(target, markerPath());
+        const QString list = logsDir() + QStringLiteral("/in-progress.records");
+        tovik::test::makeLink(target, list);
         markRunStarted(QStringLiteral("clean"), 1);
+        RunRecords::note("/t", "n.trashinfo", FileId{1, 2, 3, 4, 0});
         QCOMPARE(tovik::test::readFile(target), QByteArray("theirs"));
         QVERIFY(!QFileInfo(markerPath()).isSymLink());
+        QVERIFY(!QFileInfo(list).isSymLink());
+        QCOMPARE(takeInterruptedRecords().size(), 1);
         QVERIFY(readInterruptedRun().value_or(QString()).contains(QLatin1String("\tclean\t")));
     }
 

@@ -310,6 +310,41 @@ private slots:
         auto model = makeModel();
         QTRY_VERIFY(!present(topTrash() + "/info/target.trashinfo"));
     }
+
+    // Killed between a record and its rename, a run leaves the record with no item in
+    // each Trash it wrote to. The next start knows them for the run's own and tidies
+    // them at once, however young; another client's young record waits as before, and
+    // so does one that took a name of the run's since; a record with its item stays.
+    void anInterruptedRunsRecordsAreTidiedAtOnceInEveryTrash()
+    {
+        const Trashes trashes;
+        const QString homeTrash = trashes.home().location();
+        const auto reserveFor = [&](const QString &path) {
+            const QByteArray item = QFile::encodeName(path);
+            return trashes.trashFor(item).bin->reserve(item).value_or(TrashSlot());
+        };
+        writeFile(home("Library/Caches/app/moved.bin"), "moved");
+        markRunStarted(QStringLiteral("purge"), 5);
+        // What the kill left: a record without its item in the disk's Trash and the home's.
+        QVERIFY(!reserveFor(code("web/target")).landed.isEmpty());
+        QVERIFY(!reserveFor(home("Library/Caches/app/cache.bin")).landed.isEmpty());
+        const QByteArray moved = QFile::encodeName(home("Library/Caches/app/moved.bin"));
+        QCOMPARE(trashes.trashFor(moved).bin->moveToTrash(moved).status, TrashMove::Status::Moved);
+        // A name of the run's that another client emptied and took for a move of its own.
+        const TrashSlot taken = reserveFor(code("app/src"));
+        QVERIFY(QFile::remove(QFile::decodeName(taken.infoPath)));
+        writeFile(QFile::decodeName(taken.infoPath), "[Trash Info]\nPath=/elsewhere/src\n");
+        writeFile(topTrash() + "/info/young.trashinfo", "[Trash Info]\nPath=/elsewhere/young\n");
+        writeFile(homeTrash + "/info/young.trashinfo", "[Trash Info]\nPath=/elsewhere/young\n");
+
+        auto model = makeModel();
+        QTRY_COMPARE(entries(topTrash() + "/info"), QStringList({"src.trashinfo", "young.trashinfo"}));
+        QTRY_COMPARE(entries(homeTrash + "/info"), QStringList({"moved.bin.trashinfo", "young.trashinfo"}));
+        QCOMPARE(readFile(QFile::decodeName(taken.infoPath)), QByteArray("[Trash Info]\nPath=/elsewhere/src\n"));
+        QCOMPARE(entries(homeTrash + "/files"), QStringList{"moved.bin"});
+        QCOMPARE(readFile(code("web/target/out.bin")), QByteArray(4096, 'b'));
+        QCOMPARE(readFile(home("Library/Caches/app/cache.bin")), QByteArray("cache"));
+    }
 };
 
 TOVIK_TEST_MAIN(TestOtherFileSystems)
