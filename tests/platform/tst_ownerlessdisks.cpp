@@ -90,9 +90,13 @@ private slots:
     void init()
     {
         resetHome();
+        // A folder of the user's in their home, shaped as a Trash.
         writeFile(home("elsewhere/keep.txt"), "the user's own");
         writeFile(home("elsewhere/files/also.txt"), "the user's own");
         QDir().mkpath(home("elsewhere/info"));
+        for (const char *path : {"elsewhere", "elsewhere/keep.txt", "elsewhere/files", "elsewhere/files/also.txt",
+                                 "elsewhere/info"})
+            QCOMPARE(::chown(QFile::encodeName(home(path)).constData(), user, gid_t(-1)), 0);
     }
     void cleanup()
     {
@@ -180,7 +184,7 @@ private slots:
     }
 
     // Another account on the disk swaps the Trash, or a folder of it, for a link into the
-    // user's home once it was chosen: nothing goes there, nothing leaves the disk.
+    // user's home once it was chosen: nothing goes there, nothing there is emptied.
     void aTrashSwappedForALinkIsRefused_data()
     {
         QTest::addColumn<QString>("swapped"); // below the Trash folder; empty: the folder itself
@@ -207,6 +211,10 @@ private slots:
         const TrashMove move = bin.moveToTrash(item, scannedNow(item));
         QCOMPARE(move.status, TrashMove::Status::Failed);
         QVERIFY(present(home("disk/project/build/out.bin")));
+        // Nor is what the link leads to listed or emptied as the Trash's.
+        const auto listed = bin.list();
+        QVERIFY(!listed || listed->isEmpty());
+        QVERIFY(!bin.erase(QFile::encodeName(diskTrash() + "/files/also.txt")).ok());
         QCOMPARE(treeLines(home("elsewhere")), elsewhere);
         QCOMPARE(treeLines(home("disk")), disk);
         if (swapped.isEmpty()) {
