@@ -288,10 +288,6 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         *error = EPERM;
         return std::nullopt;
     }
-    if (create && (!madePrivate(folders.files.get(), user) || !madePrivate(folders.info.get(), user))) {
-        *error = errno ? errno : EPERM;
-        return std::nullopt;
-    }
     // A file system mounted over files/ or info/ hides the Trash's own: nothing in it
     // was ever put in this Trash (a rename never crosses a mount), and each call opens
     // the folders anew, so an emptying listed before the mount would delete, name by
@@ -304,6 +300,10 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     };
     if (!onTrashMount(folders.files) || (folders.info && !onTrashMount(folders.info))) {
         *error = EPERM;
+        return std::nullopt;
+    }
+    if (create && (!madePrivate(folders.files.get(), user) || !madePrivate(folders.info.get(), user))) {
+        *error = errno ? errno : EPERM;
         return std::nullopt;
     }
     folders.trash = std::move(trash);
