@@ -149,7 +149,7 @@ bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers
     const bool ours = folder && ::fstat(folder.get(), &st) == 0 && ::fstat(parent.get(), &parentSt) == 0
                       && S_ISDIR(st.st_mode) && st.st_dev == parentSt.st_dev
                       && !Mounts::isMountTopAt(parent.get(), record.folderName)
-                      && SetAside::privateEnough(st.st_uid, st.st_mode, Mounts::keepsModes(folder.get())) && folderNow
+                      && SetAside::privateEnoughAt(folder.get(), st) && folderNow
                       && (!record.folder || record.folder->sameAcrossRename(*folderNow));
     if (!ours) {
         keep(QStringLiteral("it is not the private folder that was made there, so it was left alone"));

@@ -497,7 +497,11 @@ FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDi
         return {EEXIST};
     if (errno != ENOENT)
         return fromErrno();
-    if (claim != Claim::Reserved && !Mounts::onlyUserWrites(toDirFd, Mounts::current(), ::geteuid()))
+    // On a disk without ownership whoever could put something at the name in that moment
+    // may as well delete whatever stands there: replacing it takes nothing from anyone.
+    const QList<MountEntry> mounts = claim == Claim::Reserved ? QList<MountEntry>() : Mounts::current();
+    if (claim != Claim::Reserved && !Mounts::onlyUserWrites(toDirFd, mounts, ::geteuid())
+        && !Mounts::withoutOwnership(toDirFd, mounts, ::geteuid()))
         return {NoReplaceRefused};
     return sysRenameReplacing(fromDirFd, fromName.constData(), toDirFd, toName.constData()) == 0 ? FileResult{}
                                                                                                      : fromErrno();

@@ -117,8 +117,10 @@ public:
     // stands at the name, so only once the name was found free on the opened folder
     // just before, and only where nobody but the user can put anything there in that
     // moment: a name `Reserved` by our own O_EXCL .trashinfo (which every Trash client
-    // honours), one nobody could foresee, or any name in a folder nobody but the user
-    // may write to. Anywhere else the rename fails with NoReplaceRefused.
+    // honours), one nobody could foresee, any name in a folder nobody but the user may
+    // write to, or on a disk without ownership (Mounts::withoutOwnership()), where
+    // whoever could put something there may delete anything. Anywhere else the rename
+    // fails with NoReplaceRefused.
     enum class Claim { None, Reserved };
 
     virtual ~FileOps() = default;

@@ -134,6 +134,20 @@ InPlaceDeletion::Result deleteHeld(const FileOps &ops, SetAside &aside, int pinn
     return {Status::Deleted, {}};
 }
 
+// Whether an item of the open folder may be deleted where it is, as far as its disk goes.
+// On one that keeps no modes the private folder it passes through shuts nobody out: only
+// a disk that nobody but the user may change, or one without ownership, where everyone
+// may change anything and nothing is anyone's to protect (the item goes all the same
+// only through descriptors that never leave the disk).
+bool deletableOnDisk(int parentFd)
+{
+    if (Mounts::keepsModes(parentFd))
+        return true;
+    const QList<MountEntry> mounts = Mounts::current();
+    return Mounts::onlyUserWrites(parentFd, mounts, ::geteuid())
+           || Mounts::withoutOwnership(parentFd, mounts, ::geteuid());
+}
+
 } // namespace
 
 bool InPlaceDeletion::onlyOwnerWrites(uid_t owner, mode_t mode)
@@ -170,7 +184,7 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
     struct stat parent;
     if (!item || ::fstat(parentFd, &parent) != 0)
         return {Status::Failed, lastError()};
-    if (!Mounts::keepsModes(parentFd) && !Mounts::onlyUserWrites(parentFd, Mounts::current(), ::geteuid()))
+    if (!deletableOnDisk(parentFd))
         return {Status::Refused, {EPERM}};
     // Outlives `aside`, so that it sees whether the private folder went.
     const AsideRecords::Note note(records, parentPath, parentFd, *item);

@@ -27,7 +27,8 @@
 //
 // On a file system that keeps no modes (FAT, exFAT, NTFS, through the kernel or FUSE),
 // the private folder shuts nobody out: there the item is deleted only where the mount
-// lets nobody but the user change anything (Mounts::onlyUserWrites()), and left as it is
+// lets nobody but the user change anything (Mounts::onlyUserWrites()) or is without
+// ownership, everyone changing anything (Mounts::withoutOwnership()), and left as it is
 // otherwise, before any folder is made.
 //
 // Out of inodes, a file gives no room for the private folder, and an emptied folder may

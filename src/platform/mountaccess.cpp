@@ -68,6 +68,18 @@ std::optional<struct stat> mountTopOf(int fd)
     return std::nullopt;
 }
 
+// The line of the mount that shows the device; every mount of one file system shows its
+// device number and the same options.
+std::optional<MountEntry> mountOfDevice(const QList<MountEntry> &mounts, dev_t device)
+{
+    std::optional<MountEntry> mount;
+    for (const MountEntry &each : mounts) {
+        if (each.device == quint64(device))
+            mount = each;
+    }
+    return mount;
+}
+
 } // namespace
 
 namespace Mounts {
@@ -108,12 +120,7 @@ bool onlyUserWrites(int folderFd, const QList<MountEntry> &mounts, uid_t uid)
     struct stat st;
     if (::fstat(folderFd, &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    // Every mount of one file system shows its device number and the same options.
-    std::optional<MountEntry> mount;
-    for (const MountEntry &each : mounts) {
-        if (each.device == quint64(st.st_dev))
-            mount = each;
-    }
+    const std::optional<MountEntry> mount = mountOfDevice(mounts, st.st_dev);
     // A FUSE mount says by its options whether the modes it shows are checked at all.
     struct statfs fs;
     const bool fuse = ::fstatfs(folderFd, &fs) == 0 && (unsigned long)(fs.f_type) == FUSE_SUPER_MAGIC;
@@ -127,6 +134,31 @@ bool onlyUserWrites(int folderFd, const QList<MountEntry> &mounts, uid_t uid)
         return onlyUserWrites(*mount, st.st_uid, st.st_mode, uid);
     const auto top = mountTopOf(folderFd);
     return top && onlyUserWrites(*mount, top->st_uid, top->st_mode, uid);
+}
+
+bool withoutOwnership(const MountEntry &mount, mode_t topMode, uid_t uid)
+{
+    if (keepsModes(mount.type))
+        return false;
+    const QList<QByteArray> options = mount.options.split(',');
+    if (isFuse(mount.type)) {
+        const auto daemon = numberOf(optionValue(options, "user_id"), 10);
+        if (!daemon || (*daemon != qulonglong(uid) && *daemon != 0) || !options.contains("allow_other"))
+            return false;
+        if (!options.contains("default_permissions"))
+            return true;
+    }
+    return (topMode & S_IWOTH) != 0;
+}
+
+bool withoutOwnership(int folderFd, const QList<MountEntry> &mounts, uid_t uid)
+{
+    struct stat st;
+    if (::fstat(folderFd, &st) != 0 || !S_ISDIR(st.st_mode) || keepsModes(folderFd, mounts))
+        return false;
+    const std::optional<MountEntry> mount = mountOfDevice(mounts, st.st_dev);
+    const auto top = mount ? mountTopOf(folderFd) : std::nullopt;
+    return top && withoutOwnership(*mount, top->st_mode, uid);
 }
 
 } // namespace Mounts

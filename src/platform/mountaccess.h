@@ -26,4 +26,18 @@ bool onlyUserWrites(const MountEntry &mount, uid_t topOwner, mode_t topMode, uid
 // the top of the mount it lies on. False when either cannot be found.
 bool onlyUserWrites(int folderFd, const QList<MountEntry> &mounts, uid_t uid);
 
+// Whether a file system that keeps no modes is mounted without ownership: every user
+// may change every entry of it, so that nothing there is anyone's to keep from anyone
+// else (and an entry shown as another's is as much the user's as anything there is
+// anybody's). ntfs-3g as fstab mounts it by default, its daemon root's (or `uid`'s),
+// open to every user (allow_other) and checking nothing (no default_permissions); or a
+// mount whose modes, checked by the kernel, let others write at its top (umask=000).
+// `topMode` is what the top folder of the mount shows. A daemon another user runs
+// answers as it likes: never without ownership.
+bool withoutOwnership(const MountEntry &mount, mode_t topMode, uid_t uid);
+
+// The same for the mount the open folder `folderFd` lies on, by its line in `mounts` and
+// its top; false on a file system that keeps modes, and when either cannot be found.
+bool withoutOwnership(int folderFd, const QList<MountEntry> &mounts, uid_t uid);
+
 } // namespace Mounts

@@ -1,6 +1,8 @@
 #include "platform/places.h"
 
+#include "platform/mountaccess.h"
 #include "platform/pathtext.h"
+#include "platform/uniquefd.h"
 #include "platform/userdirsfile.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <optional>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +137,19 @@ std::optional<QString> realFolder(const QString &path)
 // below the home, but only when the folder is the user's own and neither is nor holds
 // a protected place (the root, a system folder, the home, another user folder). Each
 // test is made where the folder really is, with every link on the way resolved.
+// Whether the folder is the user's: theirs, or on a disk without ownership (FAT, exFAT,
+// NTFS mounted for every user), where every folder shows the mount's owner and everyone
+// may change anything, so that the user's folder there is theirs as much as anything
+// there is anybody's.
+bool isUsersFolder(const QByteArray &real)
+{
+    const UniqueFd folder(::open(real.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!folder || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return st.st_uid == ::geteuid() || Mounts::withoutOwnership(folder.get(), Mounts::current(), ::geteuid());
+}
+
 bool isManageableUserFolder(const QString &folder, const QStringList &protectedPlaces)
 {
     const QString homeFolder = QDir::cleanPath(home());
@@ -142,8 +158,7 @@ bool isManageableUserFolder(const QString &folder, const QStringList &protectedP
     const std::optional<QString> real = realFolder(folder);
     if (!real || *real == u'/')
         return false;
-    struct stat st;
-    if (::stat(pathBytesOf(*real).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (!isUsersFolder(pathBytesOf(*real)))
         return false;
     const auto within = [&](const QString &place) { return place == *real || place.startsWith(*real + u'/'); };
     for (const QString &place : protectedPlaces) {

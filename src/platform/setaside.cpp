@@ -1,6 +1,7 @@
 #include "setaside.h"
 
 #include "platform/direntries.h"
+#include "platform/mountaccess.h"
 #include "platform/mounts.h"
 #include "platform/uniquefd.h"
 
@@ -58,8 +59,8 @@ UniqueFd openMadeFolder(int folderFd, const QByteArray &name)
         return fd;
     struct stat st;
     const bool modesKept = Mounts::keepsModes(fd.get());
-    bool usable = ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)
-                  && SetAside::privateEnough(st.st_uid, st.st_mode, modesKept) && isEmptyFolder(fd.get());
+    bool usable = ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && SetAside::privateEnoughAt(fd.get(), st)
+                  && isEmptyFolder(fd.get());
     // A umask may have taken some of the owner's bits; where the mount gives the modes,
     // a change is refused or ignored.
     if (usable && modesKept && (st.st_mode & 0700) != 0700 && ::fchmod(fd.get(), 0700) != 0)
@@ -88,6 +89,16 @@ bool SetAside::privateEnough(uid_t owner, mode_t mode, bool modesKept)
     // private, and none need be: whoever may write to this one may write to every
     // folder there, the item's own included, and do all that a swap here could do.
     return !modesKept || (mode & 077) == 0;
+}
+
+bool SetAside::privateEnoughAt(int folderFd, const struct stat &st)
+{
+    const bool modesKept = Mounts::keepsModes(folderFd);
+    if (privateEnough(st.st_uid, st.st_mode, modesKept))
+        return true;
+    // On a disk without ownership every folder shows the mount's owner, whoever made it,
+    // and everyone may change anything: no folder there is anyone's more than another.
+    return !modesKept && Mounts::withoutOwnership(folderFd, Mounts::current(), ::geteuid());
 }
 
 // Whoever can list the folder sees the name only once it exists.

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // The one way to act by name on an item that was checked by descriptor.
@@ -113,6 +114,9 @@ public:
     // Whether a folder of `owner` with `mode` can serve as the private folder: ours, and
     // on a file system that keeps modes (`modesKept`) with no access for anyone else.
     static bool privateEnough(uid_t owner, mode_t mode, bool modesKept);
+    // The same for the open folder with that stat, which on a disk without ownership
+    // (Mounts::withoutOwnership()) serves whatever owner it shows.
+    static bool privateEnoughAt(int folderFd, const struct stat &st);
     // `prefix` and 64 random bits, a name nobody can foresee; empty when the system
     // gives no random bytes.
     static QByteArray unforeseeable(const QByteArray &prefix);

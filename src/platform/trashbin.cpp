@@ -1,5 +1,6 @@
 #include "trashbin.h"
 
+#include "platform/mountaccess.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
 #include "platform/pathtext.h"
@@ -158,6 +159,50 @@ bool makePath(const QByteArray &path)
     return true;
 }
 
+// Whether the Trash folder `trashFd`, found at the top of a disk in `holderFd`, is still
+// one the user may use, judged as when it was chosen: the user's, where no one else may
+// write (where the mount gives every folder the same modes, FAT, exFAT, NTFS, they say
+// nothing of that), and on the holder's own mount, since what lands on another leaves
+// the disk. On a disk without ownership (`*ownerless`) its owner is the mount's,
+// whoever made it, and everyone may change it as they may change anything there.
+bool diskTrashUsable(int holderFd, int trashFd, uid_t owner, bool *ownerless)
+{
+    struct stat own;
+    if (::fstat(trashFd, &own) != 0 || !S_ISDIR(own.st_mode))
+        return false;
+    *ownerless = own.st_uid != owner && Mounts::withoutOwnership(trashFd, Mounts::current(), owner);
+    if ((own.st_uid != owner && !*ownerless)
+        || ((own.st_mode & (S_IWGRP | S_IWOTH)) != 0 && Mounts::keepsModes(trashFd)))
+        return false;
+    const auto holderPlace = Mounts::placeOf(holderFd);
+    const auto trashPlace = Mounts::placeOf(trashFd);
+    return holderPlace && trashPlace && holderPlace->sameAs(*trashPlace);
+}
+
+// A files/ or info/ folder found open to others (0755, as `mkdir -p` or another client
+// makes it) would show them whatever lands in it, however private the folder it came
+// from: the user's own is made private through its descriptor before anything lands.
+// False, with errno, when it stays open. Where the mount gives every folder the same
+// modes (FAT, exFAT, NTFS) a chmod is refused or ignored, and whoever may read this
+// folder may read every folder there: nothing on that disk was private to begin with.
+bool madePrivate(int folderFd, uid_t user)
+{
+    struct stat st;
+    if (::fstat(folderFd, &st) != 0)
+        return false;
+    if ((st.st_mode & 077) == 0 || st.st_uid != user)
+        return true;
+    // An O_PATH descriptor can't be changed; "." of it is the very same folder.
+    const UniqueFd folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder && ::fchmod(folder.get(), st.st_mode & 07700) == 0)
+        return true;
+    const int why = errno;
+    if (!Mounts::keepsModes(folderFd))
+        return true;
+    errno = why;
+    return false;
+}
+
 } // namespace
 
 TrashBin::TrashBin(QByteArray location, std::shared_ptr<const FileOps> ops, std::optional<uid_t> owner)
@@ -183,11 +228,12 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         return std::nullopt;
     }
     UniqueFd trash;
+    UniqueFd holder;
     if (m_owner) {
         // Through the folder holding it, checked first: once nobody else may rename its
         // entries, the name leads to the folder judged below for as long as it is used.
         const auto split = FileOps::splitPath(m_location);
-        const UniqueFd holder(split ? m_ops->openFolder(split->first) : -1);
+        holder.reset(split ? m_ops->openFolder(split->first) : -1);
         if (!holder || !namesHeldFor(holder.get(), *m_owner)) {
             *error = !holder && errno != FileOps::LinkOnPath ? errno : EPERM;
             return std::nullopt;
@@ -202,12 +248,8 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
         *error = errno == FileOps::LinkOnPath ? EPERM : errno;
         return std::nullopt;
     }
-    // Judged as when it was chosen: where the mount gives every folder the same modes
-    // (FAT, exFAT, NTFS) they say nothing of who may write to it.
-    struct stat own;
-    if (m_owner
-        && (::fstat(trash.get(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != *m_owner
-            || ((own.st_mode & (S_IWGRP | S_IWOTH)) != 0 && Mounts::keepsModes(trash.get())))) {
+    bool ownerless = false;
+    if (m_owner && !diskTrashUsable(holder.get(), trash.get(), *m_owner, &ownerless)) {
         *error = EPERM; // not the folder that was chosen: nothing goes in or comes out
         return std::nullopt;
     }
@@ -216,9 +258,9 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     // write, where the user's data folder was still to be made) would take the user's
     // files, for that user to delete or swap.
     const uid_t user = m_owner.value_or(::geteuid());
-    const auto isUsers = [user](int fd) {
+    const auto isUsers = [user, ownerless](int fd) {
         struct stat st;
-        return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
+        return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == user || ownerless);
     };
     if (!m_owner && !isUsers(trash.get())) {
         *error = EPERM;
@@ -260,6 +302,10 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     };
     if (!onTrashMount(folders.files) || (folders.info && !onTrashMount(folders.info))) {
         *error = EPERM;
+        return std::nullopt;
+    }
+    if (create && (!madePrivate(folders.files.get(), user) || !madePrivate(folders.info.get(), user))) {
+        *error = errno ? errno : EPERM;
         return std::nullopt;
     }
     folders.trash = std::move(trash);

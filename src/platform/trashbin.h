@@ -66,9 +66,13 @@ public:
     // The user's Trash (trashDir()) unless told otherwise.
     //
     // With `owner`, the Trash at the top of a file system. It is then reached without
-    // following a link, must be a folder of `owner`'s that nobody else may write, in a
-    // folder where nobody else may rename it (namesHeldFor()), each time it is opened
-    // (EPERM otherwise), and is never made here.
+    // following a link, must be a folder of `owner`'s that nobody else may write (on a
+    // disk without ownership, Mounts::withoutOwnership(), whoever it shows as its owner),
+    // on the mount of the folder holding it, in a folder where nobody else may rename it
+    // (namesHeldFor()), each time it is opened (EPERM otherwise), and is never made here.
+    //
+    // Before anything moves in, files/ and info/ are made private (0700) where they are
+    // the user's and found open to others.
     //
     // The location is the bytes the system uses: a file system mounted at a path that is
     // not valid UTF-8 has its Trash there, and no text stands for that path exactly.

@@ -1,5 +1,6 @@
 #include "trashes.h"
 
+#include "platform/mountaccess.h"
 #include "platform/pathtext.h"
 #include "platform/uniquefd.h"
 
@@ -34,7 +35,13 @@ std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteAr
         return shown(path) + QStringLiteral(" is a link");
     if (!S_ISDIR(st.st_mode))
         return shown(path) + QStringLiteral(" is not a folder");
-    if (st.st_uid != uid)
+    // A file system mounted there is not the disk's: what lands in it would leave the disk.
+    if (Mounts::isMountTopAt(dirFd, name))
+        return shown(path) + QStringLiteral(" is a mounted file system");
+    // On a disk without ownership every folder shows the mount's owner, whoever made it,
+    // and everyone may change anything: the user's Trash there is theirs as much as
+    // anything there is anybody's.
+    if (st.st_uid != uid && !Mounts::withoutOwnership(dirFd, Mounts::current(), uid))
         return shown(path) + QStringLiteral(" belongs to another user");
     // Where the mount gives every folder the same owner and modes (FAT, exFAT, NTFS),
     // whoever may write to the Trash may write to the items' own folders as well.
@@ -61,8 +68,8 @@ bool sharedTrashUsable(int topFd)
 }
 
 // A Trash folder just made at the top of a disk. One that turns out unusable (a disk
-// whose mount shows every folder as another user's, as ntfs-3g's defaults do for all
-// but root) goes again, so that a refusal leaves nothing behind: only while its name
+// whose mount shows every folder as another user's and lets only their group write)
+// goes again, so that a refusal leaves nothing behind: only while its name
 // still holds that very folder, and only while it is empty.
 struct MadeFolder
 {

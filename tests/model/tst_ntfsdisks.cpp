@@ -1,6 +1,7 @@
 #include "model/appmodel.h"
 
 #include "core/log.h"
+#include "core/pathsafety.h"
 #include "core/runmarker.h"
 #include "platform/asiderecords.h"
 #include "platform/setaside.h"
@@ -11,8 +12,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -153,38 +156,47 @@ private slots:
         QVERIFY(model->analyzeUndos().isEmpty());
     }
 
-    // ntfs-3g's defaults: every file shows 0777 and belongs to whoever mounted the disk,
-    // here root. A disk mounted for the user's own account holds a Trash of theirs, which
-    // the run uses; on one that shows every file as another user's, the Trash is refused
-    // and so is deleting in place, where everyone may change anything. Either way the
-    // run leaves nothing of its own on the disk nor for the next start.
+    // ntfs-3g's defaults: every file shows 0777 and nothing is checked, the disk's
+    // owner whoever mounted it (here root, who runs the tests) or whom uid= names. Where
+    // everyone may change everything nothing there is anyone else's: the run uses the
+    // user's Trash on the disk and deletes for good, whoever the disk shows as owner.
+    // Where another user keeps it to themselves (umask=022), their Trash is refused and
+    // so is deleting in place. Either way the run leaves nothing of its own on the disk
+    // nor for the next start.
     void withNtfs3gDefaults_data()
     {
-        QTest::addColumn<bool>("theUsers"); // the disk shows its files as the user's
+        const QByteArray stranger = "uid=" + QByteArray::number(::geteuid() + 1);
+        QTest::addColumn<QByteArray>("options");
         QTest::addColumn<bool>("keepInTrash");
-        QTest::addRow("the user's, Trash off") << true << false;
-        QTest::addRow("another user's, Trash on") << false << true;
-        QTest::addRow("another user's, Trash off") << false << false;
+        QTest::addColumn<bool>("usable");
+        QTest::addRow("the user's, Trash on") << QByteArray() << true << true;
+        QTest::addRow("the user's, Trash off") << QByteArray() << false << true;
+        QTest::addRow("another user's open to all, Trash on") << stranger << true << true;
+        QTest::addRow("another user's open to all, Trash off") << stranger << false << true;
+        QTest::addRow("another user's kept to them, Trash on") << stranger + ",umask=022" << true << false;
+        QTest::addRow("another user's kept to them, Trash off") << stranger + ",umask=022" << false << false;
     }
     void withNtfs3gDefaults()
     {
-        QFETCH(bool, theUsers);
+        QFETCH(QByteArray, options);
         QFETCH(bool, keepInTrash);
-        // Without options the disk shows its mounting user, root, who runs the tests;
-        // another user is stood in for by any other number.
-        if (!mount(theUsers ? QByteArray() : "uid=" + QByteArray::number(::geteuid() + 1)))
+        QFETCH(bool, usable);
+        if (!mount(options))
             QSKIP(qPrintable(m_disk->why()));
         const QStringList disk = treeLines(home("code"));
+        const QStringList target = treeLines(code("app/target"));
         auto model = makeModel();
         model->setKeepInTrash(keepInTrash);
         const BulkResult result = run(*model, {code("app/target")});
         QCOMPARE(result.outcomes.size(), 1);
         nothingOfOursLeft();
-        if (theUsers) {
+        if (usable) {
             QCOMPARE(result.outcomes.first().kind, Kind::moved);
-            QCOMPARE(result.purged, 1);
             QVERIFY(!present(code("app/target")));
-            QCOMPARE(entries(diskTrash() + "/files"), QStringList());
+            QCOMPARE(result.purged, keepInTrash ? 0 : 1);
+            QCOMPARE(entries(diskTrash() + "/files"), keepInTrash ? QStringList{"target"} : QStringList());
+            if (keepInTrash)
+                QCOMPARE(treeLines(diskTrash() + "/files/target"), target);
             return;
         }
         const QString why = keepInTrash ? code("app/target")
@@ -198,6 +210,85 @@ private slots:
         QVERIFY(texts(*model).contains("Skipped 1 item: " + why));
         // Not even the refused Trash folder stays.
         QCOMPARE(treeLines(home("code")), disk);
+    }
+
+    // Another account on the disk put a link where the user's Trash would be, into the
+    // user's home: the Trash is refused for what it is, and with the Trash off the item
+    // is deleted where it is. Nothing the link leads to changes.
+    void aTrashThatIsALinkIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("keepInTrash");
+        QTest::addRow("Trash on") << true;
+        QTest::addRow("Trash off") << false;
+    }
+    void aTrashThatIsALinkIsNotFollowed()
+    {
+        QFETCH(bool, keepInTrash);
+        if (!mount("uid=" + QByteArray::number(::geteuid() + 1)))
+            QSKIP(qPrintable(m_disk->why()));
+        writeFile(home("mine/files/notes.txt"), "mine");
+        QVERIFY(QDir().mkpath(home("mine/info")));
+        makeLink(home("mine"), diskTrash());
+        const QStringList mine = treeLines(home("mine"));
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+        const BulkResult result = run(*model, {code("app/target")});
+        QCOMPARE(result.outcomes.size(), 1);
+        QCOMPARE(treeLines(home("mine")), mine);
+        QVERIFY(QFileInfo(diskTrash()).isSymLink());
+        nothingOfOursLeft();
+        if (keepInTrash) {
+            const QString why = code("app/target") + " is on another file system, whose Trash can't be used: "
+                                + diskTrash() + " is a link";
+            QCOMPARE(result.outcomes.first().kind, Kind::failed);
+            QCOMPARE(result.outcomes.first().text, why);
+            QVERIFY(present(code("app/target/debug/app.bin")));
+            return;
+        }
+        QCOMPARE(result.outcomes.first().kind, Kind::deleted);
+        QVERIFY(!present(code("app/target")));
+        QVERIFY(present(code("app/src/main.rs")));
+    }
+
+    // The user's download folder set on such a disk, outside the home, is the user's own
+    // place: an installer there is removed. On a disk another user keeps to themselves it
+    // is no place of the user's, and the guard says so.
+    void anInstallerInTheDownloadFolderOnTheDisk_data()
+    {
+        const QByteArray stranger = "uid=" + QByteArray::number(::geteuid() + 1);
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<bool>("managed");
+        QTest::addRow("open to all") << stranger << true;
+        QTest::addRow("kept to another user") << stranger + ",umask=022" << false;
+    }
+    void anInstallerInTheDownloadFolderOnTheDisk()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(bool, managed);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString data = outside.filePath("data");
+        NtfsMount disk(data, options);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        const QString installer = data + "/Downloads/setup.deb";
+        writeFile(installer, QByteArray(3000, 'd'));
+        writeFile(home(".config/user-dirs.dirs"), "XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(data) + "/Downloads\"\n");
+        const auto problem = safetyProblem(QFile::encodeName(installer));
+        if (!managed) {
+            QCOMPARE(problem, std::optional<QString>(installer + " is outside the locations Tovik manages"));
+            return;
+        }
+        QCOMPARE(problem, std::nullopt);
+        // The folder itself stays protected.
+        QVERIFY(safetyProblem(QFile::encodeName(data + "/Downloads")));
+        auto model = makeModel();
+        model->setKeepInTrash(false);
+        const BulkResult result = run(*model, {installer});
+        QCOMPARE(result.outcomes.size(), 1);
+        QCOMPARE(result.outcomes.first().kind, Kind::deleted);
+        QVERIFY(!present(installer));
+        QVERIFY(present(data + "/Downloads"));
     }
 };
 

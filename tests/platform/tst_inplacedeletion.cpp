@@ -124,9 +124,10 @@ private slots:
 
     // On FAT and NTFS every folder shows the mount's modes, so the private folder cannot
     // shut others out: the item goes through it, and only the item goes, only where the
-    // mount lets nobody else change anything there. FAT at umask 022 and NTFS as udisks
-    // mounts it do; ntfs-3g's defaults let everyone, and there nothing is touched, nor
-    // made. NTFS through ntfs-3g also refuses RENAME_NOREPLACE.
+    // mount lets nobody else change anything there (FAT at umask 022, NTFS as udisks
+    // mounts it), or everyone anything (ntfs-3g's defaults), so that nothing there is
+    // anyone's to protect. On a disk another user keeps to themselves nothing is
+    // touched, nor made. NTFS through ntfs-3g also refuses RENAME_NOREPLACE.
     void onAFileSystemWithoutModes_data()
     {
         QTest::addColumn<QString>("disk");
@@ -136,7 +137,8 @@ private slots:
             const char *kind = folder ? "folder" : "file";
             QTest::addRow("FAT, %s", kind) << "vfat" << folder << Status::Deleted;
             QTest::addRow("NTFS as udisks mounts it, %s", kind) << "ntfs udisks" << folder << Status::Deleted;
-            QTest::addRow("NTFS with ntfs-3g's defaults, %s", kind) << "ntfs defaults" << folder << Status::Refused;
+            QTest::addRow("NTFS with ntfs-3g's defaults, %s", kind) << "ntfs defaults" << folder << Status::Deleted;
+            QTest::addRow("NTFS another user keeps, %s", kind) << "ntfs another's" << folder << Status::Refused;
         }
     }
     void onAFileSystemWithoutModes()
@@ -151,7 +153,10 @@ private slots:
             if (!fat->mounted())
                 QSKIP(qPrintable(fat->why()));
         } else {
-            ntfs = std::make_unique<NtfsMount>(home("stick"), disk == "ntfs udisks" ? NtfsMount::udisksLike() : "");
+            const QByteArray anothers = "uid=" + QByteArray::number(::geteuid() + 1) + ",umask=022";
+            ntfs = std::make_unique<NtfsMount>(home("stick"), disk == "ntfs udisks"       ? NtfsMount::udisksLike()
+                                                              : disk == "ntfs another's" ? anothers
+                                                                                         : QByteArray());
             if (!ntfs->mounted())
                 QSKIP(qPrintable(ntfs->why()));
         }

@@ -127,19 +127,73 @@ private slots:
         QCOMPARE(Mounts::onlyUserWrites(mounts.first(), uid_t(topOwner), mode_t(S_IFDIR | topMode), user), only);
     }
 
+    // A disk without ownership is one where every user may change everything: nothing
+    // on it is anyone's to keep from anyone else.
+    void withoutOwnership_data()
+    {
+        QTest::addColumn<QByteArray>("line"); // of mountinfo
+        QTest::addColumn<uint>("topMode");
+        QTest::addColumn<bool>("without");
+        const auto kernel = [](const char *type, const char *options) {
+            return QByteArray("40 28 8:17 / /mnt/data rw,relatime - ") + type + " /dev/sdb1 rw," + options;
+        };
+        const auto fuse = [](const char *type, const char *options) {
+            return QByteArray("50 28 0:44 / /mnt/data rw,relatime - ") + type + " /dev/sdb1 " + options;
+        };
+        // ntfs-3g as fstab mounts it by default checks nothing, whatever it shows.
+        QTest::addRow("ntfs-3g defaults") << fuse("fuseblk", "rw,user_id=0,group_id=0,allow_other,blksize=4096")
+                                          << 0777u << true;
+        QTest::addRow("ntfs-3g defaults, shown closed") << fuse("fuse", "rw,user_id=0,group_id=0,allow_other")
+                                                        << 0755u << true;
+        QTest::addRow("ntfs-3g run by the user for everyone")
+            << fuse("fuseblk", "rw,user_id=1000,group_id=1000,allow_other") << 0777u << true;
+        QTest::addRow("ntfs-3g with uid=, checked, open to all")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,default_permissions,allow_other") << 0777u << true;
+        QTest::addRow("udisks-like, checked, the user's alone")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,default_permissions,allow_other") << 0700u << false;
+        QTest::addRow("checked, open to the group only")
+            << fuse("fuseblk", "rw,user_id=0,group_id=0,default_permissions,allow_other") << 0775u << false;
+        QTest::addRow("ntfs-3g nobody else may enter") << fuse("fuseblk", "rw,user_id=1000,group_id=1000") << 0777u
+                                                       << false;
+        QTest::addRow("another user's daemon for everyone")
+            << fuse("fuseblk", "rw,user_id=1001,group_id=1001,allow_other") << 0777u << false;
+        QTest::addRow("a FUSE line without user_id") << fuse("fuseblk", "rw,allow_other") << 0777u << false;
+        QTest::addRow("a FUSE file system that keeps modes")
+            << fuse("fuse.sshfs", "rw,user_id=0,group_id=0,allow_other") << 0777u << false;
+        QTest::addRow("FAT, umask 000") << kernel("vfat", "uid=0,gid=0,fmask=0000,dmask=0000") << 0777u << true;
+        QTest::addRow("exFAT, umask 000") << kernel("exfat", "uid=0,gid=0,fmask=0000,dmask=0000") << 0777u << true;
+        QTest::addRow("FAT by fstab defaults, root's") << kernel("vfat", "uid=0,gid=0,fmask=0022,dmask=0022")
+                                                       << 0755u << false;
+        QTest::addRow("ext4 open to all") << kernel("ext4", "errors=remount-ro") << 0777u << false;
+    }
+    void withoutOwnership()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(uint, topMode);
+        QFETCH(bool, without);
+        const QList<MountEntry> mounts = Mounts::parse(line);
+        QCOMPARE(mounts.size(), 1);
+        QCOMPARE(Mounts::withoutOwnership(mounts.first(), mode_t(S_IFDIR | topMode), user), without);
+    }
+
     // A real disk, judged by the mount the folder lies on: its options as the kernel
-    // shows them, and its top, found above the folder however deep it lies.
+    // shows them, and its top, found above the folder however deep it lies. The tests
+    // run as root, who mounts the disk: `user` stands for an ordinary user.
     void aRealNtfsDisk_data()
     {
         QTest::addColumn<QByteArray>("options");
         QTest::addColumn<bool>("only");
-        QTest::addRow("udisks-like") << NtfsMount::udisksLike() << true;
-        QTest::addRow("ntfs-3g defaults") << QByteArray() << false;
+        QTest::addColumn<bool>("without"); // for an ordinary user
+        QTest::addRow("udisks-like") << NtfsMount::udisksLike() << true << false;
+        QTest::addRow("ntfs-3g defaults") << QByteArray() << false << true;
+        QTest::addRow("another user's, open to all") << QByteArray("uid=1001") << false << true;
+        QTest::addRow("another user's, closed") << QByteArray("uid=1001,umask=022") << false << false;
     }
     void aRealNtfsDisk()
     {
         QFETCH(QByteArray, options);
         QFETCH(bool, only);
+        QFETCH(bool, without);
         NtfsMount disk(home("disk"), options);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
@@ -149,9 +203,12 @@ private slots:
         QVERIFY(deep && local);
         QVERIFY(!Mounts::keepsModes(deep.get()));
         QCOMPARE(Mounts::onlyUserWrites(deep.get(), Mounts::current(), ::geteuid()), only);
+        QCOMPARE(Mounts::withoutOwnership(deep.get(), Mounts::current(), user), without);
         // Its line is what tells: without it nothing is known.
         QVERIFY(!Mounts::onlyUserWrites(deep.get(), {}, ::geteuid()));
+        QVERIFY(!Mounts::withoutOwnership(deep.get(), {}, user));
         QVERIFY(Mounts::keepsModes(local.get()));
+        QVERIFY(!Mounts::withoutOwnership(local.get(), Mounts::current(), user));
     }
 };
 
