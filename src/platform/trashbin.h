@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+class TrashCopy;
+
 // One item in the Trash. Names and paths are the bytes the system uses, which need not
 // be valid UTF-8: text is made of them only to show them (QFile::decodeName()).
 struct TrashEntry
@@ -159,6 +161,8 @@ private:
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
     FileResult eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
                          std::optional<FileId> listedIn) const;
+    TrashMove finishCopy(const TrashCopy &copy, const Folders &folders, const QByteArray &name,
+                         const std::optional<FileId> &landed, TrashMove move) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
     QByteArray m_location;

@@ -1,6 +1,7 @@
 #include "trashmovestep.h"
 
 #include "platform/direntries.h"
+#include "platform/pathtext.h"
 #include "platform/setaside.h"
 #include "platform/uniquefd.h"
 
@@ -533,7 +534,7 @@ TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QStrin
         // A rename crosses no mount: the user's side asks before the prompt, but the
         // disk may have been mounted, or the item bound elsewhere, since.
         if (aside.error() == EXDEV) {
-            *message = onOtherFileSystem(shown(request.source));
+            *message = onOtherFileSystem(shownName(pathShown(request.source)));
             return OtherFileSystem;
         }
         // Root moves only by RENAME_NOREPLACE: a look and a plain rename after it would

@@ -1,0 +1,182 @@
+#include "model/trashsteps.h"
+#include "platform/inplacedeletion.h"
+#include "platform/trashbin.h"
+#include "platform/trashes.h"
+
+#include "support/overlaymount.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+using tovik::test::makeLink;
+using tovik::test::OverlayMount;
+using tovik::test::present;
+using tovik::test::readFile;
+using tovik::test::SentinelTree;
+using tovik::test::treeLines;
+using tovik::test::writeFile;
+using Kind = TrashOutcome::Kind;
+
+Q_DECLARE_METATYPE(TrashOutcome::Kind)
+
+// A home on overlayfs, its files in the lower layer, as live sessions and containers
+// give one: a folder there cannot be renamed at all, and every item shows the birth time
+// of its copy in the upper layer once anything in it or its folder changes. Items go to
+// the Trash and are deleted for good all the same, nothing outside is touched, and an
+// item the scan found is still that item after its folder changed.
+class TestLayeredHome : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<OverlayMount> m_mount;
+    std::unique_ptr<SentinelTree> m_sentinel;
+
+    QString lower(const QString &relative) const { return m_root->path() + "/lower/home/" + relative; }
+    QString home(const QString &relative) const { return m_root->path() + "/merged/home/" + relative; }
+    static QByteArray bytes(const QString &path) { return QFile::encodeName(path); }
+
+    static void pointHomeAt(const QString &home)
+    {
+        const QByteArray h = QFile::encodeName(home);
+        setenv("HOME", h.constData(), 1);
+        setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
+        setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+        setenv("XDG_STATE_HOME", (h + "/.local/state").constData(), 1);
+    }
+
+    TrashAttempt attempt(const QString &path, const std::optional<ScanId> &scanned, bool deleteIfNotTaken = false)
+    {
+        return trashAttempt(RemovalItem{bytes(path), scanned.value_or(ScanId())}, Trashes(), deleteIfNotTaken);
+    }
+
+private slots:
+    void init()
+    {
+        m_sentinel = std::make_unique<SentinelTree>();
+        m_root = std::make_unique<QTemporaryDir>(tovik::test::freshHome() + "/layers-XXXXXX");
+        writeFile(lower("Downloads/setup.run"), "installer bytes");
+        writeFile(lower("Downloads/other.run"), "another installer");
+        writeFile(lower("project/build/obj/a.o"), "object code");
+        writeFile(lower("project/build/report.txt"), "report");
+        makeLink(m_sentinel->path(), lower("project/build/outside"));
+        QDir().mkpath(lower(".local/share"));
+        m_mount = std::make_unique<OverlayMount>(m_root->path() + "/lower", m_root->path() + "/scratch",
+                                                 m_root->path() + "/merged");
+        if (!m_mount->mounted())
+            QSKIP(qPrintable(m_mount->why()));
+        pointHomeAt(m_root->path() + "/merged/home");
+    }
+    void cleanup()
+    {
+        m_mount.reset();
+        tovik::test::freshHome();
+        QVERIFY(m_sentinel->intact());
+    }
+
+    void trashTakesLowerItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("folder") << "project/build";
+        QTest::addRow("file") << "Downloads/setup.run";
+    }
+    void trashTakesLowerItems()
+    {
+        QFETCH(QString, name);
+        const QStringList before = treeLines(lower(name));
+        const QByteArray content = readFile(lower(name));
+        const TrashAttempt moved = attempt(home(name), FileOps().scanId(bytes(home(name))));
+        QCOMPARE(moved.outcome.kind, Kind::moved);
+        QVERIFY(moved.landed);
+        QVERIFY(!present(home(name)));
+        const QString landed = QFile::decodeName(moved.landed->path);
+        QCOMPARE(treeLines(landed), before);
+        QCOMPARE(readFile(landed), content);
+        QCOMPARE(FileOps().identify(moved.landed->path), std::optional<FileId>(moved.landed->id));
+        QCOMPARE(QDir(QFile::decodeName(TrashBin().location())).entryList(QDir::AllEntries | QDir::Hidden
+                                                                            | QDir::NoDotAndDotDot),
+                 QStringList({"files", "info"}));
+        const QString lister = QStandardPaths::findExecutable(QStringLiteral("trash-list"));
+        if (!lister.isEmpty()) {
+            QProcess list;
+            list.start(lister, {});
+            QVERIFY(list.waitForFinished(20'000));
+            QVERIFY2(list.readAllStandardOutput().contains(bytes(home(name))), "trash-list does not list it");
+        }
+        // Deleted for good by the identity the move recorded, as a run with the Trash off does.
+        const PurgeResult purged = purgeFromTrash({*moved.landed}, Trashes());
+        QCOMPARE(purged.purged, 1);
+        QVERIFY(!present(landed));
+        QCOMPARE(treeLines(lower(name)), before); // the lower layer itself is never written
+    }
+
+    void deletionInPlaceTakesLowerItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("folder") << "project/build";
+        QTest::addRow("file") << "Downloads/setup.run";
+    }
+    void deletionInPlaceTakesLowerItems()
+    {
+        QFETCH(QString, name);
+        const QByteArray path = bytes(home(name));
+        const auto scanned = FileOps().scanId(path);
+        QVERIFY(scanned);
+        QCOMPARE(InPlaceDeletion::remove(FileOps(), path, *scanned).status, InPlaceDeletion::Status::Deleted);
+        QVERIFY(!present(home(name)));
+        QVERIFY(present(home("Downloads/other.run")));
+        QCOMPARE(QDir(home(name + "/..")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .filter(".tovik-"),
+                 QStringList());
+    }
+
+    // What changes on overlayfs as the layers work (copies up) is no change of the item;
+    // another item at its name still is one.
+    void scannedItemStaysItself_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<Kind>("kind");
+        QTest::addRow("neighbour trashed first") << "neighbour" << Kind::moved;
+        QTest::addRow("item copied up") << "copy up" << Kind::moved;
+        QTest::addRow("folder copied up") << "folder" << Kind::moved;
+        QTest::addRow("another item at its name") << "replace" << Kind::changed;
+    }
+    void scannedItemStaysItself()
+    {
+        QFETCH(QString, change);
+        QFETCH(Kind, kind);
+        const QString item = home("Downloads/setup.run");
+        const auto scanned = FileOps().scanId(bytes(item));
+        QVERIFY(scanned);
+        if (change == "neighbour")
+            QCOMPARE(attempt(home("Downloads/other.run"), FileOps().scanId(bytes(home("Downloads/other.run"))))
+                         .outcome.kind,
+                     Kind::moved);
+        if (change == "copy up")
+            QCOMPARE(::chmod(bytes(item).constData(), 0640), 0);
+        if (change == "folder")
+            writeFile(home("Downloads/new"), "a new file");
+        if (change == "replace") {
+            QVERIFY(QFile::remove(item));
+            writeFile(item, "installer bytes");
+        }
+        QCOMPARE(attempt(item, scanned).outcome.kind, kind);
+        QCOMPARE(present(item), kind != Kind::moved);
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestLayeredHome)
+
+#include "tst_layeredhome.moc"
