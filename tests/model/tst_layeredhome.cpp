@@ -6,6 +6,7 @@
 #include "support/overlaymount.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
+#include "support/tmpfsmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ using tovik::test::OverlayMount;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelTree;
+using tovik::test::TmpfsMount;
 using tovik::test::treeLines;
 using tovik::test::writeFile;
 using Kind = TrashOutcome::Kind;
@@ -40,6 +42,7 @@ class TestLayeredHome : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<TmpfsMount> m_lowerDisk;
     std::unique_ptr<OverlayMount> m_mount;
     std::unique_ptr<SentinelTree> m_sentinel;
 
@@ -62,11 +65,15 @@ class TestLayeredHome : public QObject
         return trashAttempt(RemovalItem{bytes(path), scanned.value_or(ScanId())}, Trashes(), deleteIfNotTaken);
     }
 
-private slots:
-    void init()
+    // The lower layer on the upper's file system, or on one of its own (a live session's
+    // image), where every file shows its layer's device and every folder the mount's.
+    void mountLayers(bool lowerOnOwnDisk)
     {
-        m_sentinel = std::make_unique<SentinelTree>();
-        m_root = std::make_unique<QTemporaryDir>(tovik::test::freshHome() + "/layers-XXXXXX");
+        if (lowerOnOwnDisk) {
+            m_lowerDisk = std::make_unique<TmpfsMount>(m_root->path() + "/lower");
+            if (!m_lowerDisk->mounted())
+                QSKIP(qPrintable(m_lowerDisk->why()));
+        }
         writeFile(lower("Downloads/setup.run"), "installer bytes");
         writeFile(lower("Downloads/other.run"), "another installer");
         writeFile(lower("project/build/obj/a.o"), "object code");
@@ -79,9 +86,22 @@ private slots:
             QSKIP(qPrintable(m_mount->why()));
         pointHomeAt(m_root->path() + "/merged/home");
     }
+    static void addLayouts(const char *tag, const QString &name)
+    {
+        QTest::addRow("%s", tag) << name << false;
+        QTest::addRow("%s, lower layer on its own disk", tag) << name << true;
+    }
+
+private slots:
+    void init()
+    {
+        m_sentinel = std::make_unique<SentinelTree>();
+        m_root = std::make_unique<QTemporaryDir>(tovik::test::freshHome() + "/layers-XXXXXX");
+    }
     void cleanup()
     {
         m_mount.reset();
+        m_lowerDisk.reset();
         tovik::test::freshHome();
         QVERIFY(m_sentinel->intact());
     }
@@ -89,12 +109,15 @@ private slots:
     void trashTakesLowerItems_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addRow("folder") << "project/build";
-        QTest::addRow("file") << "Downloads/setup.run";
+        QTest::addColumn<bool>("lowerOnOwnDisk");
+        addLayouts("folder", "project/build");
+        addLayouts("file", "Downloads/setup.run");
     }
     void trashTakesLowerItems()
     {
         QFETCH(QString, name);
+        QFETCH(bool, lowerOnOwnDisk);
+        mountLayers(lowerOnOwnDisk);
         const QStringList before = treeLines(lower(name));
         const QByteArray content = readFile(lower(name));
         const TrashAttempt moved = attempt(home(name), FileOps().scanId(bytes(home(name))));
@@ -125,12 +148,15 @@ private slots:
     void deletionInPlaceTakesLowerItems_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addRow("folder") << "project/build";
-        QTest::addRow("file") << "Downloads/setup.run";
+        QTest::addColumn<bool>("lowerOnOwnDisk");
+        addLayouts("folder", "project/build");
+        addLayouts("file", "Downloads/setup.run");
     }
     void deletionInPlaceTakesLowerItems()
     {
         QFETCH(QString, name);
+        QFETCH(bool, lowerOnOwnDisk);
+        mountLayers(lowerOnOwnDisk);
         const QByteArray path = bytes(home(name));
         const auto scanned = FileOps().scanId(path);
         QVERIFY(scanned);
@@ -148,15 +174,21 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<Kind>("kind");
-        QTest::addRow("neighbour trashed first") << "neighbour" << Kind::moved;
-        QTest::addRow("item copied up") << "copy up" << Kind::moved;
-        QTest::addRow("folder copied up") << "folder" << Kind::moved;
-        QTest::addRow("another item at its name") << "replace" << Kind::changed;
+        QTest::addColumn<bool>("lowerOnOwnDisk");
+        for (const bool own : {false, true}) {
+            const char *const disk = own ? ", lower layer on its own disk" : "";
+            QTest::addRow("neighbour trashed first%s", disk) << "neighbour" << Kind::moved << own;
+            QTest::addRow("item copied up%s", disk) << "copy up" << Kind::moved << own;
+            QTest::addRow("folder copied up%s", disk) << "folder" << Kind::moved << own;
+            QTest::addRow("another item at its name%s", disk) << "replace" << Kind::changed << own;
+        }
     }
     void scannedItemStaysItself()
     {
         QFETCH(QString, change);
         QFETCH(Kind, kind);
+        QFETCH(bool, lowerOnOwnDisk);
+        mountLayers(lowerOnOwnDisk);
         const QString item = home("Downloads/setup.run");
         const auto scanned = FileOps().scanId(bytes(item));
         QVERIFY(scanned);
