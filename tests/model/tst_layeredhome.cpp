@@ -181,6 +181,7 @@ private slots:
             QTest::addRow("item copied up%s", disk) << "copy up" << Kind::moved << own;
             QTest::addRow("folder copied up%s", disk) << "folder" << Kind::moved << own;
             QTest::addRow("another item at its name%s", disk) << "replace" << Kind::changed << own;
+            QTest::addRow("another folder at its name%s", disk) << "replace folder" << Kind::changed << own;
         }
     }
     void scannedItemStaysItself()
@@ -189,7 +190,7 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(bool, lowerOnOwnDisk);
         mountLayers(lowerOnOwnDisk);
-        const QString item = home("Downloads/setup.run");
+        const QString item = home(change == "replace folder" ? "project/build" : "Downloads/setup.run");
         const auto scanned = FileOps().scanId(bytes(item));
         QVERIFY(scanned);
         if (change == "neighbour")
@@ -200,6 +201,10 @@ private slots:
             QCOMPARE(::chmod(bytes(item).constData(), 0640), 0);
         if (change == "folder")
             writeFile(home("Downloads/new"), "a new file");
+        if (change == "replace folder") {
+            QVERIFY(QDir(item).removeRecursively());
+            writeFile(item + "/report.txt", "report");
+        }
         if (change == "replace") {
             QVERIFY(QFile::remove(item));
             writeFile(item, "installer bytes");
