@@ -233,6 +233,21 @@ private slots:
         verifyTrashEmpty();
     }
 
+    // Another folder put at the item's name after the scan is not copied, nor removed.
+    void anotherItemAtItsNameStays()
+    {
+        const auto scanned = FileOps().scanId(itemBytes());
+        QVERIFY(QDir().rename(item(), home("layer/build-scanned")));
+        writeFile(item() + "/other.txt", "not the scanned folder");
+        const QStringList before = treeLines(folder());
+        auto ops = std::make_shared<LayeredOps>();
+        ops->refuseRenamesFrom(folder());
+
+        QCOMPARE(TrashBin(QByteArray(), ops).moveToTrash(itemBytes(), scanned).status, Status::Changed);
+        QCOMPARE(treeLines(folder()), before);
+        verifyTrashEmpty();
+    }
+
     // A file changed once its copy was made stays at its place with its change; what
     // went is in the whole copy in the Trash: nothing is lost.
     void changedAfterItsCopyStays()
