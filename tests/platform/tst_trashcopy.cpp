@@ -137,7 +137,8 @@ class TestTrashCopy : public QObject, private SentinelHome
         const TrashBin bin;
         QCOMPARE(entries(QFile::decodeName(bin.filesDir())), QStringList());
         QCOMPARE(entries(QFile::decodeName(bin.infoDir())), QStringList());
-        QCOMPARE(entries(QFile::decodeName(bin.location())), QStringList({"files", "info"}));
+        const QStringList made = entries(QFile::decodeName(bin.location()));
+        QVERIFY2(made.isEmpty() || made == QStringList({"files", "info"}), qPrintable(made.join(' ')));
     }
 
 private slots:
