@@ -47,12 +47,15 @@ public:
     mutable qint64 room = -1; // bytes the disk still takes; -1: no end
     std::function<void()> beforeWrite;
     std::function<void()> beforeUnlink;
+    std::function<void()> onRefusedRename;
 
 protected:
     int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const override
     {
         struct stat st;
         if (::fstat(fromDirFd, &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode) {
+            if (onRefusedRename)
+                onRefusedRename();
             errno = EXDEV;
             return -1;
         }
@@ -198,6 +201,7 @@ private slots:
         QTest::addRow("pipe inside") << "pipe" << Status::Failed << EXDEV;
         QTest::addRow("file written meanwhile") << "write" << Status::Changed << ESTALE;
         QTest::addRow("entry added meanwhile") << "add" << Status::Changed << ESTALE;
+        QTest::addRow("swapped before the copy") << "swap" << Status::Changed << ESTALE;
     }
     void failureLeavesOriginalWhole()
     {
@@ -223,6 +227,15 @@ private slots:
             } else {
                 writeFile(item() + "/new", "added meanwhile");
             }
+            expected = treeLines(folder());
+        };
+        ops->onRefusedRename = [&] {
+            // Between the check against the scan and the copy.
+            if (fault != "swap" || acted)
+                return;
+            acted = true;
+            QVERIFY(QDir().rename(item(), home("layer/build-scanned")));
+            writeFile(item() + "/other.txt", "not the scanned folder");
             expected = treeLines(folder());
         };
         const auto scanned = FileOps().scanId(itemBytes());
