@@ -86,7 +86,10 @@ public:
 
     // Moves the item itself (a link, not its target) into the Trash. Fails rather
     // than copy when the item is on another file system than the Trash, and with
-    // EINVAL when the item is the Trash folder or lies in it.
+    // EINVAL when the item is the Trash folder or lies in it. Where the rename fails
+    // with EXDEV although item and Trash share one mount (overlayfs), the item is
+    // copied in and the original removed once the copy is whole (TrashCopy); the
+    // identity returned is then the copy's.
     //
     // With `scanned`, moves only the item the scan offered, from the folder it was in:
     // the folder is opened without following a link and must be the scanned one, the

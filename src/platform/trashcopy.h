@@ -16,9 +16,10 @@
 // whole. Only then does the original go, and only what was copied of it and is still
 // as it was copied (TreeCopy). So at every point of a kill the original is whole, or
 // the whole copy is in files/: a kill during the copy leaves the original as it was, a
-// .trashinfo without an item (which the Trash's tidy removes: see
-// TrashBin::removePhantomInfo()) and a partial copy in the private folder, which is
-// never the item and goes at the next tidy (removeLeftovers()). The private folder is
+// .trashinfo without an item (tidied at the next start like every record an
+// interrupted run left: TrashBin::removePhantomInfo(), and the run marker's tidy of the
+// run's own records) and a partial copy in the private folder, which is never the item
+// and goes with that tidy (removeLeftovers(), called from removePhantomInfo()). The private folder is
 // locked while a copy is under way there, so a tidy never takes one that is going on.
 class TrashCopy
 {
