@@ -408,7 +408,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
 }
 
 // The copy is whole in files/ under `name`, with its .trashinfo; now the original goes.
-TrashMove TrashBin::finishCopy(const TrashCopy &copy, const Folders &folders, const QByteArray &name,
+TrashMove TrashBin::finishCopy(TrashCopy &copy, const Folders &folders, const QByteArray &name,
                                const std::optional<FileId> &landed, TrashMove move) const
 {
     if (!landed || !copy.id().sameAcrossRename(*landed)) {

@@ -164,7 +164,7 @@ private:
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
     FileResult eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
                          std::optional<FileId> listedIn) const;
-    TrashMove finishCopy(const TrashCopy &copy, const Folders &folders, const QByteArray &name,
+    TrashMove finishCopy(TrashCopy &copy, const Folders &folders, const QByteArray &name,
                          const std::optional<FileId> &landed, TrashMove move) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 

@@ -85,7 +85,7 @@ FileResult TrashCopy::moveTo(int filesFd, const QByteArray &slot)
     return moved;
 }
 
-FileResult TrashCopy::removeOriginal(bool *untouched) const
+FileResult TrashCopy::removeOriginal(bool *untouched)
 {
     *untouched = true;
     if (!m_moved)

@@ -40,7 +40,7 @@ public:
     FileId id() const { return m_copyId; }
     // Removes the original, as far as it is still what was copied; `untouched` tells
     // whether nothing of it went.
-    FileResult removeOriginal(bool *untouched) const;
+    FileResult removeOriginal(bool *untouched);
 
     // What the private folders' names start with.
     static QByteArray namePrefix() { return QByteArrayLiteral(".tovik-copy-"); }

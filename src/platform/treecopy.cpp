@@ -193,7 +193,7 @@ FileResult TreeCopy::copyLink(int fromFd, const QByteArray &name, const struct s
     return {};
 }
 
-FileResult TreeCopy::removeCopied(int fromFd, const QByteArray &name, bool *untouched) const
+FileResult TreeCopy::removeCopied(int fromFd, const QByteArray &name, bool *untouched)
 {
     int removed = 0;
     const FileResult result = removeEntry(fromFd, name, &removed);
@@ -203,7 +203,7 @@ FileResult TreeCopy::removeCopied(int fromFd, const QByteArray &name, bool *unto
 
 // Depth first, each entry only while it is as it was copied; a folder goes once all
 // of it went, so that one holding anything new or changed stays with that inside.
-FileResult TreeCopy::removeEntry(int fromFd, const QByteArray &name, int *removed) const
+FileResult TreeCopy::removeEntry(int fromFd, const QByteArray &name, int *removed)
 {
     const UniqueFd pin(FileOps::pinAt(fromFd, name));
     struct stat st;
@@ -216,6 +216,9 @@ FileResult TreeCopy::removeEntry(int fromFd, const QByteArray &name, int *remove
         if (!held)
             return copyFailure();
         const FileResult gone = m_ops.removeAt(fromFd, name, *held);
+        struct stat left;
+        if (gone.ok() && st.st_nlink > 1 && ::fstat(pin.get(), &left) == 0)
+            remember(left); // its other names: the unlink moved its change time, nothing else did
         *removed += gone.ok() ? 1 : 0;
         return gone;
     }

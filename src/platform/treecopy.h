@@ -22,7 +22,8 @@
 //
 // The removal afterwards takes only what was copied and is still as it was then (same
 // device, inode and change time): anything written, added or swapped in since stays,
-// and the removal says ESTALE. So the copy holds everything that went.
+// and the removal says ESTALE. So the copy holds everything that went. (A file with
+// several names in the item is copied once per name.)
 //
 // Two descriptors stay open per level of the tree: a tree deeper than the descriptors
 // allow fails to copy (EMFILE), the original untouched.
@@ -39,7 +40,7 @@ public:
     // Removes the entry `name` of `fromFd`, which copy() copied, as far as it is still
     // what was copied. `untouched` tells whether nothing of it went (the top itself no
     // longer the item copied, or nothing could be removed).
-    FileResult removeCopied(int fromFd, const QByteArray &name, bool *untouched) const;
+    FileResult removeCopied(int fromFd, const QByteArray &name, bool *untouched);
 
 private:
     using Key = QPair<quint64, quint64>;
@@ -53,7 +54,7 @@ private:
     FileResult copyLink(int fromFd, const QByteArray &name, const struct stat &st, int toFd, const QByteArray &toName);
     void remember(const struct stat &st) { m_copied.insert(keyOf(st), changeOf(st)); }
     bool asCopied(const struct stat &st) const;
-    FileResult removeEntry(int fromFd, const QByteArray &name, int *removed) const;
+    FileResult removeEntry(int fromFd, const QByteArray &name, int *removed);
     static qint64 changeOf(const struct stat &st);
 
     const FileOps &m_ops;

@@ -113,8 +113,8 @@ class TestTrashCopy : public QObject, private SentinelHome
     QString item() const { return home("layer/build"); }
     QByteArray itemBytes() const { return QFile::encodeName(item()); }
 
-    // A folder with a file of each kind of mode, a folder within, an empty one, and
-    // links out of the home (to the sentinel) and within the item.
+    // A folder with a file of each kind of mode, one of them under two names, a folder
+    // within, an empty one, and links out of the home (to the sentinel) and within the item.
     void makeItem()
     {
         writeFile(item() + "/obj/a.o", "object code");
@@ -126,6 +126,9 @@ class TestTrashCopy : public QObject, private SentinelHome
         ::chmod(QFile::encodeName(item() + "/empty").constData(), 0750);
         makeLink(m_sentinel->path(), item() + "/outside");
         makeLink(QStringLiteral("obj/a.o"), item() + "/within");
+        QCOMPARE(::link(QFile::encodeName(item() + "/obj/a.o").constData(),
+                        QFile::encodeName(item() + "/obj/a.hard").constData()),
+                 0);
         const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
         setModified(item() + "/obj/a.o", old);
         setModified(item() + "/obj", old);
