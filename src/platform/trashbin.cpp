@@ -309,7 +309,7 @@ bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
     return true;
 }
 
-TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned) const
+TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned, bool copyIfNoRename) const
 {
     TrashMove move;
     // The guard's callers refuse these too; a container moved away takes everything
@@ -374,7 +374,7 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
         if (!copy) {
             renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), candidate,
                                       FileOps::Claim::Reserved);
-            if (renamed.error != EXDEV || !oneMount)
+            if (renamed.error != EXDEV || !oneMount || !copyIfNoRename)
                 return renamed.error;
             copy.emplace(*m_ops, parent.get(), split->second, *item, folders->trash.get());
         }

@@ -89,7 +89,8 @@ public:
     // EINVAL when the item is the Trash folder or lies in it. Where the rename fails
     // with EXDEV although item and Trash share one mount (overlayfs), the item is
     // copied in and the original removed once the copy is whole (TrashCopy); the
-    // identity returned is then the copy's.
+    // identity returned is then the copy's. Without `copyIfNoRename` (a run that deletes
+    // for good: the copy would only be deleted again) it fails with EXDEV instead.
     //
     // With `scanned`, moves only the item the scan offered, from the folder it was in:
     // the folder is opened without following a link and must be the scanned one, the
@@ -99,7 +100,8 @@ public:
     // in the Trash, never deleted), and the move reports Changed.
     //
     // The path is taken as the bytes the system uses; the .trashinfo records them.
-    TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt) const;
+    TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt,
+                          bool copyIfNoRename = true) const;
 
     std::optional<TrashSlot> reserve(const QByteArray &originalPath) const;
     void release(const TrashSlot &slot) const;

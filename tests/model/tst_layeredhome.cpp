@@ -160,11 +160,26 @@ private slots:
         const QByteArray path = bytes(home(name));
         const auto scanned = FileOps().scanId(path);
         QVERIFY(scanned);
-        QCOMPARE(InPlaceDeletion::remove(FileOps(), path, *scanned).status, InPlaceDeletion::Status::Deleted);
+        // As a run launched with the Trash off and still off does it: a folder no rename
+        // can move is deleted where it is; a file the system renames (copying it up), the
+        // run deletes from the Trash afterwards.
+        const TrashAttempt attempted = attempt(home(name), scanned, true);
         QVERIFY(!present(home(name)));
-        QVERIFY(present(home("Downloads/other.run")));
+        if (name == "project/build") {
+            QCOMPARE(attempted.outcome.kind, Kind::deleted);
+            QCOMPARE(TrashBin().list(), std::optional<QList<TrashEntry>>(QList<TrashEntry>()));
+        } else {
+            QCOMPARE(attempted.outcome.kind, Kind::moved);
+        }
+        // The same by the deletion itself, on the other item.
+        const QByteArray other = bytes(home(name == "project/build" ? "Downloads" : "Downloads/other.run"));
+        QCOMPARE(InPlaceDeletion::remove(FileOps(), other, *FileOps().scanId(other)).status,
+                 InPlaceDeletion::Status::Deleted);
+        QVERIFY(!present(QFile::decodeName(other)));
         QCOMPARE(QDir(home(name + "/..")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
                      .filter(".tovik-"),
+                 QStringList());
+        QCOMPARE(QDir(home("")).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(".tovik-"),
                  QStringList());
     }
 
