@@ -117,7 +117,10 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
         return {TrashOutcome::failed(bin.problem), std::nullopt};
     }
     const qint64 bytes = measure(target).bytes;
-    const TrashMove move = bin.bin->moveToTrash(target, item.scanned);
+    // A run that deletes for good has an item no rename can take (overlayfs) deleted
+    // where it is: copied into the Trash, it would only be deleted again, and a full
+    // disk would first have to hold it twice.
+    const TrashMove move = bin.bin->moveToTrash(target, item.scanned, !deleteIfNotTaken);
     switch (move.status) {
     case TrashMove::Status::Changed:
         return {TrashOutcome::changed(reportChangedSinceScan(target)), std::nullopt};

@@ -155,6 +155,13 @@ int FileOps::pinAt(int dirFd, const QByteArray &name)
     return ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
+bool FileOps::layered(int fd)
+{
+    constexpr decltype(statfs::f_type) overlayfs = 0x794c7630;
+    struct statfs fs;
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == overlayfs;
+}
+
 std::optional<FileId> FileOps::identifyFd(int fd, bool withGeneration)
 {
     struct statx sx;
@@ -170,7 +177,7 @@ FileId FileOps::identityOf(int fd, const struct statx &sx, bool withGeneration)
     FileId id;
     id.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     id.inode = sx.stx_ino;
-    if (sx.stx_mask & STATX_BTIME)
+    if ((sx.stx_mask & STATX_BTIME) && !(fd >= 0 && layered(fd)))
         id.birth = nanoseconds(sx.stx_btime);
     const mode_t type = sx.stx_mode & S_IFMT;
     const auto generation =
@@ -507,6 +514,20 @@ FileResult FileOps::renameAt(int fromDirFd, const QByteArray &fromName, int toDi
                                                                                                      : fromErrno();
 }
 
+FileResult FileOps::writeAll(int fd, const char *data, qsizetype size) const
+{
+    while (size > 0) {
+        const ssize_t n = sysWrite(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {n < 0 && errno ? errno : EIO};
+        data += n;
+        size -= n;
+    }
+    return {};
+}
+
 int FileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const
 {
     return ::openat(dirFd, name, flags, mode);
@@ -525,4 +546,9 @@ int FileOps::sysRenameAt(int fromDirFd, const char *from, int toDirFd, const cha
 int FileOps::sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const
 {
     return ::renameat(fromDirFd, from, toDirFd, to);
+}
+
+ssize_t FileOps::sysWrite(int fd, const void *data, size_t size) const
+{
+    return ::write(fd, data, size);
 }

@@ -22,6 +22,13 @@
 // handed out again within one tick keeps it. Where there is no generation the change
 // time stands in; any change of the item moves it, a rename included, so such an item
 // counts as a stranger once changed, which is the safe side.
+//
+// On a layered file system (overlayfs) the birth time is not the item's: an item of a
+// lower layer is copied up into the upper one as soon as it or an entry of its folder
+// changes, and from then on shows the copy's birth time, while the device and inode
+// number it shows stay the lower item's (measured, lower layer on the upper's file
+// system and on another). There the birth time is left out; the generation is not
+// given either, so the change time stands in, as above.
 struct FileId
 {
     quint64 device = 0;
@@ -160,6 +167,12 @@ public:
     // An O_PATH descriptor of the item itself (a link is not followed), which keeps its
     // inode from being handed to anything else while it is open; -1 with errno set.
     static int pinAt(int dirFd, const QByteArray &name);
+    // Whether the open `fd` lies on a layered file system (overlayfs), where a rename
+    // inside one mount may fail with EXDEV: a folder of a lower layer cannot be renamed
+    // without the redirect_dir feature, and each item shows its layer's device.
+    static bool layered(int fd);
+    // Writes all of `size` bytes to `fd` through the seam; the errno of the first failure.
+    FileResult writeAll(int fd, const char *data, qsizetype size) const;
     // openat through the seam, for files a caller creates next to what it moves.
     int openAt(int dirFd, const QByteArray &name, int flags, mode_t mode = 0) const;
 
@@ -174,6 +187,9 @@ protected:
     virtual int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const;
     // A plain rename, which replaces: only where renameAt() allows it.
     virtual int sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const;
+
+    // write(2): where a copy meets a full disk.
+    virtual ssize_t sysWrite(int fd, const void *data, size_t size) const;
 
 private:
     FileResult removeEntry(int dirFd, const QByteArray &name, const struct stat &st) const;

@@ -214,5 +214,13 @@ InPlaceDeletion::Result InPlaceDeletion::removePinned(const FileOps &ops, int pa
         aside.reset();
         return told(deleteByName(ops, parentFd, name, pinnedFd));
     }
+    // On overlayfs a folder of a lower layer cannot be renamed at all, not even within
+    // its own folder (EXDEV): it is deleted where it is, as for want of room, and so
+    // only where nobody else may put anything at its name. Cut short, it leaves the
+    // rest of itself at its place, in sight, for the next scan to offer again.
+    if (aside->outcome() == SetAside::Outcome::Failed && aside->error() == EXDEV && onlyOwnerWritesFolder(parentFd)) {
+        aside.reset();
+        return told(deleteByName(ops, parentFd, name, pinnedFd));
+    }
     return told(deleteHeld(ops, *aside, pinnedFd));
 }

@@ -35,7 +35,8 @@
 // give none either (its entries other names of files that live on, or the room taken
 // again at once by another writer). Such an item is then deleted by name right after the
 // pinned check, but only in a folder nobody but the user (and root) may write to
-// (onlyOwnerWrites()).
+// (onlyOwnerWrites()). So is an item that no rename can move even within its own folder
+// (EXDEV: a folder of an overlayfs lower layer).
 class InPlaceDeletion
 {
 public:

@@ -6,6 +6,7 @@
 #include "platform/pathtext.h"
 #include "platform/places.h"
 #include "platform/runrecords.h"
+#include "platform/trashcopy.h"
 #include "platform/direntries.h"
 #include "platform/uniquefd.h"
 
@@ -312,6 +313,20 @@ std::optional<TrashBin::Folders> TrashBin::openFolders(bool create, int *error) 
     return folders;
 }
 
+namespace {
+
+// Whether the item `name` of the open folder `parentFd` lies on the mount of `filesFd`
+// (judged by the folders: on overlayfs a file shows the device of its layer), and is
+// not itself the top of another mount.
+bool sameMount(int parentFd, const QByteArray &name, int filesFd)
+{
+    const auto here = Mounts::placeOf(parentFd);
+    const auto there = Mounts::placeOf(filesFd);
+    return here && there && here->sameAs(*there) && !Mounts::isMountTopAt(parentFd, name);
+}
+
+} // namespace
+
 // Whether the item is the Trash folder or lies in it, judged by the folders above it
 // and not by its path text, which a link on the way may disguise. Moving such an item
 // would record the Trash as the place it came from and leave its old record behind.
@@ -342,7 +357,7 @@ bool TrashBin::liesInTrash(int parentFd, const FileId &item, int trashFd)
     return true;
 }
 
-TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned) const
+TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned, bool copyIfNoRename) const
 {
     TrashMove move;
     // The guard's callers refuse these too; a container moved away takes everything
@@ -385,8 +400,10 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
         move.error = {error};
         return move;
     }
+    const bool oneMount = sameMount(parent.get(), split->second, folders->files.get());
     struct stat filesStat;
-    if (::fstat(folders->files.get(), &filesStat) != 0 || quint64(filesStat.st_dev) != item->device) {
+    if (::fstat(folders->files.get(), &filesStat) != 0
+        || (quint64(filesStat.st_dev) != item->device && !(oneMount && FileOps::layered(parent.get())))) {
         move.error = {EXDEV}; // copying would not be a move; leave the item where it is
         return move;
     }
@@ -396,20 +413,33 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
     }
 
     FileResult renamed;
+    // Made only where the rename says it cannot be done inside this one mount; declared
+    // after `folders`, whose Trash folder holds its private folder.
+    std::optional<TrashCopy> copy;
     const auto name = reserveName(*folders, split->second, trashInfo(path), [&](const QByteArray &candidate) {
         // The name is ours by the .trashinfo just made; EEXIST: a stray item without
         // .trashinfo holds it.
-        renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), candidate,
-                                  FileOps::Claim::Reserved);
-        return renamed.error;
+        if (!copy) {
+            renamed = m_ops->renameAt(parent.get(), split->second, folders->files.get(), candidate,
+                                      FileOps::Claim::Reserved);
+            if (renamed.error != EXDEV || !oneMount || !copyIfNoRename)
+                return renamed.error;
+            copy.emplace(*m_ops, parent.get(), split->second, *item, folders->trash.get());
+        }
+        renamed = copy->moveTo(folders->files.get(), candidate);
+        return renamed.error == EEXIST && !copy->error().ok() ? EIO : renamed.error;
     }, &error);
     if (!name) {
         move.error = {error};
         if (renamed.error == ENOENT)
             move.status = TrashMove::Status::Absent;
+        if (copy && copy->error().error == ESTALE)
+            move.status = TrashMove::Status::Changed;
         return move;
     }
     const auto landed = m_ops->identifyAt(folders->files.get(), *name);
+    if (copy)
+        return finishCopy(*copy, *folders, *name, landed, move);
     if (scanned && (!landed || !scanned->item.sameAcrossRename(*landed))) {
         // Another item took the name between the look and the rename. It is not
         // ours: back to its place if that is still free, else it stays here.
@@ -422,6 +452,35 @@ TrashMove TrashBin::moveToTrash(const QByteArray &path, const std::optional<Scan
     move.status = TrashMove::Status::Moved;
     move.landed = filesDir() + '/' + *name;
     move.id = landed.value_or(*item);
+    return move;
+}
+
+// The copy is whole in files/ under `name`, with its .trashinfo; now the original goes.
+TrashMove TrashBin::finishCopy(TrashCopy &copy, const Folders &folders, const QByteArray &name,
+                               const std::optional<FileId> &landed, TrashMove move) const
+{
+    if (!landed || !copy.id().sameAcrossRename(*landed)) {
+        // The user's own processes put something else at the name: leave it, and the item.
+        move.error = {ESTALE};
+        return move;
+    }
+    bool untouched = true;
+    const FileResult removed = copy.removeOriginal(&untouched);
+    if (removed.ok()) {
+        move.status = TrashMove::Status::Moved;
+        move.landed = filesDir() + '/' + name;
+        move.id = *landed;
+        return move;
+    }
+    move.error = removed;
+    if (untouched) {
+        // The original is whole: the copy is nobody's only one, and the Trash goes back as it was.
+        m_ops->removeAt(folders.files.get(), name, *landed);
+        m_ops->removeAt(folders.info.get(), name + infoSuffixBytes);
+        if (removed.error == ESTALE)
+            move.status = TrashMove::Status::Changed;
+    }
+    // Else part of it went: the whole copy stays in the Trash, the rest at its place.
     return move;
 }
 
@@ -632,6 +691,8 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
     const auto folders = openFolders(false, &error);
     if (!folders || !folders->info)
         return tidy;
+    // Partial copies of moves a kill cut short; their .trashinfo files go below.
+    TrashCopy::removeLeftovers(*m_ops, folders->trash.get());
     const UniqueFd list(m_ops->openAt(folders->trash.get(), QByteArrayLiteral("info"), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
     if (!list)
         return tidy;

@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+class TrashCopy;
+
 // One item in the Trash. Names and paths are the bytes the system uses, which need not
 // be valid UTF-8: text is made of them only to show them (QFile::decodeName()).
 struct TrashEntry
@@ -89,7 +91,11 @@ public:
 
     // Moves the item itself (a link, not its target) into the Trash. Fails rather
     // than copy when the item is on another file system than the Trash, and with
-    // EINVAL when the item is the Trash folder or lies in it.
+    // EINVAL when the item is the Trash folder or lies in it. Where the rename fails
+    // with EXDEV although item and Trash share one mount (overlayfs), the item is
+    // copied in and the original removed once the copy is whole (TrashCopy); the
+    // identity returned is then the copy's. Without `copyIfNoRename` (a run that deletes
+    // for good: the copy would only be deleted again) it fails with EXDEV instead.
     //
     // With `scanned`, moves only the item the scan offered, from the folder it was in:
     // the folder is opened without following a link and must be the scanned one, the
@@ -99,7 +105,8 @@ public:
     // in the Trash, never deleted), and the move reports Changed.
     //
     // The path is taken as the bytes the system uses; the .trashinfo records them.
-    TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt) const;
+    TrashMove moveToTrash(const QByteArray &path, const std::optional<ScanId> &scanned = std::nullopt,
+                          bool copyIfNoRename = true) const;
 
     std::optional<TrashSlot> reserve(const QByteArray &originalPath) const;
     void release(const TrashSlot &slot) const;
@@ -166,6 +173,8 @@ private:
     std::optional<QByteArray> landedName(const QByteArray &landed) const;
     FileResult eraseFrom(const QByteArray &landed, std::optional<FileId> expected,
                          std::optional<FileId> listedIn) const;
+    TrashMove finishCopy(TrashCopy &copy, const Folders &folders, const QByteArray &name,
+                         const std::optional<FileId> &landed, TrashMove move) const;
     static bool liesInTrash(int parentFd, const FileId &item, int trashFd);
 
     QByteArray m_location;

@@ -24,6 +24,17 @@ QString shown(const QByteArray &path)
     return shownName(pathShown(path));
 }
 
+// Where a rename would take the item from. On overlayfs a file shows the device of its
+// layer, which may be another file system's: the folder holding it shows the mount's.
+std::optional<Mounts::Place> renamePlaceOf(const QByteArray &path)
+{
+    const auto split = FileOps::splitPath(path);
+    const UniqueFd folder(split ? ::open(split->first.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (folder && FileOps::layered(folder.get()) && !Mounts::isMountTop(path))
+        return Mounts::placeOf(folder.get());
+    return Mounts::placeOf(path);
+}
+
 // Why the entry `name` of the folder `dirFd` cannot hold the user's Trash; none when
 // it can. Another user who may write to it could read, swap or delete what lands there.
 std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteArray &path, uid_t uid)
@@ -195,7 +206,7 @@ std::optional<Mounts::Place> Trashes::homePlace() const
 
 bool Trashes::onHomeFileSystem(const QByteArray &path) const
 {
-    const auto item = Mounts::placeOf(path);
+    const auto item = renamePlaceOf(path);
     const auto home = homePlace();
     return item && home && home->sameAs(*item);
 }
@@ -248,7 +259,7 @@ QList<Trashes::LocalMount> Trashes::otherLocalMounts() const
 Trashes::Choice Trashes::trashFor(const QByteArray &path) const
 {
     const auto split = FileOps::splitPath(path);
-    const auto place = Mounts::placeOf(path);
+    const auto place = renamePlaceOf(path);
     if (!split || !place)
         return {m_home, {}}; // the home Trash's move says what is wrong with it
     if (Mounts::isMountTop(path))
