@@ -182,6 +182,37 @@ private slots:
         QVERIFY(texts(*model).first().endsWith(" to the Trash"));
     }
 
+    // The same with a Trash that takes nothing, where a run that deletes for good deletes
+    // each item where it is: only while the setting was off at launch and still is.
+    void settingFlippedMidRunWithARefusingTrash_data()
+    {
+        QTest::addColumn<bool>("keepAtLaunch");
+        QTest::addRow("off at launch, on midway: the rest kept") << false;
+        QTest::addRow("on at launch, off midway: all kept") << true;
+    }
+    void settingFlippedMidRunWithARefusingTrash()
+    {
+        QFETCH(bool, keepAtLaunch);
+        const QStringList paths{cache("a"), cache("b"), cache("c")};
+        for (const QString &path : paths)
+            writeFile(path, "cached");
+        m_ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
+        auto model = makeModel();
+        model->setKeepInTrash(keepAtLaunch);
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (model->bulk() && model->bulk()->done == 1)
+                model->setKeepInTrash(!keepAtLaunch);
+        });
+        const BulkResult result = run(*model, paths);
+        const QList<Kind> first{keepAtLaunch ? Kind::failed : Kind::deleted};
+        QCOMPARE(kinds(result), first + QList<Kind>(2, Kind::failed));
+        QCOMPARE(present(cache("a")), keepAtLaunch);
+        QCOMPARE(readFile(cache("b")), QByteArray("cached"));
+        QCOMPARE(readFile(cache("c")), QByteArray("cached"));
+        QCOMPARE(result.purged, keepAtLaunch ? 0 : 1);
+        QVERIFY(trashNames().isEmpty());
+    }
+
     void stopBetweenItems()
     {
         QStringList paths;
