@@ -306,6 +306,13 @@ int FileOps::openAt(int dirFd, const QByteArray &name, int flags, mode_t mode) c
     return sysOpenAt(dirFd, name.constData(), flags | O_CLOEXEC, mode);
 }
 
+FileResult FileOps::statAt(int dirFd, const QByteArray &name, struct stat &st) const
+{
+    if (!isPlainComponent(name))
+        return {EINVAL};
+    return sysStatAt(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? FileResult{} : fromErrno();
+}
+
 FileResult FileOps::remove(const QByteArray &path, std::optional<FileId> expected) const
 {
     const auto split = splitPath(path);
@@ -531,6 +538,11 @@ FileResult FileOps::writeAll(int fd, const char *data, qsizetype size) const
 int FileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const
 {
     return ::openat(dirFd, name, flags, mode);
+}
+
+int FileOps::sysStatAt(int dirFd, const char *name, struct stat *st, int flags) const
+{
+    return ::fstatat(dirFd, name, st, flags);
 }
 
 int FileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const

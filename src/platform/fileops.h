@@ -175,6 +175,9 @@ public:
     FileResult writeAll(int fd, const char *data, qsizetype size) const;
     // openat through the seam, for files a caller creates next to what it moves.
     int openAt(int dirFd, const QByteArray &name, int flags, mode_t mode = 0) const;
+    // lstat of the item `name` of the folder through the seam: whether it is there is
+    // told by ENOENT alone, as any other failure (EACCES, EIO) says nothing of that.
+    FileResult statAt(int dirFd, const QByteArray &name, struct stat &st) const;
 
     // Splits an absolute path into its folder and last component; none for "/", a
     // relative path or a last component of "." or "..".
@@ -182,6 +185,7 @@ public:
 
 protected:
     virtual int sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const;
+    virtual int sysStatAt(int dirFd, const char *name, struct stat *st, int flags) const;
     virtual int sysUnlinkAt(int dirFd, const char *name, int flags) const;
     // A rename that never replaces (renameat2 with RENAME_NOREPLACE).
     virtual int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const;

@@ -711,8 +711,10 @@ TrashBin::PhantomTidy TrashBin::removePhantomInfo(std::chrono::milliseconds minA
             || !S_ISREG(info.st_mode))
             continue;
         const QByteArray itemName = infoName.left(infoName.size() - infoSuffixBytes.size());
+        // Only an item known to be missing makes a phantom: one that cannot be read
+        // (EACCES, EIO) is still there, and its record with it.
         struct stat item;
-        if (::fstatat(folders->files.get(), itemName.constData(), &item, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        if (m_ops->statAt(folders->files.get(), itemName, item).error != ENOENT)
             continue;
         const qint64 age = nanoseconds(now) - nanoseconds(info.st_mtim);
         const auto recorded = ours.constFind(infoName);

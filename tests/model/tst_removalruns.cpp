@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 using namespace tovik::test;
 using Kind = TrashOutcome::Kind;
 
@@ -180,6 +184,78 @@ private slots:
         QCOMPARE(trashNames(), (QStringList{"a", "b", "c"}));
         QVERIFY(texts(*model).first().startsWith("Moved "));
         QVERIFY(texts(*model).first().endsWith(" to the Trash"));
+    }
+
+    // The same with a Trash that takes nothing, where a run that deletes for good deletes
+    // each item where it is: only while the setting was off at launch and still is.
+    void settingFlippedMidRunWithARefusingTrash_data()
+    {
+        QTest::addColumn<bool>("keepAtLaunch");
+        QTest::addRow("off at launch, on midway: the rest kept") << false;
+        QTest::addRow("on at launch, off midway: all kept") << true;
+    }
+    void settingFlippedMidRunWithARefusingTrash()
+    {
+        QFETCH(bool, keepAtLaunch);
+        const QStringList paths{cache("a"), cache("b"), cache("c")};
+        for (const QString &path : paths)
+            writeFile(path, "cached");
+        m_ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
+        auto model = makeModel();
+        model->setKeepInTrash(keepAtLaunch);
+        connect(model.get(), &AppModel::bulkChanged, model.get(), [&] {
+            if (model->bulk() && model->bulk()->done == 1)
+                model->setKeepInTrash(!keepAtLaunch);
+        });
+        const BulkResult result = run(*model, paths);
+        const QList<Kind> first{keepAtLaunch ? Kind::failed : Kind::deleted};
+        QCOMPARE(kinds(result), first + QList<Kind>(2, Kind::failed));
+        QCOMPARE(present(cache("a")), keepAtLaunch);
+        QCOMPARE(readFile(cache("b")), QByteArray("cached"));
+        QCOMPARE(readFile(cache("c")), QByteArray("cached"));
+        QCOMPARE(result.purged, keepAtLaunch ? 0 : 1);
+        QVERIFY(trashNames().isEmpty());
+    }
+
+    // After the scan the item's folder goes aside and a new one takes its name, holding
+    // the scanned item itself (moved there, or a hard link: another name of the file).
+    // The item checks out, its folder does not: it is left alone, and the run says it
+    // changed.
+    void theScannedItemInAnotherFolderIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("keepInTrash");
+        QTest::addColumn<bool>("hardLink");
+        QTest::addRow("Trash on, moved into the new folder") << true << false;
+        QTest::addRow("Trash off, a hard link in the new folder") << false << true;
+    }
+    void theScannedItemInAnotherFolderIsLeftAlone()
+    {
+        QFETCH(bool, keepInTrash);
+        QFETCH(bool, hardLink);
+        const QString item = cache("app/data.bin");
+        writeFile(item, "scanned");
+        const QList<RemovalItem> offered = offeredNow({item});
+        QVERIFY(QDir().rename(cache("app"), cache("app.scanned")));
+        QVERIFY(QDir().mkpath(cache("app")));
+        const QByteArray aside = QFile::encodeName(cache("app.scanned/data.bin"));
+        const QByteArray path = QFile::encodeName(item);
+        QCOMPARE(hardLink ? ::link(aside.constData(), path.constData()) : ::rename(aside.constData(), path.constData()), 0);
+        auto model = makeModel();
+        model->setKeepInTrash(keepInTrash);
+
+        std::optional<BulkResult> result;
+        QVERIFY(model->runBulk(QStringLiteral("clean"), QStringLiteral("Removing caches"), offered, 0,
+                               [&](const BulkResult &r) {
+                                   result = r;
+                                   model->reportBulkResult(r);
+                               }));
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(kinds(*result), QList<Kind>{Kind::changed});
+        QCOMPARE(readFile(item), QByteArray("scanned"));
+        QCOMPARE(present(QFile::decodeName(aside)), hardLink);
+        QVERIFY(trashNames().isEmpty());
+        QVERIFY(infoNames().isEmpty());
+        QCOMPARE(texts(*model), QStringList{QStringLiteral("Skipped 1 item: %1 changed since the scan").arg(item)});
     }
 
     void stopBetweenItems()

@@ -289,6 +289,29 @@ private slots:
         QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
     }
 
+    // The same with a Trash that takes nothing, where a run that deletes for good deletes
+    // each item where it is: only with the Trash off at the start and still off.
+    void trashSettingIsCapturedAtStartWithARefusingTrash_data() { trashSettingIsCapturedAtStart_data(); }
+
+    void trashSettingIsCapturedAtStartWithARefusingTrash()
+    {
+        QFETCH(QList<bool>, keep);
+        QFETCH(bool, deleted);
+        auto ops = std::make_shared<FaultyFileOps>();
+        ops->failOn(FaultyFileOps::Call::Open, "files", EACCES);
+        const TrashBin bin = trash(ops);
+        const auto trees = [this] { return treeLines(home("Applications")) + treeLines(Places::applicationSupport() + "/Alpha"); };
+        const QStringList before = trees();
+        const UninstallRun::Outcome outcome = run({m_alpha}, {m_beta}, steps(bin, {}, keep));
+        QCOMPARE(outcome.failed.isEmpty(), deleted);
+        QCOMPARE(QFileInfo::exists(m_alpha.path()), !deleted);
+        QCOMPARE(QFileInfo::exists(Places::applicationSupport() + "/Alpha/state.json"), !deleted);
+        if (!deleted)
+            QCOMPARE(trees(), before);
+        QVERIFY(trashNames(bin).isEmpty());
+        QVERIFY(QFileInfo::exists(Places::containers() + "/com.example.shared/cache.db"));
+    }
+
     void excludedBundleFailsAndTheRetrySetsItAsideAgain()
     {
         const QStringList whitelist{QStringLiteral("~/Applications/Alpha.app")};

@@ -63,6 +63,9 @@ private slots:
         QTest::addRow("gone since the scan") << "gone" << Status::Absent << ENOENT << neighbourOnly;
         QTest::addRow("another item since the scan") << "rescanned" << Status::Changed << ESTALE << both;
         QTest::addRow("another item after the check") << "swapped" << Status::Changed << ESTALE << both;
+        // Its folder set aside and another put at its name, holding the scanned file (and
+        // its neighbour) as hard links: the item checks out, its folder does not.
+        QTest::addRow("the same item in another folder") << "refoldered" << Status::Changed << ESTALE << both;
         QTest::addRow("deletion refused midway") << "stuck" << Status::Failed << EACCES << both;
     }
     void onlyTheScannedItem()
@@ -96,6 +99,14 @@ private slots:
         };
         if (layout == "rescanned")
             swapForAStranger();
+        if (layout == "refoldered") {
+            QVERIFY(QDir().rename(home("place"), home("place.scanned")));
+            QVERIFY(QDir().mkpath(home("place")));
+            for (const char *name : {"item", "neighbour"}) {
+                const QByteArray from = QFile::encodeName(home("place.scanned/") + QLatin1String(name));
+                QCOMPARE(::link(from.constData(), QFile::encodeName(home("place/") + QLatin1String(name)).constData()), 0);
+            }
+        }
 
         InPlaceDeletion::Result result;
         if (layout == "swapped") {
@@ -118,6 +129,8 @@ private slots:
             QCOMPARE(readFile(item), QByteArray("stranger"));
             QCOMPARE(readFile(home("ours-kept")), QByteArray("ours"));
         }
+        if (layout == "refoldered")
+            QCOMPARE(readFile(home("place.scanned/item")), QByteArray("ours"));
         if (layout == "stuck") // what could not go is back at its place
             QCOMPARE(entries(item), QStringList{"keep-me"});
     }

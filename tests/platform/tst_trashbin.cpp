@@ -178,6 +178,46 @@ private slots:
         QVERIFY(present(home("real/x")));
     }
 
+    // The scanned item itself, now in another folder put at its folder's name: the item
+    // checks out, the folder does not. A hard link there may be a name of the file the
+    // user was never offered to move; the move leaves it where it is and says so.
+    void theScannedItemInAnotherFolderStays_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("a file moved into a new folder") << "rename";
+        QTest::addRow("a folder moved into a new folder") << "folder";
+        QTest::addRow("a hard link in a new folder") << "link";
+    }
+
+    void theScannedItemInAnotherFolderStays()
+    {
+        QFETCH(QString, how);
+        const QString item = home("docs/item");
+        const QString content = how == "folder" ? item + "/inner" : item;
+        writeFile(content, "scanned");
+        const auto scanned = FileOps().scanId(QFile::encodeName(item));
+        QVERIFY(scanned);
+
+        QVERIFY(QDir().rename(home("docs"), home("docs.scanned")));
+        QVERIFY(QDir().mkpath(home("docs")));
+        const QByteArray aside = QFile::encodeName(home("docs.scanned/item"));
+        if (how == "link")
+            QCOMPARE(::link(aside.constData(), QFile::encodeName(item).constData()), 0);
+        else
+            QVERIFY(QDir().rename(QFile::decodeName(aside), item));
+        const auto now = FileOps().scanId(QFile::encodeName(item));
+        QVERIFY(now && scanned->item.sameAcrossRename(now->item) && !(scanned->parent.sameAcrossRename(now->parent)));
+
+        const TrashMove move = TrashBin().moveToTrash(QFile::encodeName(item), scanned);
+        QCOMPARE(move.status, TrashMove::Status::Changed);
+        QCOMPARE(move.error, FileResult{ESTALE});
+        QVERIFY(move.landed.isEmpty());
+        QCOMPARE(readFile(content), QByteArray("scanned"));
+        QCOMPARE(present(QFile::decodeName(aside)), how == "link");
+        QVERIFY(infoFiles().isEmpty());
+        QVERIFY(!present(TrashBin().filesDir() + "/item"));
+    }
+
     // The Trash, its parts and what lies in them never move again, nor does a
     // container of this platform.
     void nothingInTheTrashMovesAgain_data()

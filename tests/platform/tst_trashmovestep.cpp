@@ -320,6 +320,42 @@ private slots:
         QCOMPARE(entryNames(trash().location()), (QStringList{"files", "info"}));
     }
 
+    // During the prompt the approved folder goes aside and a new one takes its name,
+    // holding the approved item itself: moved there, or as a hard link, another name of
+    // the same file. The item checks out, its folder does not: nothing moves.
+    void theApprovedItemInAnotherFolderStays_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::addRow("moved into the new folder") << false;
+        QTest::addRow("a hard link in the new folder") << true;
+    }
+
+    void theApprovedItemInAnotherFolderStays()
+    {
+        QFETCH(bool, hardLink);
+        const QString suite = m_home + QStringLiteral("/Applications/Suite");
+        const QString source = suite + QStringLiteral("/A.app");
+        writeFile(source, "approved");
+        const auto slot = trash().reserve(QFile::encodeName(source));
+        QVERIFY(slot);
+        const TrashMoveRequest request{QFile::encodeName(source), QFile::encodeName(slot->landed),
+                                       scannedNow(source)};
+        QVERIFY(QDir().rename(suite, suite + QStringLiteral(".approved")));
+        QVERIFY(QDir().mkpath(suite));
+        const QByteArray aside = QFile::encodeName(suite + QStringLiteral(".approved/A.app"));
+        if (hardLink)
+            QCOMPARE(::link(aside.constData(), QFile::encodeName(source).constData()), 0);
+        else
+            QCOMPARE(::rename(aside.constData(), QFile::encodeName(source).constData()), 0);
+
+        QString message;
+        QCOMPARE(TrashMoveStep(owner()).run(request, &message), TrashMoveStep::PathChanged);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(readFile(source), QByteArray("approved"));
+        QCOMPARE(QFile::exists(QFile::decodeName(aside)), hardLink);
+        QVERIFY(QDir(trash().filesDir()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
     // Root's rename into the Trash is final: whatever the user's processes put at the
     // slot afterwards stays in the Trash, and root takes nothing out of it.
     void slotSwappedAfterTheRenameStaysInTheTrash()

@@ -22,6 +22,13 @@ int FaultyFileOps::sysOpenAt(int dirFd, const char *name, int flags, mode_t mode
     return fails(Call::Open, name) ? -1 : FileOps::sysOpenAt(dirFd, name, flags, mode);
 }
 
+int FaultyFileOps::sysStatAt(int dirFd, const char *name, struct stat *st, int flags) const
+{
+    if (before)
+        before(Call::Stat, QByteArray(name));
+    return fails(Call::Stat, name) ? -1 : FileOps::sysStatAt(dirFd, name, st, flags);
+}
+
 int FaultyFileOps::sysUnlinkAt(int dirFd, const char *name, int flags) const
 {
     if (before)

@@ -14,7 +14,7 @@ namespace tovik::test {
 class FaultyFileOps : public FileOps
 {
 public:
-    enum class Call { Open, Unlink, Rename };
+    enum class Call { Open, Unlink, Rename, Stat };
 
     // Makes every call of that kind on an item named `name` fail with `error`
     // (for a rename, the name it is renamed from or to).
@@ -33,6 +33,7 @@ public:
 
 protected:
     int sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const override;
+    int sysStatAt(int dirFd, const char *name, struct stat *st, int flags) const override;
     int sysUnlinkAt(int dirFd, const char *name, int flags) const override;
     int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const override;
     int sysRenameReplacing(int fromDirFd, const char *from, int toDirFd, const char *to) const override;
