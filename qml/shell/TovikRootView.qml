@@ -22,6 +22,11 @@ Rectangle {
     // control that had it went away (a Scan button replaced by the list it scanned).
     // Qt Quick would then start Tab again at the top of the window; it goes on from
     // there instead, into what took the control's place.
+    // When the control with the keyboard goes away, the keyboard goes to the control
+    // nearest to it rather than to nothing.
+    FocusKeeper {
+        window: root.Window.window
+    }
     Keys.onTabPressed: event => stepFocus((event.modifiers & Qt.ShiftModifier) === 0)
     Keys.onBacktabPressed: stepFocus(false)
     function stepFocus(forward) {
