@@ -69,7 +69,7 @@ Item {
                 font: Fonts.of(15, Font.DemiBold)
                 onClicked: {
                     // The button gives way to the spinner: the keyboard waits there for
-                    // the results, whose first controls then take it.
+                    // the results, then goes to the control of theirs nearest to it.
                     const keyboard = activeFocus
                     const visibly = visualFocus
                     root.action()

@@ -55,7 +55,10 @@ KeyboardCase {
             && focused().enabled
         tryVerify(onAControl, Patience.guard, what + ": the keyboard is on " + focused() + ", which is no control")
         const item = focused()
-        verify(item.visualFocus === true, what + ": " + item.objectName + " shows no ring")
+        // A list shows its own ring around its current row.
+        const listRing = findChild(item, "listFocusRing")
+        verify(item.visualFocus === true || (listRing !== null && listRing.visible),
+               what + ": " + item.objectName + " shows no ring")
         let inside = false
         for (let it = item; it !== null; it = it.parent)
             inside = inside || it === within
