@@ -1,8 +1,11 @@
 import QtQuick
+import Tovik
 
 // Holds where the keyboard was before a card or a menu took it, and gives it back when
 // that closes: a closed popup otherwise leaves it on the window itself, and the next Tab
-// would start again at the top. What is gone, hidden or disabled by then gets nothing.
+// would start again at the top. When that control is hidden or disabled by then (a
+// confirmed removal replaces its button with the run's progress), the keyboard goes to
+// the control nearest to it.
 QtObject {
     id: root
 
@@ -26,5 +29,7 @@ QtObject {
         held = null
         if (item && item.visible && item.enabled)
             item.forceActiveFocus(heldVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        else if (item)
+            FocusChain.giveNear(item, heldVisibly)
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Window
 import Tovik
 
-// The main window: 1220 × 812 at first, never smaller than 980 × 660.
+// The main window: 1220 × 812 at first, never smaller than 980 × 660, where its screen
+// has room for them; the application keeps it inside a smaller screen (MainWindowFit).
 Window {
     id: root
 

@@ -67,7 +67,15 @@ Item {
                 hpad: 32
                 radius: 10
                 font: Fonts.of(15, Font.DemiBold)
-                onClicked: root.action()
+                onClicked: {
+                    // The button gives way to the spinner: the keyboard waits there for
+                    // the results, then goes to the control of theirs nearest to it.
+                    const keyboard = activeFocus
+                    const visibly = visualFocus
+                    root.action()
+                    if (keyboard && root.scanning)
+                        scanningRow.forceActiveFocus(visibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                }
             }
             Row {
                 id: scanningRow
@@ -75,6 +83,8 @@ Item {
                 y: 4
                 visible: root.scanning
                 spacing: 9
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "Scanning…"
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                 }

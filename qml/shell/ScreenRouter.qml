@@ -41,13 +41,19 @@ Item {
         return false
     }
 
+    // Only controls have a ring to show.
+    function showsRing(item) {
+        return item.visualFocus === true
+    }
+
     function show() {
         const wanted = componentFor(screen)
         if (!ready || current.sourceComponent === wanted)
             return
-        // The keyboard in the screen that leaves moves to the one that comes, so that
-        // Tab goes on into it.
+        // The keyboard in the screen that leaves moves to the first control of the one
+        // that comes.
         const keyboardHere = holdsFocus(current)
+        const visibly = keyboardHere && showsRing(Window.activeFocusItem)
         fade.stop()
         const incoming = leaving
         leaving = current
@@ -62,8 +68,13 @@ Item {
         // children, so that a search by name from the window finds the shown screen.
         leaving.parent = null
         leaving.parent = root
-        if (keyboardHere)
-            current.forceActiveFocus()
+        if (keyboardHere) {
+            const first = FocusChain.firstStopIn(current)
+            if (first)
+                first.forceActiveFocus(visibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            else
+                current.forceActiveFocus()
+        }
         fade.restart()
     }
 

@@ -18,10 +18,16 @@ Rectangle {
     implicitWidth: 1220
     implicitHeight: 812
 
-    // The keyboard can rest on an item that is no Tab stop: a screen's loader, once the
-    // control that had it went away (a Scan button replaced by the list it scanned).
-    // Qt Quick would then start Tab again at the top of the window; it goes on from
-    // there instead, into what took the control's place.
+    // When the control with the keyboard goes away, the keyboard goes to the control
+    // nearest to it rather than to nothing.
+    FocusKeeper {
+        window: root.Window.window
+    }
+
+    // The keyboard can rest on an item that is no Tab stop: the spinner standing in for
+    // a Scan button while it scans, or a screen's loader for the moment between a
+    // control going away and the keeper placing the keyboard. Qt Quick would then start
+    // Tab again at the top of the window; it goes on from there instead.
     Keys.onTabPressed: event => stepFocus((event.modifiers & Qt.ShiftModifier) === 0)
     Keys.onBacktabPressed: stepFocus(false)
     function stepFocus(forward) {

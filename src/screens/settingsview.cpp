@@ -107,6 +107,15 @@ QString SettingsView::toolLine() const
     return SettingsRules::toolLine(moVersion(), live ? live->moSourceLabel() : sourceLabel(MoBinary{}));
 }
 
+bool SettingsView::adminAccessShown() const
+{
+#if defined(Q_OS_MACOS)
+    return true;
+#else
+    return false;
+#endif
+}
+
 void SettingsView::movePollSlider(double position)
 {
     if (m_model)

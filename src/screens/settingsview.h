@@ -21,6 +21,10 @@ class SettingsView : public ModelView
     Q_PROPERTY(QString exclusionError READ exclusionError NOTIFY changed)
     Q_PROPERTY(bool addBlocked READ addBlocked NOTIFY changed)
     Q_PROPERTY(QString thresholdText READ thresholdText NOTIFY changed)
+    // Whether the administrator-access card is shown: only where its switch chooses how
+    // the prompt asks. Here the system's own password prompt asks whatever it says, so
+    // the card would offer a switch that does nothing; its setting is still kept.
+    Q_PROPERTY(bool adminAccessShown READ adminAccessShown CONSTANT)
 
     Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
     Q_PROPERTY(bool updatesConfigured READ updatesConfigured NOTIFY modelChanged)
@@ -42,6 +46,7 @@ public:
     QString exclusionError() const;
     bool addBlocked() const;
     QString thresholdText() const;
+    bool adminAccessShown() const;
 
     QString versionTitle() const;
     bool updatesConfigured() const;

@@ -4,6 +4,7 @@
 #include "core/updatecontroller.h"
 #include "desktoppalette.h"
 #include "imageproviders.h"
+#include "mainwindowfit.h"
 #include "model/appmodel.h"
 #include "model/displaytext.h"
 #include "platform/desktopservices.h"
@@ -101,6 +102,8 @@ bool TovikApp::start(AppModelSeams seams)
     // "Open Tovik" brings the window back.
     QGuiApplication::setQuitOnLastWindowClosed(m_tray == nullptr);
     m_window->installEventFilter(this);
+    // Its first size and minimum are the views' own, where the screen has room for them.
+    new MainWindowFit(m_window);
     m_window->show();
     return m_window != nullptr;
 }

@@ -36,6 +36,10 @@ Item {
     // Apart from the column, whose places move when one of its items hides.
     PillButton { id: hiddenPill; x: 400; y: 200; title: "Hidden" }
     SignalSpy { id: hiddenClicks; target: hiddenPill; signalName: "clicked" }
+    // A card's button, and a neighbour of the hidden pill for the keyboard's way back.
+    PillButton { id: cardButton; x: 200; y: 100; title: "Card" }
+    PillButton { id: besideHidden; x: 400; y: 260; title: "Beside" }
+    FocusReturn { id: keyboardReturn }
     SignalSpy { id: disabledClicks; target: disabledPill; signalName: "clicked" }
 
     TestCase {
@@ -110,6 +114,22 @@ Item {
             keyClick(Qt.Key_Return)
             compare(hiddenClicks.count, 0)
             verify(!hiddenPill.activeFocus)
+        }
+
+        // A card that closes gives the keyboard back to where it was, and when that
+        // control went meanwhile (a confirmed removal hides its button), to the
+        // control nearest to it, with the ring it had.
+        function test_keyboardComesBackNearAControlThatWent() {
+            hiddenPill.forceActiveFocus(Qt.TabFocusReason)
+            keyboardReturn.take(cardButton)
+            verify(cardButton.activeFocus)
+            keyboardReturn.giveBack()
+            verify(hiddenPill.activeFocus)
+            keyboardReturn.take(cardButton)
+            hiddenPill.visible = false
+            keyboardReturn.giveBack()
+            verify(besideHidden.activeFocus)
+            verify(ring(besideHidden).visible)
         }
 
         function test_paletteDefaultsToDarkAndInherits() {

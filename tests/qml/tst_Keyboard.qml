@@ -47,26 +47,83 @@ KeyboardCase {
         return findChild(view, "screenRouter").item.page
     }
 
-    // When the control that had the keyboard goes away with its screen or branch,
-    // Tab goes on into what took its place, not back to the top of the window.
-    function test_tabGoesOnWhereAControlLeft() {
+    // What has the keyboard is a control on screen, with its ring: never nothing, nor
+    // an item no Tab reaches (a loader, the window's own content). It gets there once
+    // the change that took the last one away is over.
+    function checkOnAControl(what, within) {
+        const onAControl = () => focused() !== null && focused().activeFocusOnTab && focused().visible
+            && focused().enabled
+        tryVerify(onAControl, Patience.guard, what + ": the keyboard is on " + focused() + ", which is no control")
+        const item = focused()
+        // A list shows its own ring around its current row.
+        const listRing = findChild(item, "listFocusRing")
+        verify(item.visualFocus === true || (listRing !== null && listRing.visible),
+               what + ": " + item.objectName + " shows no ring")
+        let inside = false
+        for (let it = item; it !== null; it = it.parent)
+            inside = inside || it === within
+        verify(inside, what + ": " + item.objectName + " is elsewhere")
+        return item
+    }
+
+    // When the control that had the keyboard goes away, the keyboard goes to a control
+    // near where it was, in what took its place.
+    function test_keyboardOutlivesItsControl() {
         ModelFixture.setCategories(model, [{ name: "Caches", paths: [{ p: "~/Library/Caches/a", b: 3000000 }] }])
+        ModelFixture.holdScans(model, true)
         open("clean")
         tabTo("scanButton")
         keyClick(Qt.Key_Space)
+        // While the scan runs, the spinner in the button's place holds it.
+        compare(focusName(), "scanningRow")
+        ModelFixture.holdScans(model, false)
         tryVerify(() => findChild(view, "pageBranch") !== null, Patience.guard)
-        keyClick(Qt.Key_Tab)
-        compare(focusName(), "headerRescan")
+        checkOnAControl("after the scan", findChild(view, "pageBranch"))
 
+        // A home card's screen takes the keyboard on its first control.
         show("home")
         tabTo("homeCard:purge")
         keyClick(Qt.Key_Return)
         compare(model.screen, "purge")
         settle()
-        keyClick(Qt.Key_Tab)
-        compare(focusName(), "scanButton")
+        compare(checkOnAControl("on the card's screen", screenItem()).objectName, "scanButton")
         keyClick(Qt.Key_Tab, Qt.ShiftModifier)
         compare(focusName(), "nav_settings")
+    }
+
+    // A confirmed removal takes the button that asked for it away (the run's progress
+    // stands in the footer), and the run's Stop goes when the run ends; each notice's
+    // close button goes with its notice.
+    function test_keyboardOutlivesARemoval() {
+        seedAll()
+        open("installer")
+        tabTo("rowKeys")
+        keyClick(Qt.Key_Space)
+        tabTo("actionPill")
+        keyClick(Qt.Key_Space)
+        const sheet = findChild(view, "confirmSheet")
+        tryCompare(sheet, "presence", 1, Patience.guard)
+        keyClick(Qt.Key_Tab)
+        compare(focusName(), "confirmButton")
+        keyClick(Qt.Key_Space)
+        // In the bar at the foot, where the button was: the run's Stop, or the footer
+        // again once the run is over.
+        const bar = findChild(view, "bottomBar")
+        checkOnAControl("when the card closes", bar)
+        tryCompare(page().rows, "count", 1, Patience.guard)
+        tryVerify(() => model.bulk == null, Patience.guard)
+        tryVerify(() => findChild(view, "bulkProgress") === null, Patience.guard)
+        checkOnAControl("after the run", bar)
+
+        // The run's notice: its close button, then nothing of the notice is left.
+        const toasts = findChild(view, "toastStack")
+        tryVerify(() => toasts.count > 0, Patience.guard)
+        const close = findChild(toasts, "toastClose")
+        close.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryVerify(() => toasts.count === 0, Patience.guard)
+        tryVerify(() => findChild(toasts, "toastClose") === null, Patience.guard)
+        checkOnAControl("when the notice goes", view)
     }
 
     // The list is one stop whose current row the arrows move; Space does what a

@@ -23,9 +23,10 @@ KeyboardCase {
             { tag: "status", screen: "status", stops: ["headerRescan"] },
             { tag: "status with figures", screen: "status", inspect: true, load: loadStatus,
               stops: ["headerRescan"] },
+            // The administrator-access switch is shown only where it chooses something.
             { tag: "settings", screen: "settings",
-              stops: ["themePicker", "trashSwitch", "exclusionField", "pollSlider", "thresholdSlider",
-                      "touchIDRow", "viewSource", "license"] },
+              stops: ["themePicker", "trashSwitch", "exclusionField", "pollSlider", "thresholdSlider"]
+                     .concat(Qt.platform.os === "osx" ? ["touchIDRow"] : []).concat(["viewSource", "license"]) },
         ]
     }
     function test_tabWalk(data) {

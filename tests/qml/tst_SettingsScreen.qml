@@ -113,11 +113,31 @@ Item {
             compare(find("trashExplanation").text,
                     "Clean, Purge, Installers and Uninstall remove things for good. Nothing goes to the Trash and nothing can be undone.")
             compare(sw.Accessible.description, "Off, removals are permanent")
+        }
+
+        // The administrator-access switch is shown only where it chooses how the prompt
+        // asks. Here the system's own prompt asks whatever it says: the card is gone, the
+        // polling card takes the row, and the stored setting stays as it was.
+        function test_adminAccessOnlyWhereItChoosesSomething() {
+            show()
+            const card = find("adminCard")
+            if (Qt.platform.os !== "osx") {
+                verify(!card.visible)
+                const polling = find("pollingCard")
+                waitForItemPolished(polling.parent)
+                compare(polling.width, polling.parent.width)
+                compare(fx.model.touchid, true)
+                return
+            }
+            verify(card.visible)
             verify(find("touchIDSwitch").on)
             // The words flip it too, not only the switch.
             click(find("touchIDRow"), 10, 10)
             compare(fx.model.touchid, false)
             verify(!find("touchIDSwitch").on)
+            find("touchIDRow").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(fx.model.touchid, true)
         }
 
         // Every control from the keyboard: the picker is one stop whose arrows pick,
@@ -145,10 +165,10 @@ Item {
             keyClick(Qt.Key_Right)
             compare(fx.model.poll, 2)
             keyClick(Qt.Key_Tab)
-            keyClick(Qt.Key_Tab)
-            verify(find("touchIDRow").activeFocus)
-            keyClick(Qt.Key_Return)
-            compare(fx.model.touchid, false)
+            const threshold = find("slider", find("thresholdSlider"))
+            verify(threshold.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(fx.model.threshold, 79)
         }
 
         function test_slidersWriteWhileDragged() {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -58,6 +59,22 @@ void useHeadlessDefaults(bool measuring)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && !measuring)
         qputenv("QT_QUICK_BACKEND", "software");
+}
+
+// The offscreen platform's own screen (800 × 800) is smaller than the window's first
+// size, and the window fits itself to its screen: the pictures are of the window as a
+// large screen shows it, so the platform is given one, its description kept in `dir`.
+bool useRoomyOffscreenScreen(const QString &dir)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return true;
+    const QString config = dir + QStringLiteral("/screens.json");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(R"({"screens": [{"name": "roomy", "x": 0, "y": 0, "width": 2560, "height": 1600}]})") < 0)
+        return false;
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    return true;
 }
 
 // The access probe as the harness steers it: nothing withheld, except while the
@@ -141,9 +158,10 @@ int main(int argc, char *argv[])
         return usage();
 
     useHeadlessDefaults(arg.startsWith(QLatin1String("-")));
+    QTemporaryDir platformDir;
     QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "tovik-screenshots: cannot make a temporary home folder\n");
+    if (!platformDir.isValid() || !useRoomyOffscreenScreen(platformDir.path()) || !home.isValid()) {
+        std::fprintf(stderr, "tovik-screenshots: cannot make its temporary folders\n");
         return 1;
     }
     useHome(home.path());

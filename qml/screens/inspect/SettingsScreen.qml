@@ -169,6 +169,7 @@ CollapsingPage {
             }
             SettingsCard {
                 objectName: "adminCard"
+                visible: vm.adminAccessShown
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignTop
