@@ -105,6 +105,15 @@ std::optional<std::pair<QByteArray, bool>> filesystemEntry(QByteArrayView entry)
     return std::pair{path, !withdrawn};
 }
 
+// A path without "." and "..": the parent of "/" is "/" itself.
+QString cleanHostPath(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean == u"/.." || clean.startsWith(u"/../"))
+        clean.remove(0, 3);
+    return clean.isEmpty() ? QStringLiteral("/") : clean;
+}
+
 // The host folder a path gives; empty for what holds no application's settings.
 QString hostFolder(const QByteArray &path)
 {
@@ -113,9 +122,9 @@ QString hostFolder(const QByteArray &path)
     if (path == "home")
         return Places::home();
     if (path.startsWith("~/"))
-        return QDir::cleanPath(Places::home() + pathShown(path.sliced(1)));
+        return cleanHostPath(Places::home() + pathShown(path.sliced(1)));
     if (path.startsWith('/'))
-        return QDir::cleanPath(pathShown(path));
+        return cleanHostPath(pathShown(path));
     const std::pair<QByteArrayView, QString> bases[] = {
         {"xdg-config", Places::preferences()},
         {"xdg-data", Places::applicationSupport()},
@@ -126,7 +135,7 @@ QString hostFolder(const QByteArray &path)
         if (path == base)
             return folder;
         if (path.startsWith(base) && path.at(base.size()) == '/')
-            return QDir::cleanPath(folder + pathShown(path.sliced(base.size())));
+            return cleanHostPath(folder + pathShown(path.sliced(base.size())));
     }
     // The parent of a user folder ("xdg-download/..") is wherever the user put that
     // folder: counted as the most it may be.
