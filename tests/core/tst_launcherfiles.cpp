@@ -59,8 +59,11 @@ private slots:
         QTest::addRow("the other build's entry") << "user" << plain << false;
         // Shown by every desktop, so its icon is in use.
         QTest::addRow("the other's entry with Name twice") << "user" << plain + "Name=Inkscape 1.3\n" << false;
-        QTest::addRow("the other's entry with its group twice")
-            << "user" << plain + "[Desktop Action new]\nExec=OTHER --new\n[Desktop Entry]\nComment=Vector\n" << false;
+        QTest::addRow("the other's entry with its group twice, the icon in the second")
+            << "user"
+            << QByteArray("[Desktop Entry]\nName=Inkscape\nExec=OTHER\n[Desktop Action new]\nExec=OTHER --new\n"
+                          "[Desktop Entry]\nIcon=appimage-shared\n")
+            << false;
         QTest::addRow("the other's entry naming its icon last")
             << "user" << QByteArray("[Desktop Entry]\nIcon=inkscape\nExec=OTHER\nIcon=appimage-shared\n") << false;
         QTest::addRow("the other's entry naming another icon last")
