@@ -103,6 +103,8 @@ private slots:
         QTest::addRow("wrapped in another program") << QByteArray("env A=1 /home/a/x.AppImage") << QByteArray("env");
         // What GLib's splitting takes besides the entry format's quoting, as people write it.
         QTest::addRow("single quotes") << QByteArray("'/home/u/Apps/foo' %U") << QByteArray("/home/u/Apps/foo");
+        QTest::addRow("single quotes around a blank") << QByteArray("'/home/a/My Apps/x.AppImage' %U")
+                                                       << QByteArray("/home/a/My Apps/x.AppImage");
         QTest::addRow("single quotes keep backslashes") << QByteArray("'/home/u/a\\b' %U") << QByteArray("/home/u/a\\b");
         QTest::addRow("escaped blank") << QByteArray("/home/a/My\\ Apps/x.AppImage %U") << QByteArray("/home/a/My Apps/x.AppImage");
         QTest::addRow("tab between arguments") << QByteArray("/opt/a\t%U") << QByteArray("/opt/a");
