@@ -3,6 +3,12 @@
 #include "core/keyfile.h"
 #include "platform/pathtext.h"
 
+#include <QByteArrayView>
+#include <QList>
+
+#include <optional>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
