@@ -1,8 +1,13 @@
 #include "desktopentry.h"
 
+#include "core/keyfile.h"
 #include "platform/pathtext.h"
 
+#include <QByteArrayView>
 #include <QList>
+
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,102 +40,170 @@ QByteArray undoStringEscapes(QByteArrayView value)
     return out;
 }
 
+
+// What GLib puts in the line for %c, %k and %i: text of the entry itself (its name,
+// file or icon), never a program of the user's. The line as GLib reads it holds no NUL.
+constexpr char fromTheEntry = '\0';
+
+// The line GLib splits when it starts the entry with no file: "%%" is "%", the entry's
+// own texts stand in for %c, %k and %i (%c and %k quoted, as GLib quotes them), and
+// every other code, with nothing to open, is nothing.
+QByteArray expandFieldCodes(QByteArrayView exec)
+{
+    if (const qsizetype nul = exec.indexOf('\0'); nul >= 0)
+        exec.truncate(nul);
+    QByteArray out;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%' || i + 1 == exec.size()) {
+            out.append(exec[i]);
+            continue;
+        }
+        switch (exec[++i]) {
+        case '%': out.append('%'); break;
+        case 'c':
+        case 'k': out.append('\'').append(fromTheEntry).append('\''); break;
+        case 'i': out.append(fromTheEntry); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+// The words of a command line as g_shell_parse_argv finds them, still quoted as
+// written; none when a quote or a last backslash is left open, or there is no word.
+// A "#" that begins a word begins a comment to the line's end.
+std::optional<QList<QByteArray>> shellWords(QByteArrayView line)
+{
+    QList<QByteArray> words;
+    std::optional<QByteArray> word;
+    const auto endWord = [&] {
+        if (word)
+            words.append(*std::exchange(word, std::nullopt));
+    };
+    char quote = 0;       // ' " or, for the next character only, a backslash; # for a comment
+    bool escaped = false; // the character before ends an odd run of backslashes
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote == '\\') {
+            if (c != '\n')
+                word = word.value_or(QByteArray()) + '\\' + c;
+            quote = 0;
+        } else if (quote == '#') {
+            while (i < line.size() && line[i] != '\n')
+                ++i;
+            quote = 0;
+            if (i == line.size())
+                break;
+        } else if (quote) {
+            if (c == quote && !(quote == '"' && escaped))
+                quote = 0;
+            word = word.value_or(QByteArray()) + c;
+        } else if (c == '\n' || c == ' ' || c == '\t') {
+            endWord();
+        } else if (c == '\\' || (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\n'))) {
+            quote = c;
+        } else {
+            word = word.value_or(QByteArray()) + c;
+            if (c == '\'' || c == '"')
+                quote = c;
+        }
+        escaped = line[i] == '\\' && !escaped;
+    }
+    endWord();
+    if (quote || words.isEmpty())
+        return std::nullopt;
+    return words;
+}
+
+// A word with its quotes undone as g_shell_unquote undoes them: a backslash outside
+// quotes escapes any character (and with a line feed is nothing), '…' is literal, and
+// in "…" a backslash escapes only " ` $ \\ and a line feed.
+std::optional<QByteArray> shellUnquoted(QByteArrayView word)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < word.size()) {
+        const char c = word[i++];
+        if (c == '\\') {
+            if (i < word.size() && word[i] != '\n')
+                out.append(word[i]);
+            ++i;
+        } else if (c != '\'' && c != '"') {
+            out.append(c);
+        } else {
+            for (; i < word.size() && word[i] != c; ++i) {
+                if (c == '"' && word[i] == '\\' && i + 1 < word.size() && QByteArrayView("\"\\`$\n").contains(word[i + 1]))
+                    ++i;
+                out.append(word[i]);
+            }
+            if (i++ == word.size())
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes)
 {
-    DesktopEntry entry;
-    bool inGroup = false;
-    bool groupSeen = false;
-    bool seen[5] = {};
-    for (QByteArrayView line : bytes.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            // A second [Desktop Entry] group is malformed; its keys could say otherwise.
-            inGroup = line == "[Desktop Entry]";
-            if (inGroup && groupSeen)
-                return std::nullopt;
-            groupSeen = groupSeen || inGroup;
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (!inGroup || equals < 0)
-            continue;
-        const QByteArrayView key = line.first(equals).trimmed();
-        const QByteArray value = undoStringEscapes(line.sliced(equals + 1).trimmed());
-        static constexpr QByteArrayView keys[] = {"Name", "Icon", "Exec", "TryExec", "StartupWMClass"};
-        for (int i = 0; i < 5; ++i) {
-            if (key != keys[i])
-                continue;
-            if (seen[i])
-                return std::nullopt;
-            seen[i] = true;
-            switch (i) {
-            case 0: entry.name = pathShown(value); break;
-            case 1: entry.icon = pathShown(value); break;
-            case 2: entry.exec = value; break;
-            case 3: entry.tryExec = value; break;
-            default: entry.startupWMClass = pathShown(value); break;
-            }
-        }
-    }
-    if (!groupSeen)
+    static constexpr QByteArrayView group("Desktop Entry");
+    const std::optional<KeyFile> file = KeyFile::parse(bytes);
+    if (!file || !file->hasGroup(group))
         return std::nullopt;
+    // Blanks after a value go too, as the other desktops read it: an entry's icon is
+    // then the one they show.
+    const auto text = [&](QByteArrayView key) {
+        return undoStringEscapes(file->value(group, key).value_or(QByteArray()).trimmed());
+    };
+    DesktopEntry entry;
+    entry.name = pathShown(text("Name"));
+    entry.icon = pathShown(text("Icon"));
+    entry.exec = text("Exec");
+    entry.tryExec = text("TryExec");
+    entry.startupWMClass = pathShown(text("StartupWMClass"));
     return entry;
 }
 
-std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path)
+std::optional<QByteArray> readLauncherFile(const QByteArray &path)
 {
     // Never through a link, never blocking on a pipe, never more than an entry's size.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxEntryBytes) {
-        bytes.resize(qsizetype(st.st_size));
-        const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
-        bytes.resize(got < 0 ? 0 : qsizetype(got));
-        if (got != ssize_t(st.st_size))
-            bytes.clear();
+        QByteArray read(qsizetype(st.st_size), Qt::Uninitialized);
+        if (::read(fd, read.data(), size_t(read.size())) == ssize_t(st.st_size))
+            bytes = read;
     }
     ::close(fd);
-    if (bytes.isEmpty())
+    return bytes;
+}
+
+std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path)
+{
+    const std::optional<QByteArray> bytes = readLauncherFile(path);
+    if (!bytes)
         return std::nullopt;
-    return parseDesktopEntry(bytes);
+    return parseDesktopEntry(*bytes);
 }
 
 QByteArray execProgram(const QByteArray &exec)
 {
-    qsizetype i = 0;
-    while (i < exec.size() && exec[i] == ' ')
-        ++i;
-    QByteArray program;
-    const QByteArrayView reserved("\"`$\\");
-    if (i < exec.size() && exec[i] == '"') {
-        // Inside quotes a backslash escapes only " ` $ and itself.
-        for (++i; i < exec.size() && exec[i] != '"'; ++i) {
-            if (exec[i] == '\\') {
-                if (++i == exec.size() || !reserved.contains(exec[i]))
-                    return {};
-            }
-            program.append(exec[i]);
-        }
-        if (i == exec.size())
-            return {};
-        ++i;
-        if (i < exec.size() && exec[i] != ' ')
-            return {};
-        return program;
+    const std::optional<QList<QByteArray>> words = shellWords(expandFieldCodes(exec));
+    std::optional<QByteArray> program;
+    for (const QByteArray &word : words.value_or(QList<QByteArray>())) {
+        const std::optional<QByteArray> unquoted = shellUnquoted(word);
+        if (!unquoted)
+            return {}; // GLib splits the whole line or nothing
+        if (!program)
+            program = unquoted;
     }
-    for (; i < exec.size() && exec[i] != ' '; ++i) {
-        if (reserved.contains(exec[i]))
-            return {}; // reserved outside quotes
-        program.append(exec[i]);
-    }
-    return program;
+    if (!program || program->contains(fromTheEntry))
+        return {};
+    return *program;
 }
 
 bool startsProgram(const DesktopEntry &entry, const QByteArray &program)

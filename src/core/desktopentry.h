@@ -6,9 +6,10 @@
 #include <optional>
 
 // The keys of a launcher entry (a freedesktop .desktop file) that tell which program
-// it starts and what it is called. The file is the user's to write: only a small
-// regular file is read, only its [Desktop Entry] group, only these keys (never a
-// translated variant), and a key given twice makes the entry unreadable.
+// it starts and what it is called, read as GLib (and so the desktop) reads them: a file
+// GLib refuses is unreadable, a group given twice is one, a key given twice says its
+// last value. The file is the user's to write: only a small regular file is read, only
+// its [Desktop Entry] group, only these keys (never a translated variant).
 //
 // The entry is read as bytes: the program it starts is kept as the bytes of its path,
 // so that it names exactly one file whatever the encoding of that file's name; the
@@ -28,9 +29,17 @@ struct DesktopEntry
 std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path);
 // The same from bytes already read.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes);
+// The bytes of the file an entry is read from: none for a link, anything but a
+// regular file, a file too large to be an entry, or one that cannot be read.
+std::optional<QByteArray> readLauncherFile(const QByteArray &path);
 
-// The program a command line starts: its first argument, unquoted by the entry's
-// rules; empty when the line is malformed.
+// The program a command line starts, as GLib starts it with no file to open: field
+// codes expanded ("%%" is "%", a file's code is nothing), then the line split as
+// g_shell_parse_argv splits it (blanks between arguments; '…' literal; "…" where a
+// backslash escapes only " ` $ \ and a line feed; a backslash escaping anything
+// elsewhere; quoted and bare pieces of one argument joined), and its first argument.
+// Empty when GLib could not split the line, or when the program's own name would
+// come from the entry's name, icon or file (%c, %i, %k).
 QByteArray execProgram(const QByteArray &exec);
 
 // The entry names exactly this program (the bytes of an absolute path) in Exec or TryExec.

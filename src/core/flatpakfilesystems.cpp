@@ -1,98 +1,47 @@
 #include "core/flatpakfilesystems.h"
 
+#include "core/keyfile.h"
 #include "platform/pathtext.h"
 #include "platform/places.h"
 
+#include <QChar>
 #include <QDir>
+#include <QString>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-bool isBlank(char c)
+// Flatpak refuses a path with a byte that is not UTF-8 or a character that is not
+// printable, and then the whole file.
+bool isPrintable(const QByteArray &path)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    if (!path.isValidUtf8())
+        return false;
+    const QList<uint> chars = QString::fromUtf8(path).toUcs4();
+    return std::all_of(chars.cbegin(), chars.cend(), [](uint c) { return QChar::isPrint(char32_t(c)); });
 }
 
-// The raw value of `key` in `group`, as GLib finds it: lines end at a line feed (and a
-// carriage return before it) or a NUL, leading blanks go, a later line of the key
-// replaces an earlier one, a group given twice is one group. Lines GLib would refuse the
-// whole file for are passed over here.
-std::optional<QByteArray> keyFileValue(const QByteArray &keyFile, QByteArrayView group, QByteArrayView key)
+// The [Context] lists as Flatpak reads them; none when Flatpak would refuse the file:
+// a list GLib cannot read, or a path Flatpak does not take.
+std::optional<QList<QByteArray>> filesystemsOf(const KeyFile &file)
 {
-    std::optional<QByteArray> value;
-    bool inGroup = false;
-    const QList<QByteArray> lines = keyFile.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArrayView line = lines.at(i);
-        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
-            line.truncate(nul);
-        else if (i + 1 < lines.size() && line.endsWith('\r'))
-            line.chop(1);
-        while (!line.isEmpty() && isBlank(line.front()))
-            line = line.sliced(1);
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (const qsizetype close = line.indexOf(']'); line.startsWith('[') && close > 0) {
-            QByteArrayView after = line.sliced(close + 1);
-            while (!after.isEmpty() && (after.front() == ' ' || after.front() == '\t'))
-                after = after.sliced(1);
-            if (after.isEmpty()) {
-                inGroup = line.sliced(1, close - 1) == group;
-                continue;
-            }
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (!inGroup || equals <= 0)
-            continue;
-        QByteArrayView name = line.first(equals);
-        while (!name.isEmpty() && isBlank(name.back()))
-            name.chop(1);
-        if (name != key)
-            continue;
-        QByteArrayView raw = line.sliced(equals + 1);
-        while (!raw.isEmpty() && isBlank(raw.front()))
-            raw = raw.sliced(1);
-        value = raw.toByteArray();
-    }
-    return value;
-}
-
-// A key file's string list as GLib reads it: pieces end at each ";" no backslash escapes,
-// a last piece without one counts when it is not empty. No list for a value that is not
-// UTF-8 or holds an escape GLib does not know.
-std::optional<QList<QByteArray>> stringList(const QByteArray &value)
-{
-    if (!value.isValidUtf8())
-        return std::nullopt;
-    QList<QByteArray> pieces;
-    QByteArray piece;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value.at(i);
-        if (c == ';') {
-            pieces.append(std::exchange(piece, {}));
-            continue;
-        }
-        if (c != '\\') {
-            piece.append(c);
-            continue;
-        }
-        if (++i == value.size())
+    static constexpr QByteArrayView context("Context");
+    static constexpr QByteArrayView lists[] = {"shared",     "sockets",    "devices",          "features",
+                                               "filesystems", "persistent", "unset-environment"};
+    QList<QByteArray> filesystems;
+    for (const QByteArrayView key : lists) {
+        const std::optional<QByteArray> value = file.value(context, key);
+        const std::optional<QList<QByteArray>> items = value ? KeyFile::stringList(*value) : QList<QByteArray>();
+        if (!items)
             return std::nullopt;
-        switch (value.at(i)) {
-        case 's': piece.append(' '); break;
-        case 'n': piece.append('\n'); break;
-        case 't': piece.append('\t'); break;
-        case 'r': piece.append('\r'); break;
-        case '\\': piece.append('\\'); break;
-        case ';': piece.append(';'); break;
-        default: return std::nullopt;
-        }
+        if ((key == "filesystems" || key == "persistent") && !std::all_of(items->cbegin(), items->cend(), isPrintable))
+            return std::nullopt;
+        if (key == "filesystems")
+            filesystems = *items;
     }
-    if (!piece.isEmpty())
-        pieces.append(piece);
-    return pieces;
+    return filesystems;
 }
 
 bool isKnownPlace(const QByteArray &path)
@@ -133,8 +82,10 @@ std::optional<std::pair<QByteArray, bool>> filesystemEntry(QByteArrayView entry)
         path = "host-reset";
     }
     if (const qsizetype slash = path.indexOf('/'); slash >= 0) {
+        // Flatpak looks for a way up only after the first "/", and takes the place's
+        // parent ("xdg-config/..", "~/..") as it is given.
         const QByteArrayView after = QByteArrayView(path).sliced(slash + 1);
-        if (after == ".." || after.startsWith("../") || after.endsWith("/..") || after.contains("/../"))
+        if (after.startsWith("../") || after.endsWith("/..") || after.contains("/../"))
             return std::nullopt;
         while (path.contains("//") || path.contains("/./")) {
             path.replace("//", "/");
@@ -154,6 +105,15 @@ std::optional<std::pair<QByteArray, bool>> filesystemEntry(QByteArrayView entry)
     return std::pair{path, !withdrawn};
 }
 
+// A path without "." and "..": the parent of "/" is "/" itself.
+QString cleanHostPath(const QString &path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean == u"/.." || clean.startsWith(u"/../"))
+        clean.remove(0, 3);
+    return clean.isEmpty() ? QStringLiteral("/") : clean;
+}
+
 // The host folder a path gives; empty for what holds no application's settings.
 QString hostFolder(const QByteArray &path)
 {
@@ -162,9 +122,9 @@ QString hostFolder(const QByteArray &path)
     if (path == "home")
         return Places::home();
     if (path.startsWith("~/"))
-        return QDir::cleanPath(Places::home() + pathShown(path.sliced(1)));
+        return cleanHostPath(Places::home() + pathShown(path.sliced(1)));
     if (path.startsWith('/'))
-        return QDir::cleanPath(pathShown(path));
+        return cleanHostPath(pathShown(path));
     const std::pair<QByteArrayView, QString> bases[] = {
         {"xdg-config", Places::preferences()},
         {"xdg-data", Places::applicationSupport()},
@@ -175,8 +135,12 @@ QString hostFolder(const QByteArray &path)
         if (path == base)
             return folder;
         if (path.startsWith(base) && path.at(base.size()) == '/')
-            return QDir::cleanPath(folder + pathShown(path.sliced(base.size())));
+            return cleanHostPath(folder + pathShown(path.sliced(base.size())));
     }
+    // The parent of a user folder ("xdg-download/..") is wherever the user put that
+    // folder: counted as the most it may be.
+    if (path.endsWith("/..") && !path.startsWith("xdg-run/"))
+        return QStringLiteral("/");
     return {};
 }
 
@@ -184,8 +148,11 @@ QString hostFolder(const QByteArray &path)
 
 void FlatpakFilesystems::add(const QByteArray &keyFile)
 {
-    const std::optional<QByteArray> value = keyFileValue(keyFile, "Context", "filesystems");
-    const std::optional<QList<QByteArray>> entries = value ? stringList(*value) : std::nullopt;
+    const std::optional<KeyFile> file = KeyFile::parse(keyFile);
+    const std::optional<QList<QByteArray>> entries = file ? filesystemsOf(*file) : std::nullopt;
+    // What Flatpak makes of a file it refuses depends on its version and on which file
+    // it is: counted as the most the Flatpak could ever be given.
+    m_everything = m_everything || !entries;
     if (!entries)
         return;
     QList<std::pair<QByteArray, bool>> own;
@@ -211,6 +178,8 @@ void FlatpakFilesystems::add(const QByteArray &keyFile)
 
 QStringList FlatpakFilesystems::hostFolders() const
 {
+    if (m_everything)
+        return {QStringLiteral("/")};
     QStringList folders;
     for (const auto &[path, given] : m_paths) {
         if (const QString folder = given ? hostFolder(path) : QString(); !folder.isEmpty())

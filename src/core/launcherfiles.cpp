@@ -10,9 +10,20 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
+
+// A link or a file that cannot be read may still be an entry the desktop shows; a
+// folder, a pipe or a file gone since it was listed is none.
+bool mayBeAnEntry(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode));
+}
 
 const QStringList iconSuffixes{QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".svgz"),
                                QStringLiteral(".xpm")};
@@ -23,10 +34,20 @@ struct Entry
     DesktopEntry keys;
 };
 
-// readDesktopEntry() reads no link, so what is listed here is a file of the folder itself.
-QList<Entry> entriesIn(const QString &folder)
+// The entries of a folder, read as the desktop reads them, and what is left of those
+// it cannot read: their bytes where a file could be read, and whether any file could
+// not be read at all.
+struct Entries
 {
-    QList<Entry> entries;
+    QList<Entry> read;
+    QList<QByteArray> unreadable;
+    bool unknown = false;
+};
+
+// readLauncherFile() reads no link, so what is read here is a file of the folder itself.
+Entries entriesIn(const QString &folder)
+{
+    Entries entries;
     if (folder.isEmpty())
         return entries;
     const QByteArray base = QFile::encodeName(folder);
@@ -34,8 +55,13 @@ QList<Entry> entriesIn(const QString &folder)
         if (!file.endsWith(".desktop"))
             continue;
         const QByteArray path = base + '/' + file;
-        if (const auto keys = readDesktopEntry(path))
-            entries.append({path, *keys});
+        const std::optional<QByteArray> bytes = readLauncherFile(path);
+        if (const std::optional<DesktopEntry> keys = bytes ? parseDesktopEntry(*bytes) : std::nullopt)
+            entries.read.append({path, *keys});
+        else if (bytes)
+            entries.unreadable.append(*bytes);
+        else
+            entries.unknown = entries.unknown || mayBeAnEntry(path);
     }
     return entries;
 }
@@ -52,6 +78,30 @@ QString iconName(const QString &icon)
     }
     return file;
 }
+
+// The icons other entries may show: those they name, and, of an entry the desktop may
+// show but Tovik cannot read, any icon whose name is in its bytes, or any at all when
+// not even its bytes could be read.
+struct IconsInUse
+{
+    QSet<QString> names;
+    QList<QByteArray> unreadable;
+    bool any = false;
+
+    void addUnread(const Entries &entries)
+    {
+        unreadable += entries.unreadable;
+        any = any || entries.unknown;
+    }
+
+    bool uses(const QString &icon) const
+    {
+        const QString name = iconName(icon);
+        const QByteArray bytes = pathBytesOf(name);
+        return any || names.contains(name)
+            || std::any_of(unreadable.cbegin(), unreadable.cend(), [&](const QByteArray &e) { return e.contains(bytes); });
+    }
+};
 
 bool inside(const QString &path, const QStringList &folders)
 {
@@ -99,10 +149,12 @@ LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &plac
 {
     LauncherFiles found;
     QStringList icons;
-    QSet<QString> othersIcons;
-    for (const Entry &entry : entriesIn(places.userLaunchers)) {
+    IconsInUse others;
+    const Entries user = entriesIn(places.userLaunchers);
+    others.addUnread(user);
+    for (const Entry &entry : user.read) {
         if (!startsProgram(entry.keys, program)) {
-            othersIcons.insert(iconName(entry.keys.icon));
+            others.names.insert(iconName(entry.keys.icon));
             continue;
         }
         if (!atItsRealPlace(entry.path))
@@ -117,11 +169,13 @@ LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &plac
         return found;
     // The user's icon folders serve every menu entry, the system's included.
     for (const QString &folder : places.launchers) {
-        for (const Entry &entry : entriesIn(folder))
-            othersIcons.insert(iconName(entry.keys.icon));
+        const Entries system = entriesIn(folder);
+        others.addUnread(system);
+        for (const Entry &entry : system.read)
+            others.names.insert(iconName(entry.keys.icon));
     }
     for (const QString &icon : std::as_const(icons)) {
-        if (othersIcons.contains(iconName(icon)))
+        if (others.uses(icon))
             continue;
         found.names.append(iconName(icon));
         for (const QByteArray &file : iconFiles(icon, places.userIcons)) {
@@ -136,7 +190,7 @@ LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &plac
 QList<QByteArray> launchedPrograms(const QString &folder)
 {
     QList<QByteArray> programs;
-    for (const Entry &entry : entriesIn(folder)) {
+    for (const Entry &entry : entriesIn(folder).read) {
         for (const QByteArray &program : {execProgram(entry.keys.exec), entry.keys.tryExec}) {
             if (program.startsWith('/') && !programs.contains(program))
                 programs.append(program);

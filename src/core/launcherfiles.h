@@ -9,7 +9,9 @@ struct InstallPlaces; // core/otherinstalls.h
 
 // What was made to start a one-file application from the menu: the user's launcher
 // entries whose Exec or TryExec names exactly the application's path (as bytes), and
-// the icons they name that lie in the user's icon folders and that no other entry names.
+// the icons they name that lie in the user's icon folders and that no other entry may
+// name: an entry the desktop may show but Tovik cannot read may name any icon whose
+// name is in its bytes (any icon at all when its bytes cannot be read).
 struct LauncherFiles
 {
     QList<QByteArray> entries;

@@ -394,13 +394,14 @@ private slots:
         row("escaped blank", "filesystems=xdg-data/My\\sApp;", {}, true, false);
         row("escaped list separator", "filesystems=xdg-data/My App\\;xdg-cache/My App;", {}, false, false);
         row("escape Flatpak undoes", "filesystems=xdg-data/My\\\\ App;", {}, true, false);
-        row("unknown escape spoils the list", "filesystems=xdg-data/My App;xdg-cache\\q;", {}, false, false);
-        row("not UTF-8 spoils the list", "filesystems=xdg-data/My App;x\xff;", {}, false, false);
+        row("unknown escape: a file Flatpak refuses", "filesystems=xdg-data/My App;xdg-cache\\q;", {}, true, true);
+        row("not UTF-8: a file Flatpak refuses", "filesystems=xdg-data/My App;x\xff;", {}, true, true);
         row("first colon ends the path", "filesystems=xdg-data/My App:b:ro;", {}, true, false);
         row("later line of the key", "filesystems=xdg-data/My App;\nfilesystems=xdg-cache/My App;", {}, false, true);
         row("trailing slash and dot", "filesystems=xdg-data/My App/.;xdg-cache//My App/", {}, true, true);
         row("way back up", "filesystems=xdg-data/../share/My App;", {}, false, false);
-        row("the folder above a place", "filesystems=xdg-cache/..;~/..;", {}, false, false);
+        row("the folder above a place", "filesystems=xdg-cache/..;", {}, true, true);
+        row("stray line in the override", "filesystems=xdg-data/My App;", "filesystems=!xdg-data/My App;\nstray", true, true);
         row("read-only withdrawn", "filesystems=xdg-data/My App:ro;", "filesystems=!xdg-data/My App;", false, false);
         row("create withdrawn", "filesystems=xdg-data/My App:create;", "filesystems=!xdg-data/My App/", false, false);
         row("withdrawn with a mode", "filesystems=xdg-data/My App;", "filesystems=!xdg-data/My App:rw;", false, false);
