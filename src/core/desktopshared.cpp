@@ -63,6 +63,7 @@ bool sharedByDesktop(const QString &entry)
         "openbox", "cinnamon", "mate", "budgie-desktop", "deepin", "cosmic", "gnome", "kde", "xdg",
         "keyring", "nautilus", "nemo", "mimeinfo.cache", "vulkan", "mesa_shader_cache",
         "nvidia", "fontconfig-cache", "qtshadercache", "icon-cache.kcache", "ksycoca5", "ksycoca6",
+        "gstreamer-1.0", "containers", "JetBrains", "pip", "go-build", "yarn", "pnpm", "node-gyp",
     });
     const QString folded = foldedName(entry);
     return shared.contains(folded) || desktopPrefix(folded);

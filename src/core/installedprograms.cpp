@@ -78,7 +78,7 @@ QByteArray realFile(const QByteArray &path)
     return bytes;
 }
 
-bool isProgramBesides(const Installation &installation, const QByteArray &appReal)
+bool stillInstalledBesides(const Installation &installation, const QByteArray &appReal)
 {
     if (installation.kind != Installation::Kind::Program && installation.kind != Installation::Kind::AppImage)
         return true;

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // The files of program folders, by file name. Whether each is a program is asked only
-// when its name matters (isProgramBesides()): a folder such as /usr/bin holds thousands.
+// when its name matters (stillInstalledBesides()): a folder such as /usr/bin holds thousands.
 QList<Installation> programsIn(const QStringList &folders);
 
 // The one-file applications kept in these folders and, inside the home, in their direct
@@ -21,4 +21,4 @@ QByteArray realFile(const QByteArray &path);
 // The installation still is one, and is not the application itself (whose real file is
 // `appReal`) reached by another path, such as a link to it on PATH: an executable for a
 // program, any file for an AppImage.
-bool isProgramBesides(const Installation &installation, const QByteArray &appReal);
+bool stillInstalledBesides(const Installation &installation, const QByteArray &appReal);

@@ -1,6 +1,5 @@
 #include "leftoverscan.h"
 
-#include "core/foldernames.h"
 #include "core/launcherfiles.h"
 #include "core/namedleftovers.h"
 #include "core/otherinstalls.h"
@@ -13,14 +12,13 @@
 #include "platform/places.h"
 #include "platform/platformwords.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 

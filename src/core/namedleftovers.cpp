@@ -9,6 +9,7 @@
 #include "core/uninstallapp.h"
 #include "platform/pathtext.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -97,7 +98,7 @@ QList<NamedLeftover> namedLeftovers(const Places::AppDataPlace &place, bool conf
     QList<NamedLeftover> found;
     if (place.folder.isEmpty())
         return found;
-    const QByteArray folder = pathBytesOf(place.folder);
+    const QByteArray folder = QFile::encodeName(place.folder);
     const QList<QByteArray> entries = namesIn(folder);
     QStringList shown;
     QList<std::optional<QString>> stems;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 bool covers(const QString &granted, const QString &path)
@@ -64,7 +66,7 @@ std::optional<QString> OtherInstalls::user(const QStringList &names, const QByte
         const bool named = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
             return !name.isEmpty() && installation.goesBy(name);
         });
-        if (!named || !isProgramBesides(installation, m_appReal))
+        if (!named || !stillInstalledBesides(installation, m_appReal))
             continue;
         if (installation.kind != Installation::Kind::Flatpak
             || std::any_of(installation.grants.cbegin(), installation.grants.cend(),
