@@ -102,7 +102,7 @@ private slots:
         writeFile(at(".local/share/nvim/lazy/plugin.lua"), QByteArray(7'000, 'l'));
         writeFile(at(".local/state/nvim/undo/%file"), QByteArray(3'000, 'u'));
         writeFile(at(".local/state/nvim/shada/main.shada"), QByteArray(1'000, 's'));
-        writeFile(at("bin/nvim"), "#!/bin/sh\n"); // the user's own folder on PATH is no other installation
+        writeFile(at("bin/nvim"), "#!/bin/sh\n"); // on PATH, but no program: it cannot be run
         installProgram("usr/bin/nvim");
         QCOMPARE(scan(nvim), (QStringList{
                                  "Data ~/.local/share/nvim shared with nvim (S/usr/bin/nvim)",
