@@ -168,8 +168,8 @@ private slots:
         QTest::addRow("Obsidian's entry reached through a link")
             << obsidian << QStringList{".config/obsidian"}
             << QStringList{"S/opt/obsidian/app.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=/opt/obsidian/obsidian\\n",
-                           "H/.local/share/applications/md.desktop|link:S/opt/obsidian/app.desktop"}
-            << "md (H/.local/share/applications/md.desktop)";
+                           "H/.local/share/applications/Obsidian.desktop|link:S/opt/obsidian/app.desktop"}
+            << "Obsidian (H/.local/share/applications/Obsidian.desktop)";
         QTest::addRow("unreadable entry of a longer name")
             << obsidian << QStringList{".config/obsidian"}
             << QStringList{"H/.local/share/applications/clone.desktop|[Desktop Entri]\\nExec=/opt/myobsidianclone\\n"} << "";
