@@ -70,6 +70,28 @@ std::optional<Installation> unreadEntry(const QByteArray &file, const QByteArray
     return found;
 }
 
+// Subfolders a few levels down, never through a link: menus nest entries no deeper.
+constexpr int maxEntryDepth = 3;
+
+void addEntries(const QByteArray &folder, int depth, const QByteArray &app, const QByteArray &appReal,
+                QList<Installation> &found)
+{
+    for (const QByteArray &file : namesIn(folder)) {
+        const QByteArray path = folder + '/' + file;
+        if (!file.endsWith(".desktop")) {
+            if (depth < maxEntryDepth && !file.startsWith('.') && isRealFolder(path))
+                addEntries(path, depth + 1, app, appReal, found);
+            continue;
+        }
+        if (const std::optional<DesktopEntry> entry = readDesktopEntry(path)) {
+            if (!startsApp(*entry, app, appReal))
+                found.append(readEntry(*entry, file, path));
+        } else if (std::optional<Installation> unread = unreadEntry(file, path)) {
+            found.append(*unread);
+        }
+    }
+}
+
 QByteArray keyFile(const QString &path)
 {
     return readPlainFile(QFile::encodeName(path), maxKeyFileBytes).value_or(QByteArray());
@@ -96,25 +118,11 @@ QStringList grantsOf(const QString &appFolder, const QString &id, const QStringL
 
 } // namespace
 
-QList<Installation> launcherEntriesIn(const QStringList &folders, const QString &userFolder, const QByteArray &app,
-                                      const QByteArray &appReal)
+QList<Installation> launcherEntriesIn(const QStringList &folders, const QByteArray &app, const QByteArray &appReal)
 {
     QList<Installation> found;
-    for (const QString &folder : folders) {
-        const bool user = !userFolder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(userFolder);
-        const QByteArray base = pathBytesOf(QDir::cleanPath(folder));
-        for (const QByteArray &file : namesIn(base)) {
-            if (!file.endsWith(".desktop"))
-                continue;
-            const QByteArray path = base + '/' + file;
-            if (const std::optional<DesktopEntry> entry = readDesktopEntry(path)) {
-                if (!(user && startsApp(*entry, app, appReal)))
-                    found.append(readEntry(*entry, file, path));
-            } else if (std::optional<Installation> unread = unreadEntry(file, path)) {
-                found.append(*unread);
-            }
-        }
-    }
+    for (const QString &folder : folders)
+        addEntries(pathBytesOf(QDir::cleanPath(folder)), 0, app, appReal, found);
     return found;
 }
 

@@ -21,12 +21,6 @@ Installation fileInstallation(Installation::Kind kind, const QByteArray &folder,
     return found;
 }
 
-bool isFolder(const QByteArray &path)
-{
-    struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool insideHome(const QString &folder)
 {
     const QString home = QDir::cleanPath(Places::home());
@@ -40,7 +34,7 @@ void addAppImages(const QByteArray &folder, bool withSubfolders, QList<Installat
             continue;
         if (name.toLower().endsWith(".appimage"))
             out.append(fileInstallation(Installation::Kind::AppImage, folder, name));
-        else if (withSubfolders && isFolder(folder + '/' + name))
+        else if (withSubfolders && isRealFolder(folder + '/' + name))
             addAppImages(folder + '/' + name, false, out);
     }
 }
@@ -66,6 +60,12 @@ QList<Installation> appImagesIn(const QStringList &folders)
         addAppImages(pathBytesOf(clean), insideHome(clean), found);
     }
     return found;
+}
+
+bool isRealFolder(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QByteArray realFile(const QByteArray &path)

@@ -15,6 +15,9 @@ QList<Installation> programsIn(const QStringList &folders);
 // the file name reduces to. Hidden files and folders reached through a link are left out.
 QList<Installation> appImagesIn(const QStringList &folders);
 
+// A folder itself, not a link to one.
+bool isRealFolder(const QByteArray &path);
+
 // The file the path leads to, every link on the way resolved; empty when there is none.
 QByteArray realFile(const QByteArray &path);
 

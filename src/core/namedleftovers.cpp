@@ -3,6 +3,7 @@
 #include "core/desktopentry.h"
 #include "core/desktopshared.h"
 #include "core/foldernames.h"
+#include "core/installedprograms.h"
 #include "core/launcherfiles.h"
 #include "core/pathsafety.h"
 #include "core/programname.h"
@@ -35,12 +36,6 @@ bool isRegularFile(const QByteArray &path)
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isFolder(const QByteArray &path)
-{
-    struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The entry's name without the place's prefix and suffix, when it has them.
 std::optional<QString> stemOf(const QString &entry, const Places::AppDataPlace &place)
 {
@@ -59,7 +54,7 @@ bool mayBeOwn(const Places::AppDataPlace &place, const QString &entry, const QSt
         return true;
     // The home holds what the shell, the session and the user keep: only a folder a
     // program made, under a name long enough to be a program's.
-    return stem.size() >= 3 && !wellKnownInHome(stem) && isFolder(path);
+    return stem.size() >= 3 && !wellKnownInHome(stem) && isRealFolder(path);
 }
 
 // "<name>rc", "<name>shortcutsrc" and "<name>.notifyrc": KConfig's files of a program.

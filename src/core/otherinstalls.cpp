@@ -36,8 +36,10 @@ InstallPlaces InstallPlaces::ofSystem()
     for (const InstallerScanner::Source &source : InstallerScanner::sources())
         appImages.append(pathShown(source.path));
     appImages.removeDuplicates();
-    return {programs, Places::systemLauncherFolders(), Places::flatpakAppFolders(), Places::userLauncherFolder(),
-            Places::userIconFolders(), appImages};
+    // What the session starts by itself is installed as much as what the menu shows.
+    const QStringList launchers = Places::systemLauncherFolders() + QStringList{Places::userAutostartFolder()};
+    return {programs, launchers, Places::flatpakAppFolders(), Places::userLauncherFolder(), Places::userIconFolders(),
+            appImages};
 }
 
 OtherInstalls::OtherInstalls(const InstallPlaces &places, const UninstallApp &app,
@@ -54,7 +56,7 @@ OtherInstalls::OtherInstalls(const InstallPlaces &places, const UninstallApp &ap
         if (!folder.isEmpty() && !exports.contains(QDir::cleanPath(folder)) && !launchers.contains(folder))
             launchers.append(folder);
     }
-    m_installations.append(launcherEntriesIn(launchers, places.userLaunchers, app.found.bytes(), m_appReal));
+    m_installations.append(launcherEntriesIn(launchers, app.found.bytes(), m_appReal));
     m_installations.append(appImagesIn(places.appImages));
     m_installations.append(flatpaksIn(places.flatpaks));
 }

@@ -223,6 +223,7 @@ QStringList flatpakAppFolders() { return {}; }
 QString userLauncherFolder() { return {}; }
 QStringList userIconFolders() { return {}; }
 QStringList appImageFolders() { return {}; }
+QString userAutostartFolder() { return {}; }
 
 #else
 
@@ -282,6 +283,8 @@ QStringList userIconFolders()
 {
     return {applicationSupport() + QStringLiteral("/icons"), underHome(QLatin1String(".icons"))};
 }
+
+QString userAutostartFolder() { return preferences() + QStringLiteral("/autostart"); }
 
 QStringList appImageFolders()
 {

@@ -114,6 +114,9 @@ QStringList flatpakAppFolders();
 // ($XDG_DATA_HOME/icons, ~/.icons), where an AppImage's menu entry is made.
 QString userLauncherFolder();
 QStringList userIconFolders();
+// The user's autostart entries ($XDG_CONFIG_HOME/autostart): launcher entries of the
+// programs the session starts.
+QString userAutostartFolder();
 // Where a user keeps one-file applications by hand, each looked at with its direct
 // subfolders: ~/Applications, ~/AppImages, ~/Apps, ~/bin, ~/.local/bin, the Downloads
 // and Desktop folders, and every folder of PATH.

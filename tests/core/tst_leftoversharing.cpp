@@ -160,6 +160,18 @@ private slots:
         QTest::addRow("Obsidian of another version, lower case")
             << obsidian << QStringList{".config/obsidian"} << QStringList{"H/Downloads/obsidian-1.5.3.appimage|x"}
             << "obsidian-1.5.3.appimage (H/Downloads/obsidian-1.5.3.appimage)";
+        QTest::addRow("Obsidian tarball the session starts")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.config/autostart/obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=/opt/Obsidian/obsidian\\n"}
+            << "Obsidian (H/.config/autostart/obsidian.desktop)";
+        QTest::addRow("Obsidian's entry in a folder of the menu")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/wine/Programs/Obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\n"
+                           "Exec=wine obsidian.exe\\n"}
+            << "Obsidian (H/.local/share/applications/wine/Programs/Obsidian.desktop)";
+        QTest::addRow("Obsidian starting itself with the session")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.config/autostart/obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=APP --hidden\\n"} << "";
         // An entry Tovik cannot read may name anything its bytes hold.
         QTest::addRow("Obsidian named by an unreadable entry")
             << obsidian << QStringList{".config/obsidian"}
