@@ -1,7 +1,7 @@
 #include "leftoverscan.h"
 
-#include "core/foldernames.h"
 #include "core/launcherfiles.h"
+#include "core/namedleftovers.h"
 #include "core/otherinstalls.h"
 #include "core/pathsafety.h"
 #include "core/programname.h"
@@ -12,14 +12,13 @@
 #include "platform/places.h"
 #include "platform/platformwords.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +45,7 @@ QList<Row> leftoverRows()
         {QStringLiteral("Cookies"), Kind::Cookies},
         {words.leftoverSupport, Kind::Support},
         {words.leftoverLogs, Kind::Logs},
+        {QStringLiteral("Home folder"), Kind::HomeFolders},
     };
 }
 
@@ -73,89 +73,17 @@ private:
     QHash<std::pair<dev_t, ino_t>, bool> m_ids;
 };
 
-// One entry of a base folder that a name led to, and the names of the programs
-// that may use it: the application's name, the entry's own name, and for a
-// configuration file such as "kritadisplayrc" also "kritadisplay".
-struct Named
+// Another installation that may use the entry: one that goes by any name the
+// application goes by, or by the entry's own name; names compared as people write them
+// (foldedName()).
+std::optional<QString> sharer(const NamedLeftover &named, const QStringList &appNames, const OtherInstalls &installs)
 {
-    QByteArray path;
-    QStringList names;
-};
-
-// "<name>rc" or "<name><word>rc", a configuration file in the way KDE programs name
-// theirs ("kritarc", "kritashortcutsrc"); the word is letters only.
-bool isConfigFileOf(const QString &entry, const QString &name, const QByteArray &path)
-{
-    if (entry.size() < name.size() + 2 || !entry.startsWith(name, Qt::CaseInsensitive)
-        || !entry.endsWith(QLatin1String("rc"), Qt::CaseInsensitive))
-        return false;
-    const QStringView word = QStringView(entry).sliced(name.size(), entry.size() - name.size() - 2);
-    const bool letters = std::all_of(word.begin(), word.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-    struct stat st;
-    return letters && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The entries of a base folder named after one of the names (letter case aside) with
-// the place's suffix: for each name, its own spelling first, then the others in byte
-// order; in the configuration folder then its "rc" files. Names compare as the texts
-// pathShown() makes of the entries' bytes, which differ wherever the bytes do.
-QList<Named> namedEntries(const Places::AppDataPlace &place, bool configFiles, const QStringList &names)
-{
-    QList<Named> found;
-    const QByteArray folder = QFile::encodeName(place.folder);
-    const QList<QByteArray> entries = namesIn(folder);
-    QStringList shown;
-    for (const QByteArray &entry : entries)
-        shown.append(pathShown(entry));
-    for (const QString &name : names) {
-        const QString wanted = name + place.suffix;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                const bool exact = shown.at(i) == wanted;
-                if (pass == 0 ? exact : !exact && shown.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
-                    found.append({folder + '/' + entries.at(i), {name, shown.at(i).chopped(place.suffix.size())}});
-            }
-        }
-        if (!configFiles)
-            continue;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const QByteArray path = folder + '/' + entries.at(i);
-            if (isConfigFileOf(shown.at(i), name, path))
-                found.append({path, {name, shown.at(i).chopped(2), shown.at(i)}});
-        }
+    QStringList folded;
+    for (const QString &name : appNames + named.names) {
+        if (!folded.contains(foldedName(name)))
+            folded.append(foldedName(name));
     }
-    return found;
-}
-
-QStringList candidateNames(const UninstallApp &app, const LauncherFiles &launcher)
-{
-    QStringList names;
-    for (const QString &name : QStringList{app.name} + launcher.names) {
-        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) {
-            return n.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!known && isSafeNameComponent(name))
-            names.append(name);
-    }
-    return names;
-}
-
-// Another application of the list with one of these names, else the program installed
-// another way; names compared as people write them (foldedName()).
-std::optional<QString> sharer(const Named &named, const QList<const UninstallApp *> &others,
-                              const OtherInstalls &installs)
-{
-    for (const QString &name : named.names) {
-        for (const UninstallApp *other : others) {
-            if (foldedName(other->name) == foldedName(name))
-                return other->name;
-        }
-        if (auto found = installs.user(name, named.path))
-            return found;
-    }
-    return std::nullopt;
+    return installs.user(folded, named.path);
 }
 
 ResidueRow makeRow(const QString &label, const Found &found, bool alwaysListed)
@@ -205,9 +133,9 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
     const QByteArray &appPath = app.found.bytes();
     const bool bundle = appPath.endsWith(".app");
     const LauncherFiles launcher = bundle ? LauncherFiles() : launcherFiles(appPath, places);
-    const QStringList names = candidateNames(app, launcher);
+    const QStringList names = applicationNames(app, launcher);
 
-    const OtherInstalls installs(places);
+    const OtherInstalls installs(places, app, others);
 
     Seen seen;
     QList<ResidueRow> rows;
@@ -227,12 +155,12 @@ QList<ResidueRow> residueRowsIn(const UninstallApp &app, const QList<UninstallAp
             found.shared = byId != nullptr;
             found.sharer = byId ? std::optional<QString>(byId->name) : std::nullopt;
         } else {
-            for (const Named &named : namedEntries(place, *row.kind == Kind::Preferences, names)) {
+            for (const NamedLeftover &named : namedLeftovers(place, *row.kind == Kind::Preferences, names)) {
                 if (!seen.first(named.path))
                     continue;
                 found.paths.append(named.path);
                 if (!found.shared) {
-                    found.sharer = sharer(named, others, installs);
+                    found.sharer = sharer(named, names, installs);
                     found.shared = found.sharer.has_value();
                 }
             }

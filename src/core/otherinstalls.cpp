@@ -1,181 +1,79 @@
 #include "otherinstalls.h"
 
-#include "core/desktopentry.h"
-#include "core/flatpakfilesystems.h"
-#include "core/foldernames.h"
-#include "core/programname.h"
+#include "core/installedentries.h"
+#include "core/installedprograms.h"
+#include "core/installerscan.h"
+#include "core/uninstallapp.h"
 #include "platform/pathtext.h"
-#include "platform/plainfile.h"
 #include "platform/places.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
-
-// "org.kde.krita" and "krita" both name the program krita: the id, or what follows one
-// of its dots.
-bool namesProgram(const QString &id, const QString &folded)
-{
-    if (foldedName(id) == folded)
-        return true;
-    for (qsizetype dot = id.indexOf(u'.'); dot >= 0; dot = id.indexOf(u'.', dot + 1)) {
-        if (dot + 1 < id.size() && foldedName(id.sliced(dot + 1)) == folded)
-            return true;
-    }
-    return false;
-}
-
-// Each name, and each without its version and platform parts, once, folded.
-void addNames(QStringList &names, const QStringList &given)
-{
-    for (const QString &name : given) {
-        for (const QString &form : {name.trimmed(), appImageName(name.trimmed())}) {
-            if (!form.isEmpty() && !names.contains(foldedName(form)))
-                names.append(foldedName(form));
-        }
-    }
-}
-
-QStringList entryNames(const DesktopEntry &entry, bool withProgram)
-{
-    QStringList names{entry.name, entry.startupWMClass};
-    if (withProgram) {
-        const QByteArray program = execProgram(entry.exec);
-        names.append(pathShown(program.mid(program.lastIndexOf('/') + 1)));
-    }
-    QStringList out;
-    addNames(out, names);
-    return out;
-}
-
-QString idOf(const QByteArray &file)
-{
-    return pathShown(file.chopped(int(sizeof ".desktop") - 1));
-}
-
-// The Flatpak installation a folder of applications belongs to ("…/flatpak/app").
-QString installationOf(const QString &appFolder)
-{
-    return QFileInfo(appFolder).path();
-}
-
-// Key files are small: only the first 256 KiB of one is read, so that a huge file
-// cannot hold up the scan.
-QByteArray keyFile(const QString &path)
-{
-    return readPlainFile(QFile::encodeName(path), 256 * 1024).value_or(QByteArray());
-}
-
-// The host folders a Flatpak may use: what its metadata asks for, as every
-// installation's overrides (global, then its own) then give or take away.
-QStringList grantsOf(const QString &appFolder, const QString &id, const QStringList &installations)
-{
-    FlatpakFilesystems filesystems;
-    filesystems.add(keyFile(appFolder + QStringLiteral("/current/active/metadata")));
-    for (const QString &installation : installations) {
-        for (const QString &file : {QStringLiteral("global"), id})
-            filesystems.add(keyFile(installation + QStringLiteral("/overrides/") + file));
-    }
-    return filesystems.hostFolders();
-}
 
 bool covers(const QString &granted, const QString &path)
 {
     return granted == u"/" || path == granted || path.startsWith(granted + u'/') || granted.startsWith(path + u'/');
 }
 
+Installation listed(const UninstallApp &other)
+{
+    Installation found{Installation::Kind::Listed, {}, other.name, {}, {}, {}, {}};
+    const QByteArray &path = other.found.bytes();
+    found.addNames({other.name, pathShown(path.mid(path.lastIndexOf('/') + 1))});
+    return found;
+}
+
 } // namespace
 
 InstallPlaces InstallPlaces::ofSystem()
 {
-    return {Places::systemProgramFolders(), Places::systemLauncherFolders(), Places::flatpakAppFolders(),
-            Places::userLauncherFolder(), Places::userIconFolders()};
+    QStringList programs = Places::programFolders();
+    QStringList appImages = Places::appImageFolders();
+    // What the Installers screen looks through is where downloads are kept.
+    for (const InstallerScanner::Source &source : InstallerScanner::sources())
+        appImages.append(pathShown(source.path));
+    appImages.removeDuplicates();
+    // What the session starts by itself is installed as much as what the menu shows.
+    const QStringList launchers = Places::systemLauncherFolders() + QStringList{Places::userAutostartFolder()};
+    return {programs, launchers, Places::flatpakAppFolders(), Places::userLauncherFolder(), Places::userIconFolders(),
+            appImages};
 }
 
-OtherInstalls::OtherInstalls(const InstallPlaces &places)
+OtherInstalls::OtherInstalls(const InstallPlaces &places, const UninstallApp &app,
+                             const QList<const UninstallApp *> &others)
+    : m_appReal(realFile(app.found.bytes()))
 {
-    for (const QString &folder : places.programs) {
-        for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name))
-            m_programs.append({foldedName(file), file, folder + u'/' + file});
+    for (const UninstallApp *other : others)
+        m_installations.append(listed(*other));
+    m_installations.append(programsIn(places.programs));
+    // A Flatpak's entries count with its permissions, below.
+    QStringList launchers;
+    const QStringList exports = flatpakExports(places.flatpaks);
+    for (const QString &folder : places.launchers + QStringList{places.userLaunchers}) {
+        if (!folder.isEmpty() && !exports.contains(QDir::cleanPath(folder)) && !launchers.contains(folder))
+            launchers.append(folder);
     }
-    QStringList installations;
-    QStringList exports;
-    for (const QString &apps : places.flatpaks) {
-        installations.append(installationOf(apps));
-        exports.append(installationOf(apps) + QStringLiteral("/exports/share/applications"));
-    }
-    for (const QString &folder : places.launchers) {
-        if (exports.contains(QDir::cleanPath(folder)))
-            continue; // a Flatpak's entry: its names count with its permissions, below
-        const QByteArray base = QFile::encodeName(folder);
-        for (const QByteArray &file : namesIn(base)) {
-            if (!file.endsWith(".desktop"))
-                continue;
-            const std::optional<DesktopEntry> entry = readDesktopEntry(base + '/' + file);
-            if (!entry)
-                continue;
-            const QString path = pathShown(base + '/' + file);
-            const QString shown = entry->name.trimmed().isEmpty() ? idOf(file) : entry->name.trimmed();
-            m_entries.append({idOf(file), entryNames(*entry, true), shown + QStringLiteral(" (") + path + u')', {}});
-        }
-    }
-    for (qsizetype i = 0; i < places.flatpaks.size(); ++i) {
-        const QString &apps = places.flatpaks.at(i);
-        for (const QString &id : QDir(apps).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            Known flatpak{id, {}, id, grantsOf(apps + u'/' + id, id, installations)};
-            const QByteArray exported = QFile::encodeName(exports.at(i));
-            for (const QByteArray &file : namesIn(exported)) {
-                // The application's own entry, and any other it exports ("<id>.<more>.desktop").
-                const QString fileId = idOf(file);
-                if (!file.endsWith(".desktop") || (fileId != id && !fileId.startsWith(id + u'.')))
-                    continue;
-                if (const std::optional<DesktopEntry> entry = readDesktopEntry(exported + '/' + file)) {
-                    addNames(flatpak.names, entryNames(*entry, false));
-                    if (fileId == id && !entry->name.trimmed().isEmpty())
-                        flatpak.label = entry->name.trimmed();
-                }
-            }
-            flatpak.label += QStringLiteral(" (Flatpak)");
-            m_flatpaks.append(flatpak);
-        }
-    }
+    m_installations.append(launcherEntriesIn(launchers, app.found.bytes(), m_appReal));
+    m_installations.append(appImagesIn(places.appImages));
+    m_installations.append(flatpaksIn(places.flatpaks));
 }
 
-std::optional<QString> OtherInstalls::executable(const QString &folded) const
+std::optional<QString> OtherInstalls::user(const QStringList &names, const QByteArray &path) const
 {
-    for (const Program &program : m_programs) {
-        // Every name a leftover goes by is looked up among all the system's programs:
-        // the name is compared before the file is looked at.
-        if (program.folded != folded)
-            continue;
-        const QFileInfo info(program.path);
-        if (info.isFile() && info.isExecutable())
-            return program.file + QStringLiteral(" (") + program.path + u')';
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> OtherInstalls::user(const QString &name, const QByteArray &path) const
-{
-    if (name.isEmpty())
-        return std::nullopt;
-    const QString folded = foldedName(name);
-    if (auto found = executable(folded))
-        return found;
-    for (const Known &entry : m_entries) {
-        if (namesProgram(entry.id, folded) || entry.names.contains(folded))
-            return entry.label;
-    }
     const QString place = QDir::cleanPath(pathShown(path));
-    for (const Known &flatpak : m_flatpaks) {
-        if (!namesProgram(flatpak.id, folded) && !flatpak.names.contains(folded))
+    for (const Installation &installation : m_installations) {
+        const bool named = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+            return !name.isEmpty() && installation.goesBy(name);
+        });
+        if (!named || !stillInstalledBesides(installation, m_appReal))
             continue;
-        for (const QString &granted : flatpak.grants) {
-            if (covers(granted, place))
-                return flatpak.label;
-        }
+        if (installation.kind != Installation::Kind::Flatpak
+            || std::any_of(installation.grants.cbegin(), installation.grants.cend(),
+                           [&](const QString &granted) { return covers(granted, place); }))
+            return installation.label;
     }
     return std::nullopt;
 }

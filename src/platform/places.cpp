@@ -232,24 +232,36 @@ void useDefaultUserFolders()
 
 #ifdef Q_OS_MACOS
 
-QStringList systemProgramFolders() { return {}; }
+QStringList programFolders() { return {}; }
 QStringList systemLauncherFolders() { return {}; }
 QStringList flatpakAppFolders() { return {}; }
 QString userLauncherFolder() { return {}; }
 QStringList userIconFolders() { return {}; }
+QStringList appImageFolders() { return {}; }
+QString userAutostartFolder() { return {}; }
 
 #else
 
-QStringList systemProgramFolders()
+namespace {
+
+// PATH's folders as written; a relative entry names no place of its own.
+QStringList pathFolders()
 {
     QStringList folders;
-    const QString h = home();
     for (const QString &entry : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
-        const QString folder = QDir::cleanPath(entry);
-        if (QDir::isAbsolutePath(folder) && folder != h && !folder.startsWith(h + u'/'))
-            folders.append(folder);
+        if (QDir::isAbsolutePath(entry))
+            folders.append(QDir::cleanPath(entry));
     }
-    folders << QStringLiteral("/usr/bin") << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/games")
+    return folders;
+}
+
+} // namespace
+
+QStringList programFolders()
+{
+    QStringList folders = pathFolders();
+    folders << underHome(QLatin1String(".local/bin")) << underHome(QLatin1String("bin"))
+            << underHome(QLatin1String("Apps")) << QStringLiteral("/usr/bin") << QStringLiteral("/usr/local/bin") << QStringLiteral("/usr/games")
             << QStringLiteral("/snap/bin") << QStringLiteral("/var/lib/flatpak/exports/bin")
             << applicationSupport() + QStringLiteral("/flatpak/exports/bin");
     folders.removeDuplicates();
@@ -287,6 +299,18 @@ QStringList userIconFolders()
     return {applicationSupport() + QStringLiteral("/icons"), underHome(QLatin1String(".icons"))};
 }
 
+QString userAutostartFolder() { return preferences() + QStringLiteral("/autostart"); }
+
+QStringList appImageFolders()
+{
+    QStringList folders{userApplications(), userAppImages(), underHome(QLatin1String("Apps")),
+                        underHome(QLatin1String("bin")), underHome(QLatin1String(".local/bin")),
+                        pathShown(userFolder(UserFolder::Downloads)), pathShown(userFolder(UserFolder::Desktop))};
+    folders.append(pathFolders());
+    folders.removeDuplicates();
+    return folders;
+}
+
 #endif
 
 QString library() { return underHome(QLatin1String("Library")); }
@@ -317,22 +341,27 @@ AppDataPlace appData(AppData kind)
 {
     const QString library = Places::library();
     switch (kind) {
-    case AppData::Containers: return {containers(), true, {}};
-    case AppData::GroupContainers: return {library + QStringLiteral("/Group Containers"), true, {}};
-    case AppData::SavedState: return {savedApplicationState(), true, QStringLiteral(".savedState")};
-    case AppData::WebKit: return {library + QStringLiteral("/WebKit"), true, {}};
-    case AppData::HTTPStorage: return {library + QStringLiteral("/HTTPStorages"), true, {}};
-    case AppData::Cookies: return {library + QStringLiteral("/Cookies"), true, QStringLiteral(".binarycookies")};
-    case AppData::Support: return {applicationSupport(), false, {}};
-    case AppData::Logs: return {logs(), false, {}};
+    case AppData::Containers: return {containers(), true, {}, {}};
+    case AppData::GroupContainers: return {library + QStringLiteral("/Group Containers"), true, {}, {}};
+    case AppData::SavedState: return {savedApplicationState(), true, QStringLiteral(".savedState"), {}};
+    case AppData::WebKit: return {library + QStringLiteral("/WebKit"), true, {}, {}};
+    case AppData::HTTPStorage: return {library + QStringLiteral("/HTTPStorages"), true, {}, {}};
+    case AppData::Cookies: return {library + QStringLiteral("/Cookies"), true, QStringLiteral(".binarycookies"), {}};
+    case AppData::Support: return {applicationSupport(), false, {}, {}};
+    case AppData::Logs: return {logs(), false, {}, {}};
 #ifdef Q_OS_MACOS
-    case AppData::Caches: return {caches(), true, {}};
-    case AppData::Preferences: return {preferences(), true, QStringLiteral(".plist")};
+    case AppData::HomeFolders: return {QString(), false, {}, {}};
+#else
+    case AppData::HomeFolders: return {home(), false, {}, QStringLiteral(".")};
+#endif
+#ifdef Q_OS_MACOS
+    case AppData::Caches: return {caches(), true, {}, {}};
+    case AppData::Preferences: return {preferences(), true, QStringLiteral(".plist"), {}};
 #else
     // Applications here name their cache and configuration folders after themselves,
     // as they do their data folder; none is named by a bundle identifier.
-    case AppData::Caches: return {caches(), false, {}};
-    case AppData::Preferences: return {preferences(), false, {}};
+    case AppData::Caches: return {caches(), false, {}, {}};
+    case AppData::Preferences: return {preferences(), false, {}, {}};
 #endif
     }
     return {};

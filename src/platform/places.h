@@ -87,21 +87,24 @@ enum class AppData {
     Cookies,
     Support,
     Logs,
+    HomeFolders, // "~/.<name>", where many programs here keep everything; none on macOS
 };
 struct AppDataPlace
 {
-    QString folder;
+    QString folder; // empty where the platform has no such place
     bool namedByBundleId = true; // else by the application's name
     QString suffix;
+    QString prefix; // before the name: "." for the home's own folders
 };
 AppDataPlace appData(AppData kind);
 
 // Where a program installed another way than by hand lives, for telling a leftover
 // folder of a removed application from one its other installation still uses. macOS
 // has no counterpart (applications there are bundles): all of these are empty.
-// Executables: the folders of PATH outside the home folder, the usual program folders
-// and Flatpak's exported commands.
-QStringList systemProgramFolders();
+// Executables: every folder of PATH, the home's own program folders (~/.local/bin,
+// ~/bin, ~/Apps) whether on PATH or not, the usual program folders and Flatpak's
+// exported commands.
+QStringList programFolders();
 // Launcher entries of installed programs: applications/ in each folder of
 // $XDG_DATA_DIRS, and Flatpak's and Snap's exported entries.
 QStringList systemLauncherFolders();
@@ -111,6 +114,13 @@ QStringList flatpakAppFolders();
 // ($XDG_DATA_HOME/icons, ~/.icons), where an AppImage's menu entry is made.
 QString userLauncherFolder();
 QStringList userIconFolders();
+// The user's autostart entries ($XDG_CONFIG_HOME/autostart): launcher entries of the
+// programs the session starts.
+QString userAutostartFolder();
+// Where a user keeps one-file applications by hand, each looked at with its direct
+// subfolders: ~/Applications, ~/AppImages, ~/Apps, ~/bin, ~/.local/bin, the Downloads
+// and Desktop folders, and every folder of PATH.
+QStringList appImageFolders();
 
 // The containers that are never touched themselves (what lies below them may be).
 QStringList protectedContainers();

@@ -71,7 +71,7 @@ class TestAppImageLeftovers : public QObject
 
     QStringList scan(const UninstallApp &app) const
     {
-        return described(residueRowsIn(app, {app}, m_places)).replaceInStrings(m_system->path(), "S");
+        return described(residueRowsIn(app, {app}, m_places)).replaceInStrings(m_system->path(), "S").replaceInStrings(m_home, "H");
     }
 
 private slots:
@@ -102,7 +102,7 @@ private slots:
         writeFile(at(".local/share/nvim/lazy/plugin.lua"), QByteArray(7'000, 'l'));
         writeFile(at(".local/state/nvim/undo/%file"), QByteArray(3'000, 'u'));
         writeFile(at(".local/state/nvim/shada/main.shada"), QByteArray(1'000, 's'));
-        writeFile(at("bin/nvim"), "#!/bin/sh\n"); // the user's own folder on PATH is no other installation
+        writeFile(at("bin/nvim"), "#!/bin/sh\n"); // on PATH, but no program: it cannot be run
         installProgram("usr/bin/nvim");
         QCOMPARE(scan(nvim), (QStringList{
                                  "Data ~/.local/share/nvim shared with nvim (S/usr/bin/nvim)",
@@ -188,7 +188,8 @@ private slots:
     }
 
     // The menu entry made for the AppImage goes with it, with the icon only it uses; an
-    // entry that starts another program (or this one through another) stays.
+    // entry that starts another program (or this one through another) stays, and counts
+    // as another installation: "Backup" starts a copy of Obsidian.
     void theLauncherEntryOfThisFileOnly()
     {
         const UninstallApp obsidian = appImage("Obsidian", "Obsidian-1.5.3.AppImage");
@@ -218,8 +219,9 @@ private slots:
                               "+~/.local/share/applications/obsidian-try.desktop"
                               "+~/.local/share/icons/hicolor/256x256/apps/obsidian-ai.png"
                               "+~/.local/share/icons/hicolor/scalable/apps/obsidian-ai.svg";
+        const QString backup = " shared with Backup (H/.local/share/applications/backup.desktop)";
         QCOMPARE(rows, (QStringList{entry, "Application file ~/Applications/Obsidian-1.5.3.AppImage",
-                                    "Configuration ~/.config/Obsidian Notes", "Cache ~/.cache/obsidian-ai"}));
+                                    "Configuration ~/.config/Obsidian Notes" + backup, "Cache ~/.cache/obsidian-ai" + backup}));
         const ResidueRow launcher = residueRowsIn(obsidian, {obsidian}, m_places).first();
         QCOMPARE(launcher.n, 4);
         QVERIFY(!launcher.shared);
@@ -429,22 +431,57 @@ private slots:
                                          "Application file ~/Applications/My App-1.0.AppImage"}));
     }
 
-    // KDE programs keep their settings in "<name>rc" files; nothing looser goes with them.
+    // KConfig names a program's files "<name>rc", "<name>shortcutsrc" and "<name>.notifyrc";
+    // nothing looser goes with it: the editor component's "katevirc" is KWrite's and
+    // Kile's too, and the desktop's own files are no application's, however it is called.
+    void configurationFilesNamedInTheKdeWay_data()
+    {
+        QTest::addColumn<QString>("file");        // the AppImage
+        QTest::addColumn<QStringList>("written"); // in the configuration folder
+        QTest::addColumn<QString>("taken");       // the configuration row; empty: none
+
+        QTest::addRow("Krita") << "krita-5.2.2-x86_64.appimage"
+                               << QStringList{"kritarc", "KritaShortcutsrc", "krita.notifyrc", "kritadisplayrc",
+                                              "krita-otherrc", "krita-other", "kritarc.bak", "kritaplugin2rc", "akritarc"}
+                               << "~/.config/KritaShortcutsrc+~/.config/krita.notifyrc+~/.config/kritarc";
+        QTest::addRow("Kate beside the editor component")
+            << "kate-24.02.1-x86_64.AppImage"
+            << QStringList{"katerc", "kateschemarc", "katevirc", "katesyntaxhighlightingrc", "katemetainfos"}
+            << "~/.config/katerc";
+        QTest::addRow("Plasma") << "Plasma-6.0-x86_64.AppImage"
+                                << QStringList{"plasmarc", "plasmashellrc", "plasma-localerc", "plasma"} << "";
+        QTest::addRow("KWin") << "KWin-6.0.AppImage" << QStringList{"kwinrc", "kwinrulesrc", "kwin"} << "";
+        QTest::addRow("KDE globals") << "kdeglobals.AppImage" << QStringList{"kdeglobals", "kdeglobalsrc"} << "";
+        QTest::addRow("kded") << "kded5.AppImage" << QStringList{"kded5rc", "kded5"} << "";
+        // A program whose name begins like the desktop's files keeps its own.
+        QTest::addRow("Kdenlive") << "kdenlive-24.02.1-x86_64.AppImage"
+                                  << QStringList{"kdenliverc", "kdenlive.notifyrc", "kdeglobals"}
+                                  << "~/.config/kdenlive.notifyrc+~/.config/kdenliverc";
+    }
+
     void configurationFilesNamedInTheKdeWay()
     {
+        QFETCH(QString, file);
+        QFETCH(QStringList, written);
+        QFETCH(QString, taken);
+        const UninstallApp app = appImage(appImageName(file), file);
+        for (const QString &name : written)
+            writeFile(at(".config/") + name, QByteArray(300, 'r'));
+        writeFile(at(".config/") + written.first() + "folderrc/file", QByteArray(300, 'x')); // a folder is not such a file
+        QStringList expected{"Application file ~/Applications/" + file};
+        if (!taken.isEmpty())
+            expected.append("Configuration " + taken);
+        QCOMPARE(scan(app), expected);
+    }
+
+    // The same sharing rules hold for such a file: another installation of krita keeps it.
+    void configurationFilesOfAnotherInstallation()
+    {
+        TOVIK_SKIP_UNLESS_TEMPORARY_FOLDER_RUNS_PROGRAMS();
         const UninstallApp krita = appImage("Krita", "krita-5.2.2-x86_64.appimage");
-        for (const char *file : {"kritarc", "kritadisplayrc", "KritaShortcutsrc"})
-            writeFile(at(".config/") + file, QByteArray(300, 'r'));
-        for (const char *file : {"krita-otherrc", "krita-other", "kritarc.bak", "kritaplugin2rc", "akritarc"})
-            writeFile(at(".config/") + file, QByteArray(300, 'x'));
-        writeFile(at(".config/kritafolderrc/file"), QByteArray(300, 'x')); // a folder is not such a file
-        QCOMPARE(scan(krita), (QStringList{"Application file ~/Applications/krita-5.2.2-x86_64.appimage",
-                                           "Configuration ~/.config/KritaShortcutsrc+~/.config/kritadisplayrc"
-                                           "+~/.config/kritarc"}));
-        // The same sharing rules: another installation of krita, or of the program the file is named after.
-        installProgram("usr/bin/kritadisplay");
-        QCOMPARE(scan(krita).last(), QStringLiteral("Configuration ~/.config/KritaShortcutsrc+~/.config/kritadisplayrc"
-                                                     "+~/.config/kritarc shared with kritadisplay (S/usr/bin/kritadisplay)"));
+        writeFile(at(".config/kritarc"), QByteArray(300, 'r'));
+        installProgram("usr/bin/krita");
+        QCOMPARE(scan(krita).last(), QStringLiteral("Configuration ~/.config/kritarc shared with krita (S/usr/bin/krita)"));
     }
 
     // An AppImage as the application list gives it: its text from the bytes of its file name.

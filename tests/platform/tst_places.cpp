@@ -4,6 +4,7 @@
 #include "support/testhome.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -78,8 +79,9 @@ private slots:
     }
 
 #ifndef Q_OS_MACOS
-    // Programs installed another way: PATH's folders outside the home, then the usual
-    // ones; launcher entries from XDG_DATA_DIRS (its default when unset), then Flatpak's.
+    // Programs installed another way: PATH's folders, the home's own among them, then the
+    // home's program folders and the usual ones; launcher entries from XDG_DATA_DIRS (its
+    // default when unset), then Flatpak's; one-file applications where a user keeps them.
     void otherInstallationFolders_data()
     {
         QTest::addColumn<QByteArray>("path");
@@ -89,12 +91,14 @@ private slots:
 
         QTest::addRow("system folders on PATH")
             << QByteArray("/opt/tools/bin:H/bin:H/.local/bin:/usr/bin/:relative:") << QByteArray("/opt/share/:/usr/share")
-            << QStringList{"/opt/tools/bin", "/usr/bin", "/usr/local/bin"}
+            << QStringList{"/opt/tools/bin", "H/bin", "H/.local/bin", "/usr/bin", "H/Apps", "/usr/local/bin"}
             << QStringList{"/opt/share/applications", "/usr/share/applications"};
-        QTest::addRow("nothing set") << QByteArray() << QByteArray("-") << QStringList{"/usr/bin", "/usr/local/bin"}
+        QTest::addRow("nothing set") << QByteArray() << QByteArray("-")
+                                     << QStringList{"H/.local/bin", "H/bin", "H/Apps", "/usr/bin", "/usr/local/bin"}
                                      << QStringList{"/usr/local/share/applications", "/usr/share/applications"};
         QTest::addRow("the user's data folder among the data folders")
-            << QByteArray("/usr/bin") << QByteArray("H/.local/share:/usr/share") << QStringList{"/usr/bin"}
+            << QByteArray("/usr/bin") << QByteArray("H/.local/share:/usr/share")
+            << QStringList{"/usr/bin", "H/.local/bin", "H/bin", "H/Apps", "/usr/local/bin"}
             << QStringList{"/usr/share/applications"};
     }
 
@@ -109,11 +113,15 @@ private slots:
             qunsetenv("XDG_DATA_DIRS");
         else
             qputenv("XDG_DATA_DIRS", dataDirs.replace("H", m_home.toUtf8()));
-        const QStringList programs = Places::systemProgramFolders();
-        QCOMPARE(programs.mid(0, programsFirst.size()), programsFirst);
-        for (const QString &folder : programs)
-            QVERIFY2(!folder.startsWith(m_home) || folder.startsWith(Places::applicationSupport() + "/flatpak/"),
-                     qPrintable(folder));
+        const QStringList programs = Places::programFolders();
+        QCOMPARE(programs.mid(0, programsFirst.size()), programsFirst.replaceInStrings(QRegularExpression("^H"), m_home));
+        const QStringList appImages = Places::appImageFolders();
+        for (const char *kept : {"Applications", "AppImages", "Apps", "bin", ".local/bin", "Downloads", "Desktop"})
+            QVERIFY2(appImages.contains(m_home + '/' + kept), kept);
+        for (const QString &entry : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+            if (entry.startsWith(u'/'))
+                QVERIFY2(appImages.contains(QDir::cleanPath(entry)), qPrintable(entry));
+        }
         QVERIFY(programs.contains("/usr/games") && programs.contains("/snap/bin")
                 && programs.contains("/var/lib/flatpak/exports/bin"));
         const QStringList launchers = Places::systemLauncherFolders();

@@ -39,6 +39,15 @@ private slots:
         QTest::addRow("only platform parts") << "linux-x86_64.AppImage" << "linux";
         // A byte that is not UTF-8 stands as a lone surrogate (pathShown()); the parts still split.
         QTest::addRow("name that is not UTF-8") << QString::fromUtf16(u"Z\xdce9ro-1.0-x86_64.AppImage") << QString::fromUtf16(u"Z\xdce9ro");
+        QTest::addRow("build commit") << "Inkscape-e7c3feb-x86_64.AppImage" << "Inkscape";
+        QTest::addRow("build commit, letters first") << "Inkscape-091e20e-x86_64.AppImage" << "Inkscape";
+        QTest::addRow("hex-looking word without a digit") << "Facade-Builder-1.0.AppImage" << "Facade-Builder";
+        QTest::addRow("short hex part") << "Tool-ab12-x86_64.AppImage" << "Tool-ab12";
+        QTest::addRow("release channel and edition") << "LibreOffice-fresh.full-x86_64.AppImage" << "LibreOffice";
+        QTest::addRow("other channel and edition") << "LibreOffice-still.basic-x86_64.AppImage" << "LibreOffice";
+        QTest::addRow("channel word as the name itself") << "Beta-2.0.AppImage" << "Beta";
+        // "Studio" is part of a name ("OBS-Studio"); only an entry can say otherwise.
+        QTest::addRow("a word after the name stays") << "MuseScore-Studio-4.4.2-x86_64.AppImage" << "MuseScore-Studio";
         // A launcher entry's name drops its version the same way.
         QTest::addRow("entry's name with a version") << "MuseScore 3" << "MuseScore";
     }

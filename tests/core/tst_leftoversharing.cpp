@@ -1,0 +1,248 @@
+#include "core/leftoverscan.h"
+#include "core/otherinstalls.h"
+#include "core/pathsafety.h"
+#include "core/programname.h"
+#include "core/sizes.h"
+#include "core/uninstallapp.h"
+#include "platform/places.h"
+#include "support/appfixture.h"
+#include "support/filetree.h"
+#include "support/sentinel.h"
+#include "support/testhome.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace tovik::test;
+
+// An AppImage in ~/Applications beside the same program installed every other way a
+// user installs one, each case named by the program it stands for: a leftover that
+// anything else may use is kept (shared, naming what uses it), and only a lone
+// AppImage's are offered. The system's folders are a stand-in outside the home; PATH
+// holds only folders of the test.
+class TestLeftoverSharing : public QObject
+{
+    Q_OBJECT
+
+    QString m_home;
+    std::unique_ptr<QTemporaryDir> m_system;
+    InstallPlaces m_places;
+
+    QString at(const QString &relative) const { return m_home + u'/' + relative; }
+
+    // "H/…" in the home, "S/…" in the system stand-in; "APP" is the AppImage's path.
+    QString placed(QString text, const QString &app = {}) const
+    {
+        text.replace("APP", app);
+        if (text.startsWith("H/"))
+            return m_home + text.mid(1);
+        if (text.startsWith("S/"))
+            return m_system->path() + text.mid(1);
+        return text;
+    }
+
+    // Each item "<path>|<what>": "exec" an executable, "link:<path>" a symbolic link,
+    // "hardlink:<path>" another name of that file, anything else the file's text.
+    void install(const QStringList &items, const QString &app)
+    {
+        for (const QString &item : items) {
+            const QString path = placed(item.section(u'|', 0, 0), app);
+            const QString what = item.section(u'|', 1).replace("\\n", "\n");
+            makeDir(path.section(u'/', 0, -2));
+            if (what == u"exec") {
+                writeFile(path, "#!/bin/sh\n");
+                QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+            } else if (what.startsWith(u"link:")) {
+                makeLink(placed(what.mid(5), app), path);
+            } else if (what.startsWith(u"hardlink:")) {
+                QCOMPARE(::link(QFile::encodeName(placed(what.mid(9), app)).constData(), QFile::encodeName(path).constData()), 0);
+            } else {
+                writeFile(path, placed(what, app).replace("=H/", "=" + m_home + u'/').replace("\"H/", '"' + m_home + u'/').toUtf8());
+            }
+        }
+    }
+
+    UninstallApp appImage(const QString &file)
+    {
+        const QString path = at("Applications/" + file);
+        writeFile(path, QByteArray(5'000, 'e'));
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        return appFixture(appImageName(file), QString(), at("Applications/" + file));
+    }
+
+    // Each row as "<path>" or "<path> shared with <who>", home and system written H and S.
+    QStringList rows(const UninstallApp &app) const
+    {
+        QStringList out;
+        for (const ResidueRow &row : residueRowsIn(app, {app}, m_places)) {
+            QString line = QStringList(QStringList{row.p()} + row.more()).join(u'+');
+            if (row.shared)
+                line += " shared with " + row.sharedWith.value_or("?");
+            out.append(line.replace(m_system->path(), "S").replace(m_home, "H"));
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() { setSizeSource(SizeSource::Logical); }
+
+    void init()
+    {
+        m_home = freshHome();
+        m_system = std::make_unique<QTemporaryDir>();
+        // A home folder on PATH besides the usual ones, as npm's or pipx's.
+        qputenv("PATH", QFile::encodeName(m_system->path() + "/usr/bin:" + at(".npm-global/bin") + u':' + at("bin")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_system->path() + "/usr/share"));
+        m_places = InstallPlaces::ofSystem();
+        const auto ours = [&](const QString &folder) {
+            return folder.startsWith(m_home + u'/') || folder.startsWith(m_system->path() + u'/');
+        };
+        for (QStringList *folders : {&m_places.programs, &m_places.launchers, &m_places.appImages})
+            folders->removeIf([&](const QString &folder) { return !ours(folder); });
+        m_places.flatpaks = {m_system->path() + "/flatpak/app"};
+    }
+
+    void besideOtherInstallations_data()
+    {
+        QTest::addColumn<QString>("file");          // the AppImage in ~/Applications
+        QTest::addColumn<QStringList>("leftovers"); // in the home, each holding a file
+        QTest::addColumn<QStringList>("installed"); // see install()
+        QTest::addColumn<QString>("sharer");        // empty: offered
+
+        const QString nvim("nvim-linux-x86_64.appimage");
+        const QStringList nvimFolders{".config/nvim", ".local/share/nvim", ".local/state/nvim"};
+        QTest::addRow("nvim alone") << nvim << nvimFolders << QStringList() << "";
+        QTest::addRow("nvim in ~/.local/bin") << nvim << nvimFolders << QStringList{"H/.local/bin/nvim|exec"}
+                                             << "nvim (H/.local/bin/nvim)";
+        QTest::addRow("nvim in a home folder on PATH") << nvim << nvimFolders << QStringList{"H/bin/nvim|exec"}
+                                                      << "nvim (H/bin/nvim)";
+        QTest::addRow("nvim of the distribution") << nvim << nvimFolders << QStringList{"S/usr/bin/nvim|exec"}
+                                                 << "nvim (S/usr/bin/nvim)";
+        // A link to the AppImage goes with it; another name of the same file stays.
+        QTest::addRow("nvim linked into ~/.local/bin")
+            << nvim << nvimFolders << QStringList{"H/.local/bin/nvim|link:APP", "H/bin/vi|link:H/.local/bin/nvim"} << "";
+        QTest::addRow("nvim hard-linked into ~/bin")
+            << nvim << nvimFolders << QStringList{"H/bin/nvim|hardlink:APP"} << "nvim (H/bin/nvim)";
+        QTest::addRow("a file on PATH that is no program") << nvim << nvimFolders << QStringList{"H/bin/nvim|notes"} << "";
+
+        const QString obsidian("Obsidian-1.4.16.AppImage");
+        QTest::addRow("Obsidian alone, other programs about")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"S/usr/bin/gimp|exec", "H/.local/share/applications/gimp.desktop|[Desktop Entry]\\nName=GIMP\\nExec=gimp\\n",
+                           "H/Downloads/Krita-5.2.2-x86_64.AppImage|x"}
+            << "";
+        QTest::addRow("Obsidian tarball started from the user's entry")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/Apps/obsidian-1.4.16/obsidian|exec",
+                           "H/.local/share/applications/obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\n"
+                           "Exec=H/Apps/obsidian-1.4.16/obsidian %U\\n"}
+            << "Obsidian (H/.local/share/applications/obsidian.desktop)";
+        QTest::addRow("Obsidian tarball known by its program only")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/notes.desktop|[Desktop Entry]\\nName=Notes\\nExec=\"H/Apps/o b/obsidian\"\\n"}
+            << "Notes (H/.local/share/applications/notes.desktop)";
+        // The AppImage's own entry, through a link to it too, is no other installation.
+        QTest::addRow("Obsidian's own entries")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/appimagekit-obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=APP\\n",
+                           "H/.local/bin/obsidian|link:APP",
+                           "H/.local/share/applications/obs.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=H/.local/bin/obsidian\\n"}
+            << "";
+        for (const char *folder : {"Downloads", "Apps", "bin", "Desktop", "AppImages", "Downloads/old"}) {
+            QTest::addRow("second copy of Obsidian in ~/%s", folder)
+                << obsidian << QStringList{".config/obsidian"}
+                << QStringList{QStringLiteral("H/%1/Obsidian-1.4.16.AppImage|x").arg(folder)}
+                << QStringLiteral("Obsidian-1.4.16.AppImage (H/%1/Obsidian-1.4.16.AppImage)").arg(folder);
+        }
+        QTest::addRow("Obsidian of another version, lower case")
+            << obsidian << QStringList{".config/obsidian"} << QStringList{"H/Downloads/obsidian-1.5.3.appimage|x"}
+            << "obsidian-1.5.3.appimage (H/Downloads/obsidian-1.5.3.appimage)";
+        QTest::addRow("Obsidian tarball the session starts")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.config/autostart/obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=/opt/Obsidian/obsidian\\n"}
+            << "Obsidian (H/.config/autostart/obsidian.desktop)";
+        QTest::addRow("Obsidian's entry in a folder of the menu")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/wine/Programs/Obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\n"
+                           "Exec=wine obsidian.exe\\n"}
+            << "Obsidian (H/.local/share/applications/wine/Programs/Obsidian.desktop)";
+        QTest::addRow("Obsidian starting itself with the session")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.config/autostart/obsidian.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=APP --hidden\\n"} << "";
+        // An entry Tovik cannot read may name anything its bytes hold.
+        QTest::addRow("Obsidian named by an unreadable entry")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/obsidian.desktop|[Desktop Entri]\\nName=Obsidian\\nExec=/opt/x\\n"}
+            << "obsidian (H/.local/share/applications/obsidian.desktop)";
+        QTest::addRow("Obsidian's entry reached through a link")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"S/opt/obsidian/app.desktop|[Desktop Entry]\\nName=Obsidian\\nExec=/opt/obsidian/obsidian\\n",
+                           "H/.local/share/applications/Obsidian.desktop|link:S/opt/obsidian/app.desktop"}
+            << "Obsidian (H/.local/share/applications/Obsidian.desktop)";
+        QTest::addRow("unreadable entry of a longer name")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/clone.desktop|[Desktop Entri]\\nExec=/opt/myobsidianclone\\n"} << "";
+
+        QTest::addRow("Joplin terminal program on a home PATH")
+            << "Joplin-2.14.20.AppImage" << QStringList{".config/joplin"} << QStringList{"H/.npm-global/bin/joplin|exec"}
+            << "joplin (H/.npm-global/bin/joplin)";
+
+        // Two builds of one program whose file names reduce alike, or whose entries say so.
+        const QString inkscapeEntry("[Desktop Entry]\\nName=Inkscape\\nExec=H/Applications/Inkscape-091e20e-x86_64.AppImage\\n");
+        QTest::addRow("Inkscape, two builds")
+            << "Inkscape-e7c3feb-x86_64.AppImage" << QStringList{".config/inkscape"}
+            << QStringList{"H/Applications/Inkscape-091e20e-x86_64.AppImage|x"}
+            << "Inkscape-091e20e-x86_64.AppImage (H/Applications/Inkscape-091e20e-x86_64.AppImage)";
+        QTest::addRow("Inkscape, two builds with their entries")
+            << "Inkscape-e7c3feb-x86_64.AppImage" << QStringList{".config/inkscape"}
+            << QStringList{"H/Applications/Inkscape-091e20e-x86_64.AppImage|x",
+                           "H/.local/share/applications/inkscape-b.desktop|" + inkscapeEntry,
+                           "H/.local/share/applications/inkscape-a.desktop|[Desktop Entry]\\nName=Inkscape\\nExec=APP\\n"}
+            << "Inkscape (H/.local/share/applications/inkscape-b.desktop)";
+        QTest::addRow("LibreOffice fresh beside still")
+            << "LibreOffice-fresh.full-x86_64.AppImage" << QStringList{".config/libreoffice"}
+            << QStringList{"H/Applications/LibreOffice-still.basic-x86_64.AppImage|x"}
+            << "LibreOffice-still.basic-x86_64.AppImage (H/Applications/LibreOffice-still.basic-x86_64.AppImage)";
+        QTest::addRow("MuseScore beside MuseScore Studio, its entry saying MuseScore")
+            << "MuseScore-4.2.1.240230938-x86_64.AppImage" << QStringList{".config/MuseScore", ".local/share/MuseScore"}
+            << QStringList{"H/Applications/MuseScore-Studio-4.4.2.242570931-x86_64.AppImage|x",
+                           "H/.local/share/applications/mss.desktop|[Desktop Entry]\\nName=MuseScore\\n"
+                           "Exec=H/Applications/MuseScore-Studio-4.4.2.242570931-x86_64.AppImage\\n"}
+            << "MuseScore (H/.local/share/applications/mss.desktop)";
+        QTest::addRow("MuseScore Studio with no entry is another program")
+            << "MuseScore-4.2.1.240230938-x86_64.AppImage" << QStringList{".config/MuseScore"}
+            << QStringList{"H/Applications/MuseScore-Studio-4.4.2.242570931-x86_64.AppImage|x"} << "";
+        // The application's other names count too: its entry's window class is the
+        // distribution's program.
+        QTest::addRow("VS Code by its entry's window class")
+            << "code-stable-x64-1706698139.AppImage" << QStringList{".config/Code"}
+            << QStringList{"H/.local/share/applications/code-appimage.desktop|[Desktop Entry]\\nName=VS Code\\nExec=APP\\n"
+                           "StartupWMClass=vscode\\n",
+                           "S/usr/share/applications/vscode.desktop|[Desktop Entry]\\nName=Visual Studio Code\\n"
+                           "Exec=/usr/share/vsc/bin/vsc-launch\\nStartupWMClass=VSCode\\n"}
+            << "Visual Studio Code (S/usr/share/applications/vscode.desktop)";
+    }
+
+    void besideOtherInstallations()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, leftovers);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, sharer);
+        const UninstallApp app = appImage(file);
+        install(installed, app.path());
+        for (const QString &folder : leftovers)
+            writeFile(at(folder + "/settings"), QByteArray(2'000, 's'));
+        const QStringList found = rows(app);
+        for (const QString &folder : leftovers) {
+            const QString row = "~/" + folder + (sharer.isEmpty() ? QString() : " shared with " + sharer);
+            QVERIFY2(found.contains(row), qPrintable(found.join(u'\n')));
+        }
+    }
+};
+
+TOVIK_TEST_GUILESS_MAIN(TestLeftoverSharing)
+#include "tst_leftoversharing.moc"
