@@ -61,11 +61,48 @@ bool isRootsList(const QByteArray &value, Kind kind)
     return true;
 }
 
+// A file named by a variable (a configuration or a list of libraries to load): root's,
+// no link, no one else may change it, in a folder whose whole way is root's alone.
+bool isRootsFile(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    struct stat st;
+    return slash > 0 && isRootsWay(file.left(slash), Kind::RootsAlone) && ::lstat(file.constData(), &st) == 0
+           && S_ISREG(st.st_mode) && st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool isRootsFiles(const QByteArray &value)
+{
+    for (const QByteArray &file : value.split(':')) {
+        if (!isRootsFile(file))
+            return false;
+    }
+    return true;
+}
+
 void keepOnlyIf(const char *variable, bool list, Kind kind)
 {
     const QByteArray value = qgetenv(variable);
     if (!value.isEmpty() && !(list ? isRootsList(value, kind) : isRootsWay(value, kind)))
         ::unsetenv(variable);
+}
+
+// The folders and files the libraries under Qt follow, when a variable names them (and
+// when the process runs as the user it is, as after sudo, they do): the OpenGL and EGL
+// dispatch and Mesa load drivers from them and write their shader cache there,
+// fontconfig reads its configuration (which may name a cache folder it writes to),
+// xkbcommon its keyboard data, Qt and GLib the system configuration and data folders.
+void keepLibraryFoldersOnlyIfRoots()
+{
+    for (const char *variable : {"LIBGL_DRIVERS_PATH", "__EGL_VENDOR_LIBRARY_DIRS", "GBM_BACKENDS_PATH",
+                                 "FONTCONFIG_PATH", "XKB_CONFIG_ROOT", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+        keepOnlyIf(variable, true, Kind::RootsAlone);
+    for (const char *variable : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR"})
+        keepOnlyIf(variable, false, Kind::RootsAlone);
+    for (const char *variable : {"__EGL_VENDOR_LIBRARY_FILENAMES", "FONTCONFIG_FILE"}) {
+        if (const QByteArray value = qgetenv(variable); !value.isEmpty() && !isRootsFiles(value))
+            ::unsetenv(variable);
+    }
 }
 
 // A private runtime folder for this start: made by mkdtemp() (mode 0700, a name nobody
@@ -92,6 +129,7 @@ std::optional<QString> settleRootEnvironment()
     keepOnlyIf("QML_DISK_CACHE_PATH", false, Kind::RootsAlone);
     for (const char *variable : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QML_IMPORT_PATH", "QML2_IMPORT_PATH"})
         keepOnlyIf(variable, true, Kind::RootsAlone);
+    keepLibraryFoldersOnlyIfRoots();
     if (isRootsWay(qgetenv("XDG_RUNTIME_DIR"), Kind::Private))
         return std::nullopt;
     const QByteArray own = pathBytesOf(Places::rootRuntime());

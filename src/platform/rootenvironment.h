@@ -11,7 +11,11 @@
 // missing $TMPDIR, /runtime-root), which Qt makes when missing and where the session
 // bus and desktop files are looked for; the temporary folder ($TMPDIR); the QML cache
 // ($QML_DISK_CACHE_PATH); and the folders code is loaded from ($QT_PLUGIN_PATH,
-// $QT_QPA_PLATFORM_PLUGIN_PATH, $QML_IMPORT_PATH, $QML2_IMPORT_PATH).
+// $QT_QPA_PLATFORM_PLUGIN_PATH, $QML_IMPORT_PATH, $QML2_IMPORT_PATH). The libraries
+// under Qt follow more, as a start through sudo leaves them honoured: the OpenGL, EGL
+// and Mesa driver folders and shader cache, fontconfig's and xkbcommon's configuration,
+// and the system configuration and data folders ($XDG_CONFIG_DIRS, $XDG_DATA_DIRS).
+// A variable naming files is kept only where each is root's alone, in such a folder.
 //
 // Each is kept only where it names existing folders whose whole way is root's, none of
 // them a link, none writable by others (a temporary folder may be, with the sticky bit),

@@ -23,7 +23,15 @@ class TestRootEnvironment : public QObject
     QString m_area;
     uid_t m_other = 0;
     QHash<QByteArray, QByteArray> m_saved;
-    const QList<QByteArray> m_variables{"TMPDIR", "XDG_RUNTIME_DIR", "QT_PLUGIN_PATH"};
+    const QList<QByteArray> m_variables{"TMPDIR",
+                                        "XDG_RUNTIME_DIR",
+                                        "QT_PLUGIN_PATH",
+                                        "__EGL_VENDOR_LIBRARY_DIRS",
+                                        "__EGL_VENDOR_LIBRARY_FILENAMES",
+                                        "LIBGL_DRIVERS_PATH",
+                                        "MESA_SHADER_CACHE_DIR",
+                                        "FONTCONFIG_FILE",
+                                        "XDG_CONFIG_DIRS"};
 
     QString inArea(const QString &text) const { return tovik::test::inArea(text, m_area); }
     void set(const char *variable, const QString &value) const
@@ -137,6 +145,54 @@ private slots:
         QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QFile::decodeName(settled));
         QCOMPARE(tovik::test::treeLines(m_area), before);
         QCOMPARE(QFileInfo::exists(QStringLiteral("/runtime-root")), topHadOne);
+    }
+
+    // The drivers, configuration and caches the libraries under Qt load or write as root.
+    void libraryFoldersAreRoots_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept");
+
+        const QStringList own{"dir A/lib", "file A/lib/vendor.json", "dir A/u U", "file A/u/vendor.json"};
+        QTest::addRow("EGL vendors from root's folder") << own << QByteArray("__EGL_VENDOR_LIBRARY_DIRS") << "A/lib" << true;
+        QTest::addRow("EGL vendors from another user's folder")
+            << own << QByteArray("__EGL_VENDOR_LIBRARY_DIRS") << "A/lib:A/u" << false;
+        QTest::addRow("EGL vendor file of root's")
+            << own << QByteArray("__EGL_VENDOR_LIBRARY_FILENAMES") << "A/lib/vendor.json" << true;
+        QTest::addRow("EGL vendor file in another user's folder")
+            << own << QByteArray("__EGL_VENDOR_LIBRARY_FILENAMES") << "A/u/vendor.json" << false;
+        QTest::addRow("EGL vendor file all may change")
+            << (own + QStringList{"mode A/lib/vendor.json 0666"}) << QByteArray("__EGL_VENDOR_LIBRARY_FILENAMES")
+            << "A/lib/vendor.json" << false;
+        QTest::addRow("drivers from another user's folder") << own << QByteArray("LIBGL_DRIVERS_PATH") << "A/u" << false;
+        QTest::addRow("shader cache missing in a folder all may write")
+            << QStringList{"dir A/shared", "mode A/shared 1777"} << QByteArray("MESA_SHADER_CACHE_DIR")
+            << "A/shared/cache" << false;
+        QTest::addRow("font configuration a link to root's")
+            << (own + QStringList{"link A/lib/fonts.conf A/lib/vendor.json"}) << QByteArray("FONTCONFIG_FILE")
+            << "A/lib/fonts.conf" << false;
+        QTest::addRow("system configuration in another user's folder")
+            << own << QByteArray("XDG_CONFIG_DIRS") << "A/u" << false;
+    }
+
+    void libraryFoldersAreRoots()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+        if (::geteuid() != 0)
+            QSKIP("the folders are settled for root alone");
+        QVERIFY(tovik::test::buildFolders(setup, m_area, m_other) == tovik::test::Built::All);
+        set(variable.constData(), value);
+        const QStringList before = tovik::test::treeLines(m_area);
+
+        QCOMPARE(settleRootEnvironment(), std::nullopt);
+
+        QCOMPARE(qgetenv(variable.constData()), kept ? QFile::encodeName(inArea(value)) : QByteArray());
+        QCOMPARE(tovik::test::treeLines(m_area), before);
     }
 };
 
