@@ -8,20 +8,21 @@ import Tovik
 // pending kind. Its wording is rebuilt from the model at every change while it is open.
 // No key is bound to its buttons: Return and Escape neither confirm nor cancel. The
 // keyboard starts on Cancel and Tab goes between the two buttons only, Space pressing
-// the one that has it; closed, the card gives the keyboard back to where it was. It
-// comes and goes in 0.18 s: the card fades and grows
-// from 0.94 about its centre while the dimming layer only fades; closed, it keeps what
-// it said while it fades out (its holder unloads it once presence is back at 0).
-Item {
+// the one that has it; closed, the card gives the keyboard back to where it was.
+// Closed, it keeps what it said while it fades out (its holder unloads it once presence
+// is back at 0).
+ModalFrame {
     id: root
 
-    readonly property Palette p: EnvironmentValues.palette
     property AppModel model
     property int rowLimit: 14
-    property bool open: true
-    // 0 (gone) to 1 (shown).
-    property real presence: 0
-    readonly property int duration: 180
+
+    namePrefix: "confirm"
+    scrimDismisses: true
+    symbol: root.card.symbol
+    title: root.card.title
+    body: root.card.body
+    onScrimClicked: root.dismiss()
 
     // The kind being confirmed; it outlives the model's pending kind while the card fades.
     property var kind: null
@@ -43,11 +44,9 @@ Item {
     })
     property var card: liveCard
 
-    Behavior on presence { NumberAnimation { duration: root.duration; easing.type: Easing.OutQuad } }
     Component.onCompleted: {
         if (pendingKind !== null && pendingKind !== undefined)
             kind = pendingKind
-        presence = Qt.binding(() => root.open ? 1 : 0)
         if (open)
             keyboard.take(cancelButton)
     }
@@ -75,205 +74,128 @@ Item {
             model.sheet = null
     }
 
-    // The dimming layer: a click on it closes the card without removing anything.
     Rectangle {
-        objectName: "confirmScrim"
-        anchors.fill: parent
-        color: root.p.scrim
-        opacity: root.presence
-        MouseArea {
+        objectName: "confirmList"
+        Layout.fillWidth: true
+        Layout.topMargin: 16
+        Layout.preferredHeight: Math.min(132, rowsColumn.implicitHeight + 18)
+        visible: root.card.rows.length > 0
+        radius: 9
+        color: root.p.well
+
+        Flickable {
+            id: rowsView
             anchors.fill: parent
-            enabled: root.open
-            onClicked: root.dismiss()
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.topMargin: 9
+            anchors.bottomMargin: 9
+            contentHeight: rowsColumn.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Basic.ScrollBar.vertical: rowsBar
+
+            Column {
+                id: rowsColumn
+                width: parent.width
+                Repeater {
+                    objectName: "confirmRows"
+                    model: root.shownRows
+                    RowLayout {
+                        id: line
+                        required property var modelData
+                        width: rowsColumn.width
+                        height: implicitHeight + 7
+                        spacing: 10
+                        Text {
+                            objectName: "rowLabel"
+                            Layout.fillWidth: true
+                            text: line.modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                            font: Fonts.of(11.5)
+                            color: root.p.label2
+                        }
+                        Text {
+                            objectName: "rowSize"
+                            visible: line.modelData.sizeText.length > 0
+                            text: line.modelData.sizeText
+                            textFormat: Text.PlainText
+                            font: Fonts.digits(11.5)
+                            color: root.p.label3
+                        }
+                    }
+                }
+                Text {
+                    objectName: "confirmMore"
+                    visible: root.leftOut > 0
+                    width: rowsColumn.width
+                    height: implicitHeight + 7
+                    verticalAlignment: Text.AlignVCenter
+                    text: ShellText.moreRows(root.leftOut)
+                    font: Fonts.of(11.5)
+                    color: root.p.label3
+                }
+            }
+        }
+        // Shown whenever the rows are more than the list's height holds.
+        Basic.ScrollBar {
+            id: rowsBar
+            objectName: "confirmScrollBar"
+            orientation: Qt.Vertical
+            anchors.right: parent.right
+            anchors.rightMargin: 3
+            anchors.top: parent.top
+            anchors.topMargin: 6
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 6
+            padding: 0
+            policy: rowsView.contentHeight > rowsView.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
+            visible: policy === Basic.ScrollBar.AlwaysOn
+            background: Item {}
+            contentItem: Rectangle {
+                implicitWidth: 5
+                radius: 2.5
+                color: root.p.label3
+                opacity: rowsBar.pressed ? 0.9 : 0.6
+            }
         }
     }
-
-    Item {
-        objectName: "confirmCardLayer"
-        anchors.fill: parent
-        opacity: root.presence
-        scale: 0.94 + 0.06 * root.presence
-        enabled: root.open
-
-        CardShadow { target: sheetCard; cornerRadius: 16; blur: 40; dy: 20; strength: 0.5 }
-
-        // Not "card": that name is the wording above, and an id would hide it.
-        Rectangle {
-            id: sheetCard
-            objectName: "confirmCard"
-            anchors.centerIn: parent
-            width: 432
-            height: column.implicitHeight + 44
-            radius: 16
-            color: root.p.sheet
-            // Clicks on the card stay on the card.
-            MouseArea {
-                anchors.fill: parent
-            }
-
-            ColumnLayout {
-                id: column
-                x: 26
-                y: 24
-                width: parent.width - 52
-                spacing: 0
-
-                Mascot {
-                    objectName: "confirmMascot"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 88
-                    Layout.preferredHeight: 88
-                    symbol: root.card.symbol
-                }
-                Text {
-                    objectName: "confirmTitle"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14
-                    text: root.card.title
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font: Fonts.of(15, Font.Bold)
-                    color: root.p.label
-                }
-                Text {
-                    objectName: "confirmBody"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 9
-                    text: root.card.body
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: 18
-                    font: Fonts.of(12.5)
-                    color: root.p.label2
-                }
-                Rectangle {
-                    objectName: "confirmList"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    Layout.preferredHeight: Math.min(132, rowsColumn.implicitHeight + 18)
-                    visible: root.card.rows.length > 0
-                    radius: 9
-                    color: root.p.well
-
-                    Flickable {
-                        id: rowsView
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 12
-                        anchors.topMargin: 9
-                        anchors.bottomMargin: 9
-                        contentHeight: rowsColumn.implicitHeight
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        Basic.ScrollBar.vertical: rowsBar
-
-                        Column {
-                            id: rowsColumn
-                            width: parent.width
-                            Repeater {
-                                objectName: "confirmRows"
-                                model: root.shownRows
-                                RowLayout {
-                                    id: line
-                                    required property var modelData
-                                    width: rowsColumn.width
-                                    height: implicitHeight + 7
-                                    spacing: 10
-                                    Text {
-                                        objectName: "rowLabel"
-                                        Layout.fillWidth: true
-                                        text: line.modelData.label
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideMiddle
-                                        maximumLineCount: 1
-                                        font: Fonts.of(11.5)
-                                        color: root.p.label2
-                                    }
-                                    Text {
-                                        objectName: "rowSize"
-                                        visible: line.modelData.sizeText.length > 0
-                                        text: line.modelData.sizeText
-                                        textFormat: Text.PlainText
-                                        font: Fonts.digits(11.5)
-                                        color: root.p.label3
-                                    }
-                                }
-                            }
-                            Text {
-                                objectName: "confirmMore"
-                                visible: root.leftOut > 0
-                                width: rowsColumn.width
-                                height: implicitHeight + 7
-                                verticalAlignment: Text.AlignVCenter
-                                text: ShellText.moreRows(root.leftOut)
-                                font: Fonts.of(11.5)
-                                color: root.p.label3
-                            }
-                        }
-                    }
-                    // Shown whenever the rows are more than the list's height holds.
-                    Basic.ScrollBar {
-                        id: rowsBar
-                        objectName: "confirmScrollBar"
-                        orientation: Qt.Vertical
-                        anchors.right: parent.right
-                        anchors.rightMargin: 3
-                        anchors.top: parent.top
-                        anchors.topMargin: 6
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: 6
-                        padding: 0
-                        policy: rowsView.contentHeight > rowsView.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
-                        visible: policy === Basic.ScrollBar.AlwaysOn
-                        background: Item {}
-                        contentItem: Rectangle {
-                            implicitWidth: 5
-                            radius: 2.5
-                            color: root.p.label3
-                            opacity: rowsBar.pressed ? 0.9 : 0.6
-                        }
-                    }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 20
-                    spacing: 10
-                    Item { Layout.fillWidth: true }
-                    PillButton {
-                        id: cancelButton
-                        objectName: "confirmCancel"
-                        title: "Cancel"
-                        role: PillRole.Neutral
-                        hpad: 18
-                        radius: 8
-                        font: Fonts.of(13, Font.Medium)
-                        Accessible.name: "Cancel"
-                        Accessible.description: "Closes this without removing anything"
-                        returnClicks: false
-                        KeyNavigation.tab: confirmButton
-                        KeyNavigation.backtab: confirmButton
-                        onClicked: root.dismiss()
-                    }
-                    PillButton {
-                        id: confirmButton
-                        objectName: "confirmButton"
-                        title: root.card.button
-                        role: PillRole.Destructive
-                        hpad: 18
-                        radius: 8
-                        font: Fonts.of(13, Font.DemiBold)
-                        Accessible.name: "Confirm: " + root.card.title
-                        Accessible.description: "This cannot be undone"
-                        returnClicks: false
-                        KeyNavigation.tab: cancelButton
-                        KeyNavigation.backtab: cancelButton
-                        onClicked: if (root.model) root.model.confirm()
-                    }
-                }
-            }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 20
+        spacing: 10
+        Item { Layout.fillWidth: true }
+        PillButton {
+            id: cancelButton
+            objectName: "confirmCancel"
+            title: "Cancel"
+            role: PillRole.Neutral
+            hpad: 18
+            radius: 8
+            font: Fonts.of(13, Font.Medium)
+            Accessible.name: "Cancel"
+            Accessible.description: "Closes this without removing anything"
+            returnClicks: false
+            KeyNavigation.tab: confirmButton
+            KeyNavigation.backtab: confirmButton
+            onClicked: root.dismiss()
+        }
+        PillButton {
+            id: confirmButton
+            objectName: "confirmButton"
+            title: root.card.button
+            role: PillRole.Destructive
+            hpad: 18
+            radius: 8
+            font: Fonts.of(13, Font.DemiBold)
+            Accessible.name: "Confirm: " + root.card.title
+            Accessible.description: "This cannot be undone"
+            returnClicks: false
+            KeyNavigation.tab: cancelButton
+            KeyNavigation.backtab: cancelButton
+            onClicked: if (root.model) root.model.confirm()
         }
     }
 }

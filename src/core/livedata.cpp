@@ -136,11 +136,6 @@ void LiveData::setChecked(const QStringList &ids, bool checked)
     m_checkedSel->setPicked(ids, checked);
 }
 
-void LiveData::toggleChecked(const QString &id)
-{
-    m_checkedSel->toggle(id);
-}
-
 void LiveData::clickApp(const QString &id, const QStringList &visibleIDs, bool shift)
 {
     m_checkedSel->click(id, visibleIDs, shift);
@@ -255,60 +250,4 @@ void LiveData::loadScan(const Loadable<QList<T>> &field, quint64 &generationCoun
             (this->*set)(Loadable<QList<T>>::loaded(items));
         finished(done);
     });
-}
-
-// What QML reads.
-
-QVariantMap LiveData::appsVariant() const
-{
-    return loadableToVariant(m_apps, [](const QList<UninstallApp> &apps) { return QVariant(gadgetList(apps)); });
-}
-
-void LiveData::setSelectedAppIDVariant(const QVariant &id)
-{
-    setSelectedAppID(id.isNull() || !id.isValid() ? std::nullopt : std::optional<QString>(id.toString()));
-}
-
-QStringList LiveData::checkedAppsList() const
-{
-    return m_checkedSel->keyList();
-}
-
-void LiveData::setCheckedAppsList(const QStringList &ids)
-{
-    setCheckedApps(QSet<QString>(ids.cbegin(), ids.cend()));
-}
-
-QVariantMap LiveData::residueVariant() const
-{
-    return loadableToVariant(m_residue, [](const QList<ResidueRow> &rows) {
-        QVariantList out;
-        for (const ResidueRow &row : rows) {
-            out.append(QVariantMap{
-                {QStringLiteral("id"), row.id.toString(QUuid::WithoutBraces)},
-                {QStringLiteral("loc"), row.loc},
-                {QStringLiteral("n"), row.n},
-                {QStringLiteral("b"), row.b},
-                {QStringLiteral("p"), row.p()},
-                {QStringLiteral("shared"), row.shared},
-                {QStringLiteral("sharedWith"), optionalVariant(row.sharedWith)},
-            });
-        }
-        return QVariant(out);
-    });
-}
-
-QVariantMap LiveData::analyzeVariant() const
-{
-    return loadableToVariant(m_analyze, [](const AnalyzeResult &result) { return QVariant::fromValue(result); });
-}
-
-QVariantMap LiveData::cleanVariant() const
-{
-    return loadableToVariant(clean(), [](const QList<Category> &cats) { return QVariant(gadgetList(cats)); });
-}
-
-QVariantMap LiveData::purgeVariant() const
-{
-    return loadableToVariant(m_purge, [](const QList<Project> &projects) { return QVariant(gadgetList(projects)); });
 }

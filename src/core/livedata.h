@@ -32,33 +32,9 @@
 // projects and the live status stream. Lives on the GUI thread; blocking work runs
 // in the pools and its result is applied here, only if no newer request for the
 // same result started meanwhile.
-//
-// QML reads each Loadable as {state, value, message} (see loadableToVariant) and
-// every optional as null when absent.
 class LiveData : public QObject
 {
     Q_OBJECT
-
-    Q_PROPERTY(bool moAvailable READ moAvailable CONSTANT)
-    Q_PROPERTY(QVariant moVersion READ moVersionVariant CONSTANT)
-    Q_PROPERTY(QString moSourceLabel READ moSourceLabel CONSTANT)
-
-    Q_PROPERTY(QVariant status READ statusVariant NOTIFY statusChanged)
-    Q_PROPERTY(QVariant statusError READ statusErrorVariant NOTIFY statusErrorChanged)
-    Q_PROPERTY(QList<double> cpuSeries READ cpuSeries NOTIFY cpuSeriesChanged)
-    Q_PROPERTY(QList<double> memSeries READ memSeries NOTIFY memSeriesChanged)
-    Q_PROPERTY(int statusRefs READ statusRefs WRITE setStatusRefs NOTIFY statusRefsChanged)
-    Q_PROPERTY(int pollInterval READ pollInterval WRITE setPollInterval NOTIFY pollIntervalChanged)
-
-    Q_PROPERTY(QVariantMap apps READ appsVariant NOTIFY appsChanged)
-    Q_PROPERTY(QVariant selectedAppID READ selectedAppIDVariant WRITE setSelectedAppIDVariant NOTIFY selectedAppIDChanged)
-    Q_PROPERTY(QStringList checkedApps READ checkedAppsList WRITE setCheckedAppsList NOTIFY checkedAppsChanged)
-    Q_PROPERTY(QVariantMap residue READ residueVariant NOTIFY residueChanged)
-    Q_PROPERTY(QVariantMap analyze READ analyzeVariant NOTIFY analyzeChanged)
-    Q_PROPERTY(QString analyzePath READ analyzePath NOTIFY analyzePathChanged)
-    Q_PROPERTY(qint64 analyzeFree READ analyzeFree NOTIFY analyzeFreeChanged)
-    Q_PROPERTY(QVariantMap clean READ cleanVariant NOTIFY cleanChanged)
-    Q_PROPERTY(QVariantMap purge READ purgeVariant NOTIFY purgeChanged)
 
 public:
     // The work LiveData hands to the pools, replaceable so that tests can seed
@@ -105,13 +81,13 @@ public:
     void setPollInterval(int seconds);
 
     // Starts a stream when none runs and somebody holds it.
-    Q_INVOKABLE void startStatus();
+    void startStatus();
     // Drops one hold; the last one stops the stream and ends the tool.
-    Q_INVOKABLE void releaseStatus();
+    void releaseStatus();
     // A view coming on screen: one more hold, and the stream starts if needed.
-    Q_INVOKABLE void holdStatus();
+    void holdStatus();
     // The restart control: ends the running stream and starts a new one.
-    Q_INVOKABLE void restartStatus();
+    void restartStatus();
     // Ends the running stream (if any) and forgets it.
     void cancelStatusTask();
 
@@ -126,32 +102,30 @@ public:
     const std::optional<QString> &pickAnchor() const { return m_checkedSel->anchor(); }
     const Loadable<QList<ResidueRow>> &residue() const { return m_residue; }
     void setResidue(const Loadable<QList<ResidueRow>> &residue);
-    quint64 appsGen() const { return m_appsGen; }
 
     // Loads the list unless it is loaded or loading; `done` runs when this request
     // has ended (at once when there was nothing to do).
-    Q_INVOKABLE void loadApps() { loadApps({}); }
+    void loadApps() { loadApps({}); }
     void loadApps(std::function<void()> done);
     // Forgets the list, so that the next loadApps() asks the tool again.
-    Q_INVOKABLE void resetApps();
+    void resetApps();
     void loadResidue(const UninstallApp &app, std::function<void()> done = {});
     // The same for the listed application with this id; nothing when it is not listed.
-    Q_INVOKABLE void loadResidueFor(const QString &appID);
+    void loadResidueFor(const QString &appID);
     // Measures the shown leftovers again, their places having changed (the Trash, a run):
     // a place now gone or empty drops out, one put back returns. The rows stay on show
     // meanwhile; nothing happens while no leftovers were asked for.
     void remeasureResidue();
-    Q_INVOKABLE void setChecked(const QStringList &ids, bool checked);
-    Q_INVOKABLE void toggleChecked(const QString &id);
+    void setChecked(const QStringList &ids, bool checked);
     // A click on a check box; with Shift, from the last clicked row to this one.
-    Q_INVOKABLE void clickApp(const QString &id, const QStringList &visibleIDs, bool shift);
+    void clickApp(const QString &id, const QStringList &visibleIDs, bool shift);
 
     // Storage analysis. A string path is analysed (the empty string is the
     // overview); null or nothing analyses the current place again.
     const Loadable<AnalyzeResult> &analyzeResult() const { return m_analyze; }
     QString analyzePath() const { return m_analyzePath; }
     qint64 analyzeFree() const { return m_analyzeFree; }
-    Q_INVOKABLE void analyze(const QVariant &path = QVariant()) { analyze(path, {}); }
+    void analyze(const QVariant &path = QVariant()) { analyze(path, {}); }
     void analyze(const QVariant &path, std::function<void()> done);
 
     // Clean categories and build-artifact projects.
@@ -162,9 +136,9 @@ public:
     const Loadable<QList<Project>> &purge() const { return m_purge; }
     quint64 cleanGen() const { return m_cleanGen; }
     quint64 purgeGen() const { return m_purgeGen; }
-    Q_INVOKABLE void loadClean(bool force) { loadClean(force, {}); }
+    void loadClean(bool force) { loadClean(force, {}); }
     void loadClean(bool force, std::function<void()> done);
-    Q_INVOKABLE void loadPurge(bool force) { loadPurge(force, {}); }
+    void loadPurge(bool force) { loadPurge(force, {}); }
     void loadPurge(bool force, std::function<void()> done);
 
 signals:
@@ -204,18 +178,6 @@ private:
                   const std::function<QList<T>()> &scan, void (LiveData::*set)(const Loadable<QList<T>> &),
                   std::function<void()> done);
 
-    QVariant moVersionVariant() const { return optionalVariant(m_moVersion); }
-    QVariant statusVariant() const { return optionalVariant(m_status); }
-    QVariant statusErrorVariant() const { return optionalVariant(m_statusError); }
-    QVariantMap appsVariant() const;
-    QVariant selectedAppIDVariant() const { return optionalVariant(m_selectedAppID); }
-    void setSelectedAppIDVariant(const QVariant &id);
-    QStringList checkedAppsList() const;
-    void setCheckedAppsList(const QStringList &ids);
-    QVariantMap residueVariant() const;
-    QVariantMap analyzeVariant() const;
-    QVariantMap cleanVariant() const;
-    QVariantMap purgeVariant() const;
 
     std::shared_ptr<MoRunner> m_runner;
     Scanners m_scanners;

@@ -62,12 +62,8 @@ class AppModel : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(LiveData *live READ live CONSTANT)
     Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
-    Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
-    Q_PROPERTY(SpaceStatus *status READ status CONSTANT)
-    Q_PROPERTY(Navigation *navigation READ navigation CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
@@ -166,7 +162,6 @@ public:
     bool prefsLoaded() const { return m_settings->prefsLoaded(); }
     const QList<DiskAccess::Location> &blockedLocations() const { return m_navigation->blockedLocations(); }
     bool showAccessIntro() const { return m_navigation->showAccessIntro(); }
-    quint64 installerGen() const { return m_installerGen; }
     const QHash<QString, SortKey> &sort() const { return m_sort; }
     const QHash<QString, QString> &query() const { return m_query; }
     // The categories the Clean screen lists: those of LiveData's last completed clean load,
@@ -196,7 +191,6 @@ public:
     void setSheet(const std::optional<QString> &kind) { m_navigation->setSheet(kind); }
     void setWlDraft(const QString &draft) { m_settings->setWlDraft(draft); }
     void setSel(const QHash<QString, bool> &sel);
-    void setProjPicked(const QSet<QString> &picked);
     void setInstPicked(const QSet<QString> &picked);
     void setInstallerList(const QList<InstallerItem> &items);
     void setInstallerState(const InstallerState &state); // notifies at every assignment

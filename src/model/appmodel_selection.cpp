@@ -141,11 +141,6 @@ void AppModel::setResOpen(const std::optional<QString> &label)
     emit resOpenChanged();
 }
 
-void AppModel::setProjPicked(const QSet<QString> &picked)
-{
-    m_projectSel->setKeys(picked);
-}
-
 void AppModel::setInstPicked(const QSet<QString> &picked)
 {
     m_installerSel->setKeys(picked);

@@ -29,7 +29,6 @@ class Palette : public QObject
     Q_PROPERTY(QColor btnHover READ btnHover CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor accentHover READ accentHover CONSTANT)
-    Q_PROPERTY(QColor accentTint READ accentTint CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
     Q_PROPERTY(QColor redHover READ redHover CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
@@ -67,7 +66,6 @@ public:
     QColor btnHover() const { return m_c.btnHover; }
     QColor accent() const { return m_c.accent; }
     QColor accentHover() const { return m_c.accentHover; }
-    QColor accentTint() const { return m_c.accentTint; }
     QColor red() const { return m_c.red; }
     QColor redHover() const { return m_c.redHover; }
     QColor green() const { return m_c.green; }

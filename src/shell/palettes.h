@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// QML's way to the two schemes: Palettes.dark, Palettes.light, or by a colour-scheme
-// text ("light" gives the light scheme, anything else the dark one).
+// QML's way to the two schemes: Palettes.dark and Palettes.light.
 class Palettes : public QObject
 {
     Q_OBJECT
@@ -21,5 +20,4 @@ public:
 
     Palette *dark() const { return Palette::dark(); }
     Palette *light() const { return Palette::light(); }
-    Q_INVOKABLE Palette *forScheme(const QString &scheme) const;
 };

@@ -152,7 +152,7 @@ private slots:
         LiveData live(fakeSeams(std::make_shared<FakeRunner>()));
         QVERIFY(live.moAvailable());
         QCOMPARE(live.moSourceLabel(), QStringLiteral("Homebrew"));
-        QCOMPARE(live.property("moVersion").toString(), QStringLiteral("1.2"));
+        QCOMPARE(live.moVersion(), std::optional<QString>(QStringLiteral("1.2")));
 
         LiveData::Seams missing = fakeSeams(std::make_shared<FakeRunner>());
         missing.binary = MoBinary{QStringLiteral("/opt/homebrew/bin/mo"), MoBinary::Source::NotFound};
@@ -160,7 +160,7 @@ private slots:
         LiveData none(missing);
         QVERIFY(!none.moAvailable());
         QCOMPARE(none.moSourceLabel(), QStringLiteral("Not found"));
-        QVERIFY(none.property("moVersion").isNull());
+        QVERIFY(!none.moVersion());
     }
 
     void appVersion_data()
@@ -240,20 +240,15 @@ private slots:
         QCOMPARE(*live.selectedAppID(), apps.first().id());
         QTRY_VERIFY(live.residue().isLoaded());
         QCOMPARE(live.residue().value().first().loc, QStringLiteral("Big"));
-        const QVariantMap row = live.property("residue").toMap().value("value").toList().first().toMap();
-        QCOMPARE(row.value("loc").toString(), QStringLiteral("Big"));
-        QVERIFY(row.value("sharedWith").isNull());
-
-        const QVariantMap shown = live.property("apps").toMap();
-        QCOMPARE(shown.value("state").toString(), QStringLiteral("loaded"));
-        QCOMPARE(shown.value("value").toList().size(), 4);
+        QVERIFY(!live.residue().value().first().sharedWith);
+        QCOMPARE(live.apps().value().size(), 4);
 
         // Loaded: nothing happens; after a reset it asks the tool again.
         live.loadApps();
         QCOMPARE(changed.size(), 2);
         QCOMPARE(fake.pids().size(), 1);
         live.resetApps();
-        QCOMPARE(live.property("apps").toMap().value("state").toString(), QStringLiteral("idle"));
+        QCOMPARE(live.apps().state(), LoadState::Idle);
         live.loadApps();
         QTRY_VERIFY(live.apps().isLoaded());
         QCOMPARE(fake.pids().size(), 2);
@@ -288,8 +283,7 @@ private slots:
         QCOMPARE(live.apps().message(), message);
         QCOMPARE(live.checkedApps(), QSet<QString>{"kept"});
         QCOMPARE(*live.selectedAppID(), QStringLiteral("kept"));
-        QCOMPARE(live.property("apps").toMap().value("message").toString(), message);
-    }
+            }
 
     void aSupersededListIsDropped()
     {
@@ -447,13 +441,13 @@ private slots:
         QFETCH(QStringList, checkedBefore);
         QFETCH(QStringList, checked);
         LiveData live(fakeSeams(std::make_shared<FakeRunner>()));
-        live.setProperty("checkedApps", checkedBefore);
+        live.setCheckedApps(QSet<QString>(checkedBefore.cbegin(), checkedBefore.cend()));
         const QStringList visible{"a", "b", "c", "d", "e", "f"};
         for (const QString &click : clicks) {
             const bool shift = click.startsWith(QLatin1Char('+'));
             live.clickApp(shift ? click.mid(1) : click, visible, shift);
         }
-        QCOMPARE(live.property("checkedApps").toStringList(), checked);
+        QCOMPARE(live.checkedApps(), QSet<QString>(checked.cbegin(), checked.cend()));
     }
 
     void setCheckedNotifiesOnce()
@@ -500,7 +494,7 @@ private slots:
         live.loadClean(false, [&] { done = true; }); // loaded and not forced: nothing
         QVERIFY(done);
         QCOMPARE(live.cleanGen(), 2u);
-        QCOMPARE(live.property("clean").toMap().value("state").toString(), QStringLiteral("loaded"));
+        QVERIFY(live.clean().isLoaded());
     }
 
     void purgeLoadsAndRestartsWhileLoading()
@@ -558,7 +552,7 @@ private slots:
         live.analyze(QString());
         QTRY_VERIFY(live.analyzeResult().isLoaded() && live.analyzeResult().value().overview);
         QCOMPARE(live.analyzeFree(), 12345);
-        QCOMPARE(live.property("analyzePath").toString(), QString());
+        QCOMPARE(live.analyzePath(), QString());
     }
 
     // The status stream, against fake tools: one process per held stream.
@@ -644,7 +638,7 @@ private slots:
         QCOMPARE(live.memSeries().last(), 39.0);
         runner->streams.first()->deliver(sample(61, 39)); // equal sample: still notifies
         QCOMPARE(statusSpy.size(), 62);
-        QCOMPARE(live.property("status").value<StatusResult>().cpu.usage, 61.0);
+        QCOMPARE(live.status()->cpu.usage, 61.0);
     }
 
     void streamEnds_data()
@@ -687,8 +681,7 @@ private slots:
         runner->streams.at(0)->finish(MoError::binaryNotFound("/opt/homebrew/bin/mo"));
         QCOMPARE(*live.statusError(), QStringLiteral("mo isn\u2019t installed"));
         QVERIFY(!live.statusTask());
-        QCOMPARE(live.property("statusError").toString(), QStringLiteral("mo isn\u2019t installed"));
-
+        
         live.restartStatus();
         QVERIFY(!live.statusError()); // cleared by the start
         runner->streams.at(1)->finish(MoError::nonZeroExit(1, ""));

@@ -98,7 +98,7 @@ TestCase {
         ModelFixture.setInstallers(model, [{ name: "Tool.dmg", src: "Downloads", b: 1500000, age: 12 },
                                            { name: "Other.pkg", src: "Downloads", b: 1000000, age: 20 }])
         model.scanAll()
-        tryVerify(() => model.live.clean.state === "loaded" && model.live.purge.state === "loaded", Patience.guard)
+        tryVerify(() => ModelFixture.scanState(model, "clean") === "loaded" && ModelFixture.scanState(model, "purge") === "loaded", Patience.guard)
     }
 
     // The Inspect screens read the tool and their own scanners: the window is made

@@ -1,5 +1,7 @@
 #include "modelfixture.h"
 
+#include "core/livedata.h"
+#include "core/loadable.h"
 #include "platform/paths.h"
 #include "support/seededmodel.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QStringList>
 
 using tovik::test::SeededModel;
 
@@ -80,6 +83,31 @@ void ModelFixture::holdScans(AppModel *model, bool held)
 {
     if (SeededModel *seeded = seededOf(model))
         seeded->holdScans(held);
+}
+
+QString ModelFixture::scanState(AppModel *model, const QString &list) const
+{
+    const LiveData *live = model ? model->live() : nullptr;
+    if (!live)
+        return {};
+    if (list == QLatin1String("clean"))
+        return loadStateName(live->clean().state());
+    if (list == QLatin1String("purge"))
+        return loadStateName(live->purge().state());
+    return loadStateName(live->apps().state());
+}
+
+void ModelFixture::checkAllApps(AppModel *model)
+{
+    if (!model)
+        return;
+    LiveData *live = model->live();
+    live->loadApps([live] {
+        QStringList ids;
+        for (const UninstallApp &app : live->apps().value())
+            ids.append(app.id());
+        live->setChecked(ids, true);
+    });
 }
 
 void ModelFixture::setInstallers(AppModel *model, const QVariantList &rows)

@@ -35,6 +35,12 @@ public:
     Q_INVOKABLE void setAppCount(AppModel *model, int count);
     // While held, the clean and project scans wait, so a test sees them loading.
     Q_INVOKABLE void holdScans(AppModel *model, bool held);
+    // Where the model's clean, project ("purge") or application ("apps") list stands:
+    // "idle", "loading", "loaded" or "failed".
+    Q_INVOKABLE QString scanState(AppModel *model, const QString &list) const;
+    // Lists the installed applications (setAppCount) and checks them all, as the
+    // Uninstall screen would leave them.
+    Q_INVOKABLE void checkAllApps(AppModel *model);
     // Rows are {name, src, b, age}; each lands in "~/Downloads/<name>". The list is
     // loaded as a finished installer scan leaves it, and the next scan finds it again.
     Q_INVOKABLE void setInstallers(AppModel *model, const QVariantList &rows);

@@ -61,9 +61,8 @@ Item {
             }
             case "uninstall":
                 ModelFixture.setAppCount(model, count)
-                model.live.loadApps()
-                tryVerify(() => model.live.apps.state === "loaded", Patience.guard)
-                model.live.setChecked(model.live.apps.value.map(app => app.id), true)
+                ModelFixture.checkAllApps(model)
+                tryVerify(() => model.selectedApps.length === count, Patience.guard)
                 break
             case "emptytrash":
                 ModelFixture.setTrash(model, count, 1500)

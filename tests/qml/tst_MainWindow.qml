@@ -96,7 +96,7 @@ Item {
             ModelFixture.setProjects(model, [{ p: "~/code/app", artifact: "target", b: 2500000, age: 1 }])
             model.rescanClean(true)
             model.rescanPurge(true)
-            tryVerify(() => model.live.clean.state === "loading" && model.live.purge.state === "loading", Patience.guard)
+            tryVerify(() => ModelFixture.scanState(model, "clean") === "loading" && ModelFixture.scanState(model, "purge") === "loading", Patience.guard)
             verify(!chip("clean").visible)
             verify(!chip("purge").visible)
             ModelFixture.holdScans(model, false)

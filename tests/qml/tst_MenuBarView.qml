@@ -57,7 +57,7 @@ Item {
             compare(String(actual), String(expected), tag)
         }
         function bothAre(state) {
-            return model.live.clean.state === state && model.live.purge.state === state
+            return ModelFixture.scanState(model, "clean") === state && ModelFixture.scanState(model, "purge") === state
         }
         // Held scans make sure that "loaded" comes from these seeds, not an earlier load.
         function loadTotals(categories, projects) {
