@@ -52,7 +52,11 @@ class TestLeftoverSharing : public QObject
             const QString path = placed(item.section(u'|', 0, 0), app);
             const QString what = item.section(u'|', 1).replace("\\n", "\n");
             makeDir(path.section(u'/', 0, -2));
-            if (what == u"exec") {
+            if (what == u"appimage") {
+                // An AppImage as its runtime marks it: "AI" and type 2 after the ELF header's first bytes.
+                writeFile(path, QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(2'000, 'a'));
+                QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+            } else if (what == u"exec") {
                 writeFile(path, "#!/bin/sh\n");
                 QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
             } else if (what.startsWith(u"link:")) {
@@ -186,6 +190,31 @@ private slots:
             << obsidian << QStringList{".config/obsidian"}
             << QStringList{"H/.local/share/applications/clone.desktop|[Desktop Entri]\\nExec=/opt/myobsidianclone\\n"} << "";
 
+        // Started through another program: the program the entry runs is named further on.
+        QTest::addRow("Obsidian tarball started through env")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/notes.desktop|[Desktop Entry]\\nName=Notes\\n"
+                           "Exec=env ELECTRON_OZONE_PLATFORM_HINT=wayland /opt/Obsidian/obsidian %U\\n"}
+            << "Notes (H/.local/share/applications/notes.desktop)";
+        QTest::addRow("Obsidian tarball started through sh -c")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/notes.desktop|[Desktop Entry]\\nName=Notes\\n"
+                           "Exec=sh -c \"cd /opt/Obsidian && ./obsidian --disable-gpu\"\\n"}
+            << "Notes (H/.local/share/applications/notes.desktop)";
+        // A program is known by the file a link leads to as well as by the link's name.
+        QTest::addRow("nvim tarball linked as vi into ~/.local/bin")
+            << nvim << nvimFolders
+            << QStringList{"H/opt/nvim-linux-x86_64/bin/nvim|exec", "H/.local/bin/vi|link:H/opt/nvim-linux-x86_64/bin/nvim"}
+            << "vi (H/.local/bin/vi)";
+        // An AppImage is an AppImage by its bytes, whatever its file is called, and kept a few folders down.
+        QTest::addRow("second copy of Obsidian without its extension")
+            << obsidian << QStringList{".config/obsidian"} << QStringList{"H/Downloads/Obsidian|appimage"}
+            << "Obsidian (H/Downloads/Obsidian)";
+        QTest::addRow("second copy of Obsidian two folders down")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/Downloads/apps/old/Obsidian-1.4.16.AppImage|x"}
+            << "Obsidian-1.4.16.AppImage (H/Downloads/apps/old/Obsidian-1.4.16.AppImage)";
+
         QTest::addRow("Joplin terminal program on a home PATH")
             << "Joplin-2.14.20.AppImage" << QStringList{".config/joplin"} << QStringList{"H/.npm-global/bin/joplin|exec"}
             << "joplin (H/.npm-global/bin/joplin)";
@@ -224,6 +253,37 @@ private slots:
                            "S/usr/share/applications/vscode.desktop|[Desktop Entry]\\nName=Visual Studio Code\\n"
                            "Exec=/usr/share/vsc/bin/vsc-launch\\nStartupWMClass=VSCode\\n"}
             << "Visual Studio Code (S/usr/share/applications/vscode.desktop)";
+    }
+
+    // PATH as shells read it: "~" is the home (bash expands it when it looks a program
+    // up), a relative folder is taken from the home where a terminal starts, an empty
+    // entry is the folder itself; trailing slashes and folders reached by a link count.
+    void oddPathEntries_data()
+    {
+        QTest::addColumn<QString>("path");    // H is the home
+        QTest::addColumn<QString>("program"); // nvim's file
+        QTest::addColumn<QString>("seen");    // where it is found through PATH
+
+        QTest::addRow("~ written out") << "~/tools/bin:/usr/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("~ alone") << "/usr/bin:~" << "H/nvim" << "H/nvim";
+        QTest::addRow("relative") << "/usr/bin:tools/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("trailing slashes") << "H/tools/bin//:/usr/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("a link to a folder") << "H/bin-link:/usr/bin" << "H/tools/bin/nvim" << "H/bin-link/nvim";
+    }
+
+    void oddPathEntries()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, program);
+        QFETCH(QString, seen);
+        const UninstallApp app = appImage("nvim-linux-x86_64.appimage");
+        install({program + "|exec", "H/bin-link|link:H/tools/bin"}, app.path());
+        writeFile(at(".config/nvim/init.lua"), QByteArray(2'000, 's'));
+        qputenv("PATH", QFile::encodeName(path.replace("H/", m_home + u'/')));
+        m_places.programs = InstallPlaces::ofSystem().programs;
+        m_places.programs.removeIf([&](const QString &folder) { return !folder.startsWith(m_home + u'/') && folder != m_home; });
+        const QStringList found = rows(app);
+        QVERIFY2(found.contains("~/.config/nvim shared with nvim (" + seen + u')'), qPrintable(found.join(u'\n')));
     }
 
     void besideOtherInstallations()
