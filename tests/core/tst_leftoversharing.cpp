@@ -255,6 +255,52 @@ private slots:
             << "Visual Studio Code (S/usr/share/applications/vscode.desktop)";
     }
 
+    // The common case stays as it was: beside the machine's own programs and menu, a home
+    // of the usual settings and a few other AppImages, a lone AppImage's settings are offered.
+    void aLoneAppImageInAUsualHome_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder"); // its settings
+        QTest::addRow("Obsidian") << "Obsidian-1.4.16.AppImage" << ".config/obsidian";
+        QTest::addRow("Logseq") << "Logseq-linux-x64-0.10.9.AppImage" << ".config/Logseq";
+        QTest::addRow("Zettlr") << "Zettlr-3.0.5-x86_64.AppImage" << ".config/Zettlr";
+        QTest::addRow("Joplin") << "Joplin-2.14.20.AppImage" << ".config/Joplin";
+    }
+
+    void aLoneAppImageInAUsualHome()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        const QString name = appImageName(file).toLower();
+        for (const QString &machine : {"/usr/bin/" + name, "/usr/share/applications/" + name + ".desktop"}) {
+            if (QFile::exists(machine))
+                QSKIP(qPrintable(machine + " is installed on this machine"));
+        }
+        for (const char *other : {"autostart", "dconf", "gtk-3.0", "pulse", "Code", "VSCodium", "discord", "Slack",
+                                  "Signal", "chromium", "google-chrome", "BraveSoftware", "mozilla", "libreoffice",
+                                  "inkscape", "GIMP", "krita", "kdenlive", "obs-studio", "vlc", "mpv", "nvim",
+                                  "htop", "git", "fish", "Element", "Bitwarden", "keepassxc", "syncthing",
+                                  "Nextcloud", "spotify", "teams-for-linux", "zoomus.conf", "Electron", "qBittorrent",
+                                  "transmission", "evince", "nautilus", "Thunar", "xfce4"})
+            writeFile(at(QStringLiteral(".config/%1/settings").arg(other)), "x\n");
+        for (const char *other : {"applications", "icons", "fonts", "keyrings", "Trash", "recently-used.xbel",
+                                  "nvim", "gvfs-metadata", "flatpak", "krita", "TelegramDesktop", "Steam"})
+            writeFile(at(QStringLiteral(".local/share/%1/data").arg(other)), "x\n");
+        install({"H/Downloads/Krita-5.2.2-x86_64.AppImage|x", "H/Applications/Signal-7.0.AppImage|x",
+                 "H/.local/bin/yt-dlp|exec", "H/bin/backup.sh|exec",
+                 "H/.local/share/applications/signal.desktop|[Desktop Entry]\\nName=Signal\\n"
+                 "Exec=env BAMF=1 H/Applications/Signal-7.0.AppImage --no-sandbox %U\\nIcon=signal-desktop\\n",
+                 "H/.local/share/applications/backup.desktop|[Desktop Entry]\\nName=Backup\\n"
+                 "Exec=sh -c \"H/bin/backup.sh --all; notify-send done\"\\n"},
+                QString());
+        const UninstallApp app = appImage(file);
+        writeFile(at(folder + "/settings.json"), QByteArray(2'000, 's'));
+        m_places.programs.append("/usr/bin");
+        m_places.launchers.append("/usr/share/applications");
+        const QStringList found = rows(app);
+        QVERIFY2(found.contains("~/" + folder), qPrintable(found.join(u'\n')));
+    }
+
     // PATH as shells read it: "~" is the home (bash expands it when it looks a program
     // up), a relative folder is taken from the home where a terminal starts, an empty
     // entry is the folder itself; trailing slashes and folders reached by a link count.
