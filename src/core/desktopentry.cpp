@@ -190,20 +190,35 @@ std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path)
     return parseDesktopEntry(*bytes);
 }
 
-QByteArray execProgram(const QByteArray &exec)
+QList<QByteArray> execArguments(const QByteArray &exec)
 {
-    const std::optional<QList<QByteArray>> words = shellWords(expandFieldCodes(exec));
-    std::optional<QByteArray> program;
-    for (const QByteArray &word : words.value_or(QList<QByteArray>())) {
+    QList<QByteArray> arguments;
+    for (const QByteArray &word : shellWords(expandFieldCodes(exec)).value_or(QList<QByteArray>())) {
         const std::optional<QByteArray> unquoted = shellUnquoted(word);
         if (!unquoted)
             return {}; // GLib splits the whole line or nothing
-        if (!program)
-            program = unquoted;
+        arguments.append(*unquoted);
     }
-    if (!program || program->contains(fromTheEntry))
+    return arguments;
+}
+
+QByteArray execProgram(const QByteArray &exec)
+{
+    const QList<QByteArray> arguments = execArguments(exec);
+    if (arguments.isEmpty() || arguments.first().contains(fromTheEntry))
         return {};
-    return *program;
+    return arguments.first();
+}
+
+QString iconName(const QString &icon)
+{
+    QString name = icon.mid(icon.lastIndexOf(u'/') + 1);
+    for (const QLatin1String suffix : {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".svgz"),
+                                       QLatin1String(".xpm")}) {
+        if (name.size() > suffix.size() && name.endsWith(suffix))
+            return name.chopped(suffix.size());
+    }
+    return name;
 }
 
 bool startsProgram(const DesktopEntry &entry, const QByteArray &program)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,13 @@ std::optional<QByteArray> readLauncherFile(const QByteArray &path);
 // Empty when GLib could not split the line, or when the program's own name would
 // come from the entry's name, icon or file (%c, %i, %k).
 QByteArray execProgram(const QByteArray &exec);
+// Every argument of the command line split the same way, quotes undone; none when GLib
+// could not split it. An argument from the entry's own texts holds a NUL byte.
+QList<QByteArray> execArguments(const QByteArray &exec);
+
+// The name an entry's Icon goes by: an image given by path by its file's name, and either
+// without the image's type, as GLib drops ".png", ".svg" and ".xpm" from a name too.
+QString iconName(const QString &icon);
 
 // The entry names exactly this program (the bytes of an absolute path) in Exec or TryExec.
 bool startsProgram(const DesktopEntry &entry, const QByteArray &program);

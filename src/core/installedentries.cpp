@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -28,12 +29,6 @@ QString fileNameOf(const QByteArray &path)
     return pathShown(path.mid(path.lastIndexOf('/') + 1));
 }
 
-// An icon given by path goes by its image's name without the type.
-QString iconNameOf(const QString &icon)
-{
-    return icon.startsWith(u'/') ? QFileInfo(icon).completeBaseName() : icon;
-}
-
 bool startsApp(const DesktopEntry &entry, const QByteArray &app, const QByteArray &appReal)
 {
     if (startsProgram(entry, app))
@@ -45,12 +40,34 @@ bool startsApp(const DesktopEntry &entry, const QByteArray &app, const QByteArra
     return false;
 }
 
+// The programs a command line may start: each argument's file name, and in an argument
+// of several words (the script of "sh -c") each word's; not an option or an
+// environment setting. The program itself may come after "env", "sh -c", "firejail",
+// "flatpak run", "wine": every word counts, since a name too many only keeps a folder.
+QStringList programsStartedBy(const QByteArray &exec)
+{
+    QStringList names;
+    for (const QByteArray &argument : execArguments(exec)) {
+        static const QRegularExpression blanks(QStringLiteral("[\\s;&|()`<>]+"));
+        for (const QString &word : pathShown(argument).split(blanks, Qt::SkipEmptyParts)) {
+            if (word.startsWith(u'-') || word.contains(u'='))
+                continue;
+            const QString name = word.mid(word.lastIndexOf(u'/') + 1);
+            names.append(name);
+            // "obsidian.exe" under Wine, "md.obsidian.Obsidian" after "flatpak run": either side of the last dot too.
+            if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0)
+                names << name.left(dot) << name.mid(dot + 1);
+        }
+    }
+    return names;
+}
+
 Installation readEntry(const DesktopEntry &entry, const QByteArray &file, const QByteArray &path)
 {
     Installation found;
     found.addIdNames(idOf(file));
-    found.addNames({entry.name, entry.startupWMClass, iconNameOf(entry.icon), fileNameOf(execProgram(entry.exec)),
-                    fileNameOf(entry.tryExec)});
+    found.addNames({entry.name, entry.startupWMClass, iconName(entry.icon), fileNameOf(entry.tryExec)});
+    found.addNames(programsStartedBy(entry.exec));
     const QString shown = entry.name.trimmed().isEmpty() ? idOf(file) : entry.name.trimmed();
     found.label = shown + QStringLiteral(" (") + pathShown(path) + u')';
     return found;
@@ -150,7 +167,7 @@ QList<Installation> flatpaksIn(const QStringList &appFolders)
                 if (!file.endsWith(".desktop") || (fileId != id && !fileId.startsWith(id + u'.')))
                     continue;
                 if (const std::optional<DesktopEntry> entry = readDesktopEntry(exported + '/' + file)) {
-                    flatpak.addNames({entry->name, entry->startupWMClass, iconNameOf(entry->icon)});
+                    flatpak.addNames({entry->name, entry->startupWMClass, iconName(entry->icon)});
                     if (fileId == id && !entry->name.trimmed().isEmpty())
                         flatpak.label = entry->name.trimmed();
                 }

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -66,19 +65,6 @@ Entries entriesIn(const QString &folder)
     return entries;
 }
 
-// An icon given by path names the image itself; by name, the image's file name without its type.
-QString iconName(const QString &icon)
-{
-    if (!icon.startsWith(u'/'))
-        return icon;
-    const QString file = QFileInfo(icon).fileName();
-    for (const QString &suffix : iconSuffixes) {
-        if (file.endsWith(suffix))
-            return file.chopped(suffix.size());
-    }
-    return file;
-}
-
 // The icons other entries may show: those they name, and, of an entry the desktop may
 // show but Tovik cannot read, any icon whose name is in its bytes, or any at all when
 // not even its bytes could be read.
@@ -103,25 +89,34 @@ struct IconsInUse
     }
 };
 
-bool inside(const QString &path, const QStringList &folders)
+// Where an application puts its own images: loose in an icon folder, or in the theme
+// "hicolor" every theme falls back to. Any other theme (one the user installed, with an
+// image of most programs' names) is the theme's.
+bool inApplicationsIconPlace(const QString &path, const QStringList &folders)
 {
     const QString clean = QDir::cleanPath(path);
-    return std::any_of(folders.cbegin(), folders.cend(),
-                       [&](const QString &folder) { return clean.startsWith(QDir::cleanPath(folder) + u'/'); });
+    return std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+        const QString base = QDir::cleanPath(folder) + u'/';
+        if (!clean.startsWith(base))
+            return false;
+        const QStringView inside = QStringView(clean).sliced(base.size());
+        return !inside.contains(u'/') || inside.startsWith(QLatin1String("hicolor/"));
+    });
 }
 
-// The images of one icon in the user's icon folders: a path as given, a name in any theme and size.
+// The images of one icon in the user's icon folders: a path as given, a name in any size.
 // Offered only where they really are (no link on the way), so the file removed is the one read.
 QList<QByteArray> iconFiles(const QString &icon, const QStringList &folders)
 {
     if (icon.startsWith(u'/')) {
         const QByteArray path = pathBytesOf(icon);
         struct stat st;
-        if (inside(icon, folders) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
+        if (inApplicationsIconPlace(icon, folders) && ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)
             && atItsRealPlace(path))
             return {path};
         return {};
     }
+    const QString name = iconName(icon);
     QList<QByteArray> files;
     for (const QString &folder : folders) {
         QDirIterator it(folder, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
@@ -130,10 +125,11 @@ QList<QByteArray> iconFiles(const QString &icon, const QStringList &folders)
             const QString file = it.fileName();
             // A name that is not UTF-8 has no exact text here; no icon of ours is named so.
             const QByteArray bytes = QFile::encodeName(path);
-            if (QFile::decodeName(bytes) != path || path.contains(QChar::ReplacementCharacter))
+            if (QFile::decodeName(bytes) != path || path.contains(QChar::ReplacementCharacter)
+                || !inApplicationsIconPlace(path, folders))
                 continue;
             for (const QString &suffix : iconSuffixes) {
-                if (file.size() == icon.size() + suffix.size() && file.startsWith(icon) && file.endsWith(suffix)
+                if (file.size() == name.size() + suffix.size() && file.startsWith(name) && file.endsWith(suffix)
                     && atItsRealPlace(bytes))
                     files.append(bytes);
             }

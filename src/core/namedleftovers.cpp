@@ -11,7 +11,6 @@
 #include "platform/pathtext.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -82,7 +81,7 @@ QStringList applicationNames(const UninstallApp &app, const LauncherFiles &launc
         if (const std::optional<DesktopEntry> entry = readDesktopEntry(file)) {
             addName(names, entry->name);
             addName(names, entry->startupWMClass);
-            addName(names, entry->icon.startsWith(u'/') ? QFileInfo(entry->icon).completeBaseName() : entry->icon);
+            addName(names, iconName(entry->icon));
         }
     }
     return names;

@@ -244,14 +244,21 @@ QString userAutostartFolder() { return {}; }
 
 namespace {
 
-// PATH's folders as written; a relative entry names no place of its own.
+// PATH's folders as a shell finds programs through them: "~" is the home (bash expands
+// it when it looks a program up), and a relative entry, an empty one among them ("."),
+// is taken from the home, where a terminal starts.
 QStringList pathFolders()
 {
     QStringList folders;
-    for (const QString &entry : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(entry))
-            folders.append(QDir::cleanPath(entry));
+    const QString path = qEnvironmentVariable("PATH");
+    if (path.isEmpty())
+        return folders;
+    for (QString entry : path.split(u':')) {
+        if (entry == u"~" || entry.startsWith(QLatin1String("~/")))
+            entry.replace(0, 1, home());
+        folders.append(QDir::cleanPath(QDir::isAbsolutePath(entry) ? entry : home() + u'/' + entry));
     }
+    folders.removeDuplicates();
     return folders;
 }
 

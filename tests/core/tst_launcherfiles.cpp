@@ -79,6 +79,13 @@ private slots:
         QTest::addRow("entry too large to read") << "user" << plain + QByteArray(70 * 1024, '#') << false;
         QTest::addRow("entry through a link") << "user" << QByteArray("link") << false;
         QTest::addRow("a folder named as an entry") << "user" << QByteArray("folder") << true;
+        // GLib drops an icon name's type: "appimage-shared.png" shows the same image.
+        QTest::addRow("Inkscape of the distribution naming the icon with its type")
+            << "system" << QByteArray("[Desktop Entry]\nName=Inkscape\nIcon=appimage-shared.png\nExec=/usr/bin/inkscape\n")
+            << false;
+        QTest::addRow("Inkscape of the distribution naming the icon's type only in its name")
+            << "system" << QByteArray("[Desktop Entry]\nName=Inkscape\nIcon=appimage-shared.svg\nExec=/usr/bin/inkscape\n")
+            << false;
     }
 
     void theIconOfNoOtherEntry()
@@ -100,6 +107,24 @@ private slots:
         const LauncherFiles found = launcherFiles(own, m_places);
         QCOMPARE(found.entries, QList<QByteArray>{QFile::encodeName(userEntry("appimagekit_e7c3feb-inkscape.desktop"))});
         QCOMPARE(found.icons, offered ? QList<QByteArray>{QFile::encodeName(icon())} : QList<QByteArray>());
+    }
+
+    // An icon theme the user installed (Papirus, say) holds an image of every program's
+    // name; it is the theme's, not the application's. Applications put their icons in
+    // the fallback theme "hicolor" or loose in the icon folder.
+    void theImagesOfAnIconThemeStay()
+    {
+        const QByteArray own = setUpTwoBuilds(QFile::encodeName(at("My\\\\ Apps/Inkscape-e7c3feb-x86_64.AppImage")));
+        const QString icons = Places::userIconFolders().first();
+        const QString loose = icons + "/appimage-shared.svg";
+        writeFile(loose, QByteArray(500, 'l'));
+        writeFile(icons + "/hicolor/scalable/apps/appimage-shared.svg", QByteArray(500, 'h'));
+        for (const QString &themed : {icons + "/Papirus/64x64/apps/appimage-shared.svg",
+                                      Places::userIconFolders().last() + "/Papirus-Dark/apps/48/appimage-shared.svg"})
+            writeFile(themed, QByteArray(500, 't'));
+        const LauncherFiles found = launcherFiles(own, m_places);
+        QCOMPARE(found.icons, (QList<QByteArray>{QFile::encodeName(loose), QFile::encodeName(icon()),
+                                                 QFile::encodeName(icons + "/hicolor/scalable/apps/appimage-shared.svg")}));
     }
 
     // The entry made for this file, however its Exec quotes the path, and only that one.

@@ -52,7 +52,11 @@ class TestLeftoverSharing : public QObject
             const QString path = placed(item.section(u'|', 0, 0), app);
             const QString what = item.section(u'|', 1).replace("\\n", "\n");
             makeDir(path.section(u'/', 0, -2));
-            if (what == u"exec") {
+            if (what == u"appimage") {
+                // An AppImage as its runtime marks it: "AI" and type 2 after the ELF header's first bytes.
+                writeFile(path, QByteArray("\x7f" "ELF\x02\x01\x01\x00" "AI\x02", 11) + QByteArray(2'000, 'a'));
+                QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+            } else if (what == u"exec") {
                 writeFile(path, "#!/bin/sh\n");
                 QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
             } else if (what.startsWith(u"link:")) {
@@ -186,6 +190,31 @@ private slots:
             << obsidian << QStringList{".config/obsidian"}
             << QStringList{"H/.local/share/applications/clone.desktop|[Desktop Entri]\\nExec=/opt/myobsidianclone\\n"} << "";
 
+        // Started through another program: the program the entry runs is named further on.
+        QTest::addRow("Obsidian tarball started through env")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/notes.desktop|[Desktop Entry]\\nName=Notes\\n"
+                           "Exec=env ELECTRON_OZONE_PLATFORM_HINT=wayland /opt/Obsidian/obsidian %U\\n"}
+            << "Notes (H/.local/share/applications/notes.desktop)";
+        QTest::addRow("Obsidian tarball started through sh -c")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/.local/share/applications/notes.desktop|[Desktop Entry]\\nName=Notes\\n"
+                           "Exec=sh -c \"cd /opt/Obsidian && ./obsidian --disable-gpu\"\\n"}
+            << "Notes (H/.local/share/applications/notes.desktop)";
+        // A program is known by the file a link leads to as well as by the link's name.
+        QTest::addRow("nvim tarball linked as vi into ~/.local/bin")
+            << nvim << nvimFolders
+            << QStringList{"H/opt/nvim-linux-x86_64/bin/nvim|exec", "H/.local/bin/vi|link:H/opt/nvim-linux-x86_64/bin/nvim"}
+            << "vi (H/.local/bin/vi)";
+        // An AppImage is an AppImage by its bytes, whatever its file is called, and kept a few folders down.
+        QTest::addRow("second copy of Obsidian without its extension")
+            << obsidian << QStringList{".config/obsidian"} << QStringList{"H/Downloads/Obsidian|appimage"}
+            << "Obsidian (H/Downloads/Obsidian)";
+        QTest::addRow("second copy of Obsidian two folders down")
+            << obsidian << QStringList{".config/obsidian"}
+            << QStringList{"H/Downloads/apps/old/Obsidian-1.4.16.AppImage|x"}
+            << "Obsidian-1.4.16.AppImage (H/Downloads/apps/old/Obsidian-1.4.16.AppImage)";
+
         QTest::addRow("Joplin terminal program on a home PATH")
             << "Joplin-2.14.20.AppImage" << QStringList{".config/joplin"} << QStringList{"H/.npm-global/bin/joplin|exec"}
             << "joplin (H/.npm-global/bin/joplin)";
@@ -224,6 +253,83 @@ private slots:
                            "S/usr/share/applications/vscode.desktop|[Desktop Entry]\\nName=Visual Studio Code\\n"
                            "Exec=/usr/share/vsc/bin/vsc-launch\\nStartupWMClass=VSCode\\n"}
             << "Visual Studio Code (S/usr/share/applications/vscode.desktop)";
+    }
+
+    // The common case stays as it was: beside the machine's own programs and menu, a home
+    // of the usual settings and a few other AppImages, a lone AppImage's settings are offered.
+    void aLoneAppImageInAUsualHome_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder"); // its settings
+        QTest::addRow("Obsidian") << "Obsidian-1.4.16.AppImage" << ".config/obsidian";
+        QTest::addRow("Logseq") << "Logseq-linux-x64-0.10.9.AppImage" << ".config/Logseq";
+        QTest::addRow("Zettlr") << "Zettlr-3.0.5-x86_64.AppImage" << ".config/Zettlr";
+        QTest::addRow("Joplin") << "Joplin-2.14.20.AppImage" << ".config/Joplin";
+    }
+
+    void aLoneAppImageInAUsualHome()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        const QString name = appImageName(file).toLower();
+        for (const QString &machine : {"/usr/bin/" + name, "/usr/share/applications/" + name + ".desktop"}) {
+            if (QFile::exists(machine))
+                QSKIP(qPrintable(machine + " is installed on this machine"));
+        }
+        for (const char *other : {"autostart", "dconf", "gtk-3.0", "pulse", "Code", "VSCodium", "discord", "Slack",
+                                  "Signal", "chromium", "google-chrome", "BraveSoftware", "mozilla", "libreoffice",
+                                  "inkscape", "GIMP", "krita", "kdenlive", "obs-studio", "vlc", "mpv", "nvim",
+                                  "htop", "git", "fish", "Element", "Bitwarden", "keepassxc", "syncthing",
+                                  "Nextcloud", "spotify", "teams-for-linux", "zoomus.conf", "Electron", "qBittorrent",
+                                  "transmission", "evince", "nautilus", "Thunar", "xfce4"})
+            writeFile(at(QStringLiteral(".config/%1/settings").arg(other)), "x\n");
+        for (const char *other : {"applications", "icons", "fonts", "keyrings", "Trash", "recently-used.xbel",
+                                  "nvim", "gvfs-metadata", "flatpak", "krita", "TelegramDesktop", "Steam"})
+            writeFile(at(QStringLiteral(".local/share/%1/data").arg(other)), "x\n");
+        install({"H/Downloads/Krita-5.2.2-x86_64.AppImage|x", "H/Applications/Signal-7.0.AppImage|x",
+                 "H/.local/bin/yt-dlp|exec", "H/bin/backup.sh|exec",
+                 "H/.local/share/applications/signal.desktop|[Desktop Entry]\\nName=Signal\\n"
+                 "Exec=env BAMF=1 H/Applications/Signal-7.0.AppImage --no-sandbox %U\\nIcon=signal-desktop\\n",
+                 "H/.local/share/applications/backup.desktop|[Desktop Entry]\\nName=Backup\\n"
+                 "Exec=sh -c \"H/bin/backup.sh --all; notify-send done\"\\n"},
+                QString());
+        const UninstallApp app = appImage(file);
+        writeFile(at(folder + "/settings.json"), QByteArray(2'000, 's'));
+        m_places.programs.append("/usr/bin");
+        m_places.launchers.append("/usr/share/applications");
+        const QStringList found = rows(app);
+        QVERIFY2(found.contains("~/" + folder), qPrintable(found.join(u'\n')));
+    }
+
+    // PATH as shells read it: "~" is the home (bash expands it when it looks a program
+    // up), a relative folder is taken from the home where a terminal starts, an empty
+    // entry is the folder itself; trailing slashes and folders reached by a link count.
+    void oddPathEntries_data()
+    {
+        QTest::addColumn<QString>("path");    // H is the home
+        QTest::addColumn<QString>("program"); // nvim's file
+        QTest::addColumn<QString>("seen");    // where it is found through PATH
+
+        QTest::addRow("~ written out") << "~/tools/bin:/usr/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("~ alone") << "/usr/bin:~" << "H/nvim" << "H/nvim";
+        QTest::addRow("relative") << "/usr/bin:tools/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("trailing slashes") << "H/tools/bin//:/usr/bin" << "H/tools/bin/nvim" << "H/tools/bin/nvim";
+        QTest::addRow("a link to a folder") << "H/bin-link:/usr/bin" << "H/tools/bin/nvim" << "H/bin-link/nvim";
+    }
+
+    void oddPathEntries()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, program);
+        QFETCH(QString, seen);
+        const UninstallApp app = appImage("nvim-linux-x86_64.appimage");
+        install({program + "|exec", "H/bin-link|link:H/tools/bin"}, app.path());
+        writeFile(at(".config/nvim/init.lua"), QByteArray(2'000, 's'));
+        qputenv("PATH", QFile::encodeName(path.replace("H/", m_home + u'/')));
+        m_places.programs = InstallPlaces::ofSystem().programs;
+        m_places.programs.removeIf([&](const QString &folder) { return !folder.startsWith(m_home + u'/') && folder != m_home; });
+        const QStringList found = rows(app);
+        QVERIFY2(found.contains("~/.config/nvim shared with nvim (" + seen + u')'), qPrintable(found.join(u'\n')));
     }
 
     void besideOtherInstallations()

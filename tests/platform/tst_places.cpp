@@ -79,7 +79,8 @@ private slots:
     }
 
 #ifndef Q_OS_MACOS
-    // Programs installed another way: PATH's folders, the home's own among them, then the
+    // Programs installed another way: PATH's folders, the home's own among them (a relative
+    // or empty entry read from the home, where a terminal starts), then the
     // home's program folders and the usual ones; launcher entries from XDG_DATA_DIRS (its
     // default when unset), then Flatpak's; one-file applications where a user keeps them.
     void otherInstallationFolders_data()
@@ -91,7 +92,7 @@ private slots:
 
         QTest::addRow("system folders on PATH")
             << QByteArray("/opt/tools/bin:H/bin:H/.local/bin:/usr/bin/:relative:") << QByteArray("/opt/share/:/usr/share")
-            << QStringList{"/opt/tools/bin", "H/bin", "H/.local/bin", "/usr/bin", "H/Apps", "/usr/local/bin"}
+            << QStringList{"/opt/tools/bin", "H/bin", "H/.local/bin", "/usr/bin", "H/relative", "H", "H/Apps", "/usr/local/bin"}
             << QStringList{"/opt/share/applications", "/usr/share/applications"};
         QTest::addRow("nothing set") << QByteArray() << QByteArray("-")
                                      << QStringList{"H/.local/bin", "H/bin", "H/Apps", "/usr/bin", "/usr/local/bin"}
