@@ -1,5 +1,6 @@
 #include "modelfixture.h"
 
+#include "core/loadable.h"
 #include "platform/paths.h"
 #include "support/seededmodel.h"
 
@@ -110,6 +111,11 @@ void ModelFixture::setInstallerState(AppModel *model, const QString &state)
         model->setInstallerState(AppModel::InstallerState::failed(QStringLiteral("failed")));
     else
         model->setInstallerState(AppModel::InstallerState::idle());
+}
+
+QString ModelFixture::installerState(AppModel *model) const
+{
+    return model ? loadStateName(model->installerState().state()) : QStringLiteral("idle");
 }
 
 void ModelFixture::setBlocked(AppModel *model, const QStringList &labels)
