@@ -98,7 +98,10 @@ TestCase {
         ModelFixture.setInstallers(model, [{ name: "Tool.dmg", src: "Downloads", b: 1500000, age: 12 },
                                            { name: "Other.pkg", src: "Downloads", b: 1000000, age: 20 }])
         model.scanAll()
-        tryVerify(() => ModelFixture.scanState(model, "clean") === "loaded" && ModelFixture.scanState(model, "purge") === "loaded", Patience.guard)
+        // Each list is scanned on a worker of its own and may come in last, even after the
+        // window has opened: a screen still scanning shows no controls to Tab to.
+        tryVerify(() => ModelFixture.scanState(model, "clean") === "loaded" && ModelFixture.scanState(model, "purge") === "loaded"
+                  && ModelFixture.installerState(model) === "loaded", Patience.guard)
     }
 
     // The Inspect screens read the tool and their own scanners: the window is made

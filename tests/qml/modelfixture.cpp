@@ -140,6 +140,11 @@ void ModelFixture::setInstallerState(AppModel *model, const QString &state)
         model->setInstallerState(AppModel::InstallerState::idle());
 }
 
+QString ModelFixture::installerState(AppModel *model) const
+{
+    return model ? loadStateName(model->installerState().state()) : QStringLiteral("idle");
+}
+
 void ModelFixture::setBlocked(AppModel *model, const QStringList &labels)
 {
     SeededModel *seeded = seededOf(model);

@@ -45,6 +45,9 @@ public:
     // loaded as a finished installer scan leaves it, and the next scan finds it again.
     Q_INVOKABLE void setInstallers(AppModel *model, const QVariantList &rows);
     Q_INVOKABLE void setInstallerState(AppModel *model, const QString &state);
+    // "idle", "loading", "loaded" or "failed": an installer scan runs on a worker, so a
+    // test that started one waits for it as it waits for the other scans.
+    Q_INVOKABLE QString installerState(AppModel *model) const;
     // The privacy-protected folders that the next access probe finds unreadable.
     Q_INVOKABLE void setBlocked(AppModel *model, const QStringList &labels);
     Q_INVOKABLE void setBulk(AppModel *model, const QString &title, int total, int done);
