@@ -96,7 +96,7 @@ QList<QByteArray> discover(bool &whole)
     FileWalker::Options options;
     options.statFiles = false;
     for (const QByteArray &root : rootPlaces(whole)) {
-        const FileWalker::Result walked = FileWalker::walk(root, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
+        const auto visit = [&](int, const FileWalker::Entry &entry, quint32 &) {
             if (isToolFolder(entry.name))
                 return FileWalker::Action::Skip;
             if (isArtifactFolder(entry.name)) {
@@ -110,8 +110,8 @@ QList<QByteArray> discover(bool &whole)
                 return FileWalker::Action::Skip;
             }
             return FileWalker::Action::Descend;
-        });
-        whole = whole && walked.complete;
+        };
+        whole = FileWalker::walk(root, options, visit).complete && whole;
     }
     return found;
 }
