@@ -53,7 +53,7 @@ bool isArtifactFolder(QByteArrayView name)
 // variants of one name in byte order. Each is taken at its real place, once however
 // many names lead there, and only when that place passes the guard: a root linked
 // out of the home folder is not searched at all.
-QList<QByteArray> rootPlaces()
+QList<QByteArray> rootPlaces(bool &whole)
 {
     const QString home = homePath();
     const QByteArray homeBytes = pathBytesOf(home);
@@ -62,8 +62,10 @@ QList<QByteArray> rootPlaces()
     ShortageWait wait;
     while (!(dir = UniqueFd(::open(homeBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)))
            && isShortage(errno) && wait.again()) {}
-    if (!dir && isShortage(errno))
+    if (!dir && isShortage(errno)) {
         Log::walkIncomplete(homeBytes);
+        whole = false;
+    }
     if (dir)
         entries = DirEntries::names(dir.get());
     std::sort(entries.begin(), entries.end());
@@ -86,14 +88,15 @@ QList<QByteArray> rootPlaces()
 // Every artifact folder under the roots, in discovery order, each real folder once
 // (a root may lie inside another one); neither artifact nor tool folders are entered,
 // so nested artifacts are never found on their own. Paths are the bytes the walk read.
-QList<QByteArray> discover()
+// `whole` turns false when a folder could not be opened for lack of descriptors.
+QList<QByteArray> discover(bool &whole)
 {
     QList<QByteArray> found;
     QSet<QPair<quint64, quint64>> seen;
     FileWalker::Options options;
     options.statFiles = false;
-    for (const QByteArray &root : rootPlaces()) {
-        FileWalker::walk(root, options, [&](int, const FileWalker::Entry &entry, quint32 &) {
+    for (const QByteArray &root : rootPlaces(whole)) {
+        const auto visit = [&](int, const FileWalker::Entry &entry, quint32 &) {
             if (isToolFolder(entry.name))
                 return FileWalker::Action::Skip;
             if (isArtifactFolder(entry.name)) {
@@ -107,7 +110,8 @@ QList<QByteArray> discover()
                 return FileWalker::Action::Skip;
             }
             return FileWalker::Action::Descend;
-        });
+        };
+        whole = FileWalker::walk(root, options, visit).complete && whole;
     }
     return found;
 }
@@ -142,10 +146,13 @@ const QSet<QString> &toolFolderNames()
     return names;
 }
 
-QList<Project> scanProjects(const Clock &clock)
+QList<Project> scanProjects(const Clock &clock, bool *whole)
 {
     const QDateTime now = clock();
-    const QList<QByteArray> found = discover();
+    bool discovered = true;
+    const QList<QByteArray> found = discover(discovered);
+    if (whole)
+        *whole = discovered;
     std::vector<Measured> sizes(size_t(found.size()));
     parallelFor(found.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(found[i]); });
 
@@ -153,7 +160,8 @@ QList<Project> scanProjects(const Clock &clock)
     for (qsizetype i = 0; i < found.size(); ++i) {
         const QByteArray &path = found[i];
         const Measured &measured = sizes[size_t(i)];
-        if (measured.bytes < 1'000'000 || safetyProblem(path))
+        // A count cut short is never known to be under the size: listed, marked.
+        if ((measured.complete && measured.bytes < 1'000'000) || safetyProblem(path))
             continue;
         projects.append(Project{QUuid::createUuid(),
                                 ScannedPath(abbreviatingHome(path), FileOps().scanId(path).value_or(ScanId())),

@@ -15,5 +15,8 @@ const QSet<QString> &artifactFolderNames();
 // Version-control and editor folders whose contents are never searched.
 const QSet<QString> &toolFolderNames();
 
-// Every artifact folder of at least 1,000,000 bytes under the project roots, largest first.
-QList<Project> scanProjects(const Clock &clock = systemClock());
+// Every artifact folder of at least 1,000,000 bytes under the project roots, largest
+// first; one whose count was cut short (see Measured::complete) is listed, marked,
+// whatever its figure. `whole`, when given, turns false when some folder under the
+// roots could not be opened for lack of descriptors: artifacts there are missing.
+QList<Project> scanProjects(const Clock &clock = systemClock(), bool *whole = nullptr);

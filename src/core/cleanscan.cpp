@@ -1,5 +1,6 @@
 #include "cleanscan.h"
 
+#include "core/log.h"
 #include "core/pathsafety.h"
 #include "core/realplace.h"
 #include "core/sizes.h"
@@ -8,6 +9,7 @@
 #include "platform/pathtext.h"
 #include "platform/paths.h"
 #include "platform/places.h"
+#include "platform/shortagewait.h"
 #include "platform/platformwords.h"
 #include "platform/fileops.h"
 #include "platform/uniquefd.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,11 +34,23 @@ CatPath catPath(const QByteArray &fullPath, const Measured &measured)
                    measured.bytes, protectedNames().contains(pathShown(name)), false, measured.complete};
 }
 
+// A count cut short is at least what it says, never known to be under the size a row
+// needs: it is listed, marked, rather than left out as if it were small.
+bool bigEnough(const Measured &measured, qint64 minimumBytes)
+{
+    return measured.bytes >= minimumBytes || !measured.complete;
+}
+
 // Children of a table folder, hidden ones left out, as the bytes the system uses.
 QList<QByteArray> visibleChildren(const QByteArray &folder)
 {
     QList<QByteArray> children;
-    const UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir;
+    ShortageWait wait;
+    while (!(dir = UniqueFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))) && isShortage(errno)
+           && wait.again()) {}
+    if (!dir && isShortage(errno))
+        Log::walkIncomplete(folder);
     if (!dir)
         return children;
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
@@ -113,22 +128,25 @@ std::optional<Category> scanCategory(const QString &name, const QString &detail,
     QList<CatPath> paths;
     if (!listChildren) {
         const Measured measured = measure(place);
-        if (measured.bytes >= minimumBytes && !safetyProblem(place))
+        if (bigEnough(measured, minimumBytes) && !safetyProblem(place))
             paths.append(catPath(place, measured));
     } else {
         const QList<QByteArray> children = visibleChildren(place);
         std::vector<Measured> sizes(size_t(children.size()));
         parallelFor(children.size(), [&](qsizetype i) { sizes[size_t(i)] = measure(children[i]); });
         for (qsizetype i = 0; i < children.size(); ++i) {
-            if (sizes[size_t(i)].bytes >= minimumBytes && offered(children[i]))
+            if (bigEnough(sizes[size_t(i)], minimumBytes) && offered(children[i]))
                 paths.append(catPath(children[i], sizes[size_t(i)]));
         }
     }
 
     qint64 total = 0;
-    for (const CatPath &path : paths)
+    bool whole = true;
+    for (const CatPath &path : paths) {
         total += path.b;
-    if (paths.isEmpty() || total < minimumBytes)
+        whole = whole && path.complete;
+    }
+    if (paths.isEmpty() || (whole && total < minimumBytes))
         return std::nullopt;
     std::stable_sort(paths.begin(), paths.end(), [](const CatPath &a, const CatPath &b) { return a.b > b.b; });
     return Category{name, name, detail, int(paths.size()), false, paths};

@@ -24,7 +24,8 @@ QList<CleanCategoryRow> cleanCategoryTable();
 const QSet<QString> &protectedNames();
 
 // One table row: nothing when the folder is missing, is not a folder, or holds less
-// than minimumBytes in paths the guard allows.
+// than minimumBytes in paths the guard allows. A path whose count was cut short (see
+// Measured::complete) is listed, marked, whatever its figure.
 std::optional<Category> scanCategory(const QString &name, const QString &detail, const QString &folder,
                                      bool listChildren, qint64 minimumBytes);
 

@@ -1,7 +1,10 @@
+#include "core/artifactscan.h"
+#include "core/cleanscan.h"
 #include "core/log.h"
 #include "core/sizes.h"
 #include "core/storageanalysis.h"
 #include "platform/capturinglogsink.h"
+#include "platform/places.h"
 #include "support/filetree.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
@@ -59,6 +62,35 @@ Figures analysed(const AnalyzeResult &result, const AnalyzeResult *whole)
         if (entry.complete && entry.size != sizes.value(entry.name(), -1))
             ++figures.silentlyLow;
     return figures;
+}
+
+// What a scan listed: its rows and their bytes, whole only when every row says so.
+template <typename Row>
+Figures listed(const QList<Row> &rows)
+{
+    Figures figures;
+    for (const Row &row : rows) {
+        ++figures.files;
+        figures.bytes += row.b;
+        figures.complete = figures.complete && row.complete;
+    }
+    return figures;
+}
+
+Figures projectsListed(const QByteArray &)
+{
+    bool whole = true;
+    Figures figures = listed(scanProjects(systemClock(), &whole));
+    figures.complete = figures.complete && whole;
+    return figures;
+}
+
+Figures cleanListed(const QByteArray &)
+{
+    QList<CatPath> paths;
+    for (const Category &category : scanCleanCategories())
+        paths += category.paths;
+    return listed(paths);
 }
 
 void closeAllButStandard()
@@ -155,8 +187,15 @@ class TestDescriptorShortage : public QObject
 private slots:
     void initTestCase()
     {
-        m_root = freshHome() + QStringLiteral("/tree");
+        const QString home = freshHome();
+        m_root = home + QStringLiteral("/tree");
         makeTree(m_root);
+        // Three rows for each scan, each of a few folders and over the size a row needs.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) {
+                writeSized(home + QStringLiteral("/Projects/p%1/node_modules/m%2/lib/x").arg(i).arg(j), 300'000);
+                writeSized(Places::caches() + QStringLiteral("/app%1/d%2/e/x").arg(i).arg(j), 300'000);
+            }
     }
 
     void noTotalIsSilentlyLow_data()
@@ -207,6 +246,39 @@ private slots:
         QVERIFY(spare.complete);
         QCOMPARE(spare.files, 6 * 5 * 4 + 5'000);
         QCOMPARE(spare.bytes, 6 * 5 * (10 + 11 + 12 + 13) + 5'000 * 2);
+        QCOMPARE(tight.complete, whole);
+        if (whole) {
+            QCOMPARE(tight.files, spare.files);
+            QCOMPARE(tight.bytes, spare.bytes);
+        } else {
+            QVERIFY(tight.bytes < spare.bytes);
+        }
+    }
+
+    void noListIsSilentlyShort_data()
+    {
+        QTest::addColumn<Count>("scan");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("whole");
+        // With one descriptor to spare, no folder below a project root or a cache can
+        // be opened: the rows are missing or short, and the scan must say so.
+        for (const auto &[limit, whole] : {std::pair{6, true}, {5, true}, {4, false}}) {
+            QTest::addRow("build artifacts, ulimit -n %d", limit) << Count(projectsListed) << limit << whole;
+            QTest::addRow("clean places, ulimit -n %d", limit) << Count(cleanListed) << limit << whole;
+        }
+    }
+
+    // A scan short of descriptors lists every row whole, or says it could not: never
+    // fewer rows, or smaller ones, given as all there is.
+    void noListIsSilentlyShort()
+    {
+        QFETCH(Count, scan);
+        QFETCH(int, limit);
+        QFETCH(bool, whole);
+        const auto [spare, tight] = inChild(m_root, limit, scan);
+        QVERIFY(spare.complete);
+        QCOMPARE(spare.files, 3);
+        QCOMPARE(spare.bytes, 3 * 4 * 300'000);
         QCOMPARE(tight.complete, whole);
         if (whole) {
             QCOMPARE(tight.files, spare.files);
