@@ -35,13 +35,6 @@ QString n(qint64 value)
     return QString::number(value);
 }
 
-// A line of the log stays one line and reads in its own order whatever the name holds:
-// its controls, direction marks and stray bytes are written as escapes.
-QString shown(const QByteArray &path)
-{
-    return shownName(pathShown(path));
-}
-
 } // namespace
 
 const Log::Logger &Log::scan()
@@ -67,48 +60,51 @@ LogSink *Log::setSink(LogSink *sink)
     return currentSink().exchange(sink, std::memory_order_acq_rel);
 }
 
+// Each path goes into its line as shownPath() draws it: the line stays one line and reads
+// in its own order whatever the name holds (controls, direction marks and stray bytes
+// become escapes).
 void Log::refused(const QByteArray &path, const QString &reason)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("refused %1: %2").arg(shown(path), reason); });
+    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("refused %1: %2").arg(shownPath(path), reason); });
 }
 
 void Log::failed(const QByteArray &path, const QString &error)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("failed %1: %2").arg(shown(path), error); });
+    emitLine(remove(), LogLevel::Error, [&] { return QStringLiteral("failed %1: %2").arg(shownPath(path), error); });
 }
 
 void Log::purgeRefused(const QByteArray &path, const QString &reason)
 {
     emitLine(remove(), LogLevel::Fault,
-             [&] { return QStringLiteral("purge refused %1: %2").arg(shown(path), reason); });
+             [&] { return QStringLiteral("purge refused %1: %2").arg(shownPath(path), reason); });
 }
 
 void Log::trashed(const QByteArray &path, qint64 bytes)
 {
     emitLine(remove(), LogLevel::Default,
-             [&] { return QStringLiteral("trashed %1 (%2 bytes)").arg(shown(path), n(bytes)); });
+             [&] { return QStringLiteral("trashed %1 (%2 bytes)").arg(shownPath(path), n(bytes)); });
 }
 
 void Log::alreadyGone(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Debug, [&] { return QStringLiteral("already gone ") + shown(path); });
+    emitLine(remove(), LogLevel::Debug, [&] { return QStringLiteral("already gone ") + shownPath(path); });
 }
 
 void Log::changedSinceScan(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Error, [&] { return shown(path) + QStringLiteral(" changed since the scan"); });
+    emitLine(remove(), LogLevel::Error, [&] { return shownPath(path) + QStringLiteral(" changed since the scan"); });
 }
 
 void Log::purgedFromTrash(const QByteArray &path)
 {
-    emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + shown(path); });
+    emitLine(remove(), LogLevel::Default, [&] { return QStringLiteral("purged from Trash ") + shownPath(path); });
 }
 
 void Log::deletedInPlace(const QByteArray &path, qint64 bytes, const QString &why)
 {
     emitLine(remove(), LogLevel::Default, [&] {
         return QStringLiteral("deleted %1 (%2 bytes) where it was: the Trash could not take it (%3)")
-            .arg(shown(path), n(bytes), why);
+            .arg(shownPath(path), n(bytes), why);
     });
 }
 
@@ -152,7 +148,7 @@ void Log::administratorMoveLeftover(const QByteArray &folder)
     emitLine(remove(), LogLevel::Fault, [&] {
         return QStringLiteral("an administrator move did not finish: %1 may hold an item, which only an administrator "
                               "can open; the next administrator move puts it back where it came from")
-            .arg(shown(folder));
+            .arg(shownPath(folder));
     });
 }
 
@@ -177,7 +173,8 @@ void Log::blockedByPrivacy(const QStringList &labels)
 void Log::walkIncomplete(const QByteArray &root)
 {
     emitLine(scan(), LogLevel::Error, [&] {
-        return QStringLiteral("incomplete walk of %1: no descriptors or memory to open some folders").arg(shown(root));
+        return QStringLiteral("incomplete walk of %1: no descriptors or memory to open some folders")
+            .arg(shownPath(root));
     });
 }
 

@@ -91,7 +91,7 @@ std::optional<QString> safetyProblem(const QByteArray &path)
 
     const QByteArray standardized = standardizedPath(expanded);
     // The reason is shown in notices, so the path in it is shown as a name is.
-    const QString shown = shownName(pathShown(standardized));
+    const QString shown = shownPath(standardized);
     for (const QString &place : protectedPaths()) {
         if (standardized == pathBytesOf(place))
             return shown + QStringLiteral(" is a protected container");

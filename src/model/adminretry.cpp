@@ -51,9 +51,9 @@ std::optional<QByteArray> AdminRetry::approvedSource(const QByteArray &path)
 std::optional<QString> AdminRetry::cannotMove(const QByteArray &source)
 {
     if (Mounts::isMountTop(source))
-        return shownName(pathShown(source)) + QStringLiteral(" is a mounted file system, which is never moved");
+        return shownPath(source) + QStringLiteral(" is a mounted file system, which is never moved");
     if (!Trashes().onHomeFileSystem(source))
-        return TrashMoveStep::onOtherFileSystem(shownName(pathShown(source)));
+        return TrashMoveStep::onOtherFileSystem(shownPath(source));
     return std::nullopt;
 }
 

@@ -55,7 +55,7 @@ void BulkRun::nextItem()
         return;
     }
     const RemovalItem item = m_kept.at(index);
-    emit itemStarted(middleTruncated(shownName(pathShown(item.path))));
+    emit itemStarted(middleTruncated(shownPath(item.path)));
     // The Trash watch can report the item landing before its result reaches this
     // thread, and must not take it for someone else's, however long the move takes.
     m_steps.ownMoveStarted();

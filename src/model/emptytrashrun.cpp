@@ -55,7 +55,7 @@ void EmptyTrashRun::purge(const QList<TrashEntry> &entries)
     if (m_cancelled)
         m_purge->cancel();
     connect(m_purge, &PurgePhase::itemStarted, this,
-            [this, entries](qsizetype index) { emit itemStarted(shownName(pathShown(entries.at(index).name))); });
+            [this, entries](qsizetype index) { emit itemStarted(shownPath(entries.at(index).name)); });
     connect(m_purge, &PurgePhase::itemFinished, this, [this](qsizetype done) { emit itemFinished(int(done)); });
     connect(m_purge, &PurgePhase::finished, this, [this, total = entries.size()](const PurgePhase::Outcome &purged) {
         Outcome outcome{total, purged.result.purged, purged.result.problems, total - purged.done, purged.stopped};

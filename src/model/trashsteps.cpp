@@ -26,7 +26,7 @@ bool existsAt(const QByteArray &path)
 
 QString lastComponent(const QByteArray &path)
 {
-    return shownName(pathShown(path.mid(path.lastIndexOf('/') + 1)));
+    return shownPath(path.mid(path.lastIndexOf('/') + 1));
 }
 
 // Why a move failed when the Trash, not the item, was the matter: no room for the
@@ -44,7 +44,7 @@ TrashAttempt deleteWhereItIs(const RemovalItem &item, const QByteArray &target, 
                              const QString &why)
 {
     const InPlaceDeletion::Result removed = InPlaceDeletion::remove(ops, target, item.scanned);
-    const QString shown = shownName(pathShown(target));
+    const QString shown = shownPath(target);
     switch (removed.status) {
     case InPlaceDeletion::Status::Deleted:
         Log::deletedInPlace(target, bytes, why);
@@ -83,7 +83,7 @@ QString reportChangedSinceScan(const QByteArray &path)
 {
     const QByteArray target = standardizedPath(path);
     Log::changedSinceScan(target);
-    return shownName(pathShown(target)) + QStringLiteral(" changed since the scan");
+    return shownPath(target) + QStringLiteral(" changed since the scan");
 }
 
 TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool deleteIfNotTaken)
@@ -102,7 +102,7 @@ TrashAttempt trashAttempt(const RemovalItem &item, const Trashes &trash, bool de
     // the Trash setting: it is not a folder of the file system it is shown in.
     if (Mounts::isMountTop(target)) {
         const QString reason =
-            shownName(pathShown(target)) + QStringLiteral(" is a mounted file system, which is never moved");
+            shownPath(target) + QStringLiteral(" is a mounted file system, which is never moved");
         Log::refused(path, reason);
         return {TrashOutcome::refused(reason), std::nullopt};
     }
@@ -157,7 +157,7 @@ PurgeResult purgeFromTrash(const QList<TrashLanding> &landed, const Trashes &tra
             return result;
         }
         if (!bin) {
-            Log::purgeRefused(item.path, QStringLiteral("outside ") + shownName(pathShown(trash.home().filesDir())));
+            Log::purgeRefused(item.path, QStringLiteral("outside ") + shownPath(trash.home().filesDir()));
             result.problems.append(notInTrash);
             continue;
         }

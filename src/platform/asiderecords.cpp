@@ -1,6 +1,7 @@
 #include "asiderecords.h"
 
 #include "platform/direntries.h"
+#include "platform/fileidtext.h"
 #include "platform/mounts.h"
 #include "platform/ownfile.h"
 #include "platform/ownfolder.h"
@@ -24,34 +25,6 @@ const QByteArray firstLine = QByteArrayLiteral("tovik in-place deletion 1");
 const QByteArray recordSuffix = QByteArrayLiteral(".record");
 // A record being written: renamed to its own name only once whole and locked.
 const QByteArray writingSuffix = QByteArrayLiteral(".new");
-
-// A path in the lines a notice shows.
-QString shown(const QByteArray &path)
-{
-    return shownName(pathShown(path));
-}
-
-QByteArray idText(const FileId &id)
-{
-    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birth)
-           + ' ' + QByteArray::number(id.generation) + ' ' + QByteArray::number(id.change);
-}
-
-std::optional<FileId> idFrom(const QByteArray &text)
-{
-    const QList<QByteArray> fields = text.split(' ');
-    if (fields.size() != 5)
-        return std::nullopt;
-    bool ok[5] = {};
-    const FileId id{fields.at(0).toULongLong(&ok[0]), fields.at(1).toULongLong(&ok[1]),
-                    fields.at(2).toLongLong(&ok[2]), fields.at(3).toULongLong(&ok[3]),
-                    fields.at(4).toLongLong(&ok[4])};
-    for (const bool each : ok) {
-        if (!each)
-            return std::nullopt;
-    }
-    return id;
-}
 
 std::optional<QByteArray> bytesFrom(const QByteArray &hex)
 {
@@ -100,13 +73,13 @@ std::optional<Record> parse(const QByteArray &text)
             fields.insert(line.left(space), line.mid(space + 1));
     }
     const auto parentPath = bytesFrom(fields.value("folder-of"));
-    const auto parent = idFrom(fields.value("folder-of-id"));
+    const auto parent = fileIdFrom(fields.value("folder-of-id"));
     const auto folderName = bytesFrom(fields.value("name"));
-    const auto item = idFrom(fields.value("item-id"));
+    const auto item = fileIdFrom(fields.value("item-id"));
     if (!parentPath || !parentPath->startsWith('/') || !parent || !folderName || !item
         || !folderName->startsWith(SetAside::namePrefix()) || folderName->contains('/') || folderName->contains('\0'))
         return std::nullopt;
-    return Record{*parentPath, *parent, *folderName, *item, idFrom(fields.value("private-id"))};
+    return Record{*parentPath, *parent, *folderName, *item, fileIdFrom(fields.value("private-id"))};
 }
 
 std::optional<QByteArray> readRecord(int recordFd)
@@ -132,7 +105,7 @@ std::optional<QByteArray> readRecord(int recordFd)
 bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers &done)
 {
     const QByteArray where = record.parentPath + '/' + record.folderName;
-    const auto keep = [&](const QString &why) { done.kept << QStringLiteral("%1: %2").arg(shown(where), why); };
+    const auto keep = [&](const QString &why) { done.kept << QStringLiteral("%1: %2").arg(shownPath(where), why); };
     const UniqueFd parent(ops.openFolder(record.parentPath));
     const std::optional<FileId> parentNow = parent ? FileOps::identifyFd(parent.get()) : std::nullopt;
     if (!parentNow || !record.parent.sameAcrossRename(*parentNow)) {
@@ -169,21 +142,22 @@ bool finishOne(const FileOps &ops, const Record &record, AsideRecords::Leftovers
         const QByteArray original = record.parentPath + '/' + name;
         if (id && record.item.sameAcrossRename(*id)) {
             if (const FileResult removed = ops.removeAt(folder.get(), name, *id); !removed.ok()) {
-                keep(QStringLiteral("what is left of %1 could not be deleted: %2").arg(shown(original), removed.text()));
+                keep(QStringLiteral("what is left of %1 could not be deleted: %2")
+                         .arg(shownPath(original), removed.text()));
                 emptied = false;
                 continue;
             }
-            done.finished << QStringLiteral("%1 was deleted").arg(shown(original));
+            done.finished << QStringLiteral("%1 was deleted").arg(shownPath(original));
             continue;
         }
         // Not the item: back where it came from, never over anything.
         if (const FileResult back = ops.renameAt(folder.get(), name, parent.get(), name); !back.ok()) {
             keep(QStringLiteral("it holds %1, which is not the item being deleted and could not go back: %2")
-                     .arg(shown(name), back.text()));
+                     .arg(shownPath(name), back.text()));
             emptied = false;
             continue;
         }
-        done.finished << QStringLiteral("%1 went back to its place").arg(shown(original));
+        done.finished << QStringLiteral("%1 went back to its place").arg(shownPath(original));
     }
     if (!emptied)
         return false;
@@ -259,8 +233,8 @@ int AsideRecords::Note::begin(const QByteArray &folderName)
         return errno;
     // Held until the deletion ends: a start's tidy passes over a record that is locked.
     // Whole and locked before it takes its name, so a tidy never reads half of one.
-    const QByteArray text = firstLine + "\nfolder-of " + m_parentPath.toHex() + "\nfolder-of-id " + idText(*parent)
-                            + "\nname " + folderName.toHex() + "\nitem-id " + idText(m_item) + '\n';
+    const QByteArray text = firstLine + "\nfolder-of " + m_parentPath.toHex() + "\nfolder-of-id " + fileIdText(*parent)
+                            + "\nname " + folderName.toHex() + "\nitem-id " + fileIdText(m_item) + '\n';
     int error = ::flock(record.get(), LOCK_EX) == 0 ? 0 : errno;
     if (error == 0)
         error = writeAllSynced(record.get(), text);
@@ -290,7 +264,7 @@ int AsideRecords::Note::made(int folderFd)
     const std::optional<FileId> folder = FileOps::identifyFd(folderFd);
     if (!folder)
         return errno ? errno : EIO;
-    if (const int error = writeAllSynced(m_record.get(), "private-id " + idText(*folder) + '\n'); error != 0)
+    if (const int error = writeAllSynced(m_record.get(), "private-id " + fileIdText(*folder) + '\n'); error != 0)
         return error;
     m_records.folderNoted();
     return 0;

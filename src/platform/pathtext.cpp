@@ -5,48 +5,6 @@
 
 namespace {
 
-bool isContinuation(uchar c)
-{
-    return (c & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence starting at `i`, or 0 when there is none
-// (an overlong form, a surrogate or a value past U+10FFFF is not valid).
-qsizetype validSequence(QByteArrayView bytes, qsizetype i)
-{
-    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : uchar(0); };
-    const uchar c = at(i);
-    if (c < 0x80)
-        return 1;
-    qsizetype length = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0)
-            low = 0xA0;
-        else if (c == 0xED)
-            high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        else if (c == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high)
-        return 0;
-    for (qsizetype k = 2; k < length; ++k) {
-        if (!isContinuation(at(i + k)))
-            return 0;
-    }
-    return length;
-}
-
 // A valid run as text. QString::fromUtf8() drops a byte order mark at the start of what
 // it decodes, and each run after a stray byte is decoded on its own, so "\xe9\xef\xbb\xbfa"
 // would read as "\xe9a" does; the mark is a character of the name like any other.
@@ -193,6 +151,43 @@ QString hex(uint value, int digits)
 
 } // namespace
 
+qsizetype utf8SequenceLength(QByteArrayView bytes, qsizetype i)
+{
+    const auto at = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : uchar(0); };
+    const uchar c = at(i);
+    if (c < 0x80)
+        return 1;
+    // The second byte's range is what rules out overlong forms (after 0xE0 and 0xF0),
+    // surrogates (after 0xED) and values past U+10FFFF (after 0xF4).
+    qsizetype length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high)
+        return 0;
+    for (qsizetype k = 2; k < length; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 QString pathShown(QByteArrayView bytes)
 {
     QString text;
@@ -200,7 +195,7 @@ QString pathShown(QByteArrayView bytes)
     qsizetype start = 0; // of the valid run not yet decoded
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = validSequence(bytes, i);
+        const qsizetype length = utf8SequenceLength(bytes, i);
         if (length > 0) {
             i += length;
             continue;

@@ -15,6 +15,11 @@
 // two rows, never one.
 QString pathShown(QByteArrayView bytes);
 
+// The length of the valid UTF-8 sequence that starts at `i` of `bytes`, or 0 where
+// none does: a stray byte, a sequence cut short, an overlong form, an encoded surrogate
+// or a value past U+10FFFF. pathShown() turns each byte that begins none into an escape.
+qsizetype utf8SequenceLength(QByteArrayView bytes, qsizetype i);
+
 // The bytes a pathShown() text stands for. Only for a path that had to travel as text,
 // which keeps no bytes: the JSON of our own tool, where the escapes are written as
 // "\udcXX" and read back as they were.

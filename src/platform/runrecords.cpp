@@ -1,5 +1,6 @@
 #include "platform/runrecords.h"
 
+#include "platform/fileidtext.h"
 #include "platform/ownfile.h"
 #include "platform/uniquefd.h"
 
@@ -23,35 +24,13 @@ constexpr qint64 largestList = 64 * 1024 * 1024; // far beyond any run's; a larg
 QMutex listLock;
 int listFd = -1;
 
-QByteArray idText(const FileId &id)
-{
-    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birth)
-           + ' ' + QByteArray::number(id.generation) + ' ' + QByteArray::number(id.change);
-}
-
-std::optional<FileId> idFrom(const QByteArray &text)
-{
-    const QList<QByteArray> fields = text.split(' ');
-    if (fields.size() != 5)
-        return std::nullopt;
-    bool ok[5] = {};
-    const FileId id{fields.at(0).toULongLong(&ok[0]), fields.at(1).toULongLong(&ok[1]),
-                    fields.at(2).toLongLong(&ok[2]), fields.at(3).toULongLong(&ok[3]),
-                    fields.at(4).toLongLong(&ok[4])};
-    for (const bool each : ok) {
-        if (!each)
-            return std::nullopt;
-    }
-    return id;
-}
-
 // Names are bytes, tabs and line ends included: percent-encoded, every byte comes back.
 std::optional<OwnRecord> recordFrom(const QByteArray &line)
 {
     const QList<QByteArray> fields = line.split('\t');
     if (fields.size() != 3)
         return std::nullopt;
-    const std::optional<FileId> id = idFrom(fields.at(2));
+    const std::optional<FileId> id = fileIdFrom(fields.at(2));
     OwnRecord record{QByteArray::fromPercentEncoding(fields.at(0)), QByteArray::fromPercentEncoding(fields.at(1)),
                      id.value_or(FileId())};
     if (!id || !record.trash.startsWith('/') || record.infoName.isEmpty() || record.infoName.contains('/'))
@@ -91,7 +70,7 @@ void stop()
 
 void note(const QByteArray &trash, const QByteArray &infoName, const FileId &id)
 {
-    const QByteArray line = trash.toPercentEncoding("/") + '\t' + infoName.toPercentEncoding() + '\t' + idText(id)
+    const QByteArray line = trash.toPercentEncoding("/") + '\t' + infoName.toPercentEncoding() + '\t' + fileIdText(id)
                             + '\n';
     const QMutexLocker locker(&listLock);
     if (listFd < 0)

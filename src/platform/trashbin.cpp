@@ -31,35 +31,7 @@ constexpr int maxCandidates = 100000;
 // byte that begins none (each such byte is a character of its own, as pathShown() shows it).
 qsizetype characterLength(const QByteArray &text, qsizetype i)
 {
-    const auto byteAt = [&](qsizetype k) { return k < text.size() ? uchar(text.at(k)) : uchar(0); };
-    const auto within = [](uchar c, uchar low, uchar high) { return c >= low && c <= high; };
-    const uchar lead = byteAt(i);
-    if (lead < 0x80)
-        return 1;
-    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-    qsizetype length = 1;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (within(lead, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (within(lead, 0xE0, 0xEF)) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (within(lead, 0xF0, 0xF4)) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 1;
-    }
-    if (!within(byteAt(i + 1), low, high))
-        return 1;
-    for (qsizetype k = 2; k < length; ++k) {
-        if (!within(byteAt(i + k), 0x80, 0xBF))
-            return 1;
-    }
-    return length;
+    return std::max<qsizetype>(1, utf8SequenceLength(text, i));
 }
 
 // The longest start of `text` that ends between two whole characters and takes at most

@@ -18,12 +18,6 @@
 
 namespace {
 
-// A path as the reasons below show it to the user.
-QString shown(const QByteArray &path)
-{
-    return shownName(pathShown(path));
-}
-
 // Where a rename would take the item from. On overlayfs a file shows the device of its
 // layer, which may be another file system's: the folder holding it shows the mount's.
 std::optional<Mounts::Place> renamePlaceOf(const QByteArray &path)
@@ -41,25 +35,25 @@ std::optional<QString> unusable(int dirFd, const QByteArray &name, const QByteAr
 {
     struct stat st;
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return shown(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return shownPath(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     if (S_ISLNK(st.st_mode))
-        return shown(path) + QStringLiteral(" is a link");
+        return shownPath(path) + QStringLiteral(" is a link");
     if (!S_ISDIR(st.st_mode))
-        return shown(path) + QStringLiteral(" is not a folder");
+        return shownPath(path) + QStringLiteral(" is not a folder");
     // A file system mounted there is not the disk's: what lands in it would leave the disk.
     if (Mounts::isMountTopAt(dirFd, name))
-        return shown(path) + QStringLiteral(" is a mounted file system");
+        return shownPath(path) + QStringLiteral(" is a mounted file system");
     // On a disk without ownership every folder shows the mount's owner, whoever made it,
     // and everyone may change anything: the user's Trash there is theirs as much as
     // anything there is anybody's.
     if (st.st_uid != uid && !Mounts::withoutOwnership(dirFd, Mounts::current(), uid))
-        return shown(path) + QStringLiteral(" belongs to another user");
+        return shownPath(path) + QStringLiteral(" belongs to another user");
     // Where the mount gives every folder the same owner and modes (FAT, exFAT, NTFS),
     // whoever may write to the Trash may write to the items' own folders as well.
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) && Mounts::keepsModes(dirFd))
-        return shown(path) + QStringLiteral(" can be written by other users");
+        return shownPath(path) + QStringLiteral(" can be written by other users");
     if (!TrashBin::namesHeldFor(dirFd, uid))
-        return shown(path) + QStringLiteral(" can be renamed by other users");
+        return shownPath(path) + QStringLiteral(" can be renamed by other users");
     return std::nullopt;
 }
 
@@ -129,7 +123,7 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid)
 {
     const UniqueFd top(::open(topdir.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!top)
-        return {{}, shown(topdir) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
+        return {{}, shownPath(topdir) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno))};
     const QByteArray base = topdir == "/" ? QByteArray() : topdir;
     const QByteArray uidName = QByteArray::number(qulonglong(uid));
     if (sharedTrashUsable(top.get())) {
@@ -151,10 +145,10 @@ Trashes::TopChoice Trashes::topTrash(const QByteArray &topdir, uid_t uid)
     std::optional<MadeFolder> made;
     if (!exists(top.get(), ownName)) {
         if (!TrashBin::namesHeldFor(top.get(), uid))
-            return {{}, shown(location) + QStringLiteral(" can be renamed by other users")};
+            return {{}, shownPath(location) + QStringLiteral(" can be renamed by other users")};
         made = makeFolder(top.get(), ownName);
         if (!made && errno != EEXIST)
-            return {{}, QStringLiteral("can't make ") + shown(location) + QStringLiteral(": ")
+            return {{}, QStringLiteral("can't make ") + shownPath(location) + QStringLiteral(": ")
                             + QString::fromLocal8Bit(std::strerror(errno))};
     }
     if (const auto problem = unusable(top.get(), ownName, location, uid)) {
@@ -263,13 +257,13 @@ Trashes::Choice Trashes::trashFor(const QByteArray &path) const
     if (!split || !place)
         return {m_home, {}}; // the home Trash's move says what is wrong with it
     if (Mounts::isMountTop(path))
-        return {std::nullopt, shown(path) + QStringLiteral(" is a mounted file system, which is never moved")};
+        return {std::nullopt, shownPath(path) + QStringLiteral(" is a mounted file system, which is never moved")};
     const auto home = homePlace();
     if (home && home->sameAs(*place))
         return {m_home, {}};
     // A rename crosses no mount, not even into another mount of the same file system,
     // so the Trash must be the one at the top of the very mount the item lies on.
-    const QString noTrash = shown(path) + QStringLiteral(" is on another file system, whose Trash can't be used: ");
+    const QString noTrash = shownPath(path) + QStringLiteral(" is on another file system, whose Trash can't be used: ");
     const auto mount = mountOf(path, *place);
     if (!mount)
         return {std::nullopt, noTrash + QStringLiteral("its top can't be found")};

@@ -336,27 +336,6 @@ std::optional<ReachedByOthers> reachedByOthersIn(int folderFd, const QByteArray 
     return std::nullopt;
 }
 
-// The private folder the step keeps its record in, around SetAside's own. Locked while
-// the step runs, so that another run never takes its content for a leftover; removed
-// with its record at the end when nothing else is left in it.
-struct RecordedFolder
-{
-    int inFd = -1;
-    QByteArray name;
-    UniqueFd fd;
-
-    RecordedFolder() = default;
-    RecordedFolder(const RecordedFolder &) = delete;
-    ~RecordedFolder()
-    {
-        const auto names = fd ? namesIn(fd.get()) : std::nullopt;
-        if (names && names->size() <= 1 && (names->isEmpty() || names->first() == recordName)) {
-            ::unlinkat(fd.get(), recordName.constData(), 0);
-            removeIfEmpty(inFd, name, fd.get());
-        }
-    }
-};
-
 } // namespace
 
 std::optional<uid_t> parseUserId(QByteArrayView text)
@@ -389,11 +368,153 @@ std::optional<TrashMoveRequest> TrashMoveRequest::fromArguments(const QList<QByt
     return TrashMoveRequest{arguments.at(0), arguments.at(1), ScanId{*item, *parent}};
 }
 
+// The item's side of a move: every folder on the way stays open, since the item may
+// have to go back into one of them.
+struct TrashMoveStep::Source
+{
+    QList<QByteArray> folders; // from "/" down to the one holding the item, "/" left out
+    std::vector<UniqueFd> way; // "/" and then each of `folders`
+    QByteArray name;
+    UniqueFd pinned;
+
+    int folderFd() const { return way.back().get(); }
+};
+
 struct TrashMoveStep::Destination
 {
     UniqueFd trash;
     UniqueFd files;
+    QByteArray trashPath;
+    QByteArray slot; // the name in files/
 };
+
+// The private folder the step keeps its record in, around SetAside's own. Locked while
+// the step runs, so that another run never takes its content for a leftover; removed
+// with its record at the end when nothing else is left in it.
+struct TrashMoveStep::RecordedFolder
+{
+    int inFd = -1;
+    QByteArray name;
+    UniqueFd fd;
+
+    RecordedFolder() = default;
+    RecordedFolder(const RecordedFolder &) = delete;
+    ~RecordedFolder()
+    {
+        const auto names = fd ? namesIn(fd.get()) : std::nullopt;
+        if (names && names->size() <= 1 && (names->isEmpty() || names->first() == recordName)) {
+            ::unlinkat(fd.get(), recordName.constData(), 0);
+            removeIfEmpty(inFd, name, fd.get());
+        }
+    }
+};
+
+// What each phase leaves open is used by the phases after it, and closed in the
+// reverse order: what was set aside goes back (SetAside's own end) before its recorded
+// folder is tidied, and both before the folders they lie in are let go.
+TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QString *message) const
+{
+    const auto source = components(request.source);
+    const auto destination = components(request.destination);
+    if (!source || !destination || destination->size() < 3) {
+        *message = QStringLiteral("malformed request");
+        return BadRequest;
+    }
+    Source from;
+    if (const Status status = openSource(request, *source, &from, message); status != Moved)
+        return status;
+    if (const Status status = checkItem(request, &from, message); status != Moved)
+        return status;
+    Destination to;
+    if (const Status status = checkDestination(*destination, &to, message); status != Moved)
+        return status;
+    RecordedFolder recorded;
+    if (const Status status = reserveAside(request, from, to, &recorded, message); status != Moved)
+        return status;
+
+    checked(from.folderFd(), from.name);
+    SetAside aside = SetAside::take(from.folderFd(), from.name, from.pinned.get(), recorded.fd.get());
+    if (const Status status = takenAside(request, aside, message); status != Moved)
+        return status;
+    heldAside(from.folderFd(), from.name);
+    const QByteArray heldIn = to.trashPath + '/' + recorded.name + '/' + aside.folderName();
+    if (const Status status = moveIntoTrash(request, from, to, heldIn, aside, message); status != Moved)
+        return status;
+    renamed(to.files.get(), to.slot);
+    return verifyArrival(request, from, to, message);
+}
+
+// Another folder in its place may hold another name of the same file (a hard link),
+// one the user may not move: only the approved folder's entry goes. Its change time
+// moves with every entry made in it, so it is left out.
+TrashMoveStep::Status TrashMoveStep::openSource(const TrashMoveRequest &request, const QList<QByteArray> &source,
+                                                Source *from, QString *message)
+{
+    from->folders = source.mid(0, source.size() - 1);
+    from->name = source.last();
+    from->way = openWayAll(from->folders);
+    if (from->way.size() != size_t(from->folders.size()) + 1) {
+        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link")
+                       .arg(decodedPath(request.source));
+        return PathChanged;
+    }
+    const std::optional<FileId> folder = identifyAsChecked(from->folderFd(), request.scanned.parent);
+    if (!folder || !request.scanned.parent.sameAcrossRename(*folder)) {
+        *message = QStringLiteral("the folder holding %1 is not the one approved").arg(decodedPath(request.source));
+        return PathChanged;
+    }
+    return Moved;
+}
+
+// The item is pinned from here to the end: its inode cannot go to anything else
+// meanwhile, so what arrives aside can be told to be this one. Root's rights are for
+// what the caller could not move alone: an item of the system's. Another user's item
+// would become the caller's to keep, and that user could still write in it, inside the
+// caller's Trash.
+TrashMoveStep::Status TrashMoveStep::checkItem(const TrashMoveRequest &request, Source *from,
+                                               QString *message) const
+{
+    from->pinned = UniqueFd(::openat(from->folderFd(), from->name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!from->pinned) {
+        *message = QStringLiteral("%1 is gone").arg(decodedPath(request.source));
+        return ItemChanged;
+    }
+    if (identifyAsChecked(from->pinned.get(), request.scanned.item) != request.scanned.item) {
+        *message = QStringLiteral("%1 is not the item that was approved").arg(decodedPath(request.source));
+        return ItemChanged;
+    }
+    struct stat item;
+    if (::fstat(from->pinned.get(), &item) != 0) {
+        *message = QString::fromLocal8Bit(strerror(errno));
+        return Failed;
+    }
+    if (item.st_uid != m_owner.uid && item.st_uid != 0) {
+        *message = QStringLiteral("%1 belongs to another user").arg(decodedPath(request.source));
+        return OtherUsersItem;
+    }
+    if (othersMayWriteIn(item)) {
+        *message = QStringLiteral("%1 is a folder other users may write in").arg(decodedPath(request.source));
+        return OpenToOthers;
+    }
+    return S_ISDIR(item.st_mode) ? checkInside(request, from->pinned.get(), message) : Moved;
+}
+
+TrashMoveStep::Status TrashMoveStep::checkInside(const TrashMoveRequest &request, int folderFd,
+                                                 QString *message) const
+{
+    const auto reached = reachedByOthersIn(folderFd, request.source, m_owner.uid);
+    if (!reached)
+        return Moved;
+    const QString inside = decodedPath(reached->path);
+    if (reached->error != 0) {
+        *message = QStringLiteral("%1 could not be looked through: %2")
+                       .arg(inside, QString::fromLocal8Bit(strerror(reached->error)));
+        return Failed;
+    }
+    *message = reached->openFolder ? QStringLiteral("%1 is a folder other users may write in").arg(inside)
+                                   : QStringLiteral("%1 belongs to another user").arg(inside);
+    return reached->openFolder ? OpenToOthers : OtherUsersItem;
+}
 
 // The destination must be a free name in the files/ folder of the owner's own Trash,
 // the one the helper computed: a folder they own and nobody else may write, whose
@@ -429,163 +550,112 @@ TrashMoveStep::Status TrashMoveStep::checkDestination(const QList<QByteArray> &d
     }
     folders->trash = std::move(trash);
     folders->files = std::move(files);
+    folders->trashPath = '/' + destination.mid(0, destination.size() - 2).join('/');
+    folders->slot = destination.last();
     return Moved;
 }
 
-TrashMoveStep::Status TrashMoveStep::run(const TrashMoveRequest &request, QString *message) const
+// Whatever stands at the name goes aside, beside files/ and info/ where no Trash
+// client looks, into a folder only root may change, with a record of where it came
+// from beside it: should this process be killed before it is done, the next run puts
+// back what it left (recoverLeftovers()).
+TrashMoveStep::Status TrashMoveStep::reserveAside(const TrashMoveRequest &request, const Source &from,
+                                                  const Destination &to, RecordedFolder *recorded, QString *message)
 {
-    const auto source = components(request.source);
-    const auto destination = components(request.destination);
-    if (!source || !destination || destination->size() < 3) {
-        *message = QStringLiteral("malformed request");
-        return BadRequest;
-    }
-
-    const QList<QByteArray> folders = source->mid(0, source->size() - 1);
-    // Every folder on the way stays open: the item may have to go back into one of them.
-    const std::vector<UniqueFd> way = openWayAll(folders);
-    const UniqueFd &from = way.back();
-    if (way.size() != size_t(folders.size()) + 1) {
-        *message = QStringLiteral("a folder on the way to %1 is gone or is now a link")
-                       .arg(decodedPath(request.source));
-        return PathChanged;
-    }
-    // Another folder in its place may hold another name of the same file (a hard link),
-    // one the user may not move: only the approved folder's entry goes. Its change time
-    // moves with every entry made in it, so it is left out.
-    const std::optional<FileId> folder = identifyAsChecked(from.get(), request.scanned.parent);
-    if (!folder || !request.scanned.parent.sameAcrossRename(*folder)) {
-        *message = QStringLiteral("the folder holding %1 is not the one approved").arg(decodedPath(request.source));
-        return PathChanged;
-    }
-    const QByteArray &name = source->last();
-    // Held from the check to the end: the inode cannot go to anything else meanwhile, so
-    // what arrives aside can be told to be this one.
-    const UniqueFd pinned(::openat(from.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!pinned) {
-        *message = QStringLiteral("%1 is gone").arg(decodedPath(request.source));
-        return ItemChanged;
-    }
-    if (identifyAsChecked(pinned.get(), request.scanned.item) != request.scanned.item) {
-        *message = QStringLiteral("%1 is not the item that was approved").arg(decodedPath(request.source));
-        return ItemChanged;
-    }
-    // Root's rights are for what the caller could not move alone: an item of the
-    // system's. Another user's item would become the caller's to keep, and that user
-    // could still write in it, inside the caller's Trash.
-    struct stat item;
-    if (::fstat(pinned.get(), &item) != 0) {
-        *message = QString::fromLocal8Bit(strerror(errno));
-        return Failed;
-    }
-    if (item.st_uid != m_owner.uid && item.st_uid != 0) {
-        *message = QStringLiteral("%1 belongs to another user").arg(decodedPath(request.source));
-        return OtherUsersItem;
-    }
-    if (othersMayWriteIn(item)) {
-        *message = QStringLiteral("%1 is a folder other users may write in").arg(decodedPath(request.source));
-        return OpenToOthers;
-    }
-    if (const auto reached = S_ISDIR(item.st_mode) ? reachedByOthersIn(pinned.get(), request.source, m_owner.uid)
-                                                   : std::nullopt) {
-        const QString inside = decodedPath(reached->path);
-        if (reached->error != 0) {
-            *message = QStringLiteral("%1 could not be looked through: %2")
-                           .arg(inside, QString::fromLocal8Bit(strerror(reached->error)));
-            return Failed;
-        }
-        *message = reached->openFolder ? QStringLiteral("%1 is a folder other users may write in").arg(inside)
-                                       : QStringLiteral("%1 belongs to another user").arg(inside);
-        return reached->openFolder ? OpenToOthers : OtherUsersItem;
-    }
-
-    Destination to;
-    if (const Status status = checkDestination(*destination, &to, message); status != Moved)
-        return status;
-    const QByteArray &slot = destination->last();
-    const QByteArray trashPath = '/' + destination->mid(0, destination->size() - 2).join('/');
-
-    // Whatever stands at the name goes aside, beside files/ and info/ where no Trash
-    // client looks, into a folder only root may change, with a record of where it came
-    // from beside it: should this process be killed before it is done, the next run puts
-    // back what it left (recoverLeftovers()).
-    RecordedFolder recorded;
-    recorded.inFd = to.trash.get();
+    recorded->inFd = to.trash.get();
     int error = 0;
-    recorded.fd = SetAside::makeFolder(to.trash.get(), &recorded.name, &error);
-    const auto record = recordOf(request.source, way);
-    const UniqueFd recordFd(recorded.fd && record ? ::openat(recorded.fd.get(), recordName.constData(),
-                                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                                                  : -1);
-    if (!recorded.fd || ::flock(recorded.fd.get(), LOCK_EX) != 0 || !recordFd
+    recorded->fd = SetAside::makeFolder(to.trash.get(), &recorded->name, &error);
+    const auto record = recordOf(request.source, from.way);
+    const UniqueFd recordFd(recorded->fd && record
+                                ? ::openat(recorded->fd.get(), recordName.constData(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                : -1);
+    if (!recorded->fd || ::flock(recorded->fd.get(), LOCK_EX) != 0 || !recordFd
         || !writeRecordFile(recordFd.get(), *record)) {
         *message = QStringLiteral("no private folder with a record could be made in %1: %2")
-                       .arg(decodedPath(trashPath), QString::fromLocal8Bit(strerror(error ? error : errno)));
+                       .arg(decodedPath(to.trashPath), QString::fromLocal8Bit(strerror(error ? error : errno)));
         return Failed;
     }
+    return Moved;
+}
 
-    checked(from.get(), name);
-    SetAside aside = SetAside::take(from.get(), name, pinned.get(), recorded.fd.get());
+TrashMoveStep::Status TrashMoveStep::takenAside(const TrashMoveRequest &request, const SetAside &aside,
+                                                QString *message)
+{
     if (aside.outcome() == SetAside::Outcome::Absent) {
         *message = QStringLiteral("%1 is gone").arg(decodedPath(request.source));
         return ItemChanged;
     }
-    if (aside.outcome() == SetAside::Outcome::Failed) {
-        // A rename crosses no mount: the user's side asks before the prompt, but the
-        // disk may have been mounted, or the item bound elsewhere, since.
-        if (aside.error() == EXDEV) {
-            *message = onOtherFileSystem(shownPath(request.source));
-            return OtherFileSystem;
-        }
-        // Root moves only by RENAME_NOREPLACE: a look and a plain rename after it would
-        // leave a moment in which the user could have root replace what they put there.
-        if (aside.error() == EINVAL) {
-            *message = QStringLiteral("the file system of %1 can't rename without replacing, which an administrator "
-                                      "move never does")
-                           .arg(decodedPath(request.source));
-            return Failed;
-        }
-        *message = QString::fromLocal8Bit(strerror(aside.error()));
+    if (aside.outcome() != SetAside::Outcome::Failed)
+        return Moved;
+    // A rename crosses no mount: the user's side asks before the prompt, but the disk
+    // may have been mounted, or the item bound elsewhere, since.
+    if (aside.error() == EXDEV) {
+        *message = onOtherFileSystem(shownPath(request.source));
+        return OtherFileSystem;
+    }
+    // Root moves only by RENAME_NOREPLACE: a look and a plain rename after it would
+    // leave a moment in which the user could have root replace what they put there.
+    if (aside.error() == EINVAL) {
+        *message = QStringLiteral("the file system of %1 can't rename without replacing, which an administrator "
+                                  "move never does")
+                       .arg(decodedPath(request.source));
         return Failed;
     }
-    heldAside(from.get(), name);
-    // Never into the Trash, and never left where only root may reach it: back into the
-    // folder it came from, or, when that folder is gone or refuses it, into the nearest
-    // folder above it that takes it, where whoever could reach it before still can.
-    const auto putBack = [&] {
-        const FileResult back = aside.putBack();
-        if (back.ok() && aside.putBackAs() == name)
-            return QStringLiteral("it went back to its place");
-        if (back.ok())
-            return QStringLiteral("something else had taken its name, so it went back beside it as %1")
-                .arg(decodedPath(aside.putBackAs()));
-        for (qsizetype above = folders.size() - 1; above >= 0; --above) {
-            const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
-            if (!fresh.isEmpty() && aside.moveTo(way.at(size_t(above)).get(), fresh).ok())
-                return QStringLiteral("its folder could not take it back (%1), so it went to %2")
-                    .arg(back.text(), decodedPath(wayPath(folders, above) + (above > 0 ? "/" : "") + fresh));
-        }
-        return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
-            .arg(back.text(), decodedPath(trashPath + '/' + recorded.name + '/' + aside.folderName()));
-    };
+    *message = QString::fromLocal8Bit(strerror(aside.error()));
+    return Failed;
+}
+
+// Only the pinned item goes on into files/; anything else that arrived aside goes back.
+TrashMoveStep::Status TrashMoveStep::moveIntoTrash(const TrashMoveRequest &request, const Source &from,
+                                                   const Destination &to, const QByteArray &heldIn, SetAside &aside,
+                                                   QString *message)
+{
     if (aside.outcome() == SetAside::Outcome::Other) {
         *message = QStringLiteral("what stood at %1 was not the item that was approved; %2")
-                       .arg(decodedPath(request.source), putBack());
+                       .arg(decodedPath(request.source), putBack(from, heldIn, aside));
         return ItemChanged;
     }
-    if (const FileResult moved = aside.moveTo(to.files.get(), slot); !moved.ok()) {
-        *message = QStringLiteral("%1: %2; %3").arg(decodedPath(request.destination), moved.text(), putBack());
+    if (const FileResult moved = aside.moveTo(to.files.get(), to.slot); !moved.ok()) {
+        *message = QStringLiteral("%1: %2; %3")
+                       .arg(decodedPath(request.destination), moved.text(), putBack(from, heldIn, aside));
         return moved.error == EEXIST ? BadDestination : Failed;
     }
-    renamed(to.files.get(), slot);
-    // The rename is final. The Trash belongs to the user, whose processes may rename in
-    // it at any moment: whatever stands at the slot now is theirs to have put there, and
-    // root moving it anywhere, back to the source folder least of all, would move a thing
-    // of the user's choosing into a folder the user may not write.
+    return Moved;
+}
+
+// Never into the Trash, and never left where only root may reach it: back into the
+// folder it came from, or, when that folder is gone or refuses it, into the nearest
+// folder above it that takes it, where whoever could reach it before still can.
+QString TrashMoveStep::putBack(const Source &from, const QByteArray &heldIn, SetAside &aside)
+{
+    const FileResult back = aside.putBack();
+    if (back.ok() && aside.putBackAs() == from.name)
+        return QStringLiteral("it went back to its place");
+    if (back.ok())
+        return QStringLiteral("something else had taken its name, so it went back beside it as %1")
+            .arg(decodedPath(aside.putBackAs()));
+    for (qsizetype above = from.folders.size() - 1; above >= 0; --above) {
+        const QByteArray fresh = SetAside::unforeseeable(putBackPrefix);
+        if (!fresh.isEmpty() && aside.moveTo(from.way.at(size_t(above)).get(), fresh).ok())
+            return QStringLiteral("its folder could not take it back (%1), so it went to %2")
+                .arg(back.text(), decodedPath(wayPath(from.folders, above) + (above > 0 ? "/" : "") + fresh));
+    }
+    return QStringLiteral("it could not go back (%1) and waits in %2, which only an administrator can open")
+        .arg(back.text(), decodedPath(heldIn));
+}
+
+// The rename is final. The Trash belongs to the user, whose processes may rename in it
+// at any moment: whatever stands at the slot now is theirs to have put there, and root
+// moving it anywhere, back to the source folder least of all, would move a thing of the
+// user's choosing into a folder the user may not write.
+TrashMoveStep::Status TrashMoveStep::verifyArrival(const TrashMoveRequest &request, const Source &from,
+                                                   const Destination &to, QString *message)
+{
     struct stat held;
     struct stat arrived;
-    if (::fstat(pinned.get(), &held) != 0
-        || ::fstatat(to.files.get(), slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
+    if (::fstat(from.pinned.get(), &held) != 0
+        || ::fstatat(to.files.get(), to.slot.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
         || held.st_dev != arrived.st_dev || held.st_ino != arrived.st_ino) {
         *message = QStringLiteral("something other than %1 stands at %2; it was left there")
                        .arg(decodedPath(request.source), decodedPath(request.destination));

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class SetAside;
+
 // The one step of a privileged move that runs as root: the helper program
 // tovik-trash-move, started through pkexec, does this and nothing else.
 //
@@ -117,8 +119,23 @@ protected:
     virtual void renamed(int /*filesFd*/, const QByteArray & /*slot*/) const {}
 
 private:
+    struct Source;
     struct Destination;
+    struct RecordedFolder;
+    // The phases of run(), in their order; each returns Moved to let the next go on.
+    static Status openSource(const TrashMoveRequest &request, const QList<QByteArray> &source, Source *from,
+                             QString *message);
+    Status checkItem(const TrashMoveRequest &request, Source *from, QString *message) const;
+    Status checkInside(const TrashMoveRequest &request, int folderFd, QString *message) const;
     Status checkDestination(const QList<QByteArray> &destination, Destination *folders, QString *message) const;
+    static Status reserveAside(const TrashMoveRequest &request, const Source &from, const Destination &to,
+                               RecordedFolder *recorded, QString *message);
+    static Status takenAside(const TrashMoveRequest &request, const SetAside &aside, QString *message);
+    static Status moveIntoTrash(const TrashMoveRequest &request, const Source &from, const Destination &to,
+                                const QByteArray &heldIn, SetAside &aside, QString *message);
+    static QString putBack(const Source &from, const QByteArray &heldIn, SetAside &aside);
+    static Status verifyArrival(const TrashMoveRequest &request, const Source &from, const Destination &to,
+                                QString *message);
 
     TrashOwner m_owner;
 };

@@ -5,7 +5,7 @@
 #include "core/runmarker.h"
 #include "platform/asiderecords.h"
 #include "platform/setaside.h"
-#include "support/ntfsmount.h"
+#include "support/imagemount.h"
 #include "support/removalmodelfixture.h"
 #include "support/scanned.h"
 #include "support/testhome.h"
@@ -31,7 +31,7 @@ class TestNtfsDisks : public QObject, private RemovalModelFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<NtfsMount> m_disk;
+    std::unique_ptr<ImageMount> m_disk;
 
     void tuneSeams(AppModelSeams &seams) override
     {
@@ -45,7 +45,7 @@ class TestNtfsDisks : public QObject, private RemovalModelFixture
     }
     bool mount(const QByteArray &options)
     {
-        m_disk = std::make_unique<NtfsMount>(home("code"), options);
+        m_disk = std::make_unique<ImageMount>(ImageMount::FileSystem::Ntfs, home("code"), options);
         if (!m_disk->mounted())
             return false;
         writeFile(code("app/target/debug/app.bin"), QByteArray(70'000, 'b'));
@@ -108,7 +108,7 @@ private slots:
     void asUdisksMountsIt()
     {
         QFETCH(bool, keepInTrash);
-        if (!mount(NtfsMount::udisksLike()))
+        if (!mount(ImageMount::udisksLike()))
             QSKIP(qPrintable(m_disk->why()));
         const QStringList target = treeLines(code("app/target"));
         const QStringList source = treeLines(code("app/src"));
@@ -141,7 +141,7 @@ private slots:
 
     void analyzeMovesAndPutsBack()
     {
-        if (!mount(NtfsMount::udisksLike()))
+        if (!mount(ImageMount::udisksLike()))
             QSKIP(qPrintable(m_disk->why()));
         const QString path = code("app/target/debug/app.bin");
         auto model = makeModel();
@@ -268,7 +268,7 @@ private slots:
         QTemporaryDir outside;
         QVERIFY(outside.isValid());
         const QString data = outside.filePath("data");
-        NtfsMount disk(data, options);
+        ImageMount disk(ImageMount::FileSystem::Ntfs, data, options);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         const QString installer = data + "/Downloads/setup.deb";

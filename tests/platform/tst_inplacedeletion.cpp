@@ -6,8 +6,7 @@
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
-#include "support/ntfsmount.h"
-#include "support/vfatmount.h"
+#include "support/imagemount.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +20,12 @@
 
 using tovik::test::FaultyFileOps;
 using tovik::test::makeLink;
-using tovik::test::NtfsMount;
+using tovik::test::ImageMount;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
 using tovik::test::TmpfsMount;
 using tovik::test::treeLines;
-using tovik::test::VfatMount;
 using tovik::test::writeFile;
 using Status = InPlaceDeletion::Status;
 
@@ -159,20 +157,15 @@ private slots:
         QFETCH(QString, disk);
         QFETCH(bool, folder);
         QFETCH(Status, status);
-        std::unique_ptr<VfatMount> fat;
-        std::unique_ptr<NtfsMount> ntfs;
-        if (disk == "vfat") {
-            fat = std::make_unique<VfatMount>(home("stick"));
-            if (!fat->mounted())
-                QSKIP(qPrintable(fat->why()));
-        } else {
-            const QByteArray anothers = "uid=" + QByteArray::number(::geteuid() + 1) + ",umask=022";
-            ntfs = std::make_unique<NtfsMount>(home("stick"), disk == "ntfs udisks"       ? NtfsMount::udisksLike()
-                                                              : disk == "ntfs another's" ? anothers
-                                                                                         : QByteArray());
-            if (!ntfs->mounted())
-                QSKIP(qPrintable(ntfs->why()));
-        }
+        const QByteArray anothers = "uid=" + QByteArray::number(::geteuid() + 1) + ",umask=022";
+        const QByteArray options = disk == "vfat"           ? ImageMount::ownedByMe()
+                                   : disk == "ntfs udisks"    ? ImageMount::udisksLike()
+                                   : disk == "ntfs another's" ? anothers
+                                                              : QByteArray();
+        const ImageMount stick(disk == "vfat" ? ImageMount::FileSystem::Vfat : ImageMount::FileSystem::Ntfs,
+                               home("stick"), options);
+        if (!stick.mounted())
+            QSKIP(qPrintable(stick.why()));
         const QString item = home("stick/place/item");
         if (folder) {
             writeFile(item + "/a.txt");

@@ -2,7 +2,7 @@
 #include "platform/mounts.h"
 #include "platform/uniquefd.h"
 
-#include "support/ntfsmount.h"
+#include "support/imagemount.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
 
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using tovik::test::NtfsMount;
+using tovik::test::ImageMount;
 using tovik::test::SentinelHome;
 using tovik::test::writeFile;
 
@@ -184,7 +184,7 @@ private slots:
         QTest::addColumn<QByteArray>("options");
         QTest::addColumn<bool>("only");
         QTest::addColumn<bool>("without"); // for an ordinary user
-        QTest::addRow("udisks-like") << NtfsMount::udisksLike() << true << false;
+        QTest::addRow("udisks-like") << ImageMount::udisksLike() << true << false;
         QTest::addRow("ntfs-3g defaults") << QByteArray() << false << true;
         QTest::addRow("another user's, open to all") << QByteArray("uid=1001") << false << true;
         QTest::addRow("another user's, closed") << QByteArray("uid=1001,umask=022") << false << false;
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QByteArray, options);
         QFETCH(bool, only);
         QFETCH(bool, without);
-        NtfsMount disk(home("disk"), options);
+        ImageMount disk(ImageMount::FileSystem::Ntfs, home("disk"), options);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         writeFile(home("disk/a/b/c/file"), "x");

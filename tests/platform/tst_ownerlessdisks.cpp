@@ -1,7 +1,7 @@
 #include "platform/inplacedeletion.h"
 #include "platform/trashes.h"
 
-#include "support/ntfsmount.h"
+#include "support/imagemount.h"
 #include "support/scanned.h"
 #include "support/sentinelhome.h"
 #include "support/testhome.h"
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 using tovik::test::makeLink;
-using tovik::test::NtfsMount;
+using tovik::test::ImageMount;
 using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::scannedNow;
@@ -72,11 +72,11 @@ class TestOwnerlessDisks : public QObject, private SentinelHome
     // a number that owns nothing here.
     static constexpr uid_t user = 4242;
     QString diskTrash() const { return home("disk/.Trash-") + QString::number(user); }
-    std::unique_ptr<NtfsMount> m_disk;
+    std::unique_ptr<ImageMount> m_disk;
 
     bool mount(const QByteArray &options)
     {
-        m_disk = std::make_unique<NtfsMount>(home("disk"), options);
+        m_disk = std::make_unique<ImageMount>(ImageMount::FileSystem::Ntfs, home("disk"), options);
         if (!m_disk->mounted())
             return false;
         writeFile(home("disk/project/build/out.bin"), QByteArray(5000, 'o'));

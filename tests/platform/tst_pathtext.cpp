@@ -38,6 +38,57 @@ private slots:
             QCOMPARE(storedPathText(shown), shown);
     }
 
+    // Where a character starts and how long it is, as both the shown text and the Trash's
+    // cut of a long name read it; 0 where no valid sequence starts. Each case sits between
+    // an ASCII letter and the end, so a sequence read past its bytes shows too.
+    void sequenceLength_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+        QTest::addRow("ASCII") << QByteArray("a") << 1;
+        QTest::addRow("NUL") << QByteArray(1, '\0') << 1;
+        QTest::addRow("two bytes, lowest") << QByteArray("\xc2\x80") << 2;
+        QTest::addRow("two bytes, highest") << QByteArray("\xdf\xbf") << 2;
+        QTest::addRow("overlong two bytes") << QByteArray("\xc1\xbf") << 0;
+        QTest::addRow("overlong slash") << QByteArray("\xc0\xaf") << 0;
+        QTest::addRow("three bytes, lowest") << QByteArray("\xe0\xa0\x80") << 3;
+        QTest::addRow("overlong three bytes") << QByteArray("\xe0\x9f\xbf") << 0;
+        QTest::addRow("last before the surrogates") << QByteArray("\xed\x9f\xbf") << 3;
+        QTest::addRow("first surrogate") << QByteArray("\xed\xa0\x80") << 0;
+        QTest::addRow("last surrogate") << QByteArray("\xed\xbf\xbf") << 0;
+        QTest::addRow("first after the surrogates") << QByteArray("\xee\x80\x80") << 3;
+        QTest::addRow("U+FFFF") << QByteArray("\xef\xbf\xbf") << 3;
+        QTest::addRow("four bytes, lowest") << QByteArray("\xf0\x90\x80\x80") << 4;
+        QTest::addRow("overlong four bytes") << QByteArray("\xf0\x8f\xbf\xbf") << 0;
+        QTest::addRow("U+10FFFF") << QByteArray("\xf4\x8f\xbf\xbf") << 4;
+        QTest::addRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << 0;
+        QTest::addRow("lead past 0xF4") << QByteArray("\xf5\x80\x80\x80") << 0;
+        QTest::addRow("0xFF") << QByteArray("\xff") << 0;
+        QTest::addRow("stray continuation") << QByteArray("\x80") << 0;
+        QTest::addRow("two bytes cut short") << QByteArray("\xc3") << 0;
+        QTest::addRow("three bytes cut short") << QByteArray("\xe2\x82") << 0;
+        QTest::addRow("four bytes cut short") << QByteArray("\xf0\x9f\x93") << 0;
+        QTest::addRow("ASCII where a continuation belongs") << QByteArray("\xe2\x82a") << 0;
+        QTest::addRow("new lead where a continuation belongs") << QByteArray("\xf0\x9f\xc3\xa9") << 0;
+    }
+
+    void sequenceLength()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        QCOMPARE(utf8SequenceLength("a" + bytes, 1), length);
+        // What pathShown() makes of it agrees: a valid sequence decodes to one character,
+        // and its lead byte otherwise stands alone as an escape.
+        const QString shown = pathShown(bytes);
+        if (length > 0) {
+            const QString character = QString::fromUtf8(bytes.left(length));
+            QCOMPARE(character.toUcs4().size(), 1);
+            QVERIFY(shown.startsWith(character));
+        } else {
+            QCOMPARE(shown.at(0), QChar(char16_t(0xDC00 + uchar(bytes.at(0)))));
+        }
+    }
+
     // "caf\xe9" and the bytes of its text encoded again are two names with two texts.
     void twoNamesNeverShareOneText()
     {

@@ -2,7 +2,7 @@
 #include "platform/uniquefd.h"
 
 #include "support/faultyfileops.h"
-#include "support/ntfsmount.h"
+#include "support/imagemount.h"
 #include "support/sentinel.h"
 #include "support/testhome.h"
 
@@ -270,9 +270,9 @@ private slots:
         QFETCH(bool, withOps);
         QFETCH(int, outcome);
         QFETCH(int, error);
-        const QByteArray options = usersDisk ? tovik::test::NtfsMount::udisksLike()
+        const QByteArray options = usersDisk ? tovik::test::ImageMount::udisksLike()
                                              : "uid=" + QByteArray::number(::geteuid() + 1) + ",dmask=077,fmask=177";
-        tovik::test::NtfsMount disk(m_root + QStringLiteral("/disk"), options);
+        tovik::test::ImageMount disk(tovik::test::ImageMount::FileSystem::Ntfs, m_root + QStringLiteral("/disk"), options);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         const QString place = m_root + QStringLiteral("/disk/place");

@@ -4,7 +4,7 @@
 #include "support/testhome.h"
 #include "support/tmpfsmount.h"
 #include "support/trashinfo.h"
-#include "support/vfatmount.h"
+#include "support/imagemount.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,7 +25,7 @@ using tovik::test::present;
 using tovik::test::readFile;
 using tovik::test::SentinelHome;
 using tovik::test::TmpfsMount;
-using tovik::test::VfatMount;
+using tovik::test::ImageMount;
 using tovik::test::treeLines;
 using tovik::test::writeFile;
 
@@ -538,7 +538,7 @@ private slots:
     // chmod cannot close it): it is used while it is the user's.
     void aFatFileSystemHasATrashAtItsTop()
     {
-        VfatMount stick(home("stick"));
+        ImageMount stick(ImageMount::FileSystem::Vfat, home("stick"), ImageMount::ownedByMe());
         if (!stick.mounted())
             QSKIP(qPrintable(stick.why()));
         writeFile(home("stick/photos/a.jpg"), "jpeg");
