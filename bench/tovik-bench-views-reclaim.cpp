@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
     seams.live.binary = MoBinary{};
     seams.live.moVersion = std::optional<QString>();
     seams.live.scanners.clean = [] { return categories(); };
-    seams.live.scanners.projects = [] { return projects(); };
+    seams.live.scanners.projects = [](bool *) { return projects(); };
     AppModel model(Prefs(store), seams);
     QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
 

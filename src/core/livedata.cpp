@@ -5,6 +5,7 @@
 #include "core/leftoverscan.h"
 #include "core/livemorunner.h"
 #include "core/statusstream.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/pools.h"
 #include "platform/poolwork.h"
@@ -17,7 +18,7 @@ LiveData::Scanners withLiveScanners(LiveData::Scanners s)
     if (!s.clean)
         s.clean = [] { return scanCleanCategories(); };
     if (!s.projects)
-        s.projects = [] { return scanProjects(); };
+        s.projects = [](bool *whole) { return scanProjects(systemClock(), whole); };
     if (!s.residue)
         s.residue = [](const UninstallApp &app, const QList<UninstallApp> &among) { return residueRows(app, among); };
     if (!s.overview)
@@ -216,10 +217,11 @@ void LiveData::setClean(const Loadable<QList<Category>> &clean)
     emit cleanChanged();
 }
 
-void LiveData::setPurge(const Loadable<QList<Project>> &purge)
+void LiveData::setPurge(const Loadable<QList<Project>> &purge, bool whole)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     m_purge = purge;
+    m_purgeWhole = whole;
     emit purgeChanged();
 }
 
@@ -230,7 +232,27 @@ void LiveData::loadClean(bool force, std::function<void()> done)
 
 void LiveData::loadPurge(bool force, std::function<void()> done)
 {
-    loadScan(m_purge, m_purgeGen, force, m_scanners.projects, &LiveData::setPurge, std::move(done));
+    if (!force && m_purge.isLoaded()) {
+        finished(done);
+        return;
+    }
+    struct Found
+    {
+        QList<Project> projects;
+        bool whole = true;
+    };
+    // As loadScan: a list still loading starts over.
+    const quint64 generation = ++m_purgeGen;
+    setPurge(Loadable<QList<Project>>::loading());
+    runInPool(defaultPool(), this, [scan = m_scanners.projects] {
+        Found found;
+        found.projects = scan(&found.whole);
+        return found;
+    }, [this, generation, done](const Found &found) {
+        if (generation == m_purgeGen)
+            setPurge(Loadable<QList<Project>>::loaded(found.projects), found.whole);
+        finished(done);
+    });
 }
 
 template <typename T>

@@ -42,7 +42,9 @@ public:
     struct Scanners
     {
         std::function<QList<Category>()> clean;
-        std::function<QList<Project>()> projects;
+        // Leaves `*whole` true unless some folder could not be searched: then projects
+        // there are missing from the list.
+        std::function<QList<Project>(bool *whole)> projects;
         std::function<QList<ResidueRow>(const UninstallApp &, const QList<UninstallApp> &)> residue;
         std::function<AnalyzeScanner::Overview()> overview;
         std::function<AnalyzeResult(const QString &)> folder;
@@ -134,6 +136,8 @@ public:
     // runs: the Clean screen keeps listing them until that one completes.
     const QList<Category> &lastClean() const { return m_lastClean; }
     const Loadable<QList<Project>> &purge() const { return m_purge; }
+    // Whether the loaded project list holds every project there is.
+    bool purgeWhole() const { return m_purgeWhole; }
     quint64 cleanGen() const { return m_cleanGen; }
     quint64 purgeGen() const { return m_purgeGen; }
     void loadClean(bool force) { loadClean(force, {}); }
@@ -170,7 +174,7 @@ private:
     void setAnalyzePath(const QString &path);
     void setAnalyzeFree(qint64 bytes);
     void setClean(const Loadable<QList<Category>> &clean);
-    void setPurge(const Loadable<QList<Project>> &purge);
+    void setPurge(const Loadable<QList<Project>> &purge, bool whole = true);
     void scanResidue(const UninstallApp &app, bool quiet, std::function<void()> done);
     std::optional<UninstallApp> listedApp(const QString &appID) const;
     template <typename T>
@@ -213,6 +217,7 @@ private:
     QString m_cleanMessage;
     QList<Category> m_lastClean;
     Loadable<QList<Project>> m_purge;
+    bool m_purgeWhole = true;
     quint64 m_cleanGen = 0;
     quint64 m_purgeGen = 0;
 };

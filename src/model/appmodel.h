@@ -295,6 +295,8 @@ public:
     bool cleanTotalsComplete() const;
     QList<Project> purgeProjects() const;
     qint64 purgeBytes() const;
+    // False while the loaded project list misses folders the scan could not search.
+    bool purgeListWhole() const;
     bool purgeBytesComplete() const;
     qint64 installerBytes() const;
     qint64 reclaimableBytes() const;

@@ -180,9 +180,14 @@ qint64 AppModel::purgeBytes() const
     return sumBytes(purgeProjects());
 }
 
+bool AppModel::purgeListWhole() const
+{
+    return !loadedPurge() || m_live->purgeWhole();
+}
+
 bool AppModel::purgeBytesComplete() const
 {
-    return allComplete(purgeProjects());
+    return purgeListWhole() && allComplete(purgeProjects());
 }
 
 qint64 AppModel::installerBytes() const

@@ -44,6 +44,11 @@ QString PurgePage::countLine() const
     return purgeCountLine(m_model ? int(m_model->pickedProjects().size()) : 0, selectedBytes());
 }
 
+QString PurgePage::emptyText() const
+{
+    return purgeEmptyText(!m_model || m_model->purgeListWhole());
+}
+
 void PurgePage::click(int index, bool shift)
 {
     if (m_model && index >= 0 && index < order().size())

@@ -13,6 +13,7 @@ class PurgePage : public ReclaimPage
 
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
     Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
 public:
     explicit PurgePage(QObject *parent = nullptr);
@@ -25,6 +26,7 @@ public:
     bool allSelected() const override;
     QString footnote() const;
     QString countLine() const;
+    QString emptyText() const;
 
     Q_INVOKABLE void click(int index, bool shift) override;
 

@@ -50,6 +50,11 @@ QString purgeFootnote(bool keepInTrash)
                        : QStringLiteral("Removed for good, your next build will recreate them.");
 }
 
+QString purgeEmptyText(bool listWhole)
+{
+    return listWhole ? QStringLiteral("No build artifacts found in your project folders.") : bytesText(0, false);
+}
+
 QString purgeCountLine(int picked, qint64 pickedBytes)
 {
     if (pickedBytes < 1)

@@ -26,6 +26,9 @@ QString cleanSubtitle(bool keepInTrash);
 QString cleanSelectionCount(int selected, int listed);
 
 QString purgeFootnote(bool keepInTrash);
+// What the card says with no rows. Where the scan could not search some folders, an
+// empty list proves nothing, so it shows its figure marked as a floor ("0 bytes+").
+QString purgeEmptyText(bool listWhole);
 // "3 projects selected", or empty while the picks hold no bytes.
 QString purgeCountLine(int picked, qint64 pickedBytes);
 // Touched in the last week (0 to 6 days).

@@ -65,7 +65,7 @@ LiveData::Scanners quietScanners()
 {
     LiveData::Scanners s;
     s.clean = [] { return QList<Category>(); };
-    s.projects = [] { return QList<Project>(); };
+    s.projects = [](bool *) { return QList<Project>(); };
     s.residue = [](const UninstallApp &a, const QList<UninstallApp> &) {
         ResidueRow row;
         row.loc = a.name;
@@ -501,7 +501,7 @@ private slots:
     {
         QSemaphore gate;
         LiveData::Scanners scanners = quietScanners();
-        scanners.projects = [&] {
+        scanners.projects = [&](bool *) {
             gate.acquire();
             Project p;
             p.found = ScannedPath("~/app/node_modules");

@@ -38,7 +38,7 @@ class TestAppModelScans : public QObject
             ++disk->cleanScans;
             return disk->cats;
         };
-        s.live.scanners.projects = [disk = disk] {
+        s.live.scanners.projects = [disk = disk](bool *) {
             ++disk->projectScans;
             return disk->projects;
         };

@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace tovik::test;
 
 // The list pages and Home over a real model: what they show follows every input, and
@@ -148,6 +151,48 @@ private slots:
 
         model().setKeepInTrash(false);
         QCOMPARE(page.footnote(), "Removed for good, your next build will recreate them.");
+    }
+
+    // A project scan that could not search some folder lists what it found: neither the
+    // Purge card nor Home may read that list as all there is, and a whole scan after it
+    // reads as whole again.
+    void aShortProjectListIsMarked_data()
+    {
+        QTest::addColumn<QList<Project>>("found");
+        QTest::addColumn<QString>("figure");
+        QTest::addRow("nothing listed") << QList<Project>() << "0 bytes";
+        QTest::addRow("some listed") << QList<Project>{project("~/dev/api", "target", 4'000'000)} << "4.0 MB";
+    }
+    void aShortProjectListIsMarked()
+    {
+        QFETCH(QList<Project>, found);
+        QFETCH(QString, figure);
+        auto whole = std::make_shared<std::atomic<bool>>(false);
+        seeded = std::make_unique<SeededModel>([found, whole](AppModelSeams &seams) {
+            seams.live.scanners.projects = [found, whole](bool *listWhole) {
+                *listWhole = whole->load();
+                return found;
+            };
+        });
+        PurgePage purge;
+        purge.setModel(&model());
+        HomePage home;
+        home.setModel(&model());
+        const QString nothingFound = QStringLiteral("No build artifacts found in your project folders.");
+        const auto homeFigure = [&] { return home.cards().at(1).value<HomeCard>().size; };
+
+        model().rescanPurge(true);
+        QTRY_VERIFY(purge.showPage());
+        QCOMPARE(purge.rows()->count(), found.size());
+        QCOMPARE(purge.emptyText(), "0 bytes+"); // what the card shows while it has no rows
+        QCOMPARE(homeFigure(), figure + u'+');
+        QVERIFY(!model().purgeBytesComplete());
+
+        whole->store(true);
+        model().rescanPurge(true);
+        QTRY_COMPARE(homeFigure(), figure);
+        QCOMPARE(purge.emptyText(), nothingFound);
+        QVERIFY(model().purgeBytesComplete());
     }
 
     void clean()

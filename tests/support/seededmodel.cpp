@@ -66,7 +66,7 @@ SeededModel::SeededModel(const std::function<void(AppModelSeams &)> &adjust) : m
     seams.live.binary = MoBinary{};
     seams.live.moVersion = std::optional<QString>();
     seams.live.scanners.clean = [seeds] { return seeds->read(&Seeds::categories); };
-    seams.live.scanners.projects = [seeds] { return seeds->read(&Seeds::projects); };
+    seams.live.scanners.projects = [seeds](bool *) { return seeds->read(&Seeds::projects); };
     seams.live.scanners.enrich = [](const QList<UninstallApp> &apps) { return apps; };
     if (adjust)
         adjust(seams);

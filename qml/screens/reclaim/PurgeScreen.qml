@@ -15,7 +15,7 @@ ReclaimListPage {
     welcomeTitle: "Scan for build artifacts"
     welcomeMessage: "Tovik looks through your project folders for node_modules, build output and other rebuildable artifacts."
     welcomeSymbol: "hammer.fill"
-    emptyText: "No build artifacts found in your project folders."
+    emptyText: purge.emptyText
     onScanRequested: root.model.rescanPurge(false)
     onRescanRequested: root.model.rescanPurge(true)
     // As a click on the row's check box, which a protected folder does not take.
