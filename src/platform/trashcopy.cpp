@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
@@ -55,8 +56,11 @@ FileResult TrashCopy::make()
     m_folder.reset(m_ops.openAt(m_trashFd, folderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
     if (!m_folder || ::flock(m_folder.get(), LOCK_EX | LOCK_NB) != 0)
         return trashCopyFailure();
-    if (const FileResult copied = m_copy.copy(m_parentFd, m_name, pinned.get(), m_folder.get(), m_name); !copied.ok())
-        return copied;
+    if (const FileResult copied = m_copy.copy(m_parentFd, m_name, pinned.get(), m_folder.get(), m_name); !copied.ok()) {
+        // An entry listed and gone before its turn: the item changed, it did not go, and
+        // must not be taken for already gone.
+        return copied.error == ENOENT ? FileResult{ESTALE} : copied;
+    }
     // The item as a whole (a file's data, a folder's entries) still as it was when the copy began.
     if (FileOps::identifyFd(pinned.get()) != m_item)
         return {ESTALE};

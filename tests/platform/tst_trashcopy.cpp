@@ -33,7 +33,7 @@ namespace {
 
 // What overlayfs does to an item of its lower layer, on any file system: renames out
 // of one folder fail with EXDEV. Writes may meet a full disk after `room` bytes, and a
-// test may act just before each write.
+// test may act just before each write, or before an entry is opened.
 class LayeredOps : public FileOps
 {
 public:
@@ -46,10 +46,17 @@ public:
     }
     mutable qint64 room = -1; // bytes the disk still takes; -1: no end
     std::function<void()> beforeWrite;
+    std::function<void(const char *)> beforeOpen;
     std::function<void()> beforeUnlink;
     std::function<void()> onRefusedRename;
 
 protected:
+    int sysOpenAt(int dirFd, const char *name, int flags, mode_t mode) const override
+    {
+        if (beforeOpen)
+            beforeOpen(name);
+        return FileOps::sysOpenAt(dirFd, name, flags, mode);
+    }
     int sysRenameAt(int fromDirFd, const char *from, int toDirFd, const char *to) const override
     {
         struct stat st;
@@ -204,6 +211,8 @@ private slots:
         QTest::addRow("pipe inside") << "pipe" << Status::Failed << EXDEV;
         QTest::addRow("file written meanwhile") << "write" << Status::Changed << ESTALE;
         QTest::addRow("entry added meanwhile") << "add" << Status::Changed << ESTALE;
+        // Listed, then gone before its turn: the item is still there, not already gone.
+        QTest::addRow("entry removed meanwhile") << "remove" << Status::Changed << ESTALE;
         QTest::addRow("swapped before the copy") << "swap" << Status::Changed << ESTALE;
     }
     void failureLeavesOriginalWhole()
@@ -230,6 +239,13 @@ private slots:
             } else {
                 writeFile(item() + "/new", "added meanwhile");
             }
+            expected = treeLines(folder());
+        };
+        ops->beforeOpen = [&](const char *name) {
+            if (fault != "remove" || acted || qstrcmp(name, "run.sh") != 0)
+                return;
+            acted = true;
+            QVERIFY(QFile::remove(item() + "/run.sh"));
             expected = treeLines(folder());
         };
         ops->onRefusedRename = [&] {
