@@ -211,7 +211,7 @@ public:
 
     // ---- state, settings, theme, navigation (appmodel_state.cpp) ----
     void loadPrefs() { m_settings->loadPrefs(); }
-    Q_INVOKABLE void savePrefs() { m_settings->savePrefs(); }
+    void savePrefs() { m_settings->savePrefs(); }
     void setTheme(ThemeMode mode) { m_settings->setTheme(mode); }
     Q_INVOKABLE void setTheme(const QString &raw); // an unknown text changes nothing
     bool systemAppearanceIsDark() { return m_settings->systemAppearanceIsDark(); }
@@ -235,16 +235,16 @@ public:
 
     // ---- sort keys, search texts, selections (appmodel_selection.cpp) ----
     SortKey sortKey(const QString &screen) const; // sizeDesc when the screen has none
-    Q_INVOKABLE QString sortKeyText(const QString &screen) const;
+    QString sortKeyText(const QString &screen) const;
     void setSortKey(const QString &screen, SortKey key);
-    Q_INVOKABLE void setSortKey(const QString &screen, const QString &raw); // unknown text: nothing
-    Q_INVOKABLE QString queryText(const QString &screen) const;
-    Q_INVOKABLE void setQuery(const QString &screen, const QString &text);
+    void setSortKey(const QString &screen, const QString &raw); // unknown text: nothing
+    QString queryText(const QString &screen) const;
+    void setQuery(const QString &screen, const QString &text);
 
-    Q_INVOKABLE void clickCategory(const QString &id, const QStringList &order, bool shift);
-    Q_INVOKABLE void toggleCategory(const QString &id);
+    void clickCategory(const QString &id, const QStringList &order, bool shift);
+    void toggleCategory(const QString &id);
     Q_INVOKABLE void setAllCategoriesSelected(bool on);
-    Q_INVOKABLE bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
+    bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
     int selectedCategoryCount() const;
     QList<Category> cleanCategories() const;
     QList<CatPath> selectedCategoryPaths() const;
@@ -254,20 +254,20 @@ public:
     QString cleanFootnote() const;
 
     void clickInstaller(const InstallerItem &item, const QList<InstallerItem> &order, bool shift);
-    // The same by path, for views: the displayed rows as their paths, looked up in installerList.
-    Q_INVOKABLE void clickInstaller(const QString &path, const QStringList &orderPaths, bool shift);
+    // The same by path: the rows as their paths, looked up in installerList.
+    void clickInstaller(const QString &path, const QStringList &orderPaths, bool shift);
     void toggleInstallerPick(const InstallerItem &item);
-    Q_INVOKABLE void toggleInstallerPick(const QString &path);
+    void toggleInstallerPick(const QString &path);
     QList<InstallerItem> pickedInstallers() const;
     qint64 pickedInstallerBytes() const;
     bool allInstallersPicked() const;
     Q_INVOKABLE void setAllInstallersPicked(bool on);
 
     void clickProject(const Project &project, const QList<Project> &order, bool shift);
-    // The same by project key, for views: the displayed rows as their keys, looked up in liveProjects.
-    Q_INVOKABLE void clickProject(const QString &key, const QStringList &orderKeys, bool shift);
+    // The same by project key: the rows as their keys, looked up in liveProjects.
+    void clickProject(const QString &key, const QStringList &orderKeys, bool shift);
     void setProjectPicked(const Project &project, bool on);
-    Q_INVOKABLE void setProjectPicked(const QString &key, bool on);
+    void setProjectPicked(const QString &key, bool on);
     QList<Project> visibleProjects() const;
     QList<Project> pickedProjects() const;
     qint64 pickedProjectBytes() const;
@@ -319,12 +319,12 @@ public:
     Q_INVOKABLE void refreshTrash() { m_status->refreshTrash(); }
     void measureTrash(const QStringList &items, quint64 gen) { m_status->measureTrash(items, gen); }
     void trashChanged() { m_status->trashChanged(); }
-    Q_INVOKABLE void askEmptyTrash();
+    void askEmptyTrash();
     void markJustTrashed() { m_status->markJustTrashed(); }
     void checkInterruptedRun();
     void tidyPhantomInfo();
     void reportAdministratorMoveLeftovers();
-    Q_INVOKABLE void showLogFolder();
+    void showLogFolder();
 
     // ---- confirmation (appmodel_confirm.cpp) ----
     Q_INVOKABLE void ask(const QString &kind);
@@ -348,7 +348,7 @@ public:
     bool runBulk(const QString &kind, const QString &title, const QList<RemovalItem> &items, qint64 bytes,
                  std::function<void(const BulkResult &)> done);
     void reportBulkResult(const BulkResult &result);
-    Q_INVOKABLE void openTrash();
+    void openTrash();
 
     // ---- emptying the Trash (appmodel_emptytrash.cpp, emptytrashrun.cpp) ----
     Q_INVOKABLE void emptyTrash();
@@ -363,7 +363,7 @@ public:
     QList<UninstallApp> selectedApps() const;
     // Takes the checked applications out of the list at once and uninstalls them one
     // after another; failed ones come back at the end of the list.
-    Q_INVOKABLE void startUninstall();
+    void startUninstall();
     void uninstall(const QList<UninstallApp> &apps);
     // The action of the "Authenticate…" notice.
     void retryUninstallAsAdmin(const QList<UninstallApp> &apps);
