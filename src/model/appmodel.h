@@ -62,7 +62,6 @@ class AppModel : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
@@ -77,26 +76,21 @@ class AppModel : public QObject
     Q_PROPERTY(QString wlDraft READ wlDraft WRITE setWlDraft NOTIFY wlDraftChanged)
     Q_PROPERTY(QVariantList blockedLocations READ blockedLocationsVariant NOTIFY blockedLocationsChanged)
     Q_PROPERTY(bool showAccessIntro READ showAccessIntro NOTIFY showAccessIntroChanged)
-    Q_PROPERTY(QVariantMap query READ queryVariant NOTIFY queryChanged)
     // QML has no 64-bit integer: it reads a qint64 as a number, and qmllint (Qt 6.4) knows
     // no such type to check a binding with. The byte figures the views read are declared
     // as the numbers QML makes of them.
     Q_PROPERTY(double trashBytes READ trashBytesNumber NOTIFY trashBytesChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
     Q_PROPERTY(QVariant bulk READ bulkVariant NOTIFY bulkChanged)
-    Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY cancelRequestedChanged)
 
     // Derived values: recomputed at each read, notified by derivedChanged().
     Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double selectedCleanBytes READ selectedCleanBytesNumber NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedInstallers READ pickedInstallersVariant NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList visibleProjects READ visibleProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedProjects READ pickedProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double pickedProjectBytes READ pickedProjectBytesNumber NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList reclaimRows READ reclaimRowsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedApps READ selectedAppsVariant NOTIFY derivedChanged)
 
 public:
@@ -227,7 +221,7 @@ public:
     Q_INVOKABLE void removeExclusion(const QString &entry) { m_settings->removeExclusion(entry); }
     void maybeShowAccessIntro() { m_navigation->maybeShowAccessIntro(); }
     void probeAccess() { m_navigation->probeAccess(); }
-    Q_INVOKABLE void recheckAccess() { m_navigation->recheckAccess(); }
+    void recheckAccess() { m_navigation->recheckAccess(); }
     Q_INVOKABLE void dismissAccessIntro(bool openSettings) { m_navigation->dismissAccessIntro(openSettings); }
     // Where access to the first blocked folder is granted; the access notices' button.
     Q_INVOKABLE void openAccessSettings() { m_navigation->openAccessSettings(); }
@@ -243,7 +237,7 @@ public:
 
     void clickCategory(const QString &id, const QStringList &order, bool shift);
     void toggleCategory(const QString &id);
-    Q_INVOKABLE void setAllCategoriesSelected(bool on);
+    void setAllCategoriesSelected(bool on);
     bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
     int selectedCategoryCount() const;
     QList<Category> cleanCategories() const;
@@ -261,7 +255,7 @@ public:
     QList<InstallerItem> pickedInstallers() const;
     qint64 pickedInstallerBytes() const;
     bool allInstallersPicked() const;
-    Q_INVOKABLE void setAllInstallersPicked(bool on);
+    void setAllInstallersPicked(bool on);
 
     void clickProject(const Project &project, const QList<Project> &order, bool shift);
     // The same by project key: the rows as their keys, looked up in liveProjects.
@@ -273,7 +267,7 @@ public:
     qint64 pickedProjectBytes() const;
     bool pickedProjectsComplete() const;
     bool allProjectsPicked() const;
-    Q_INVOKABLE void setAllProjectsPicked(bool on);
+    void setAllProjectsPicked(bool on);
 
     bool isRemovable(const CatPath &path) const;
     bool isCleanable(const Category &category) const;
@@ -315,8 +309,8 @@ public:
     // Runs the notice's action; the view dismisses the notice afterwards.
     Q_INVOKABLE void runToastAction(const QString &id);
     void startMonitors();
-    Q_INVOKABLE void refreshFreeSpace() { m_status->refreshFreeSpace(); }
-    Q_INVOKABLE void refreshTrash() { m_status->refreshTrash(); }
+    void refreshFreeSpace() { m_status->refreshFreeSpace(); }
+    void refreshTrash() { m_status->refreshTrash(); }
     void measureTrash(const QStringList &items, quint64 gen) { m_status->measureTrash(items, gen); }
     void trashChanged() { m_status->trashChanged(); }
     void askEmptyTrash();
@@ -403,7 +397,6 @@ signals:
     void trashUnreadableChanged();
     void didJustTrashChanged();
     void bulkChanged();
-    void cancelRequestedChanged();
     void liveProjectsChanged();
     void derivedChanged();
 
@@ -417,14 +410,10 @@ private:
     QVariant sheetVariant() const;
     void setSheetVariant(const QVariant &value);
     QVariantList blockedLocationsVariant() const;
-    QVariantMap queryVariant() const;
     QVariant bulkVariant() const;
-    QVariantList cleanCategoriesVariant() const;
     QVariantList selectedCategoryPathsVariant() const;
     QVariantList pickedInstallersVariant() const;
-    QVariantList visibleProjectsVariant() const;
     QVariantList pickedProjectsVariant() const;
-    QVariantList reclaimRowsVariant() const;
     QVariantList selectedAppsVariant() const;
 
     void fillDefaultSeams();
