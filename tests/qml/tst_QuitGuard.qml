@@ -9,7 +9,7 @@ Item {
 
     Component {
         id: guardComponent
-        QuitGuard { pollInterval: 10 }
+        QuitGuard {}
     }
     Component {
         id: rootComponent
