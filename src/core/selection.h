@@ -17,7 +17,6 @@ class Selection : public QObject
     Q_OBJECT
 
     Q_PROPERTY(QStringList keys READ keyList NOTIFY keysChanged)
-    Q_PROPERTY(QString anchor READ anchorText NOTIFY anchorChanged)
 
 public:
     using QObject::QObject;
@@ -27,7 +26,6 @@ public:
     // The keys sorted, as views read them.
     QStringList keyList() const;
     const std::optional<QString> &anchor() const { return m_anchor; }
-    QString anchorText() const { return m_anchor.value_or(QString()); }
 
     // Each notifies only on a change.
     void setKeys(const QSet<QString> &keys);

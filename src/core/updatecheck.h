@@ -40,7 +40,6 @@ class UpdateCheckResult
 {
     Q_GADGET
     Q_PROPERTY(Kind kind READ kind CONSTANT)
-    Q_PROPERTY(UpdateManifest manifest READ manifest CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
 
 public:

@@ -21,9 +21,6 @@ class SettingsStore;
 class UpdateController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isConfigured READ isConfigured CONSTANT)
-    Q_PROPERTY(bool isChecking READ isChecking NOTIFY isCheckingChanged)
-    Q_PROPERTY(UpdateCheckResult lastResult READ lastResult NOTIFY lastResultChanged)
 
 public:
     struct Seams
@@ -55,12 +52,12 @@ public:
     QString publicKey() const { return m_publicKey; }
 
     // Starts a check unless the feed is unconfigured or a check already runs.
-    Q_INVOKABLE void checkNow();
+    void checkNow();
     // The automatic check: at most once per interval, the time stamped before the
     // check whatever its outcome.
     void checkIfDue(SettingsStore &defaults, std::chrono::seconds interval);
     // Opens the offered update's download page, and nothing else.
-    Q_INVOKABLE void openDownload();
+    void openDownload();
 
 signals:
     void isCheckingChanged();

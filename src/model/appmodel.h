@@ -62,7 +62,6 @@ class AppModel : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(UpdateController *updates READ updates CONSTANT)
     Q_PROPERTY(ToastModel *toasts READ toastModel CONSTANT)
 
     Q_PROPERTY(QString screen READ screen NOTIFY screenChanged)
@@ -77,26 +76,21 @@ class AppModel : public QObject
     Q_PROPERTY(QString wlDraft READ wlDraft WRITE setWlDraft NOTIFY wlDraftChanged)
     Q_PROPERTY(QVariantList blockedLocations READ blockedLocationsVariant NOTIFY blockedLocationsChanged)
     Q_PROPERTY(bool showAccessIntro READ showAccessIntro NOTIFY showAccessIntroChanged)
-    Q_PROPERTY(QVariantMap query READ queryVariant NOTIFY queryChanged)
     // QML has no 64-bit integer: it reads a qint64 as a number, and qmllint (Qt 6.4) knows
     // no such type to check a binding with. The byte figures the views read are declared
     // as the numbers QML makes of them.
     Q_PROPERTY(double trashBytes READ trashBytesNumber NOTIFY trashBytesChanged)
     Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
     Q_PROPERTY(QVariant bulk READ bulkVariant NOTIFY bulkChanged)
-    Q_PROPERTY(bool cancelRequested READ cancelRequested NOTIFY cancelRequestedChanged)
 
     // Derived values: recomputed at each read, notified by derivedChanged().
     Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
     Q_PROPERTY(int selectedCategoryCount READ selectedCategoryCount NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList cleanCategories READ cleanCategoriesVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedCategoryPaths READ selectedCategoryPathsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double selectedCleanBytes READ selectedCleanBytesNumber NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedInstallers READ pickedInstallersVariant NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList visibleProjects READ visibleProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList pickedProjects READ pickedProjectsVariant NOTIFY derivedChanged)
     Q_PROPERTY(double pickedProjectBytes READ pickedProjectBytesNumber NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList reclaimRows READ reclaimRowsVariant NOTIFY derivedChanged)
     Q_PROPERTY(QVariantList selectedApps READ selectedAppsVariant NOTIFY derivedChanged)
 
 public:
@@ -211,7 +205,7 @@ public:
 
     // ---- state, settings, theme, navigation (appmodel_state.cpp) ----
     void loadPrefs() { m_settings->loadPrefs(); }
-    Q_INVOKABLE void savePrefs() { m_settings->savePrefs(); }
+    void savePrefs() { m_settings->savePrefs(); }
     void setTheme(ThemeMode mode) { m_settings->setTheme(mode); }
     Q_INVOKABLE void setTheme(const QString &raw); // an unknown text changes nothing
     bool systemAppearanceIsDark() { return m_settings->systemAppearanceIsDark(); }
@@ -227,7 +221,7 @@ public:
     Q_INVOKABLE void removeExclusion(const QString &entry) { m_settings->removeExclusion(entry); }
     void maybeShowAccessIntro() { m_navigation->maybeShowAccessIntro(); }
     void probeAccess() { m_navigation->probeAccess(); }
-    Q_INVOKABLE void recheckAccess() { m_navigation->recheckAccess(); }
+    void recheckAccess() { m_navigation->recheckAccess(); }
     Q_INVOKABLE void dismissAccessIntro(bool openSettings) { m_navigation->dismissAccessIntro(openSettings); }
     // Where access to the first blocked folder is granted; the access notices' button.
     Q_INVOKABLE void openAccessSettings() { m_navigation->openAccessSettings(); }
@@ -235,16 +229,16 @@ public:
 
     // ---- sort keys, search texts, selections (appmodel_selection.cpp) ----
     SortKey sortKey(const QString &screen) const; // sizeDesc when the screen has none
-    Q_INVOKABLE QString sortKeyText(const QString &screen) const;
+    QString sortKeyText(const QString &screen) const;
     void setSortKey(const QString &screen, SortKey key);
-    Q_INVOKABLE void setSortKey(const QString &screen, const QString &raw); // unknown text: nothing
-    Q_INVOKABLE QString queryText(const QString &screen) const;
-    Q_INVOKABLE void setQuery(const QString &screen, const QString &text);
+    void setSortKey(const QString &screen, const QString &raw); // unknown text: nothing
+    QString queryText(const QString &screen) const;
+    void setQuery(const QString &screen, const QString &text);
 
-    Q_INVOKABLE void clickCategory(const QString &id, const QStringList &order, bool shift);
-    Q_INVOKABLE void toggleCategory(const QString &id);
-    Q_INVOKABLE void setAllCategoriesSelected(bool on);
-    Q_INVOKABLE bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
+    void clickCategory(const QString &id, const QStringList &order, bool shift);
+    void toggleCategory(const QString &id);
+    void setAllCategoriesSelected(bool on);
+    bool isCategorySelected(const QString &id) const { return m_categorySel->contains(id); }
     int selectedCategoryCount() const;
     QList<Category> cleanCategories() const;
     QList<CatPath> selectedCategoryPaths() const;
@@ -254,26 +248,26 @@ public:
     QString cleanFootnote() const;
 
     void clickInstaller(const InstallerItem &item, const QList<InstallerItem> &order, bool shift);
-    // The same by path, for views: the displayed rows as their paths, looked up in installerList.
-    Q_INVOKABLE void clickInstaller(const QString &path, const QStringList &orderPaths, bool shift);
+    // The same by path: the rows as their paths, looked up in installerList.
+    void clickInstaller(const QString &path, const QStringList &orderPaths, bool shift);
     void toggleInstallerPick(const InstallerItem &item);
-    Q_INVOKABLE void toggleInstallerPick(const QString &path);
+    void toggleInstallerPick(const QString &path);
     QList<InstallerItem> pickedInstallers() const;
     qint64 pickedInstallerBytes() const;
     bool allInstallersPicked() const;
-    Q_INVOKABLE void setAllInstallersPicked(bool on);
+    void setAllInstallersPicked(bool on);
 
     void clickProject(const Project &project, const QList<Project> &order, bool shift);
-    // The same by project key, for views: the displayed rows as their keys, looked up in liveProjects.
-    Q_INVOKABLE void clickProject(const QString &key, const QStringList &orderKeys, bool shift);
+    // The same by project key: the rows as their keys, looked up in liveProjects.
+    void clickProject(const QString &key, const QStringList &orderKeys, bool shift);
     void setProjectPicked(const Project &project, bool on);
-    Q_INVOKABLE void setProjectPicked(const QString &key, bool on);
+    void setProjectPicked(const QString &key, bool on);
     QList<Project> visibleProjects() const;
     QList<Project> pickedProjects() const;
     qint64 pickedProjectBytes() const;
     bool pickedProjectsComplete() const;
     bool allProjectsPicked() const;
-    Q_INVOKABLE void setAllProjectsPicked(bool on);
+    void setAllProjectsPicked(bool on);
 
     bool isRemovable(const CatPath &path) const;
     bool isCleanable(const Category &category) const;
@@ -317,16 +311,16 @@ public:
     // Runs the notice's action; the view dismisses the notice afterwards.
     Q_INVOKABLE void runToastAction(const QString &id);
     void startMonitors();
-    Q_INVOKABLE void refreshFreeSpace() { m_status->refreshFreeSpace(); }
-    Q_INVOKABLE void refreshTrash() { m_status->refreshTrash(); }
+    void refreshFreeSpace() { m_status->refreshFreeSpace(); }
+    void refreshTrash() { m_status->refreshTrash(); }
     void measureTrash(const QStringList &items, quint64 gen) { m_status->measureTrash(items, gen); }
     void trashChanged() { m_status->trashChanged(); }
-    Q_INVOKABLE void askEmptyTrash();
+    void askEmptyTrash();
     void markJustTrashed() { m_status->markJustTrashed(); }
     void checkInterruptedRun();
     void tidyPhantomInfo();
     void reportAdministratorMoveLeftovers();
-    Q_INVOKABLE void showLogFolder();
+    void showLogFolder();
 
     // ---- confirmation (appmodel_confirm.cpp) ----
     Q_INVOKABLE void ask(const QString &kind);
@@ -350,7 +344,7 @@ public:
     bool runBulk(const QString &kind, const QString &title, const QList<RemovalItem> &items, qint64 bytes,
                  std::function<void(const BulkResult &)> done);
     void reportBulkResult(const BulkResult &result);
-    Q_INVOKABLE void openTrash();
+    void openTrash();
 
     // ---- emptying the Trash (appmodel_emptytrash.cpp, emptytrashrun.cpp) ----
     Q_INVOKABLE void emptyTrash();
@@ -365,7 +359,7 @@ public:
     QList<UninstallApp> selectedApps() const;
     // Takes the checked applications out of the list at once and uninstalls them one
     // after another; failed ones come back at the end of the list.
-    Q_INVOKABLE void startUninstall();
+    void startUninstall();
     void uninstall(const QList<UninstallApp> &apps);
     // The action of the "Authenticate…" notice.
     void retryUninstallAsAdmin(const QList<UninstallApp> &apps);
@@ -405,7 +399,6 @@ signals:
     void trashUnreadableChanged();
     void didJustTrashChanged();
     void bulkChanged();
-    void cancelRequestedChanged();
     void liveProjectsChanged();
     void derivedChanged();
 
@@ -419,14 +412,10 @@ private:
     QVariant sheetVariant() const;
     void setSheetVariant(const QVariant &value);
     QVariantList blockedLocationsVariant() const;
-    QVariantMap queryVariant() const;
     QVariant bulkVariant() const;
-    QVariantList cleanCategoriesVariant() const;
     QVariantList selectedCategoryPathsVariant() const;
     QVariantList pickedInstallersVariant() const;
-    QVariantList visibleProjectsVariant() const;
     QVariantList pickedProjectsVariant() const;
-    QVariantList reclaimRowsVariant() const;
     QVariantList selectedAppsVariant() const;
 
     void fillDefaultSeams();

@@ -27,7 +27,6 @@ AppModel::AppModel(Prefs prefs, AppModelSeams seams, QObject *parent)
 {
     m_runs = new Runs(this);
     connect(m_runs, &Runs::bulkChanged, this, &AppModel::bulkChanged);
-    connect(m_runs, &Runs::cancelRequestedChanged, this, &AppModel::cancelRequestedChanged);
     fillDefaultSeams();
     createStatus();
     createNavigation();

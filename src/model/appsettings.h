@@ -21,7 +21,6 @@ class AppSettings : public QObject
     Q_OBJECT
 
     Q_PROPERTY(QString themeMode READ themeModeText NOTIFY themeModeChanged)
-    Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
     Q_PROPERTY(QString colorScheme READ colorSchemeText NOTIFY colorSchemeChanged)
     Q_PROPERTY(int poll READ poll WRITE setPoll NOTIFY pollChanged)
     Q_PROPERTY(QString pollLabel READ pollLabel NOTIFY pollChanged)
@@ -30,7 +29,6 @@ class AppSettings : public QObject
     Q_PROPERTY(bool keepInTrash READ keepInTrash WRITE setKeepInTrash NOTIFY keepInTrashChanged)
     Q_PROPERTY(QStringList whitelist READ whitelist WRITE setWhitelist NOTIFY whitelistChanged)
     Q_PROPERTY(QString wlDraft READ wlDraft WRITE setWlDraft NOTIFY wlDraftChanged)
-    Q_PROPERTY(bool prefsLoaded READ prefsLoaded NOTIFY prefsLoadedChanged)
     Q_PROPERTY(QVariant exclusionError READ exclusionErrorVariant NOTIFY exclusionErrorChanged)
 
 public:

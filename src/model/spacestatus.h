@@ -17,12 +17,6 @@ class SpaceStatus : public QObject
 {
     Q_OBJECT
 
-    Q_PROPERTY(qint64 freeSpace READ freeSpace NOTIFY freeSpaceChanged)
-    Q_PROPERTY(qint64 volumeTotal READ volumeTotal NOTIFY volumeTotalChanged)
-    Q_PROPERTY(qint64 trashBytes READ trashBytes NOTIFY trashBytesChanged)
-    Q_PROPERTY(int trashCount READ trashCount NOTIFY trashCountChanged)
-    Q_PROPERTY(bool trashUnreadable READ trashUnreadable NOTIFY trashUnreadableChanged)
-    Q_PROPERTY(bool didJustTrash READ didJustTrash NOTIFY didJustTrashChanged)
 
 public:
     // Takes the capacity, the Trash and its listing and measure, the timings and the

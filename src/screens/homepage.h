@@ -15,7 +15,6 @@ class HomePage : public ModelView
     QML_ELEMENT
 
     Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY changed)
-    Q_PROPERTY(bool isCounting READ isCounting NOTIFY changed)
     Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(bool showAccessNotice READ showAccessNotice NOTIFY changed)

@@ -23,7 +23,6 @@ class StatusView : public ModelView
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
     Q_PROPERTY(QList<double> cpuSeries READ cpuSeries NOTIFY changed)
     Q_PROPERTY(QList<double> memSeries READ memSeries NOTIFY changed)
-    Q_PROPERTY(bool sustainedCPUHigh READ sustainedCPUHigh NOTIFY changed)
 
 public:
     explicit StatusView(QObject *parent = nullptr);

@@ -13,10 +13,6 @@ class PlatformText : public QObject
 
     Q_PROPERTY(QString machine READ machine CONSTANT)
     Q_PROPERTY(QString cleanWelcome READ cleanWelcome CONSTANT)
-    Q_PROPERTY(QString accessBlocking READ accessBlocking CONSTANT)
-    Q_PROPERTY(QString accessWithholding READ accessWithholding CONSTANT)
-    Q_PROPERTY(QString accessStepOne READ accessStepOne CONSTANT)
-    Q_PROPERTY(QString accessStepTwo READ accessStepTwo CONSTANT)
     Q_PROPERTY(QString accessButton READ accessButton CONSTANT)
     Q_PROPERTY(QString accessButtonName READ accessButtonName CONSTANT)
     Q_PROPERTY(QString accessButtonHint READ accessButtonHint CONSTANT)

@@ -15,14 +15,6 @@ void QuitGuard::setModel(AppModel *model)
     emit modelChanged();
 }
 
-void QuitGuard::setPollInterval(int ms)
-{
-    if (m_poll.interval() == ms)
-        return;
-    m_poll.setInterval(ms);
-    emit pollIntervalChanged();
-}
-
 void QuitGuard::setState(State state)
 {
     if (m_state == state)

@@ -18,7 +18,6 @@ class QuitGuard : public QObject
 
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    Q_PROPERTY(int pollInterval READ pollInterval WRITE setPollInterval NOTIFY pollIntervalChanged)
 
 public:
     enum class State { Idle, Asking, Waiting, Quitting };
@@ -29,8 +28,6 @@ public:
     AppModel *model() const { return m_model; }
     void setModel(AppModel *model);
     State state() const { return m_state; }
-    int pollInterval() const { return m_poll.interval(); }
-    void setPollInterval(int ms);
 
     Q_INVOKABLE void requestQuit();
     // The two answers to the question.
@@ -40,7 +37,6 @@ public:
 signals:
     void modelChanged();
     void stateChanged();
-    void pollIntervalChanged();
     void askRequested();
     // The application may end now.
     void quitNow();

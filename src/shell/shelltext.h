@@ -18,7 +18,7 @@ public:
 
     Q_INVOKABLE static QString bytes(qint64 bytes);
     // "A", "A and B", "A, B and C"; empty for none.
-    Q_INVOKABLE static QString joinedNames(const QStringList &names);
+    static QString joinedNames(const QStringList &names);
     // The labels of a list of access locations (gadgets or maps with a "label").
     Q_INVOKABLE static QStringList labels(const QVariantList &locations);
     // "75% full" of a fraction.
@@ -27,11 +27,11 @@ public:
     Q_INVOKABLE static QString progressValue(int done, int total, const QString &current);
     // "and 3 more".
     Q_INVOKABLE static QString moreRows(int count);
-    Q_INVOKABLE static QString countedNoun(qint64 count, const QString &noun);
+    static QString countedNoun(qint64 count, const QString &noun);
     // The sidebar's version lines: "Tovik <version>" and "mo <version or —> · <source>",
     // the source as LiveData words it ("Bundled", a folder, "Not found"; empty: none found).
-    Q_INVOKABLE static QString appVersionLine();
+    static QString appVersionLine();
     // The current user's home folder, read now.
     Q_INVOKABLE static QString homePath();
-    Q_INVOKABLE static QString toolVersionLine(const QVariant &version, const QString &sourceLabel);
+    static QString toolVersionLine(const QVariant &version, const QString &sourceLabel);
 };

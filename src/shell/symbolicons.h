@@ -24,7 +24,7 @@ public:
     // Same as source(), as a path QFile and QSvgRenderer can open.
     static QString filePath(const QString &symbol);
     // Every symbol name of the table, for checks that each one resolves.
-    Q_INVOKABLE static QStringList knownSymbols();
+    static QStringList knownSymbols();
     // The theme icon a symbol maps to, or an empty text for one of our own drawings.
     static QString themeIconName(const QString &symbol);
 

@@ -110,6 +110,34 @@ void ModelFixture::checkAllApps(AppModel *model)
     });
 }
 
+void ModelFixture::selectAll(AppModel *model, const QString &list)
+{
+    if (!model)
+        return;
+    if (list == QLatin1String("clean"))
+        model->setAllCategoriesSelected(true);
+    else if (list == QLatin1String("purge"))
+        model->setAllProjectsPicked(true);
+    else
+        model->setAllInstallersPicked(true);
+}
+
+QString ModelFixture::query(AppModel *model, const QString &screen) const
+{
+    return model ? model->queryText(screen) : QString();
+}
+
+bool ModelFixture::cancelRequested(AppModel *model) const
+{
+    return model && model->cancelRequested();
+}
+
+void ModelFixture::recheckAccess(AppModel *model)
+{
+    if (model)
+        model->recheckAccess();
+}
+
 void ModelFixture::setInstallers(AppModel *model, const QVariantList &rows)
 {
     QList<InstallerItem> items;

@@ -41,6 +41,15 @@ public:
     // Lists the installed applications (setAppCount) and checks them all, as the
     // Uninstall screen would leave them.
     Q_INVOKABLE void checkAllApps(AppModel *model);
+    // Picks every row of the clean ("clean"), project ("purge") or installer list, as the
+    // screens' "Select all" would.
+    Q_INVOKABLE void selectAll(AppModel *model, const QString &list);
+    // The Uninstall screen's search text as the model keeps it, untrimmed.
+    Q_INVOKABLE QString query(AppModel *model, const QString &screen) const;
+    // Whether a stop was asked of the running removal.
+    Q_INVOKABLE bool cancelRequested(AppModel *model) const;
+    // Probes the privacy-protected folders again, so that setBlocked's labels show.
+    Q_INVOKABLE void recheckAccess(AppModel *model);
     // Rows are {name, src, b, age}; each lands in "~/Downloads/<name>". The list is
     // loaded as a finished installer scan leaves it, and the next scan finds it again.
     Q_INVOKABLE void setInstallers(AppModel *model, const QVariantList &rows);

@@ -167,7 +167,7 @@ Item {
             verify(findChild(screen, "bulkProgress").visible)
             compare(findChild(screen, "progressTitle").text, "Emptying the Trash")
             mouseClick(findChild(screen, "progressStop"))
-            tryCompare(model, "cancelRequested", true, Patience.guard)
+            tryVerify(() => ModelFixture.cancelRequested(model), Patience.guard)
             ModelFixture.clearBulk(model)
             tryCompare(page, "opacity", 1, Patience.guard)
         }

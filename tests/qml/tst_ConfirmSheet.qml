@@ -37,8 +37,8 @@ Item {
                     paths.push({ p: "~/Library/Caches/c" + i, b: i === 0 ? 1000000000 : 200000000 })
                 ModelFixture.setCategories(model, [{ name: "Caches", paths: paths }])
                 model.rescanClean(true)
-                tryVerify(() => model.cleanCategories.length === 1, Patience.guard)
-                model.setAllCategoriesSelected(true)
+                tryVerify(() => ModelFixture.scanState(model, "clean") === "loaded", Patience.guard)
+                ModelFixture.selectAll(model, "clean")
                 break
             }
             case "purge": {
@@ -47,8 +47,8 @@ Item {
                     projects.push({ p: "~/code/app" + i, artifact: "node_modules", b: 5000000, age: 2 })
                 ModelFixture.setProjects(model, projects)
                 model.rescanPurge(true)
-                tryVerify(() => model.visibleProjects.length === count, Patience.guard)
-                model.setAllProjectsPicked(true)
+                tryVerify(() => ModelFixture.scanState(model, "purge") === "loaded", Patience.guard)
+                ModelFixture.selectAll(model, "purge")
                 break
             }
             case "installer": {
@@ -56,7 +56,7 @@ Item {
                 for (let i = 0; i < count; ++i)
                     rows.push({ name: "Setup" + i + ".dmg", b: 2000 })
                 ModelFixture.setInstallers(model, rows)
-                model.setAllInstallersPicked(true)
+                ModelFixture.selectAll(model, "installer")
                 break
             }
             case "uninstall":
@@ -211,7 +211,7 @@ Item {
         function test_longPathIsShortenedInTheMiddle() {
             let name = "A Very Long Installer Name For Testing The Middle Cut Of Rows.dmg"
             ModelFixture.setInstallers(model, [{ name: name, b: 1 }])
-            model.setAllInstallersPicked(true)
+            ModelFixture.selectAll(model, "installer")
             let sheet = open("installer", true)
             let path = "~/Downloads/" + name
             verify(path.length > 58)
@@ -228,7 +228,7 @@ Item {
         }
         function test_rowsShowWhatNamesAre(data) {
             ModelFixture.setInstallers(model, [{ name: "plain.dmg", b: 2 }, { name: data.name, b: 1 }])
-            model.setAllInstallersPicked(true)
+            ModelFixture.selectAll(model, "installer")
             let sheet = open("installer", true)
             compare(rowTexts(sheet), ["~/Downloads/plain.dmg | 2 bytes", data.shown + " | 1 bytes"])
             let repeater = findChild(sheet, "confirmRows")

@@ -25,9 +25,9 @@ MainWindowSizesCase {
         const home = screenOf(window, "home")
         // The total shows once every scan has loaded.
         tryVerify(() => find(home, "heroTitle").text.startsWith("You can reclaim"), Patience.guard)
-        model.setAllCategoriesSelected(true)
-        model.setAllProjectsPicked(true)
-        model.setAllInstallersPicked(true)
+        ModelFixture.selectAll(model, "clean")
+        ModelFixture.selectAll(model, "purge")
+        ModelFixture.selectAll(model, "installer")
         const footer = ["actionPill/pillText", "selectAllLink/linkText"]
         let names = []
         for (const card of ["clean", "purge", "installer", "uninstall"])

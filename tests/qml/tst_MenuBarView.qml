@@ -46,6 +46,14 @@ Item {
             }
             return null
         }
+        // What the panel's rows show, in order.
+        function shownRows() {
+            let rows = findChild(panel, "reclaimRows")
+            let out = []
+            for (let i = 0; i < rows.count; ++i)
+                out.push(rows.itemAt(i).modelData)
+            return out
+        }
         // Text keeps 8-bit colours, the palette finer ones: compare the #AARRGGBB both read as.
         // The loads the panel starts when it opens have ended and the rows they rebuilt
         // are laid out.
@@ -145,7 +153,9 @@ Item {
 
         function test_emptyRowsAreDimmedAndTrashDisabled() {
             settle()
-            for (let r of model.reclaimRows) {
+            const shown = shownRows()
+            compare(shown.map(r => r.id), ["clean", "purge", "installer", "trash"])
+            for (let r of shown) {
                 compareColour(findChild(row(r.id), "rowBytes").color, Palettes.dark.label3, r.id)
                 compare(findChild(row(r.id), "rowBytes").text, "0 bytes", r.id)
                 // A row with a screen opens it even when empty; the Trash row needs bytes.
@@ -198,11 +208,11 @@ Item {
 
         function test_rowsWithAScreenOpenIt() {
             settle()
-            for (let r of model.reclaimRows.filter(r => r.id !== "trash")) {
+            for (let r of shownRows().filter(r => r.id !== "trash")) {
                 compare(row(r.id).Accessible.description, "Opens " + r.label + " in Tovik")
                 mouseClick(row(r.id))
             }
-            compare(opened, model.reclaimRows.filter(r => r.id !== "trash").map(r => r.screen))
+            compare(opened, ["clean", "purge", "installer"])
         }
 
         function test_quitRowDisabledDuringARun() {

@@ -50,7 +50,7 @@ Item {
         // The folders as the access probe reports them.
         function withhold(labels) {
             ModelFixture.setBlocked(model, labels)
-            model.recheckAccess()
+            ModelFixture.recheckAccess(model)
             tryVerify(() => model.blockedLocations.length === labels.length, Patience.guard)
         }
 

@@ -158,7 +158,7 @@ Item {
             let stop = findChild(screen, "progressStop")
             verify(stop.visible)
             mouseClick(stop)
-            tryCompare(model, "cancelRequested", true, Patience.guard)
+            tryVerify(() => ModelFixture.cancelRequested(model), Patience.guard)
             compare(model.bulk.title, "Stopping…")
         }
     }

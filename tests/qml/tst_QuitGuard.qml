@@ -9,7 +9,7 @@ Item {
 
     Component {
         id: guardComponent
-        QuitGuard { pollInterval: 10 }
+        QuitGuard {}
     }
     Component {
         id: rootComponent
@@ -57,7 +57,7 @@ Item {
             compare(guard.state, QuitGuard.Asking)
             guard.keepGoing()
             compare(guard.state, QuitGuard.Idle)
-            verify(!model.cancelRequested)
+            verify(!ModelFixture.cancelRequested(model))
             compare(model.bulk.title, "Cleaning")
             wait(50)
             compare(quits, 0)
@@ -74,7 +74,7 @@ Item {
             guard.stopAndQuit()
             compare(guard.state, QuitGuard.Waiting)
             // The model's own stop: the flag and the "Stopping…" the progress shows.
-            verify(model.cancelRequested)
+            verify(ModelFixture.cancelRequested(model))
             compare(model.bulk.title, "Stopping…")
             guard.requestQuit() // nor while waiting
             compare(asks, 1)
@@ -116,7 +116,7 @@ Item {
             compare(guard.state, QuitGuard.Asking)
             keyClick(Qt.Key_Return)
             compare(guard.state, QuitGuard.Idle)
-            verify(!model.cancelRequested)
+            verify(!ModelFixture.cancelRequested(model))
             tryVerify(() => findChild(view, "quitAlert") === null, Patience.guard)
 
             guard.requestQuit()
@@ -124,7 +124,7 @@ Item {
             tryCompare(alert, "presence", 1, Patience.guard)
             mouseClick(findChild(alert, "quitStop"))
             compare(guard.state, QuitGuard.Waiting)
-            verify(model.cancelRequested)
+            verify(ModelFixture.cancelRequested(model))
             ModelFixture.clearBulk(model)
             tryCompare(guard, "state", QuitGuard.Quitting, Patience.guard)
             compare(quits, 1)
@@ -150,7 +150,7 @@ Item {
             compare(scene.Window.activeFocusItem, stop)
             keyClick(Qt.Key_Return)
             compare(guard.state, QuitGuard.Idle)
-            verify(!model.cancelRequested)
+            verify(!ModelFixture.cancelRequested(model))
             compare(scene.Window.activeFocusItem, findChild(view, "nav_clean"), "the keyboard is back")
             tryVerify(() => findChild(view, "quitAlert") === null, Patience.guard)
 
@@ -160,7 +160,7 @@ Item {
             compare(scene.Window.activeFocusItem, findChild(alert, "quitStop"))
             keyClick(Qt.Key_Space)
             compare(guard.state, QuitGuard.Waiting)
-            verify(model.cancelRequested)
+            verify(ModelFixture.cancelRequested(model))
             ModelFixture.clearBulk(model)
             tryCompare(guard, "state", QuitGuard.Quitting, Patience.guard)
         }
@@ -170,7 +170,7 @@ Item {
             guard.keepGoing()
             compare(guard.state, QuitGuard.Idle)
             compare(quits, 0)
-            verify(!model.cancelRequested)
+            verify(!ModelFixture.cancelRequested(model))
         }
     }
 }

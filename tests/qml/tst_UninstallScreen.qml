@@ -141,7 +141,7 @@ Item {
             input.forceActiveFocus()
             typeText(" BROWSER ")
             tryCompare(find("countText"), "text", "2 applications", Patience.guard)
-            compare(fx.model.query.uninstall, " BROWSER ")
+            compare(ModelFixture.query(fx.model, "uninstall"), " BROWSER ")
             compare(find("selectedText").text, "· 2 selected")
             // The selected application is hidden: the pane shows its placeholder, and
             // the selection itself stays.
