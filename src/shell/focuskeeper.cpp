@@ -28,12 +28,11 @@ void FocusKeeper::setWindow(QQuickWindow *window)
 
 bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
-        if (event->type() == QEvent::KeyPress)
-            m_keyboardInUse = true;
-        else if (event->type() == QEvent::MouseButtonPress)
-            m_keyboardInUse = false;
-    }
+    // The type first: the window passes events on while it is being destroyed, when it
+    // is no longer a QQuickWindow that the pointer could be read as.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched == m_window)
+        m_keyboardInUse = type == QEvent::KeyPress;
     return QObject::eventFilter(watched, event);
 }
 
