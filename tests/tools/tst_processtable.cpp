@@ -37,6 +37,24 @@ bool burn(qint64 pid, unsigned long long ticks)
     return true;
 }
 
+// A one-thread shell loop that uses a whole core until it goes out of scope.
+class BusyLoop
+{
+public:
+    BusyLoop() { m_process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")}); }
+    ~BusyLoop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(tovik::test::patience);
+    }
+    bool started() { return m_process.waitForStarted(tovik::test::patience); }
+    QString error() const { return m_process.errorString(); }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestProcessTable : public QObject
@@ -104,14 +122,9 @@ private slots:
     // diluted by the stall.
     void shareOverItsOwnReadings()
     {
-        QProcess busy;
-        busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-        QVERIFY2(busy.waitForStarted(tovik::test::patience), qPrintable(busy.errorString()));
-        const auto stop = qScopeGuard([&] {
-            busy.kill();
-            busy.waitForFinished(tovik::test::patience);
-        });
-        const qint64 pid = busy.processId();
+        BusyLoop busy;
+        QVERIFY2(busy.started(), qPrintable(busy.error()));
+        const qint64 pid = busy.pid();
         constexpr unsigned long long ticks = 50;
         bool stallNext = false;
         bool burned = true;
@@ -152,14 +165,9 @@ private slots:
     // can have run in, never above one core.
     void shareThroughAStallAfterItsRead()
     {
-        QProcess busy;
-        busy.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-        QVERIFY2(busy.waitForStarted(tovik::test::patience), qPrintable(busy.errorString()));
-        const auto stop = qScopeGuard([&] {
-            busy.kill();
-            busy.waitForFinished(tovik::test::patience);
-        });
-        const qint64 pid = busy.processId();
+        BusyLoop busy;
+        QVERIFY2(busy.started(), qPrintable(busy.error()));
+        const qint64 pid = busy.pid();
         constexpr unsigned long long between = 15;
         constexpr unsigned long long stallTicks = 50;
         bool stallNext = false;
