@@ -28,6 +28,10 @@ struct DesktopEntry
 };
 
 std::optional<DesktopEntry> readDesktopEntry(const QByteArray &path);
+
+// How far below a folder of launcher entries they are looked for: menus nest entries in
+// subfolders ("wine/Programs/…") no deeper.
+constexpr int maxLauncherDepth = 3;
 // The same from bytes already read.
 std::optional<DesktopEntry> parseDesktopEntry(const QByteArray &bytes);
 // The bytes of the file an entry is read from: none for a link, anything but a

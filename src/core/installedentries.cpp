@@ -87,16 +87,13 @@ std::optional<Installation> unreadEntry(const QByteArray &file, const QByteArray
     return found;
 }
 
-// Subfolders a few levels down, never through a link: menus nest entries no deeper.
-constexpr int maxEntryDepth = 3;
-
 void addEntries(const QByteArray &folder, int depth, const QByteArray &app, const QByteArray &appReal,
                 QList<Installation> &found)
 {
     for (const QByteArray &file : namesIn(folder)) {
         const QByteArray path = folder + '/' + file;
         if (!file.endsWith(".desktop")) {
-            if (depth < maxEntryDepth && !file.startsWith('.') && isRealFolder(path))
+            if (depth < maxLauncherDepth && !file.startsWith('.') && isRealFolder(path))
                 addEntries(path, depth + 1, app, appReal, found);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "core/desktopentry.h"
 #include "core/foldernames.h"
+#include "core/installedprograms.h"
 #include "core/otherinstalls.h"
 #include "platform/pathtext.h"
 
@@ -31,6 +32,7 @@ struct Entry
 {
     QByteArray path;
     DesktopEntry keys;
+    bool nested = false; // in a subfolder of the folder read
 };
 
 // The entries of a folder, read as the desktop reads them, and what is left of those
@@ -44,24 +46,32 @@ struct Entries
 };
 
 // readLauncherFile() reads no link, so what is read here is a file of the folder itself.
-Entries entriesIn(const QString &folder)
+// Menus nest entries in subfolders ("wine/Programs/…"), read down to the same depth
+// as other installations are looked for, never through a link.
+void addEntriesIn(const QByteArray &folder, int depth, int maxDepth, Entries &entries)
 {
-    Entries entries;
-    if (folder.isEmpty())
-        return entries;
-    const QByteArray base = QFile::encodeName(folder);
-    for (const QByteArray &file : namesIn(base)) {
-        if (!file.endsWith(".desktop"))
+    for (const QByteArray &file : namesIn(folder)) {
+        const QByteArray path = folder + '/' + file;
+        if (!file.endsWith(".desktop")) {
+            if (depth < maxDepth && !file.startsWith('.') && isRealFolder(path))
+                addEntriesIn(path, depth + 1, maxDepth, entries);
             continue;
-        const QByteArray path = base + '/' + file;
+        }
         const std::optional<QByteArray> bytes = readLauncherFile(path);
         if (const std::optional<DesktopEntry> keys = bytes ? parseDesktopEntry(*bytes) : std::nullopt)
-            entries.read.append({path, *keys});
+            entries.read.append({path, *keys, depth > 0});
         else if (bytes)
             entries.unreadable.append(*bytes);
         else
             entries.unknown = entries.unknown || mayBeAnEntry(path);
     }
+}
+
+Entries entriesIn(const QString &folder, int maxDepth = maxLauncherDepth)
+{
+    Entries entries;
+    if (!folder.isEmpty())
+        addEntriesIn(QFile::encodeName(folder), 0, maxDepth, entries);
     return entries;
 }
 
@@ -149,7 +159,9 @@ LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &plac
     const Entries user = entriesIn(places.userLaunchers);
     others.addUnread(user);
     for (const Entry &entry : user.read) {
-        if (!startsProgram(entry.keys, program)) {
+        // Only the menu's top level is looked through for the application's own entries;
+        // one further down still keeps its icon.
+        if (entry.nested || !startsProgram(entry.keys, program)) {
             others.names.insert(iconName(entry.keys.icon));
             continue;
         }
@@ -186,7 +198,7 @@ LauncherFiles launcherFiles(const QByteArray &program, const InstallPlaces &plac
 QList<QByteArray> launchedPrograms(const QString &folder)
 {
     QList<QByteArray> programs;
-    for (const Entry &entry : entriesIn(folder).read) {
+    for (const Entry &entry : entriesIn(folder, 0).read) {
         for (const QByteArray &program : {execProgram(entry.keys.exec), entry.keys.tryExec}) {
             if (program.startsWith('/') && !programs.contains(program))
                 programs.append(program);

@@ -50,7 +50,7 @@ private slots:
 
     void theIconOfNoOtherEntry_data()
     {
-        QTest::addColumn<QString>("where");     // "user", "system"; the other entry's folder
+        QTest::addColumn<QString>("where");     // "user", "system", "user menu", "system menu"; the other entry's folder
         QTest::addColumn<QByteArray>("other");  // the other build's entry; "OTHER" is its AppImage
         QTest::addColumn<bool>("offered");
 
@@ -69,6 +69,9 @@ private slots:
         QTest::addRow("the other's entry naming another icon last")
             << "user" << QByteArray("[Desktop Entry]\nIcon=appimage-shared\nExec=OTHER\nIcon=inkscape\n") << true;
         // Entries GLib refuses, that other desktops show: any icon named in them is kept.
+        // Menus nest entries in subfolders; an icon named there is as much in use.
+        QTest::addRow("the other build's entry in a menu subfolder") << "user menu" << plain << false;
+        QTest::addRow("the distribution's entry in a menu subfolder") << "system menu" << plain << false;
         QTest::addRow("unreadable entry naming the icon") << "user" << plain + "stray line\n" << false;
         QTest::addRow("unreadable entry naming the icon's file")
             << "user" << QByteArray("[Desktop Entry]\nIcon=/home/a/.local/share/icons/appimage-shared.png\n?\n") << false;
@@ -94,8 +97,10 @@ private slots:
         QFETCH(QByteArray, other);
         QFETCH(bool, offered);
         const QByteArray own = setUpTwoBuilds(QFile::encodeName(at("My\\\\ Apps/Inkscape-e7c3feb-x86_64.AppImage")) + " %F");
-        const QString otherEntry = where == u"user" ? userEntry("appimagekit_091e20e-inkscape.desktop")
-                                                    : m_places.launchers.first() + "/inkscape.desktop";
+        const QString submenu = where.endsWith(u"menu") ? QStringLiteral("wine/Programs/") : QString();
+        const QString otherEntry = where.startsWith(u"user")
+            ? userEntry(submenu + QStringLiteral("appimagekit_091e20e-inkscape.desktop"))
+            : m_places.launchers.first() + u'/' + submenu + QStringLiteral("inkscape.desktop");
         if (other == "link") {
             writeFile(at("entries/inkscape.desktop"), "[Desktop Entry]\nIcon=appimage-shared\n");
             makeLink(at("entries/inkscape.desktop"), otherEntry);
