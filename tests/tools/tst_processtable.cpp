@@ -55,6 +55,11 @@ private:
     QProcess m_process;
 };
 
+// On the real clock, a busy machine may preempt the table inside any reading: only a
+// span longer than such a preemption counts as a stall here, still well short of the
+// 50 ticks (half a second at least) each test stalls a reading for.
+constexpr double busyMachineStall = 0.3;
+
 } // namespace
 
 class TestProcessTable : public QObject
@@ -136,7 +141,7 @@ private slots:
                 stallEnded = monotonicSeconds();
             }
             return now;
-        });
+        }, {}, busyMachineStall);
         const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
         auto shareOf = [&] { return rowOf(table, pid)[QStringLiteral("cpu")].toDouble(); };
 
@@ -175,7 +180,7 @@ private slots:
         ProcessTable table(monotonicSeconds, [&](int read) {
             if (read == pid && std::exchange(stallNext, false))
                 burned = burn(pid, stallTicks);
-        });
+        }, busyMachineStall);
         auto shareOf = [&] { return rowOf(table, pid)[QStringLiteral("cpu")].toDouble(); };
 
         table.update();

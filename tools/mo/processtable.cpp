@@ -112,7 +112,7 @@ std::optional<ProcessTable::Process> ProcessTable::parseStat(std::string_view st
 void ProcessTable::measure(unsigned long long ticks, const ReadingTime &readAt, Seen &now) const
 {
     static const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
-    if (!readAt.settled())
+    if (!readAt.settled(m_stallSeconds))
         return;
     if (now.measured) {
         const double seconds = rateSeconds(now.readAt, readAt);

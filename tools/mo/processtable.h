@@ -18,9 +18,12 @@ class ProcessTable
 {
 public:
     // `afterRead` is called between reading a process's stat and reading the clock
-    // after it: a seam that lets a test stall the table where a preemption would.
-    explicit ProcessTable(ReadingClock clock = monotonicSeconds, std::function<void(int pid)> afterRead = {})
-        : m_clock(std::move(clock)), m_afterRead(std::move(afterRead))
+    // after it: a seam that lets a test stall the table where a preemption would. A test
+    // on the real clock of a busy machine also widens what counts as a stall
+    // (`stallSeconds`), so that only the stall it plants is one.
+    explicit ProcessTable(ReadingClock clock = monotonicSeconds, std::function<void(int pid)> afterRead = {},
+                          double stallSeconds = ReadingTime::maxSpanSeconds)
+        : m_clock(std::move(clock)), m_afterRead(std::move(afterRead)), m_stallSeconds(stallSeconds)
     {
     }
     ~ProcessTable();
@@ -61,6 +64,7 @@ private:
 
     ReadingClock m_clock;
     std::function<void(int pid)> m_afterRead;
+    double m_stallSeconds = ReadingTime::maxSpanSeconds;
     std::vector<Process> m_processes;
     std::unordered_map<int, Seen> m_seen;
     std::optional<double> m_previousStart; // when the previous reading began, if any

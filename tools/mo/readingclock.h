@@ -27,7 +27,7 @@ struct ReadingTime
     // A reading takes microseconds. One whose two times lie further apart was stalled
     // inside, and when in that span its counters were read is unknown: it neither
     // starts nor ends a rate.
-    bool settled() const { return after - before <= maxSpanSeconds; }
+    bool settled(double maxSpan = maxSpanSeconds) const { return after - before <= maxSpan; }
 
     static constexpr double maxSpanSeconds = 0.05;
 };
