@@ -10,9 +10,10 @@
 // when its name matters (stillInstalledBesides()): a folder such as /usr/bin holds thousands.
 QList<Installation> programsIn(const QStringList &folders);
 
-// The one-file applications kept in these folders and, inside the home, in their direct
-// subfolders: files named "*.AppImage" in any letter case, by file name and by the name
-// the file name reduces to. Hidden files and folders reached through a link are left out.
+// The one-file applications kept in these folders and, inside the home, in their
+// subfolders three levels down: files named "*.AppImage" in any letter case, and in the
+// home also programs that carry an AppImage's header, by file name and by the name the
+// file name reduces to. Hidden files and folders reached through a link are left out.
 QList<Installation> appImagesIn(const QStringList &folders);
 
 // A folder itself, not a link to one.

@@ -117,8 +117,8 @@ QStringList userIconFolders();
 // The user's autostart entries ($XDG_CONFIG_HOME/autostart): launcher entries of the
 // programs the session starts.
 QString userAutostartFolder();
-// Where a user keeps one-file applications by hand, each looked at with its direct
-// subfolders: ~/Applications, ~/AppImages, ~/Apps, ~/bin, ~/.local/bin, the Downloads
+// Where a user keeps one-file applications by hand, each inside the home looked at with
+// its subfolders three levels down: ~/Applications, ~/AppImages, ~/Apps, ~/bin, ~/.local/bin, the Downloads
 // and Desktop folders, and every folder of PATH.
 QStringList appImageFolders();
 

@@ -15,14 +15,14 @@ Q_IMPORT_QML_PLUGIN(TovikPlugin)
 
 int main(int argc, char *argv[])
 {
-    // Before anything is written: as root over a user's home, every file we write there
-    // (settings, run marker, crash log) would be root's, written through whatever that
-    // user has put in its place.
     // Before Qt reads its folders: as root, Qt makes and follows them with root's rights.
     if (const std::optional<QString> problem = settleRootEnvironment()) {
         std::fprintf(stderr, "Tovik cannot start as root: %s.\n", qPrintable(*problem));
         return 1;
     }
+    // Before anything is written: as root over a user's home, every file we write there
+    // (settings, run marker, crash log) would be root's, written through whatever that
+    // user has put in its place.
     if (folderOfAnotherUser()) {
         std::fputs("Tovik runs as the owner of its home folder and asks for administrator rights itself when an "
                    "item needs them.\n",

@@ -25,6 +25,12 @@ using tovik::test::writeFile;
 
 namespace {
 
+// A mount option giving the disk to a user who is not the one running the test.
+QByteArray otherUid()
+{
+    return "uid=" + QByteArray::number(::geteuid() + 1);
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat st;
@@ -150,9 +156,9 @@ private slots:
         QTest::addColumn<QByteArray>("options");
         QTest::addColumn<QString>("problem"); // empty: usable
         QTest::addRow("ntfs-3g defaults") << QByteArray() << QString();
-        QTest::addRow("another user's, open to all") << QByteArray("uid=4343") << QString();
+        QTest::addRow("another user's, open to all") << otherUid() << QString();
         QTest::addRow("another user's, closed to others")
-            << QByteArray("uid=4343,umask=022") << QStringLiteral(" belongs to another user");
+            << otherUid() + ",umask=022" << QStringLiteral(" belongs to another user");
     }
     void theUsersTrashOnADisk()
     {
@@ -231,9 +237,9 @@ private slots:
         QTest::addColumn<QByteArray>("options");
         QTest::addColumn<InPlaceDeletion::Status>("status");
         QTest::addRow("ntfs-3g defaults") << QByteArray() << InPlaceDeletion::Status::Deleted;
-        QTest::addRow("another user's, open to all") << QByteArray("uid=4343") << InPlaceDeletion::Status::Deleted;
+        QTest::addRow("another user's, open to all") << otherUid() << InPlaceDeletion::Status::Deleted;
         QTest::addRow("another user's, closed to others")
-            << QByteArray("uid=4343,umask=022") << InPlaceDeletion::Status::Refused;
+            << otherUid() + ",umask=022" << InPlaceDeletion::Status::Refused;
     }
     void deletionInPlace()
     {
