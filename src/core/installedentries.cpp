@@ -73,10 +73,12 @@ Installation readEntry(const DesktopEntry &entry, const QByteArray &file, const 
     return found;
 }
 
-std::optional<Installation> unreadEntry(const QByteArray &file, const QByteArray &path)
+// `read`: the entry's bytes where they were read already.
+std::optional<Installation> unreadEntry(const QByteArray &file, const QByteArray &path,
+                                        const std::optional<QByteArray> &read)
 {
     // Through a link too: an entry the menu shows from elsewhere is an installation all the same.
-    const std::optional<QByteArray> bytes = readPlainFile(path, maxKeyFileBytes);
+    const std::optional<QByteArray> bytes = read ? read : readPlainFile(path, maxKeyFileBytes);
     if (!bytes)
         return std::nullopt;
     Installation found;
@@ -97,10 +99,11 @@ void addEntries(const QByteArray &folder, int depth, const QByteArray &app, cons
                 addEntries(path, depth + 1, app, appReal, found);
             continue;
         }
-        if (const std::optional<DesktopEntry> entry = readDesktopEntry(path)) {
+        const std::optional<QByteArray> bytes = readLauncherFile(path);
+        if (const std::optional<DesktopEntry> entry = bytes ? parseDesktopEntry(*bytes) : std::nullopt) {
             if (!startsApp(*entry, app, appReal))
                 found.append(readEntry(*entry, file, path));
-        } else if (std::optional<Installation> unread = unreadEntry(file, path)) {
+        } else if (std::optional<Installation> unread = unreadEntry(file, path, bytes)) {
             found.append(*unread);
         }
     }

@@ -25,10 +25,6 @@ public:
 
     QString machine() const;
     QString cleanWelcome() const;
-    QString accessBlocking() const;
-    QString accessWithholding() const;
-    QString accessStepOne() const;
-    QString accessStepTwo() const;
     QString accessButton() const;
     QString accessButtonName() const;
     QString accessButtonHint() const;
