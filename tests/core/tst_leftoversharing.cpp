@@ -271,11 +271,24 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, folder);
-        const QString name = appImageName(file).toLower();
-        for (const QString &machine : {"/usr/bin/" + name, "/usr/share/applications/" + name + ".desktop"}) {
-            if (QFile::exists(machine))
-                QSKIP(qPrintable(machine + " is installed on this machine"));
-        }
+        // A desktop system's programs and menu, none of them the AppImage's program.
+        QStringList system;
+        for (const char *program : {"bash", "sh", "ls", "cp", "mv", "rm", "cat", "grep", "sed", "awk", "find", "tar",
+                                    "gzip", "xz", "zstd", "curl", "wget", "ssh", "scp", "git", "python3", "perl",
+                                    "vim", "nano", "less", "man", "sudo", "pkexec", "systemctl", "journalctl",
+                                    "dbus-daemon", "gio", "xdg-open", "xdg-mime", "update-desktop-database",
+                                    "fc-cache", "gsettings", "dconf", "pactl", "pw-cli", "nautilus", "gnome-terminal",
+                                    "gnome-shell", "evince", "eog", "gedit", "firefox", "thunderbird",
+                                    "libreoffice", "gimp", "vlc", "totem", "rhythmbox", "transmission-gtk",
+                                    "flatpak", "snap", "apt", "dpkg", "code", "htop", "top", "ps", "kill", "env",
+                                    "notify-send", "zenity", "gpg", "gpg-agent", "ssh-agent", "keepassxc",
+                                    "chromium", "fish", "zsh", "tmux", "screen", "rsync", "make", "gcc", "cc"})
+            system << QStringLiteral("S/usr/bin/%1|exec").arg(program);
+        for (const char *entry : {"firefox", "org.gnome.Nautilus", "org.gnome.Terminal", "org.gnome.Evince",
+                                  "libreoffice-writer", "gimp", "vlc", "code", "thunderbird", "org.keepassxc.KeePassXC"})
+            system << QStringLiteral("S/usr/share/applications/%1.desktop|[Desktop Entry]\\nName=%1\\nExec=%1 %U\\n")
+                          .arg(entry);
+        install(system, QString());
         for (const char *other : {"autostart", "dconf", "gtk-3.0", "pulse", "Code", "VSCodium", "discord", "Slack",
                                   "Signal", "chromium", "google-chrome", "BraveSoftware", "mozilla", "libreoffice",
                                   "inkscape", "GIMP", "krita", "kdenlive", "obs-studio", "vlc", "mpv", "nvim",
@@ -295,8 +308,6 @@ private slots:
                 QString());
         const UninstallApp app = appImage(file);
         writeFile(at(folder + "/settings.json"), QByteArray(2'000, 's'));
-        m_places.programs.append("/usr/bin");
-        m_places.launchers.append("/usr/share/applications");
         const QStringList found = rows(app);
         QVERIFY2(found.contains("~/" + folder), qPrintable(found.join(u'\n')));
     }
