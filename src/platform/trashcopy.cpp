@@ -97,12 +97,11 @@ FileResult TrashCopy::removeOriginal(bool *untouched)
     return m_copy.removeCopied(m_parentFd, m_name, untouched);
 }
 
-int TrashCopy::removeLeftovers(const FileOps &ops, int trashFd)
+void TrashCopy::removeLeftovers(const FileOps &ops, int trashFd)
 {
     const UniqueFd list(::openat(trashFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!list)
-        return 0;
-    int removed = 0;
+        return;
     for (const QByteArray &name : DirEntries::names(list.get())) {
         if (!name.startsWith(namePrefix()))
             continue;
@@ -116,8 +115,5 @@ int TrashCopy::removeLeftovers(const FileOps &ops, int trashFd)
         for (const QByteArray &entry : DirEntries::names(folder.get()))
             ops.removeAt(folder.get(), entry);
         removeFolderAt(trashFd, name, folder.get());
-        struct stat after;
-        removed += ::fstatat(trashFd, name.constData(), &after, AT_SYMLINK_NOFOLLOW) != 0 ? 1 : 0;
     }
-    return removed;
 }

@@ -45,8 +45,8 @@ public:
     // What the private folders' names start with.
     static QByteArray namePrefix() { return QByteArrayLiteral(".tovik-copy-"); }
     // Removes the private folders of the Trash folder `trashFd` that no copy holds: the
-    // user's own, shut to others, each holding a partial copy at most. How many went.
-    static int removeLeftovers(const FileOps &ops, int trashFd);
+    // user's own, shut to others, each holding a partial copy at most.
+    static void removeLeftovers(const FileOps &ops, int trashFd);
 
 private:
     FileResult make();
