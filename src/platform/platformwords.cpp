@@ -59,7 +59,7 @@ const PlatformWords &platformWords()
         // Here the settings live in Tovik's own configuration file; mo takes none of them.
         .settingsSubtitle = QStringLiteral("Tovik keeps these settings in its own configuration file. mo reads none "
                                            "of them."),
-        .adminPromptSwitch = QStringLiteral("Ask for the administrator password when a path needs sudo"),
+        .adminPromptSwitch = QString(),
         // Here mo is Tovik's own program, built from Tovik's source as it stands; it
         // lists the applications and reads the status, and removes nothing.
         .toolNotice = QStringLiteral("Tovik runs mo, its own command-line tool, to list your apps and read your "

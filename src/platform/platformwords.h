@@ -31,7 +31,8 @@ struct PlatformWords
     QString showInFileManager;
     // Settings' subtitle: where the settings are kept and who reads them.
     QString settingsSubtitle;
-    // The Settings switch for administrator rights.
+    // The Settings switch for administrator rights; empty where the switch would change
+    // nothing (the system's own prompt always asks), and then not shown.
     QString adminPromptSwitch;
     // Settings' notice on the shipped mo, and the one under it on its source; "%1" is
     // the tool's version text.

@@ -109,11 +109,7 @@ QString SettingsView::toolLine() const
 
 bool SettingsView::adminAccessShown() const
 {
-#if defined(Q_OS_MACOS)
-    return true;
-#else
-    return false;
-#endif
+    return !platformWords().adminPromptSwitch.isEmpty();
 }
 
 void SettingsView::movePollSlider(double position)
