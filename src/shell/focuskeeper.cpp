@@ -43,7 +43,7 @@ bool FocusKeeper::fellFromHolder(const QQuickItem *item) const
 {
     if (!item || item == m_window->contentItem())
         return true;
-    for (const QPointer<QQuickItem> &around : m_around) {
+    for (const QPointer<const QQuickItem> &around : m_around) {
         if (around == item)
             return true;
     }
@@ -70,7 +70,7 @@ void FocusKeeper::hold(QQuickItem *item)
 {
     m_holder = item;
     m_around.clear();
-    for (QQuickItem *it = item ? item->parentItem() : nullptr; it; it = it->parentItem())
+    for (const QQuickItem *it : FocusChain::around(item))
         m_around.append(it);
     m_place = FocusChain::placeOf(item);
 }
@@ -85,7 +85,7 @@ void FocusKeeper::rescue()
     if (now != m_fallenOn.data() || FocusChain::isStop(now))
         return;
     QList<const QQuickItem *> around;
-    for (const QPointer<QQuickItem> &item : m_around)
+    for (const QPointer<const QQuickItem> &item : m_around)
         around.append(item.data());
     QQuickItem *target = FocusChain::nearestStop(m_window->contentItem(), m_place, around);
     if (target)

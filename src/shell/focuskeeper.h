@@ -42,7 +42,7 @@ private:
     QPointer<QQuickWindow> m_window;
     // What had the keyboard last, its ancestors and where it was in the window.
     QPointer<QQuickItem> m_holder;
-    QList<QPointer<QQuickItem>> m_around;
+    QList<QPointer<const QQuickItem>> m_around;
     QRectF m_place;
     // Where the keyboard fell, while a rescue is pending.
     QPointer<QQuickItem> m_fallenOn;
